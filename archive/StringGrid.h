@@ -1,0 +1,51 @@
+#pragma once
+// The table control through which the link renders and reads tables.
+#include <string>
+#include <string_view>
+
+namespace tarn2 {
+
+struct TGridRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  bool operator==(const TGridRect&) const = default;
+};
+
+class IStringGrid {
+ public:
+  virtual ~IStringGrid() = default;
+
+  virtual int ColCount() const = 0;
+  virtual void SetColCount(int n) = 0;
+  virtual int RowCount() const = 0;
+  // A row count of no more than the fixed rows lowers the fixed-row count,
+  // so a table without data rows shows its header alone.
+  virtual void SetRowCount(int n) = 0;
+  virtual int FixedCols() const = 0;
+  virtual void SetFixedCols(int n) = 0;
+  virtual int FixedRows() const = 0;
+  virtual void SetFixedRows(int n) = 0;
+
+  virtual std::u16string Cell(int col, int row) const = 0;
+  virtual void SetCell(int col, int row, std::u16string_view text) = 0;
+
+  virtual int ColWidth(int col) const = 0;
+  virtual void SetColWidth(int col, int width) = 0;
+  virtual int ClientWidth() const = 0;
+  // Width of a text in the grid's font, in pixels.
+  virtual int TextWidth(std::u16string_view text) const = 0;
+
+  virtual bool Enabled() const = 0;
+  virtual void SetEnabled(bool on) = 0;
+
+  virtual TGridRect Selection() const = 0;
+  virtual void SetSelection(const TGridRect& r) = 0;
+
+  // Repainting is suspended between these and resumed with one full repaint.
+  virtual void BeginUpdate() = 0;
+  virtual void EndUpdate() = 0;
+};
+
+}  // namespace tarn2

@@ -1,0 +1,6 @@
+// PLACEHOLDER: the command-line tool.
+#include <cstdio>
+int main() {
+  std::puts("tarn2ctl");
+  return 0;
+}

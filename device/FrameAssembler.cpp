@@ -1,0 +1,57 @@
+#include "device/FrameAssembler.h"
+
+#include <algorithm>
+
+#include "device/ByteIO.h"
+#include "device/Frames.h"
+
+namespace tarn2 {
+
+void TFrameAssembler::Feed(const uint8_t* data, size_t size, const Sink& sink) {
+  buf_.insert(buf_.end(), data, data + size);
+  Scan(sink);
+}
+
+void TFrameAssembler::Expire(const Sink& sink) {
+  if (head_ >= buf_.size()) return;
+  ++head_;  // buf_[head_] is the start byte of the frame in progress
+  Scan(sink);
+}
+
+void TFrameAssembler::Clear() {
+  buf_.clear();
+  head_ = 0;
+}
+
+void TFrameAssembler::Scan(const Sink& sink) {
+  while (true) {
+    const auto start = std::find(buf_.begin() + std::ptrdiff_t(head_), buf_.end(), kFrameStart);
+    head_ = size_t(start - buf_.begin());
+    const size_t avail = buf_.size() - head_;
+    if (avail < 3) break;
+    const size_t size = size_t(GetU16(&buf_[head_ + 1])) + 2;
+    if (size < kMinFrame || size % 4 != 0 || size > kMaxFrame) {
+      ++head_;  // not a frame start after all
+      continue;
+    }
+    if (avail < size) break;
+    // The sink may feed or clear this assembler again (a reply handler that
+    // reopens the port), so it gets its own copy of the frame.
+    const std::vector<uint8_t> frame(buf_.begin() + std::ptrdiff_t(head_),
+                                     buf_.begin() + std::ptrdiff_t(head_ + size));
+    head_ += size;
+    sink(frame.data(), frame.size());
+  }
+  Compact();
+}
+
+void TFrameAssembler::Compact() {
+  if (head_ == buf_.size()) {
+    Clear();
+  } else if (head_ > 4096 && head_ * 2 > buf_.size()) {
+    buf_.erase(buf_.begin(), buf_.begin() + std::ptrdiff_t(head_));
+    head_ = 0;
+  }
+}
+
+}  // namespace tarn2

@@ -1,0 +1,219 @@
+#include "device/Tarn2Base.h"
+
+#include <algorithm>
+
+#include "device/ByteIO.h"
+#include "device/Frames.h"
+
+namespace tarn2 {
+
+std::shared_ptr<TTarn2Base> TTarn2Base::Create(std::unique_ptr<TComPort> port) {
+  return std::shared_ptr<TTarn2Base>(new TTarn2Base(std::move(port)));
+}
+
+TTarn2Base::TTarn2Base(std::unique_ptr<TComPort> port) : fComPort(std::move(port)) {
+  fComPort->BaudRate = 115200;
+  fComPort->DataBits = 8;
+  fComPort->TriggersOnRxChar = false;
+  auto sink = [this](const uint8_t* f, size_t n) { HandleRxBuf(f, n); };
+  fComPort->OnRxBuf = [this, sink](const uint8_t* data, size_t size) { fAssembler.Feed(data, size, sink); };
+  fComPort->OnRxIdle = [this, sink] { fAssembler.Expire(sink); };
+  fComPort->OnException = [this](const std::string& message) { HandleComException(message); };
+  fComPort->SetPort("");
+}
+
+TTarn2Base::~TTarn2Base() {
+  while (!fArchive.empty()) fArchive.pop_back();
+  fComPort->OnRxBuf = nullptr;
+  fComPort->OnRxIdle = nullptr;
+  fComPort->OnException = nullptr;
+  fComPort->Close();
+}
+
+bool TTarn2Base::Connect(const std::string& Port) {
+  if (Port == fComPort->Port()) {
+    fComPort->Close();
+    fAssembler.Clear();
+    fComPort->Open();
+    SendDevInfoRequest();
+    return true;
+  }
+  fDevInfo.DevType = 0;
+  if (!fComPort->Probe(Port)) return false;
+  fAssembler.Clear();
+  fComPort->SetPort(Port);
+  fComPort->Open();
+  SendDevInfoRequest();
+  return true;
+}
+
+void TTarn2Base::Disconnect() { fComPort->Close(); }
+
+void TTarn2Base::SynchronyzeClock() { SendClockWrite(); }
+
+void TTarn2Base::ReadData() {
+  fLoadCtl.cnt_at_start = int32_t(fArchive.size());
+  SendArchStart();
+}
+
+void TTarn2Base::ReadMatNames() {
+  fLoadCtl.is_load_names_for_coeffs = false;
+  SendNamesRead();
+}
+
+void TTarn2Base::ReadMatCoeffs() {
+  fLoadCtl.coeffs_idx = 0;
+  fLoadCtl.is_load_names_for_coeffs = true;
+  SendNamesRead();
+}
+
+void TTarn2Base::WriteMatCoeffs() {
+  fLoadCtl.coeffs_idx = 0;
+  SendCoeffsGroupWrite();
+}
+
+std::u16string TTarn2Base::GetDeviceTitle() { return DeviceTitle(fDevInfo, fLang); }
+
+std::u16string TTarn2Base::GetDevClockText() {
+  const std::string s = DevTimeToStr(fDevClock) + " " + DevDateToStr(fDevClock);
+  return std::u16string(s.begin(), s.end());
+}
+
+std::string TTarn2Base::GetPortName() { return fComPort->Connected() ? fComPort->Port() : "COM?"; }
+
+// --- requests ---------------------------------------------------------------
+
+void TTarn2Base::Send(const TFrame& frame) { fComPort->Write(frame.data(), frame.size()); }
+void TTarn2Base::SendDevInfoRequest() { Send(BuildDevInfoRequest()); }
+void TTarn2Base::SendNamesRead() { Send(BuildNamesRead()); }
+void TTarn2Base::SendNamesWrite() { Send(BuildNamesWrite(fMatNames)); }
+void TTarn2Base::SendCoeffsGroupRead() { Send(BuildCoeffsGroupRead(fLoadCtl.coeffs_idx)); }
+void TTarn2Base::SendArchStart() { Send(BuildArchStart()); }
+void TTarn2Base::SendArchNext() { Send(BuildArchNext(fLoadCtl.last_idx)); }
+void TTarn2Base::SendClockWrite() { Send(BuildClockWrite(uint32_t(DateTimeToDevSecs(fNow())))); }
+
+void TTarn2Base::SendCoeffsGroupWrite() {
+  const uint8_t g = fLoadCtl.coeffs_idx;
+  if (g < kCoeffGroups) Send(BuildCoeffsGroupWrite(g, fMatCoeffs[g]));
+}
+
+// --- replies ----------------------------------------------------------------
+
+void TTarn2Base::Deliver(TOperationType cmd) {
+  if (fComCallback) {
+    // A copy: the handler may replace or clear itself.
+    const TCmdCompleteEvent cb = fComCallback;
+    cb(cmd);
+  }
+}
+
+void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
+  if (!IsAcceptedFrame(Buffer, Count)) return;
+  // The completion handler may drop the last outside reference to this link.
+  const auto keepAlive = weak_from_this().lock();
+  switch (Buffer[3]) {
+    case cmdDevInfo:
+      if (Count < kDevInfoReplyMin) return;
+      fDevInfo = TDeviceInfo::Decode(Buffer + 4);
+      Deliver(otDevConnect);
+      break;
+    case cmdNamesRead:
+      if (Count < kNamesReplyMin) return;
+      std::copy(Buffer + 4, Buffer + 4 + TMatNames::kSize, fMatNames.Bytes.begin());
+      if (fLoadCtl.is_load_names_for_coeffs)
+        SendCoeffsGroupRead();
+      else
+        Deliver(otNamesRead);
+      break;
+    case cmdNamesWrite:
+      Deliver(otNamesWrite);
+      break;
+    case cmdCoeffsRead:
+      OnCoeffsGroup(Buffer, Count);
+      break;
+    case cmdCoeffsWrite:
+      if (fLoadCtl.coeffs_idx >= kCoeffGroups) return;  // unrequested acknowledgement
+      ++fLoadCtl.coeffs_idx;
+      if (fLoadCtl.coeffs_idx < kCoeffGroups)
+        SendCoeffsGroupWrite();
+      else
+        Deliver(otCoeffsWrite);
+      break;
+    case cmdArchStart:
+      OnArchStart(Buffer, Count);
+      break;
+    case cmdArchNext:
+      OnArchChunk(Buffer, Count);
+      break;
+    case cmdResultDelete:
+      Deliver(otResultDelete);
+      break;
+    case cmdClockWrite:
+      Deliver(otClockWrite);
+      break;
+    default:
+      break;  // codes 0, 2 and above 10 are not used
+  }
+}
+
+void TTarn2Base::OnCoeffsGroup(const uint8_t* b, size_t n) {
+  const uint8_t g = fLoadCtl.coeffs_idx;
+  if (g >= kCoeffGroups || n < kChunkHeader) return;
+  const size_t k = b[4];
+  if (k > size_t(TCoeffGroup::kMaterials) || n < kChunkHeader + TCoeffGroup::kBlockSize * k) return;
+  TCoeffGroup& group = fMatCoeffs[g];
+  group.count = int32_t(k);
+  for (size_t m = 0; m < k; ++m) group.DecodeBlock(int(m), b + kChunkHeader + TCoeffGroup::kBlockSize * m);
+  ++fLoadCtl.coeffs_idx;
+  if (fLoadCtl.coeffs_idx < kCoeffGroups)
+    SendCoeffsGroupRead();
+  else
+    Deliver(otCoeffsRead);
+}
+
+void TTarn2Base::OnArchStart(const uint8_t* b, size_t n) {
+  if (n < kArchStartReplyMin) return;
+  const uint16_t announced = GetU16(b + 6);
+  fLoadCtl.last_idx = GetU16(b + 4);
+  fLoadCtl.last_readed = announced;
+  fLoadCtl.cnt_at_end = fLoadCtl.cnt_at_start + announced;
+  fArchive.reserve(size_t(std::max(fLoadCtl.cnt_at_end, 0)));
+  fArchLoadProg.Total = announced;
+  fArchLoadProg.Current = 0;
+  const TBaseResult first = TBaseResult::Decode(b + 12);
+  if (first.Idx != fLoadCtl.last_idx) {
+    Deliver(otArchReadComplete);
+    return;
+  }
+  fArchive.push_back(TArchResult{first, {}});
+  ++fArchLoadProg.Current;
+  if (fLoadCtl.cnt_at_end - fLoadCtl.cnt_at_start > 1)
+    SendArchNext();
+  else
+    Deliver(otArchReadComplete);
+}
+
+void TTarn2Base::OnArchChunk(const uint8_t* b, size_t n) {
+  if (n < kChunkHeader) return;
+  const size_t k = GetU16(b + 4);
+  if (n < kChunkHeader + TBaseResult::kSize * k) return;
+  for (size_t i = 0; i < k; ++i) {
+    const TBaseResult r = TBaseResult::Decode(b + kChunkHeader + TBaseResult::kSize * i);
+    fArchive.push_back(TArchResult{r, {}});
+    ++fArchLoadProg.Current;
+    fLoadCtl.last_idx = r.Idx;
+  }
+  if (k == 0 || int64_t(fArchive.size()) == fLoadCtl.cnt_at_end) {
+    Deliver(otArchReadComplete);
+  } else {
+    Deliver(otArchReadContinue);
+    SendArchNext();
+  }
+}
+
+void TTarn2Base::HandleComException(const std::string&) {
+  const auto keepAlive = weak_from_this().lock();
+  Deliver(otDevDisconnected);
+}
+
+}  // namespace tarn2

@@ -1,0 +1,181 @@
+#pragma once
+// The device link object: one meter on one serial port. It sends the
+// requests, interprets the replies, keeps what is known of the meter
+// (identity, names, coefficients, results) and ends every exchange with one
+// completion event.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/StringGrid.h"
+#include "device/ComPort.h"
+#include "device/FrameAssembler.h"
+#include "device/Frames.h"
+#include "device/MCU_utils.h"
+#include "device/Tarn2Records.h"
+#include "i18n/Lang.h"
+
+namespace tarn2 {
+
+enum TOperationType : int {
+  otDevConnect = 0,
+  otArchReadContinue = 1,
+  otArchReadComplete = 2,
+  otNamesRead = 3,
+  otCoeffsRead = 4,
+  otCoeffsWrite = 5,
+  otNamesWrite = 6,
+  otClockWrite = 7,
+  otDevDisconnected = 8,
+  otResultDelete = 9,
+};
+
+using TCmdCompleteEvent = std::function<void(TOperationType CMD)>;
+
+struct TArchLoadProgress {
+  int32_t Total = 0;
+  int32_t Current = 0;
+};
+
+struct TArchDupStat {
+  int32_t Duplicates = 0;
+  int32_t Uniquie = 0;
+  int32_t New = 0;
+  bool operator==(const TArchDupStat&) const = default;
+};
+
+struct TLoadCtl {
+  int32_t cnt_at_start = 0;
+  int32_t cnt_at_end = 0;
+  int32_t cnt_cur = 0;
+  uint16_t last_idx = 0;
+  int32_t last_readed = 0;
+  uint8_t coeffs_idx = 0;
+  bool is_load_names_for_coeffs = false;
+};
+
+// The link's interface; operations in their fixed slot order.
+class ITarn2 {
+ public:
+  virtual ~ITarn2() = default;
+  virtual bool Connect(const std::string& Port) = 0;
+  virtual void Disconnect() = 0;
+  virtual void SynchronyzeClock() = 0;
+  virtual void ReadData() = 0;
+  virtual TArchDupStat RemoveDuplicates() = 0;
+  virtual void RemoveResults(int32_t Grad, int32_t Start, int32_t Count, bool FromDevice) = 0;
+  virtual void ReadMatNames() = 0;
+  virtual void ReadMatCoeffs() = 0;
+  virtual void UpdateResultGrid(int32_t Grad, IStringGrid& Grid) = 0;
+  virtual void UpdateNamesGrid(IStringGrid& Grid) = 0;
+  virtual void ApplyNamesGrid(IStringGrid& Grid) = 0;
+  virtual void ResetNamesGrid(IStringGrid& Grid) = 0;
+  virtual void UpdateCoeffsGrid(int32_t Sensor, int32_t Group, IStringGrid& Grid) = 0;
+  virtual void ApplyCoeffsGrid(int32_t Sensor, int32_t Group, IStringGrid& Grid) = 0;
+  virtual void ResetCoeffsGrid() = 0;
+  virtual void WriteMatCoeffs() = 0;
+  virtual void SaveToFile(const std::filesystem::path& FileName) = 0;
+  virtual bool LoadFromFile(const std::filesystem::path& FileName) = 0;
+  virtual std::u16string GetDeviceTitle() = 0;
+  virtual std::u16string GetDevClockText() = 0;
+  virtual TLang GetLang() = 0;
+  virtual void SetLang(TLang Lang) = 0;
+  virtual void SetOnComplete(TCmdCompleteEvent Event) = 0;
+  virtual TCmdCompleteEvent GetOnComplete() = 0;
+  virtual TDevVersion GetDevVersion() = 0;
+  virtual std::u16string GetComment(int32_t Grad, int32_t Index) = 0;
+  virtual void SetComment(int32_t Grad, int32_t Index, const std::u16string& Text) = 0;
+  virtual uint16_t GetResultCount() = 0;
+  virtual TArchLoadProgress GetArchLoadProgress() = 0;
+  virtual std::string GetPortName() = 0;
+};
+
+using ITarn2Ptr = std::shared_ptr<ITarn2>;
+
+class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base> {
+ public:
+  using TDeviceInfo = tarn2::TDeviceInfo;
+  using TBaseResult = tarn2::TBaseResult;
+  using TArchResult = tarn2::TArchResult;
+
+  // The link owns its port; it is always held through a shared pointer.
+  static std::shared_ptr<TTarn2Base> Create(std::unique_ptr<TComPort> port);
+  ~TTarn2Base() override;
+  TTarn2Base(const TTarn2Base&) = delete;
+  TTarn2Base& operator=(const TTarn2Base&) = delete;
+
+  bool Connect(const std::string& Port) override;
+  void Disconnect() override;
+  void SynchronyzeClock() override;
+  void ReadData() override;
+  TArchDupStat RemoveDuplicates() override;
+  void RemoveResults(int32_t Grad, int32_t Start, int32_t Count, bool FromDevice) override;
+  void ReadMatNames() override;
+  void ReadMatCoeffs() override;
+  void UpdateResultGrid(int32_t Grad, IStringGrid& Grid) override;
+  void UpdateNamesGrid(IStringGrid& Grid) override;
+  void ApplyNamesGrid(IStringGrid& Grid) override;
+  void ResetNamesGrid(IStringGrid& Grid) override;
+  void UpdateCoeffsGrid(int32_t Sensor, int32_t Group, IStringGrid& Grid) override;
+  void ApplyCoeffsGrid(int32_t Sensor, int32_t Group, IStringGrid& Grid) override;
+  void ResetCoeffsGrid() override;
+  void WriteMatCoeffs() override;
+  void SaveToFile(const std::filesystem::path& FileName) override;
+  bool LoadFromFile(const std::filesystem::path& FileName) override;
+  std::u16string GetDeviceTitle() override;
+  std::u16string GetDevClockText() override;
+  TLang GetLang() override { return fLang; }
+  void SetLang(TLang Lang) override { fLang = Lang; }
+  void SetOnComplete(TCmdCompleteEvent Event) override { fComCallback = std::move(Event); }
+  TCmdCompleteEvent GetOnComplete() override { return fComCallback; }
+  TDevVersion GetDevVersion() override { return TDevVersion(fDevInfo.DevVersion); }
+  std::u16string GetComment(int32_t Grad, int32_t Index) override;
+  void SetComment(int32_t Grad, int32_t Index, const std::u16string& Text) override;
+  uint16_t GetResultCount() override { return uint16_t(fArchive.size()); }
+  TArchLoadProgress GetArchLoadProgress() override { return fArchLoadProg; }
+  std::string GetPortName() override;
+
+  // Receive handler: one complete frame.
+  virtual void HandleRxBuf(const uint8_t* Buffer, size_t Count);
+
+  // The PC clock the clock setting sends; replaceable for tests.
+  std::function<TDateTime()> fNow = NowLocal;
+
+  // Fields, open to the operations of the archive and table units and to tests.
+  std::unique_ptr<TComPort> fComPort;
+  TDevDateTime fDevClock{};
+  TDeviceInfo fDevInfo{};
+  TMatNames fMatNames{};
+  TMatCoeffs fMatCoeffs{};
+  std::vector<TArchResult> fArchive;
+  TLang fLang = ruRU;
+  TCmdCompleteEvent fComCallback;
+  TArchLoadProgress fArchLoadProg{};
+  TLoadCtl fLoadCtl{};
+
+ private:
+  explicit TTarn2Base(std::unique_ptr<TComPort> port);
+
+  void HandleComException(const std::string& message);
+  void Deliver(TOperationType cmd);
+  void Send(const TFrame& frame);
+  void SendDevInfoRequest();
+  void SendNamesRead();
+  void SendNamesWrite();
+  void SendCoeffsGroupRead();
+  void SendCoeffsGroupWrite();
+  void SendArchStart();
+  void SendArchNext();
+  void SendClockWrite();
+
+  void OnArchStart(const uint8_t* b, size_t n);
+  void OnArchChunk(const uint8_t* b, size_t n);
+  void OnCoeffsGroup(const uint8_t* b, size_t n);
+
+  TFrameAssembler fAssembler;
+};
+
+}  // namespace tarn2

@@ -1,0 +1,2 @@
+// PLACEHOLDER: the simulator program.
+int main() { return 0; }
