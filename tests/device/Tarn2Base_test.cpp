@@ -1,0 +1,327 @@
+#include "device/Tarn2Base.h"
+
+#include <gtest/gtest.h>
+
+#include "device/ByteIO.h"
+#include "support/FakeComPort.h"
+#include "support/Replies.h"
+
+namespace tarn2 {
+namespace {
+
+using namespace test;
+
+// A link on a fake port that records every completion event together with
+// the download progress the handler saw.
+struct LinkFixture : ::testing::Test {
+  FakeComPort::State port;
+  FakeComPort* fake = nullptr;
+  std::shared_ptr<TTarn2Base> link;
+  std::vector<TOperationType> events;
+  std::vector<int> currents;
+
+  void SetUp() override {
+    auto p = std::make_unique<FakeComPort>(port);
+    fake = p.get();
+    link = TTarn2Base::Create(std::move(p));
+    link->SetOnComplete([this](TOperationType op) {
+      events.push_back(op);
+      currents.push_back(link->GetArchLoadProgress().Current);
+    });
+  }
+  void Receive(const TFrame& f) { fake->Receive(f); }
+  const TFrame& LastWrite() { return port.writes.back(); }
+  uint8_t LastType() { return LastWrite()[3]; }
+};
+
+TEST_F(LinkFixture, ConstructionState) {
+  EXPECT_EQ(link->GetLang(), ruRU);
+  EXPECT_EQ(link->GetDevVersion(), devUnknown);
+  EXPECT_EQ(link->GetResultCount(), 0);
+  EXPECT_EQ(link->GetPortName(), "COM?");
+  EXPECT_EQ(link->GetDeviceTitle(), u"");
+  EXPECT_EQ(link->GetDevClockText(), u"00:00 00.00.2000");
+  EXPECT_EQ(fake->BaudRate, 115200);
+  EXPECT_EQ(fake->DataBits, 8);
+  EXPECT_FALSE(fake->TriggersOnRxChar);
+}
+
+TEST_F(LinkFixture, IdentificationProbesOpensAndAsks) {
+  ASSERT_TRUE(link->Connect("ttyACM0"));
+  EXPECT_EQ(port.log, (std::vector<std::string>{"probe ttyACM0", "open ttyACM0"}));
+  EXPECT_EQ(LastWrite(), BuildDevInfoRequest());
+  EXPECT_EQ(link->GetPortName(), "ttyACM0");
+  Receive(DevInfoReply(0x0805));
+  EXPECT_EQ(events, std::vector<TOperationType>{otDevConnect});
+  link->SetLang(enUS);
+  EXPECT_EQ(link->GetDeviceTitle(), u"TARN-2 \u2116 A005");
+  EXPECT_EQ(link->GetDevVersion(), dev2);
+}
+
+TEST_F(LinkFixture, ConnectToTheSamePortSkipsProbeAndKeepsIdentity) {
+  link->Connect("ttyACM0");
+  Receive(DevInfoReply(0x0805));
+  port.log.clear();
+  port.busy.insert("ttyACM0");  // a probe would fail now
+  EXPECT_TRUE(link->Connect("ttyACM0"));
+  EXPECT_EQ(port.log, (std::vector<std::string>{"close ttyACM0", "open ttyACM0"}));
+  EXPECT_NE(link->GetDeviceTitle(), u"");
+}
+
+TEST_F(LinkFixture, ConnectToAnotherPortClearsIdentityAndFailsWhenBusy) {
+  link->Connect("ttyACM0");
+  Receive(DevInfoReply(0x0805));
+  port.busy.insert("ttyACM1");
+  EXPECT_FALSE(link->Connect("ttyACM1"));
+  EXPECT_EQ(link->GetDeviceTitle(), u"");
+  EXPECT_EQ(link->GetPortName(), "ttyACM0");  // still open on its old name
+  EXPECT_TRUE(link->Connect("ttyACM2"));
+  EXPECT_EQ(port.log.back(), "open ttyACM2");
+  EXPECT_EQ(link->GetPortName(), "ttyACM2");
+}
+
+TEST_F(LinkFixture, DisconnectClosesAndKeepsData) {
+  link->Connect("ttyACM0");
+  Receive(DevInfoReply(0x0805));
+  link->Disconnect();
+  EXPECT_EQ(link->GetPortName(), "COM?");
+  EXPECT_NE(link->GetDeviceTitle(), u"");
+  EXPECT_EQ(port.writes.size(), 1u);
+}
+
+TEST_F(LinkFixture, PortErrorBecomesDisconnectedAndChangesNothing) {
+  link->Connect("ttyACM0");
+  fake->Fail("device gone");
+  EXPECT_EQ(events, std::vector<TOperationType>{otDevDisconnected});
+  EXPECT_TRUE(port.open);
+}
+
+struct DownloadCase {
+  const char* name;
+  uint16_t announced;
+  std::vector<std::vector<uint16_t>> chunks;  // Idx values per chunk reply
+  uint16_t startIdx;
+  uint16_t firstIdx;  // Idx the start record carries
+  std::vector<TOperationType> events;
+  std::vector<int> currents;
+  size_t stored;
+};
+
+class Download : public LinkFixture, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(Download, EventsProgressAndRequests) {
+  const DownloadCase& c = GetParam();
+  link->ReadData();
+  EXPECT_EQ(LastWrite(), BuildArchStart());
+  Receive(ArchStartReply(c.startIdx, c.announced, Rec(c.firstIdx)));
+  EXPECT_EQ(link->GetArchLoadProgress().Total, c.announced);
+  for (const auto& chunk : c.chunks) {
+    ASSERT_EQ(LastType(), cmdArchNext);
+    std::vector<TBaseResult> recs;
+    for (uint16_t idx : chunk) recs.push_back(Rec(idx));
+    Receive(ChunkReply(recs));
+  }
+  EXPECT_EQ(events, c.events);
+  EXPECT_EQ(currents, c.currents);
+  EXPECT_EQ(link->fArchive.size(), c.stored);
+  EXPECT_EQ(link->fLoadCtl.last_readed, c.announced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, Download,
+    ::testing::Values(
+        DownloadCase{"none", 0, {}, 0, 0xFFFF, {otArchReadComplete}, {0}, 0},
+        DownloadCase{"one", 1, {}, 7, 7, {otArchReadComplete}, {1}, 1},
+        DownloadCase{"five", 5, {{8, 9}, {10, 11}}, 7, 7,
+                     {otArchReadContinue, otArchReadComplete}, {3, 5}, 5},
+        DownloadCase{"empty chunk ends early", 5, {{8}, {}}, 7, 7,
+                     {otArchReadContinue, otArchReadComplete}, {2, 2}, 2},
+        DownloadCase{"more than announced goes on until an empty chunk", 2, {{8, 9}, {}}, 7, 7,
+                     {otArchReadContinue, otArchReadComplete}, {3, 3}, 3}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST_F(LinkFixture, DownloadPagesByTheLastReceivedIdx) {
+  link->ReadData();
+  Receive(ArchStartReply(0x1233, 5, Rec(0x1233)));
+  EXPECT_EQ(LastWrite(), BuildArchNext(0x1233));
+  Receive(ChunkReply({Rec(0x1240), Rec(0x1234)}));
+  EXPECT_EQ(LastWrite(), BuildArchNext(0x1234));
+  // The continuation event comes before the next request is written.
+  EXPECT_EQ(port.writes.size(), 3u);
+}
+
+TEST_F(LinkFixture, DownloadAppendsToResultsAlreadyHeld) {
+  for (int i = 0; i < 100; ++i) link->fArchive.push_back({Rec(uint16_t(i)), u"kept"});
+  link->ReadData();
+  Receive(ArchStartReply(1, 3, Rec(1)));
+  EXPECT_EQ(link->fLoadCtl.cnt_at_start, 100);
+  EXPECT_EQ(link->fLoadCtl.cnt_at_end, 103);
+  Receive(ChunkReply({Rec(2), Rec(3)}));
+  EXPECT_EQ(events, std::vector<TOperationType>{otArchReadComplete});
+  EXPECT_EQ(link->fArchive.size(), 103u);
+  EXPECT_EQ(link->fArchive.front().Comment, u"kept");
+  EXPECT_EQ(link->fArchive.back().Comment, u"");
+}
+
+TEST_F(LinkFixture, NamesReadAndWrite) {
+  TMatNames names;
+  names.Entry(3)[0] = 'Q';
+  link->ReadMatNames();
+  EXPECT_EQ(LastWrite(), BuildNamesRead());
+  Receive(NamesReply(names));
+  EXPECT_EQ(link->fMatNames, names);
+  EXPECT_EQ(events, std::vector<TOperationType>{otNamesRead});
+  Receive(AckReply(cmdNamesWrite));
+  EXPECT_EQ(events.back(), otNamesWrite);
+}
+
+TEST_F(LinkFixture, CoefficientReadGoesThroughNamesAndFiveGroups) {
+  TMatNames names;
+  names.Entry(0)[0] = 'N';
+  link->ReadMatCoeffs();
+  EXPECT_EQ(LastWrite(), BuildNamesRead());
+  Receive(NamesReply(names));
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(link->fMatNames, names);
+  link->fMatCoeffs[2].At(5, 0, 0) = 9.0f;  // beyond the reply's count: kept
+  for (uint8_t g = 0; g < 5; ++g) {
+    ASSERT_EQ(LastWrite(), BuildCoeffsGroupRead(g));
+    TCoeffGroup grp;
+    grp.count = g + 1;
+    grp.At(g, 1, 2) = float(g) + 0.5f;
+    Receive(GroupReply(grp));
+    EXPECT_EQ(link->fMatCoeffs[g].count, g + 1);
+    EXPECT_EQ(link->fMatCoeffs[g].At(g, 1, 2), float(g) + 0.5f);
+  }
+  EXPECT_EQ(events, std::vector<TOperationType>{otCoeffsRead});
+  EXPECT_EQ(link->fMatCoeffs[2].At(5, 0, 0), 9.0f);
+  EXPECT_EQ(port.writes.size(), 6u);
+  // A names read afterwards reports itself again.
+  link->ReadMatNames();
+  Receive(NamesReply(names));
+  EXPECT_EQ(events.back(), otNamesRead);
+}
+
+TEST_F(LinkFixture, CoefficientWriteSendsFiveGroupsInTurn) {
+  for (int g = 0; g < 5; ++g) {
+    link->fMatCoeffs[g].count = 20 - g;
+    link->fMatCoeffs[g].At(0, 0, 0) = float(g);
+  }
+  link->WriteMatCoeffs();
+  for (uint8_t g = 0; g < 5; ++g) {
+    ASSERT_EQ(LastWrite(), BuildCoeffsGroupWrite(g, link->fMatCoeffs[g]));
+    Receive(AckReply(cmdCoeffsWrite));
+  }
+  EXPECT_EQ(events, std::vector<TOperationType>{otCoeffsWrite});
+  EXPECT_EQ(port.writes.size(), 5u);
+  Receive(AckReply(cmdCoeffsWrite));  // unrequested: ignored
+  EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(LinkFixture, ClockSendsThePcLocalTime) {
+  link->fNow = [] { return TDateTime{2024, 5, 17, 13, 45, 30, 999}; };
+  link->SynchronyzeClock();
+  EXPECT_EQ(LastWrite(), BuildClockWrite(769268730));
+  Receive(AckReply(cmdClockWrite));
+  EXPECT_EQ(events, std::vector<TOperationType>{otClockWrite});
+}
+
+TEST_F(LinkFixture, ResultDeleteFrameIsReported) {
+  Receive(AckReply(cmdResultDelete));
+  EXPECT_EQ(events, std::vector<TOperationType>{otResultDelete});
+}
+
+TFrame Resized(TFrame f, size_t size) {
+  f.resize(size);
+  PutU16(&f[1], uint16_t(size - 2));
+  SealFrame(f);
+  return f;
+}
+
+TEST_F(LinkFixture, MalformedRepliesAreDroppedWithoutEventOrEffect) {
+  TCoeffGroup big;
+  big.count = 20;
+  TFrame tooManyMaterials = GroupReply(big);
+  tooManyMaterials[4] = 21;
+  TFrame chunkOverclaims = ChunkReply({Rec(1), Rec(2)});
+  PutU16(&chunkOverclaims[4], 3);
+  struct Case {
+    const char* name;
+    TFrame frame;
+  } cases[] = {
+      {"identity too short", Resized(DevInfoReply(5), 56)},
+      {"names too short", Resized(NamesReply({}), 500)},
+      {"archive start too short", Resized(ArchStartReply(1, 1, Rec(1)), 48)},
+      {"group with more than 20 materials", tooManyMaterials},
+      {"group shorter than its count", Resized(GroupReply(big), 12 + 64 * 19)},
+      {"chunk shorter than its count", chunkOverclaims},
+      {"unused type 2", Resized(AckReply(2), 16)},
+      {"unused type 11", Resized(AckReply(11), 16)},
+      {"unused type 0", Resized(AckReply(0), 16)},
+  };
+  link->ReadMatCoeffs();
+  Receive(NamesReply({}));
+  link->ReadData();
+  for (const auto& c : cases) {
+    const size_t writes = port.writes.size();
+    Receive(c.frame);
+    EXPECT_TRUE(events.empty()) << c.name;
+    EXPECT_EQ(port.writes.size(), writes) << c.name;
+  }
+  EXPECT_TRUE(link->fArchive.empty());
+  EXPECT_EQ(link->fDevInfo.DevType, 0);
+  EXPECT_EQ(link->fLoadCtl.coeffs_idx, 0);
+}
+
+TEST_F(LinkFixture, GroupReplyAfterTheFifthGroupIsIgnored) {
+  link->fLoadCtl.coeffs_idx = 5;
+  TCoeffGroup g;
+  g.count = 3;
+  Receive(GroupReply(g));
+  EXPECT_TRUE(events.empty());
+  for (const auto& grp : link->fMatCoeffs) EXPECT_EQ(grp.count, 0);
+}
+
+TEST_F(LinkFixture, WrongStartByteAndCheckAreAccepted) {
+  TFrame f = AckReply(cmdClockWrite);
+  f[0] = 0x81;
+  f[7] ^= 0xFF;
+  link->HandleRxBuf(f.data(), f.size());
+  EXPECT_EQ(events, std::vector<TOperationType>{otClockWrite});
+}
+
+TEST_F(LinkFixture, RepliesSplitOrJoinedAcrossReceiveEventsAllArrive) {
+  const TFrame a = AckReply(cmdClockWrite);
+  const TFrame b = AckReply(cmdNamesWrite);
+  TFrame both = a;
+  both.insert(both.end(), b.begin(), b.end());
+  fake->Receive(TFrame(both.begin(), both.begin() + 3));
+  fake->Receive(TFrame(both.begin() + 3, both.end()));
+  EXPECT_EQ(events, (std::vector<TOperationType>{otClockWrite, otNamesWrite}));
+}
+
+TEST_F(LinkFixture, ReopeningThePortForgetsAPartialFrame) {
+  link->Connect("ttyACM0");
+  const TFrame a = AckReply(cmdClockWrite);
+  fake->Receive(TFrame(a.begin(), a.begin() + 5));
+  link->Connect("ttyACM0");
+  fake->Receive(a);
+  EXPECT_EQ(events, std::vector<TOperationType>{otClockWrite});
+}
+
+TEST_F(LinkFixture, HandlerMayDropTheLastReferenceInsideAnEvent) {
+  std::weak_ptr<TTarn2Base> weak = link;
+  link->SetOnComplete([this](TOperationType) { link.reset(); });
+  link->ReadData();
+  fake->Receive(ArchStartReply(1, 5, Rec(1)));  // no event yet
+  fake->Receive(ChunkReply({Rec(2)}));          // continue: handler drops the link, then it asks on
+  EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
+}  // namespace tarn2
