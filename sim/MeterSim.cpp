@@ -1,0 +1,212 @@
+#include "sim/MeterSim.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "device/ByteIO.h"
+#include "device/MCU_utils.h"
+#include "sim/SimArchive.h"
+
+namespace tarn2 {
+
+TMeterSim::TMeterSim()
+    : Info(SimDeviceInfo(0x0805)), Names(SimMatNames()), Coeffs(SimMatCoeffs()), position_(65536, -1) {}
+
+bool TMeterSim::SetArchive(std::vector<TBaseResult> records) {
+  if (records.size() > kMaxSimArchive || !HasUniqueIdx(records)) return false;
+  for (const TBaseResult& r : archive_) position_[r.Idx] = -1;
+  archive_ = std::move(records);
+  for (size_t i = 0; i < archive_.size(); ++i) position_[archive_[i].Idx] = int32_t(i);
+  return true;
+}
+
+void TMeterSim::SetRecordsPerChunk(int k) { perChunk_ = std::clamp(k, 1, kMaxRecordsPerChunk); }
+
+uint32_t TMeterSim::HandledTotal() const { return std::accumulate(handled_.begin(), handled_.end(), 0u); }
+
+void TMeterSim::ResetCounters() {
+  handled_.fill(0);
+  rejected_ = 0;
+}
+
+std::vector<TFrame> TMeterSim::Feed(const uint8_t* data, size_t size) {
+  std::vector<TFrame> replies;
+  assembler_.Feed(data, size, [&](const uint8_t* f, size_t n) {
+    for (TFrame& r : Handle(f, n)) replies.push_back(std::move(r));
+  });
+  return replies;
+}
+
+void TMeterSim::Note(const std::string& text) const {
+  if (OnRequest) OnRequest(text);
+}
+
+std::vector<TFrame> TMeterSim::Reject(const std::string& why) {
+  ++rejected_;
+  Note("rejected: " + why);
+  return {};
+}
+
+namespace {
+
+TFrame Sealed(TFrame f) {
+  SealFrame(f);
+  return f;
+}
+
+// The request size each type must have; 0 for types the meter never takes.
+size_t RequestSize(uint8_t type, const uint8_t* frame, size_t size) {
+  switch (type) {
+    case cmdDevInfo:
+    case cmdNamesRead:
+    case cmdCoeffsRead:
+    case cmdArchStart:
+    case cmdClockWrite:
+      return 16;
+    case cmdNamesWrite:
+      return 516;
+    case cmdArchNext:
+      return 12;
+    case cmdCoeffsWrite:
+      return size >= 8 ? 12 + TCoeffGroup::kBlockSize * frame[7] : 12;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+std::vector<TFrame> TMeterSim::Handle(const uint8_t* frame, size_t size) {
+  if (size < kMinFrame || size % 4 != 0 || frame[0] != kFrameStart || GetU16(frame + 1) + 2u != size)
+    return Reject("not a frame (" + std::to_string(size) + " bytes)");
+  const uint8_t type = frame[3];
+  if (GetU32(frame + size - 4) != CRC32Words(frame, (size - 4) / 4))
+    return Reject("type " + std::to_string(type) + ": bad check");
+  const size_t expected = RequestSize(type, frame, size);
+  if (expected == 0) return Reject("type " + std::to_string(type) + ": not a request");
+  if (size != expected)
+    return Reject("type " + std::to_string(type) + ": " + std::to_string(size) + " bytes, " +
+                  std::to_string(expected) + " expected");
+
+  TFrame reply;
+  std::string note;
+  switch (type) {
+    case cmdDevInfo:
+      reply = IdentityReply();
+      note = "identity";
+      break;
+    case cmdNamesRead:
+      reply = NamesReply();
+      note = "names read";
+      break;
+    case cmdNamesWrite:
+      std::copy(frame + 4, frame + 4 + TMatNames::kSize, Names.Bytes.begin());
+      reply = Ack(type);
+      note = "names write";
+      break;
+    case cmdCoeffsRead:
+      if (frame[4] >= kCoeffGroups) return Reject("coefficient read of group " + std::to_string(frame[4]));
+      reply = GroupReply(frame[4]);
+      note = "coefficient read, group " + std::to_string(frame[4]) + ": " +
+             std::to_string(GroupBlocksOnWire(Coeffs[frame[4]])) + " materials";
+      break;
+    case cmdCoeffsWrite:
+      if (!StoreGroup(frame, size))
+        return Reject("coefficient write of group " + std::to_string(frame[4]) + " with " +
+                      std::to_string(frame[7]) + " materials");
+      reply = Ack(type);
+      note = "coefficient write, group " + std::to_string(frame[4]) + ": " + std::to_string(frame[7]) + " materials";
+      break;
+    case cmdArchStart:
+      reply = ArchStartReply();
+      note = "archive start: " + std::to_string(archive_.size()) + " records";
+      break;
+    case cmdArchNext:
+      reply = ArchNextReply(GetU16(frame + 4), note);
+      break;
+    case cmdClockWrite:
+      Clock = GetU32(frame + 4);
+      reply = Ack(type);
+      {
+        const TDevDateTime t = DevSecsToDevDateTime(Clock);
+        note = "clock set to " + DevDateToStr(t) + " " + DevTimeToStr(t) + " (" + std::to_string(Clock) + ")";
+      }
+      break;
+    default:
+      return Reject("type " + std::to_string(type));
+  }
+  ++handled_[type];
+  Note("request " + std::to_string(type) + ": " + note);
+  std::vector<TFrame> out;
+  out.push_back(std::move(reply));
+  return out;
+}
+
+TFrame TMeterSim::Ack(uint8_t type) const { return Sealed(MakeFrame(type, 8)); }
+
+TFrame TMeterSim::IdentityReply() const {
+  TFrame f = MakeFrame(cmdDevInfo, 8 + TDeviceInfo::kSize);
+  Info.Encode(&f[4]);
+  return Sealed(std::move(f));
+}
+
+TFrame TMeterSim::NamesReply() const {
+  TFrame f = MakeFrame(cmdNamesRead, 516);
+  std::copy(Names.Bytes.begin(), Names.Bytes.end(), f.begin() + 4);
+  return Sealed(std::move(f));
+}
+
+TFrame TMeterSim::GroupReply(uint8_t group) const {
+  const TCoeffGroup& g = Coeffs[group];
+  const int k = GroupBlocksOnWire(g);
+  TFrame f = MakeFrame(cmdCoeffsRead, 12 + TCoeffGroup::kBlockSize * size_t(k));
+  f[4] = uint8_t(k);
+  for (int m = 0; m < k; ++m) g.EncodeBlock(m, &f[8 + TCoeffGroup::kBlockSize * size_t(m)]);
+  return Sealed(std::move(f));
+}
+
+bool TMeterSim::StoreGroup(const uint8_t* frame, size_t size) {
+  const uint8_t group = frame[4];
+  const int k = frame[7];
+  if (group >= kCoeffGroups || k > TCoeffGroup::kMaterials || size != 12 + TCoeffGroup::kBlockSize * size_t(k))
+    return false;
+  TCoeffGroup& g = Coeffs[group];
+  g = TCoeffGroup{};
+  g.count = k;
+  for (int m = 0; m < k; ++m) g.DecodeBlock(m, frame + 8 + TCoeffGroup::kBlockSize * size_t(m));
+  return true;
+}
+
+TFrame TMeterSim::ArchStartReply() const {
+  TFrame f = MakeFrame(cmdArchStart, 12 + TBaseResult::kSize + 4);
+  if (archive_.empty()) {
+    // Nothing stored: the record offered does not carry the announced index.
+    TBaseResult none;
+    none.Idx = 1;
+    PutU16(&f[4], 0);
+    PutU16(&f[6], 0);
+    none.Encode(&f[12]);
+  } else {
+    PutU16(&f[4], archive_.front().Idx);
+    PutU16(&f[6], uint16_t(archive_.size()));
+    archive_.front().Encode(&f[12]);
+  }
+  return Sealed(std::move(f));
+}
+
+TFrame TMeterSim::ArchNextReply(uint16_t afterIdx, std::string& note) const {
+  const int32_t at = position_[afterIdx];
+  size_t first = 0, k = 0;
+  if (at >= 0) {
+    first = size_t(at) + 1;
+    k = std::min(archive_.size() - first, size_t(perChunk_));
+  }
+  TFrame f = MakeFrame(cmdArchNext, 12 + TBaseResult::kSize * k);
+  PutU16(&f[4], uint16_t(k));
+  for (size_t i = 0; i < k; ++i) archive_[first + i].Encode(&f[8 + TBaseResult::kSize * i]);
+  note = "archive next after Idx " + std::to_string(afterIdx) + ": " +
+         (at < 0 ? "unknown Idx, 0 records" : std::to_string(k) + " records");
+  return Sealed(std::move(f));
+}
+
+}  // namespace tarn2

@@ -1,0 +1,80 @@
+#pragma once
+// The meter's side of the protocol: takes request frames and answers them
+// as a TARN-2 does, from an identity, an archive, a names table, the
+// coefficient groups and a clock that tests and the simulator program set.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "device/FrameAssembler.h"
+#include "device/Frames.h"
+#include "device/Tarn2Records.h"
+
+namespace tarn2 {
+
+class TMeterSim {
+ public:
+  // The largest chunk whose reply still fits a frame: 12 + 40 * 1638 bytes.
+  static constexpr int kMaxRecordsPerChunk = 1638;
+  static constexpr int kDefaultRecordsPerChunk = 50;
+
+  // Serial number 0x0805 (A005), an empty archive, the default names and
+  // coefficient groups.
+  TMeterSim();
+
+  TDeviceInfo Info;
+  TMatNames Names;
+  TMatCoeffs Coeffs;
+  uint32_t Clock = 0;  // last value set by a clock request
+
+  // Replaces the archive, served in the given order. The meter pages by
+  // Idx, so false (and nothing changes) when two records share an Idx or
+  // there are more than 65535 of them.
+  bool SetArchive(std::vector<TBaseResult> records);
+  const std::vector<TBaseResult>& Archive() const { return archive_; }
+
+  // Clamped to 1..kMaxRecordsPerChunk.
+  void SetRecordsPerChunk(int k);
+  int RecordsPerChunk() const { return perChunk_; }
+
+  // One request frame in, its reply frames out (one, or none for a frame
+  // the meter does not take: bad size, bad check, unknown type).
+  std::vector<TFrame> Handle(const uint8_t* frame, size_t size);
+  // A piece of the request stream; requests are cut out of it as the
+  // bytes arrive.
+  std::vector<TFrame> Feed(const uint8_t* data, size_t size);
+  // Forgets a request cut short (the port was closed and opened again).
+  void ResetStream() { assembler_.Clear(); }
+
+  // Requests answered, by type, and frames not taken.
+  uint32_t Handled(uint8_t type) const { return handled_[type]; }
+  uint32_t HandledTotal() const;
+  uint32_t Rejected() const { return rejected_; }
+  void ResetCounters();
+
+  // Called with one line per request handled or rejected, for logs.
+  std::function<void(const std::string& note)> OnRequest;
+
+ private:
+  TFrame Ack(uint8_t type) const;
+  TFrame IdentityReply() const;
+  TFrame NamesReply() const;
+  TFrame GroupReply(uint8_t group) const;
+  TFrame ArchStartReply() const;
+  TFrame ArchNextReply(uint16_t afterIdx, std::string& note) const;
+  bool StoreGroup(const uint8_t* frame, size_t size);
+  void Note(const std::string& text) const;
+  std::vector<TFrame> Reject(const std::string& why);
+
+  std::vector<TBaseResult> archive_;
+  std::vector<int32_t> position_;  // by Idx: position in archive_, or -1
+  int perChunk_ = kDefaultRecordsPerChunk;
+  std::array<uint32_t, 256> handled_{};
+  uint32_t rejected_ = 0;
+  TFrameAssembler assembler_;
+};
+
+}  // namespace tarn2

@@ -1,0 +1,58 @@
+#pragma once
+// What the simulated meter holds: a seeded archive generator, the meter's
+// default identity, names and coefficients, and a reader for archive files
+// whose results the simulator serves instead.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/Tarn2Records.h"
+
+namespace tarn2 {
+
+// The meter announces its record count in 16 bits.
+constexpr size_t kMaxSimArchive = 65535;
+
+// Windows-1251 bytes of a text: ASCII, the Russian alphabet with Ё/ё and
+// the numero sign; anything else becomes '?'. The meter keeps its texts so.
+std::string SimCp1251(std::u16string_view text);
+
+// First Idx of a generated archive when none is chosen: half the records
+// lie before the 65535 -> 0 wrap, so paging by Idx crosses it.
+uint16_t DefaultFirstIdx(size_t count);
+
+// Idx = (firstIdx + position) mod 65536.
+void NumberArchive(std::vector<TBaseResult>& records, uint16_t firstIdx);
+bool HasUniqueIdx(const std::vector<TBaseResult>& records);
+
+// N results (at most 65535) in the meter's reading order, oldest first,
+// the same for the same seed: both kinds, all sensors, counts 0..31,
+// negative values, datetimes over a few years (some equal with different
+// Num), Cyrillic and 25-byte names, and a few exact duplicates.
+std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed, uint16_t firstIdx);
+std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed);
+
+TDeviceInfo SimDeviceInfo(uint16_t serial);
+TMatNames SimMatNames();
+// Groups of 15, 13, 3, 14 and 20 materials; materials past a group's
+// count are zero.
+TMatCoeffs SimMatCoeffs();
+
+struct TArchiveFileContents {
+  TDeviceInfo Info;
+  std::vector<TBaseResult> Results;  // in file order; comments are skipped
+};
+
+// Reads a whole archive file. False with a reason when it cannot be opened
+// or ends inside a field; nothing is read past the file's end.
+bool ReadArchiveFile(const std::filesystem::path& path, TArchiveFileContents& out, std::string& error);
+
+// Writes an archive file of the results with empty comments. False with a
+// reason when the file cannot be written.
+bool WriteArchiveFile(const std::filesystem::path& path, const TDeviceInfo& info,
+                      const std::vector<TBaseResult>& results, std::string& error);
+
+}  // namespace tarn2
