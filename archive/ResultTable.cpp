@@ -1,5 +1,121 @@
-// PLACEHOLDER: replaced by the result table.
+// The result table: one kind of results of the store, one row each, under a
+// header row, in the link's language.
+#include "archive/ResultTable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+#include "archive/NumberText.h"
 #include "device/Tarn2Base.h"
+#include "i18n/Cp1251.h"
+
 namespace tarn2 {
-void TTarn2Base::UpdateResultGrid(int32_t, IStringGrid&) {}
+namespace {
+
+// Headers by kind (moisture, graduation), column and language.
+constexpr std::u16string_view kHeaders[2][7][2] = {
+    {{u"Дата", u"Date"},
+     {u"Время", u"Time"},
+     {u"№", u"№"},
+     {u"Материал", u"Material"},
+     {u"Влажность, %", u"Humidity, %"},
+     {u"Датчик", u"Sensor"},
+     {u"Измерений", u"Count"}},
+    {{u"Дата", u"Date"},
+     {u"Время", u"Time"},
+     {u"№", u"№"},
+     {u"dT, мкс", u"dT, us"},
+     {u"Датчик", u"Sensor"},
+     {u"Измерений", u"Count"},
+     {}},
+};
+constexpr int kColumns[2] = {7, 6};
+
+constexpr std::u16string_view kSensorNames[4][2] = {
+    {u"Зондовый", u"Sonde"},
+    {u"Планарный", u"Planar"},
+    {u"Объемный", u"Volumetric"},
+    {u"Встроенный", u"Built-in"},
+};
+
+// Repainting resumes however the fill ends.
+class TUpdateScope {
+ public:
+  explicit TUpdateScope(IStringGrid& g) : g_(g) { g_.BeginUpdate(); }
+  ~TUpdateScope() { g_.EndUpdate(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+ private:
+  IStringGrid& g_;
+};
+
+// ASCII text into a UTF-16 buffer of at least s.size() units.
+std::u16string_view Widen(std::string_view s, char16_t* out) {
+  std::copy(s.begin(), s.end(), out);
+  return {out, s.size()};
+}
+
+std::u16string_view Decimal(unsigned v, char16_t* out) {
+  char digits[16];
+  const auto res = std::to_chars(digits, digits + sizeof digits, v);
+  return Widen(std::string_view(digits, size_t(res.ptr - digits)), out);
+}
+
+}  // namespace
+
+std::u16string_view SensorName(int sensor, TLang lang) {
+  if (sensor < 0 || sensor > 3) return {};
+  return kSensorNames[sensor][LangIndex(lang)];
+}
+
+int ResultColumnCount(int grad) { return kColumns[grad == 0 ? 0 : 1]; }
+
+std::u16string_view ResultHeader(int grad, int col, TLang lang) {
+  const int kind = grad == 0 ? 0 : 1;
+  if (col < 0 || col >= kColumns[kind]) return {};
+  return kHeaders[kind][col][LangIndex(lang)];
+}
+
+void TTarn2Base::UpdateResultGrid(int32_t Grad, IStringGrid& Grid) {
+  const int kind = Grad == 0 ? 0 : 1;
+  const int cols = kColumns[kind];
+  TUpdateScope update(Grid);
+
+  // Room for the header and every result, with a fixed row even when none matches.
+  Grid.SetRowCount(int(std::min<size_t>(fArchive.size() + 2, INT_MAX)));
+  Grid.SetColCount(cols);
+  Grid.SetFixedRows(1);
+  Grid.SetFixedCols(3);
+  for (int c = 0; c < cols; ++c) Grid.SetCell(c, 0, ResultHeader(Grad, c, fLang));
+
+  char16_t buf[kNumberTextMax];
+  char16_t name[TBaseResult::kNameSize];
+  int row = 0;
+  for (const TArchResult& result : fArchive) {
+    const TBaseResult& r = result.data;
+    if (r.Grad() != Grad) continue;
+    if (row == INT_MAX - 1) break;
+    ++row;
+    const TDevDateTime when = DevSecsToDevDateTime(r.datetime);
+    Grid.SetCell(0, row, Widen(DevDateToStr(when), buf));
+    Grid.SetCell(1, row, Widen(DevTimeToStr(when), buf));
+    Grid.SetCell(2, row, Decimal(r.Num, buf));
+    const std::u16string_view sensor = SensorName(r.Sensor(), fLang);
+    if (kind == 0) {
+      const size_t n = FieldTextLength(r.MatName.data(), r.MatName.size());
+      Grid.SetCell(3, row, {name, FromCp1251(r.MatName.data(), n, name)});
+      Grid.SetCell(4, row, {buf, FormatMoisture(r.data, buf)});
+      Grid.SetCell(5, row, sensor);
+      Grid.SetCell(6, row, Decimal(unsigned(r.Count()), buf));
+    } else {
+      Grid.SetCell(3, row, {buf, FormatDeltaT(r.data, buf)});
+      Grid.SetCell(4, row, sensor);
+      Grid.SetCell(5, row, Decimal(unsigned(r.Count()), buf));
+    }
+  }
+  Grid.SetRowCount(row + 1);
+}
+
 }  // namespace tarn2
