@@ -1,6 +1,159 @@
-// PLACEHOLDER: replaced by the archive file reader and writer.
+// Archive files: the meter identity, a record count and the results with
+// their comments, all little-endian with no signature of their own.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "archive/AtomicFile.h"
+#include "device/ByteIO.h"
 #include "device/Tarn2Base.h"
+
 namespace tarn2 {
-void TTarn2Base::SaveToFile(const std::filesystem::path&) {}
-bool TTarn2Base::LoadFromFile(const std::filesystem::path&) { return false; }
+
+namespace {
+
+// A result entry without its comment: the record, a reserved word and the
+// comment length.
+constexpr size_t kEntryHead = TBaseResult::kSize + 4 + 4;
+
+// Reads a file in large blocks and knows how many bytes are left in it, so
+// that no count found in the file is trusted beyond what the file holds.
+class TBlockReader {
+ public:
+  bool Open(const std::filesystem::path& name) {
+    // Only plain files: opening a pipe or a device could wait forever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) return false;
+    in_.rdbuf()->pubsetbuf(nullptr, 0);  // blocks go straight into buf_
+    in_.open(name, std::ios::binary);
+    if (!in_) return false;
+    in_.seekg(0, std::ios::end);
+    const std::streamoff size = in_.tellg();
+    in_.seekg(0, std::ios::beg);
+    if (!in_ || size < 0) return false;
+    left_ = uint64_t(size);
+    buf_.resize(size_t(std::clamp<uint64_t>(left_, 64, kBlock)));
+    return true;
+  }
+
+  uint64_t Remaining() const { return left_; }
+
+  // The next n bytes (n no more than the block), or null when the file ends
+  // first. The pointer is good until the next call.
+  const uint8_t* Take(size_t n) {
+    if (end_ - pos_ < n && !Fill(n)) return nullptr;
+    const uint8_t* p = buf_.data() + pos_;
+    pos_ += n;
+    left_ -= n;
+    return p;
+  }
+
+  bool TakeUtf16(char16_t* out, size_t units) {
+    while (units > 0) {
+      const size_t chunk = std::min(units, buf_.size() / 2);
+      const uint8_t* p = Take(2 * chunk);
+      if (!p) return false;
+      for (size_t i = 0; i < chunk; ++i) out[i] = char16_t(GetU16(p + 2 * i));
+      out += chunk;
+      units -= chunk;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr uint64_t kBlock = uint64_t(1) << 20;
+
+  bool Fill(size_t n) {
+    if (left_ < n || n > buf_.size()) return false;
+    std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+    const uint64_t unread = left_ - end_;
+    while (end_ < n) {
+      const size_t want = size_t(std::min<uint64_t>(buf_.size() - end_, unread));
+      in_.read(reinterpret_cast<char*>(buf_.data() + end_), std::streamsize(want));
+      const auto got = size_t(in_.gcount());
+      if (got == 0) return false;  // the file shrank under us, or a read error
+      end_ += got;
+    }
+    return true;
+  }
+
+  std::ifstream in_;
+  std::vector<uint8_t> buf_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  uint64_t left_ = 0;
+};
+
+int32_t CheckedCount(size_t n, const TAtomicFileWriter& out, const char* what) {
+  if (n > size_t(std::numeric_limits<int32_t>::max())) out.Fail(std::string(what) + " too large for the file format");
+  return int32_t(n);
+}
+
+}  // namespace
+
+void TTarn2Base::SaveToFile(const std::filesystem::path& FileName) {
+  TAtomicFileWriter out(FileName);
+  fDevInfo.Encode(out.Space(TDeviceInfo::kSize));
+  PutI32(out.Space(4), CheckedCount(fArchive.size(), out, "record count"));
+  for (const TArchResult& r : fArchive) {
+    uint8_t* head = out.Space(kEntryHead);
+    r.data.Encode(head);
+    PutU32(head + TBaseResult::kSize, 0);  // reserved
+    PutI32(head + TBaseResult::kSize + 4, CheckedCount(r.Comment.size(), out, "comment"));
+    const char16_t* text = r.Comment.data();
+    for (size_t left = r.Comment.size(); left > 0;) {
+      const size_t chunk = std::min(left, TAtomicFileWriter::kBufferSize / 2);
+      uint8_t* p = out.Space(2 * chunk);
+      for (size_t i = 0; i < chunk; ++i) PutU16(p + 2 * i, uint16_t(text[i]));
+      text += chunk;
+      left -= chunk;
+    }
+  }
+  out.Commit();
+}
+
+bool TTarn2Base::LoadFromFile(const std::filesystem::path& FileName) {
+  fLoadCtl.cnt_at_start = int32_t(fArchive.size());
+  try {
+    TBlockReader in;
+    if (!in.Open(FileName)) return false;
+
+    const uint8_t* p = in.Take(TDeviceInfo::kSize);
+    if (!p) return false;
+    fDevInfo = TDeviceInfo::Decode(p);
+
+    if (!(p = in.Take(4))) return false;
+    const int32_t count = std::max(GetI32(p), 0);
+
+    // Room only for as many entries as the rest of the file can hold.
+    fArchive.reserve(fArchive.size() + size_t(std::min<uint64_t>(uint64_t(count), in.Remaining() / kEntryHead)));
+
+    for (int32_t i = 0; i < count; ++i) {
+      if (!(p = in.Take(kEntryHead))) return false;
+      TArchResult r;
+      r.data = TBaseResult::Decode(p);
+      const int32_t len = GetI32(p + TBaseResult::kSize + 4);  // the reserved word is skipped
+      if (len > 0) {
+        if (2 * uint64_t(len) > in.Remaining()) return false;
+        r.Comment.resize(size_t(len));
+        if (!in.TakeUtf16(r.Comment.data(), size_t(len))) return false;
+      }
+      fArchive.push_back(std::move(r));
+    }
+
+    fLoadCtl.cnt_at_end = int32_t(fArchive.size());
+    fLoadCtl.last_readed = count;
+    return true;
+  } catch (const std::exception&) {
+    return false;  // out of memory for a file that really is that large
+  }
+}
+
 }  // namespace tarn2

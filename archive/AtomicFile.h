@@ -1,0 +1,43 @@
+#pragma once
+// Writes a file so that it replaces its predecessor only when complete: the
+// bytes go to a temporary file in the same folder, which is flushed to disk
+// and then renamed over the target. Until Commit succeeds the old file stays
+// whole, and a writer dropped without Commit removes its temporary file.
+// Every failure throws EInOutError with the system's text and the file name.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarn2 {
+
+class TAtomicFileWriter {
+ public:
+  explicit TAtomicFileWriter(const std::filesystem::path& target);
+  ~TAtomicFileWriter();
+  TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+  TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+  // Room for n bytes (n up to kBufferSize) that become part of the file.
+  uint8_t* Space(size_t n);
+  void Commit();
+
+  static constexpr size_t kBufferSize = size_t(1) << 20;
+
+  // The text of an error about this file, for failures found by the caller.
+  [[noreturn]] void Fail(const std::string& reason) const;
+
+ private:
+  void Flush();
+  [[noreturn]] void FailErrno(int err) const;
+
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  bool done_ = false;
+  std::vector<uint8_t> buf_;
+  size_t used_ = 0;
+};
+
+}  // namespace tarn2

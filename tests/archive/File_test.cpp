@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "archive/AllocationProbe.h"
+#include "archive/ResultMaker.h"
+#include "device/ByteIO.h"
+#include "device/Errors.h"
+
+namespace tarn2 {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using test::MakeResult;
+
+TDeviceInfo SomeDevice(uint16_t serial = 0x0805) {
+  TDeviceInfo d;
+  d.StructVersion = 0x01020304;
+  d.DevType = 2;
+  d.DevVersion = dev2;
+  d.SerialNumber = serial;
+  d.FabricationYear = 24;
+  d.FabricationWeek = 17;
+  d.FirmwareCRC = 0xCAFEBABE;
+  d.SoftVersion = {'v', '1', '.', '2'};
+  d.HardVersion = {'r', 'e', 'v', ' ', 'B'};
+  return d;
+}
+
+// An archive file built by hand, field by field.
+struct Image {
+  Bytes b;
+  Image& Header(const TDeviceInfo& d, int32_t count) {
+    b.resize(b.size() + TDeviceInfo::kSize + 4);
+    d.Encode(b.data() + b.size() - 60);
+    PutI32(b.data() + b.size() - 4, count);
+    return *this;
+  }
+  Image& Entry(const TBaseResult& r, const std::u16string& comment, uint32_t reserved = 0,
+               std::optional<int32_t> length = {}) {
+    const size_t at = b.size();
+    b.resize(at + 48 + 2 * comment.size());
+    r.Encode(b.data() + at);
+    PutU32(b.data() + at + 40, reserved);
+    PutI32(b.data() + at + 44, length.value_or(int32_t(comment.size())));
+    for (size_t i = 0; i < comment.size(); ++i) PutU16(b.data() + at + 48 + 2 * i, comment[i]);
+    return *this;
+  }
+  Image& Raw(const Bytes& more) {
+    b.insert(b.end(), more.begin(), more.end());
+    return *this;
+  }
+};
+
+class ArchiveFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("tarn2-archive-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  fs::path Path(const char* name) const { return dir_ / name; }
+
+  static Bytes Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Write(const fs::path& p, const Bytes& b) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  }
+  std::set<std::string> Listing() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+// ---- Layout -----------------------------------------------------------------
+
+TEST_F(ArchiveFile, EmptyStoreIsSixtyBytesAndLoadsNothing) {
+  test::LinkHolder w;
+  w.link->fDevInfo = SomeDevice();
+  w.link->SaveToFile(Path("empty.tarn2"));
+
+  Bytes want(60);
+  SomeDevice().Encode(want.data());
+  EXPECT_EQ(Read(Path("empty.tarn2")), want);
+
+  test::LinkHolder r;
+  r.link->fArchive.push_back(MakeResult(1, 1));
+  EXPECT_TRUE(r.link->LoadFromFile(Path("empty.tarn2")));
+  EXPECT_EQ(r.link->fArchive.size(), 1u);
+  EXPECT_EQ(r.link->fDevInfo, SomeDevice());
+  EXPECT_EQ(r.link->fLoadCtl.cnt_at_start, 1);
+  EXPECT_EQ(r.link->fLoadCtl.cnt_at_end, 1);
+  EXPECT_EQ(r.link->fLoadCtl.last_readed, 0);
+}
+
+TEST_F(ArchiveFile, EntryFieldsSitAtTheirOffsets) {
+  test::LinkHolder w;
+  TArchResult r;
+  r.data.Num = 0x0102;
+  r.data.Idx = 0x0304;
+  r.data.datetime = 0x05060708;
+  r.data.data = -2;
+  r.data.flags = 0x1B;
+  r.data.MatName = {'O', 'a', 'k'};
+  r.data.CRC = 0x0A0B0C0D;
+  r.Comment = u"aЖ\U0001F600";  // one Latin, one Cyrillic, one surrogate pair
+  w.link->fArchive.push_back(r);
+  w.link->SaveToFile(Path("one.tarn2"));
+
+  const Bytes f = Read(Path("one.tarn2"));
+  ASSERT_EQ(f.size(), 60u + 56u);  // 40 + 4 + 4 + 2 * 4 code units
+  const Bytes entry(f.begin() + 56, f.end());
+  const Bytes want = {
+      1, 0, 0, 0,                                        // record count
+      0x02, 0x01, 0x04, 0x03, 0x08, 0x07, 0x06, 0x05,    // Num, Idx, datetime
+      0xFE, 0xFF, 0x1B, 'O', 'a', 'k', 0, 0, 0, 0, 0, 0,  // data, flags, MatName...
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    // ...25 bytes in all
+      0x0D, 0x0C, 0x0B, 0x0A,                            // CRC
+      0, 0, 0, 0,                                        // reserved
+      4, 0, 0, 0,                                        // comment length
+      'a', 0, 0x16, 0x04, 0x3D, 0xD8, 0x00, 0xDE,        // UTF-16LE
+  };
+  EXPECT_EQ(entry, want);
+}
+
+TEST_F(ArchiveFile, RoundTripKeepsEveryFieldAndComment) {
+  test::LinkHolder w;
+  w.link->fDevInfo = SomeDevice(0xFFFF);
+  auto& a = w.link->fArchive;
+  a.push_back(MakeResult(0xFFFFFFFF, 0xFFFF, 1));
+  a.push_back(MakeResult(769268730, 7, 0, u"Проба №1 — сосна, 12%"));
+  a.push_back(MakeResult(5184000, 8, 1, u"\U0001D11E clef, \U0001F600 face"));
+  a.push_back(MakeResult(1, 9, 0, u"lone \xD800 half"));  // code units travel as they are
+  a.push_back(MakeResult(2, 10, 0, std::u16string(700000, u'ё')));  // longer than one I/O block
+  w.link->SaveToFile(Path("trip.tarn2"));
+
+  test::LinkHolder r;
+  ASSERT_TRUE(r.link->LoadFromFile(Path("trip.tarn2")));
+  EXPECT_EQ(r.link->fArchive, a);
+  EXPECT_EQ(r.link->fDevInfo, SomeDevice(0xFFFF));
+  EXPECT_EQ(r.link->fLoadCtl.cnt_at_start, 0);
+  EXPECT_EQ(r.link->fLoadCtl.cnt_at_end, 5);
+  EXPECT_EQ(r.link->fLoadCtl.last_readed, 5);
+
+  r.link->SaveToFile(Path("again.tarn2"));
+  EXPECT_EQ(Read(Path("again.tarn2")), Read(Path("trip.tarn2")));
+}
+
+// Junk where the format allows it changes nothing.
+TEST_F(ArchiveFile, ReservedWordsNegativeLengthsAndTrailingBytesAreIgnored) {
+  const auto r0 = MakeResult(10, 1, 0, u"ab"), r1 = MakeResult(11, 2, 1), r2 = MakeResult(12, 3, 0, u"c");
+  const Bytes file = Image{}
+                         .Header(SomeDevice(), 3)
+                         .Entry(r0.data, u"ab", 0xDEADBEEF)
+                         .Entry(r1.data, u"", 0xFFFFFFFF, -5)
+                         .Entry(r2.data, u"c", 0x80000000)
+                         .Raw({1, 2, 3, 4, 5, 6, 7})
+                         .b;
+  Write(Path("junk.tarn2"), file);
+
+  test::LinkHolder h;
+  ASSERT_TRUE(h.link->LoadFromFile(Path("junk.tarn2")));
+  EXPECT_EQ(h.link->fArchive, (std::vector<TArchResult>{r0, r1, r2}));
+  EXPECT_EQ(h.link->fLoadCtl.last_readed, 3);
+}
+
+TEST_F(ArchiveFile, NonPositiveCountReadsNoEntries) {
+  for (int32_t count : {0, -1, INT32_MIN}) {
+    Write(Path("none.tarn2"), Image{}.Header(SomeDevice(), count).Entry(MakeResult(1, 1).data, u"x").b);
+    test::LinkHolder h;
+    h.link->fLoadCtl.last_readed = 99;
+    EXPECT_TRUE(h.link->LoadFromFile(Path("none.tarn2"))) << count;
+    EXPECT_TRUE(h.link->fArchive.empty()) << count;
+    EXPECT_EQ(h.link->fLoadCtl.last_readed, 0) << count;
+    EXPECT_EQ(h.link->fDevInfo, SomeDevice()) << count;
+  }
+}
+
+// ---- Damaged files ----------------------------------------------------------
+
+// Every prefix of a good file fails and keeps what came before the cut.
+TEST_F(ArchiveFile, EveryCutKeepsTheEntriesBeforeIt) {
+  const std::vector<TArchResult> entries = {MakeResult(30, 1), MakeResult(31, 2, 1, u"тр\U0001F600"),
+                                            MakeResult(32, 3, 0, u"ab")};
+  Image img;
+  img.Header(SomeDevice(), 3);
+  std::vector<size_t> ends;
+  for (const auto& e : entries) ends.push_back(img.Entry(e.data, e.Comment).b.size());
+  const Bytes full = img.b;
+  ASSERT_EQ(full.size(), 60u + 48 + 56 + 52);
+
+  const TArchResult old = MakeResult(1, 1, 0, u"old");
+  const TDeviceInfo before = SomeDevice(42);
+  for (size_t cut = 0; cut <= full.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    Write(Path("cut.tarn2"), Bytes(full.begin(), full.begin() + std::ptrdiff_t(cut)));
+    test::LinkHolder h;
+    h.link->fArchive.push_back(old);
+    h.link->fDevInfo = before;
+    h.link->fLoadCtl.cnt_at_end = -7;
+    h.link->fLoadCtl.last_readed = -9;
+
+    const bool whole = cut == full.size();
+    EXPECT_EQ(h.link->LoadFromFile(Path("cut.tarn2")), whole);
+
+    size_t complete = 0;
+    while (complete < ends.size() && ends[complete] <= cut) ++complete;
+    std::vector<TArchResult> want = {old};
+    want.insert(want.end(), entries.begin(), entries.begin() + std::ptrdiff_t(complete));
+    EXPECT_EQ(h.link->fArchive, want);
+    EXPECT_EQ(h.link->fDevInfo, cut >= 56 ? SomeDevice() : before);
+    EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, 1);
+    EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, whole ? 4 : -7);
+    EXPECT_EQ(h.link->fLoadCtl.last_readed, whole ? 3 : -9);
+  }
+}
+
+// Counts that the file cannot hold fail the load without a large allocation.
+TEST_F(ArchiveFile, ImpossibleCountsAllocateNothingLarge) {
+  const TBaseResult rec = MakeResult(5, 5).data;
+  struct Case {
+    const char* name;
+    Bytes file;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"HugeRecordCount", Image{}.Header(SomeDevice(), INT32_MAX).Raw(Bytes(40, 0xAB)).b, 0},
+      {"HugeRecordCountAfterGoodEntries",
+       Image{}.Header(SomeDevice(), INT32_MAX).Entry(rec, u"ok").Entry(rec, u"").b, 2},
+      {"HugeCommentLength", Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, INT32_MAX).Raw(Bytes(4, 0)).b, 0},
+      {"CommentLengthOverflowingTwice", Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, 0x40000000).b, 0},
+      {"CommentLongerThanRestByOne", Image{}.Header(SomeDevice(), 2).Entry(rec, u"ok").Entry(rec, u"abc", 0, 4).b, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(Path("huge.tarn2"), c.file);
+    test::LinkHolder h;
+    size_t largest = 0;
+    {
+      test::AllocationProbe probe;
+      EXPECT_FALSE(h.link->LoadFromFile(Path("huge.tarn2")));
+      largest = probe.Largest();
+    }
+    EXPECT_EQ(h.link->fArchive.size(), c.kept);
+    EXPECT_LE(h.link->fArchive.capacity(), 2u);
+    EXPECT_LT(largest, 64u * 1024) << "a count from the file was trusted";
+  }
+}
+
+TEST_F(ArchiveFile, UnreadablePathFailsAndKeepsTheStore) {
+  fs::create_directory(Path("folder.tarn2"));
+  ASSERT_EQ(::mkfifo(Path("pipe.tarn2").c_str(), 0600), 0);  // opening it must not wait for a writer
+  for (const char* name : {"missing.tarn2", "folder.tarn2", "pipe.tarn2"}) {
+    SCOPED_TRACE(name);
+    test::LinkHolder h;
+    h.link->fArchive.push_back(MakeResult(1, 1));
+    h.link->fDevInfo = SomeDevice(7);
+    h.link->fLoadCtl.cnt_at_end = -7;
+    h.link->fLoadCtl.last_readed = -9;
+    EXPECT_FALSE(h.link->LoadFromFile(Path(name)));
+    EXPECT_EQ(h.link->fArchive.size(), 1u);
+    EXPECT_EQ(h.link->fDevInfo, SomeDevice(7));
+    EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, 1);
+    EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, -7);
+    EXPECT_EQ(h.link->fLoadCtl.last_readed, -9);
+  }
+}
+
+// ---- Merging ----------------------------------------------------------------
+
+TEST_F(ArchiveFile, MergeCountsOnlyNewResults) {
+  // Twelve results in a file, ten of which the meter has delivered already.
+  test::LinkHolder w;
+  for (int i = 0; i < 12; ++i) w.link->fArchive.push_back(MakeResult(uint32_t(1000 + i), uint16_t(i), i % 2));
+  w.link->SaveToFile(Path("twelve.tarn2"));
+
+  test::LinkHolder h;
+  for (int i = 2; i < 12; ++i) h.link->fArchive.push_back(MakeResult(uint32_t(1000 + i), uint16_t(i), i % 2));
+  h.link->fLoadCtl.last_readed = 10;
+  ASSERT_TRUE(h.link->LoadFromFile(Path("twelve.tarn2")));
+  EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, 10);
+  EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, 22);
+  EXPECT_EQ(h.link->RemoveDuplicates(), (TArchDupStat{10, 12, 2}));
+
+  // The same file again brings nothing new.
+  ASSERT_TRUE(h.link->LoadFromFile(Path("twelve.tarn2")));
+  EXPECT_EQ(h.link->RemoveDuplicates(), (TArchDupStat{12, 12, 0}));
+
+  // Saved in store order: newest first.
+  h.link->SaveToFile(Path("merged.tarn2"));
+  test::LinkHolder r;
+  ASSERT_TRUE(r.link->LoadFromFile(Path("merged.tarn2")));
+  ASSERT_EQ(r.link->fArchive.size(), 12u);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(r.link->fArchive[size_t(i)].data.datetime, uint32_t(1011 - i));
+}
+
+// ---- Failed and replacing saves ---------------------------------------------
+
+struct SaveFailure {
+  const char* name;
+  std::function<fs::path(const fs::path& dir)> make_target;  // sets the scene, returns the target
+  int err;
+};
+
+TEST_F(ArchiveFile, FailedSaveThrowsWithReasonAndLeavesNothingBehind) {
+  const SaveFailure cases[] = {
+      {"ParentIsAFile",
+       [](const fs::path& d) {
+         Write(d / "plain.txt", {1, 2, 3});
+         return d / "plain.txt" / "x.tarn2";
+       },
+       ENOTDIR},
+      {"ParentMissing", [](const fs::path& d) { return d / "nowhere" / "x.tarn2"; }, ENOENT},
+      {"TargetIsAFolder",
+       [](const fs::path& d) {
+         fs::create_directory(d / "x.tarn2");
+         Write(d / "x.tarn2" / "inside", {9});
+         return d / "x.tarn2";
+       },
+       EISDIR},
+  };
+  for (const SaveFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = c.make_target(dir_);
+    const auto listing = Listing();
+    test::LinkHolder h;
+    h.link->fArchive.push_back(MakeResult(1, 1, 0, u"data"));
+    try {
+      h.link->SaveToFile(target);
+      ADD_FAILURE() << "no error raised";
+    } catch (const EInOutError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("x.tarn2"), std::string::npos) << what;
+      EXPECT_NE(what.find(std::strerror(c.err)), std::string::npos) << what;
+    }
+    EXPECT_EQ(Listing(), listing);
+  }
+  EXPECT_EQ(Read(dir_ / "x.tarn2" / "inside"), Bytes{9});
+}
+
+class ArchiveFileOldCopy : public ArchiveFile {
+ protected:
+  // An old archive is in place; the save of a bigger store must fail.
+  void SaveOld() {
+    test::LinkHolder w;
+    w.link->fArchive = {MakeResult(1, 1, 0, u"old one"), MakeResult(2, 2, 1, u"old two")};
+    w.link->SaveToFile(Path("keep.tarn2"));
+    old_ = Read(Path("keep.tarn2"));
+  }
+  void ExpectSaveFailsKeepingOld() {
+    test::LinkHolder h;
+    for (int i = 0; i < 5000; ++i) h.link->fArchive.push_back(MakeResult(uint32_t(i), 1, 0, u"new"));
+    EXPECT_THROW(h.link->SaveToFile(Path("keep.tarn2")), EInOutError);
+    EXPECT_EQ(Read(Path("keep.tarn2")), old_);
+    EXPECT_EQ(Listing(), std::set<std::string>{"keep.tarn2"});
+  }
+  Bytes old_;
+};
+
+// The disk fills up half-way: modelled by a file size limit, which holds for
+// root too.
+TEST_F(ArchiveFileOldCopy, WriteFailingHalfWayKeepsTheOldFile) {
+  SaveOld();
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ExpectSaveFailsKeepingOld();
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, old_handler);
+}
+
+TEST_F(ArchiveFileOldCopy, ReadOnlyFolderKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  SaveOld();
+  fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  ExpectSaveFailsKeepingOld();
+}
+
+TEST_F(ArchiveFile, SaveReplacesLongerFileKeepingPermissionsAndLinks) {
+  Write(Path("real.tarn2"), Bytes(1000, 0x55));
+  fs::permissions(Path("real.tarn2"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("real.tarn2", Path("link.tarn2"));
+
+  test::LinkHolder h;
+  h.link->fDevInfo = SomeDevice();
+  h.link->SaveToFile(Path("link.tarn2"));
+
+  EXPECT_TRUE(fs::is_symlink(Path("link.tarn2")));
+  EXPECT_EQ(Read(Path("real.tarn2")).size(), 60u);
+  EXPECT_EQ(fs::status(Path("real.tarn2")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Listing(), (std::set<std::string>{"link.tarn2", "real.tarn2"}));
+}
+
+}  // namespace
+}  // namespace tarn2

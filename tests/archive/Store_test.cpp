@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/ResultOrder.h"
+#include "archive/ResultMaker.h"
+
+namespace tarn2 {
+namespace {
+
+using test::MakeResult;
+
+// ---- Duplicate removal ------------------------------------------------------
+
+// Results carry their input position in CRC; a survivor must be one of the
+// listed inputs, whole.
+struct DupCase {
+  const char* name;
+  std::vector<TArchResult> in;
+  int32_t last_readed;
+  std::vector<std::set<uint32_t>> survivors;  // per output position: acceptable inputs
+  TArchDupStat stat;
+};
+
+std::vector<TArchResult> Numbered(std::vector<TArchResult> v) {
+  for (size_t i = 0; i < v.size(); ++i) v[i].data.CRC = uint32_t(i);
+  return v;
+}
+
+const DupCase kDupCases[] = {
+    {"EmptyStore", {}, 7, {}, {0, 0, 7}},
+    {"CommentedCopySurvives", Numbered({MakeResult(100, 1), MakeResult(100, 1, 0, u"abc")}), 2, {{1}}, {1, 1, 1}},
+    {"CommentedCopySurvivesWhenFirst",
+     Numbered({MakeResult(100, 1, 0, u"abc"), MakeResult(100, 1)}),
+     2,
+     {{0}},
+     {1, 1, 1}},
+    {"OneOfTheLongestOfThreeSurvives",
+     Numbered({MakeResult(100, 1, 0, u"hello"), MakeResult(100, 1), MakeResult(100, 1, 0, u"world")}),
+     3,
+     {{0, 2}},
+     {2, 1, 1}},
+    {"CommentLengthCountsCodeUnits",
+     Numbered({MakeResult(100, 1, 0, u"abc"), MakeResult(100, 1, 0, u"\U0001D11E\U0001D11E")}),
+     2,
+     {{1}},
+     {1, 1, 1}},
+    {"SameSecondHigherNumFirst",
+     Numbered({MakeResult(100, 1), MakeResult(100, 3), MakeResult(100, 2), MakeResult(100, 0xFFFF)}),
+     4,
+     {{3}, {1}, {2}, {0}},
+     {0, 4, 4}},
+    {"DatetimeComparedUnsigned",
+     Numbered({MakeResult(0x7FFFFFFF, 1), MakeResult(0x80000000, 1), MakeResult(0, 9)}),
+     3,
+     {{1}, {0}, {2}},
+     {0, 3, 3}},
+    {"NewestFirstWithDuplicatesSpreadOut",
+     Numbered({MakeResult(1, 1), MakeResult(3, 1), MakeResult(2, 1), MakeResult(1, 1, 0, u"x"), MakeResult(3, 1)}),
+     5,
+     {{1, 4}, {2}, {3}},
+     {2, 3, 3}},
+    {"KindDoesNotMatterForIdentity", Numbered({MakeResult(5, 5, 0), MakeResult(5, 5, 1, u"g")}), 1, {{1}}, {1, 1, 0}},
+    // New counts against the most recent load only, even when that is short.
+    {"NewMayGoNegative", Numbered({MakeResult(5, 5), MakeResult(5, 5)}), 0, {{0, 1}}, {1, 1, -1}},
+};
+
+class RemoveDuplicatesCase : public ::testing::TestWithParam<DupCase> {};
+
+TEST_P(RemoveDuplicatesCase, KeepsOneOfEachNewestFirst) {
+  const DupCase& c = GetParam();
+  test::LinkHolder h;
+  h.link->fArchive = c.in;
+  h.link->fLoadCtl.last_readed = c.last_readed;
+
+  EXPECT_EQ(h.link->RemoveDuplicates(), c.stat);
+
+  const auto& out = h.link->fArchive;
+  ASSERT_EQ(out.size(), c.survivors.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    const uint32_t id = out[i].data.CRC;
+    ASSERT_LT(id, c.in.size());
+    EXPECT_TRUE(c.survivors[i].count(id)) << "position " << i << " holds input " << id;
+    EXPECT_EQ(out[i], c.in[id]) << "survivor changed at position " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, RemoveDuplicatesCase, ::testing::ValuesIn(kDupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Many random stores against a plain model: each key once, newest first,
+// with a comment as long as the longest of its copies.
+TEST(RemoveDuplicates, MatchesModelOnRandomStores) {
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 20; ++round) {
+    const size_t n = 1 + rng() % 3000;
+    std::vector<TArchResult> in;
+    std::map<uint64_t, size_t, std::greater<>> longest;  // key -> longest comment
+    for (size_t i = 0; i < n; ++i) {
+      // Top bits set on purpose: the order is unsigned.
+      const uint32_t dt = 0xFFFFFF00u + uint32_t(rng() % 64);
+      const auto num = uint16_t(0xFFF0u + rng() % 16);
+      auto r = MakeResult(dt, num, int(rng() % 2), std::u16string(rng() % 4, u'я'), uint32_t(i));
+      auto& best = longest[ResultKey(r.data)];
+      best = std::max(best, r.Comment.size());
+      in.push_back(std::move(r));
+    }
+    test::LinkHolder h;
+    h.link->fArchive = in;
+    h.link->fLoadCtl.last_readed = int32_t(n);
+
+    const TArchDupStat stat = h.link->RemoveDuplicates();
+
+    const auto& out = h.link->fArchive;
+    ASSERT_EQ(out.size(), longest.size());
+    EXPECT_EQ(stat, (TArchDupStat{int32_t(n - out.size()), int32_t(out.size()), int32_t(out.size())}));
+    size_t i = 0;
+    for (const auto& [key, len] : longest) {
+      ASSERT_EQ(ResultKey(out[i].data), key) << "round " << round << " position " << i;
+      EXPECT_EQ(out[i].Comment.size(), len);
+      EXPECT_EQ(out[i], in[out[i].data.CRC]);
+      ++i;
+    }
+  }
+}
+
+// A full meter archive merged with itself: the size the main window meets.
+TEST(RemoveDuplicates, FullArchiveMergedTwice) {
+  constexpr int kFull = 65535;
+  test::LinkHolder h;
+  auto& a = h.link->fArchive;
+  for (int i = 0; i < kFull; ++i) a.push_back(MakeResult(uint32_t(700000000 + i / 3), uint16_t(i)));
+  for (int i = kFull - 1; i >= 0; --i) a.push_back(MakeResult(uint32_t(700000000 + i / 3), uint16_t(i), 0, u"seen"));
+  h.link->fLoadCtl.last_readed = kFull;
+
+  EXPECT_EQ(h.link->RemoveDuplicates(), (TArchDupStat{kFull, kFull, 0}));
+  ASSERT_EQ(a.size(), size_t(kFull));
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].Comment, u"seen");
+    if (i > 0) {
+      ASSERT_TRUE(ResultBefore(a[i - 1].data, a[i].data)) << "at " << i;
+    }
+  }
+}
+
+// ---- Local deletion ---------------------------------------------------------
+
+struct RemoveCase {
+  const char* name;
+  const char* kinds;  // kind of each result, in store order
+  int32_t grad, start, count;
+  const char* kept;  // positions left, in order
+  bool counted;      // cnt_at_end set to the new count
+};
+
+const RemoveCase kRemoveCases[] = {
+    {"RunFromSecondOfKind", "01000", 0, 1, 2, "014", true},
+    {"OtherKindInsideRunStays", "10101", 1, 0, 2, "134", true},
+    {"CountBeyondKindStopsAtEnd", "10101", 1, 1, 5, "013", true},
+    {"SkipCountsOnlyTheKind", "0110", 0, 1, 1, "012", true},
+    {"NegativeStartSkipsNothing", "01000", 0, -3, 2, "134", true},
+    {"StartPastKindButInsideStore", "01000", 0, 4, 1, "01234", true},
+    {"ZeroCount", "01000", 0, 0, 0, "01234", true},
+    {"NegativeCount", "01000", 0, 1, -1, "01234", true},
+    {"KindTwoSelectsNothing", "01000", 2, 0, 5, "01234", true},
+    {"NegativeKindSelectsNothing", "01000", -1, 0, 5, "01234", true},
+    {"StartEqualToStoreSize", "01000", 0, 5, 1, "01234", false},
+    {"StartBeyondStoreSize", "01000", 0, INT32_MAX, 1, "01234", false},
+    {"EmptyStore", "", 0, 0, 1, "", false},
+    {"EmptyStoreNegativeStart", "", 0, -1, 1, "", true},
+    {"WholeKindAtOnce", "0101010101", 0, 0, INT32_MAX, "13579", true},
+};
+
+class RemoveResultsCase : public ::testing::TestWithParam<RemoveCase> {};
+
+TEST_P(RemoveResultsCase, RemovesTheRunOfTheKind) {
+  const RemoveCase& c = GetParam();
+  for (bool from_device : {false, true}) {
+    test::LinkHolder h;
+    const std::string kinds = c.kinds;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      h.link->fArchive.push_back(
+          MakeResult(uint32_t(100 - i), uint16_t(i), kinds[i] - '0', u"c" + std::u16string(1, char16_t(u'0' + i)),
+                     uint32_t(i)));
+    }
+    const auto before = h.link->fArchive;
+    h.link->fLoadCtl.cnt_at_end = -5;
+
+    h.link->RemoveResults(c.grad, c.start, c.count, from_device);
+
+    std::string kept;
+    for (const auto& r : h.link->fArchive) {
+      kept += char('0' + r.data.CRC);
+      EXPECT_EQ(r, before[r.data.CRC]) << "a kept result changed";
+    }
+    EXPECT_EQ(kept, c.kept) << "FromDevice " << from_device;
+    EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, c.counted ? int32_t(kept.size()) : -5) << "FromDevice " << from_device;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, RemoveResultsCase, ::testing::ValuesIn(kRemoveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Comments ---------------------------------------------------------------
+
+struct CommentCase {
+  int32_t grad, index;
+  int expected;  // store position addressed, or -1 for none
+};
+
+// Store kinds 0,1,0,0,1: moisture at 0,2,3 and graduation at 1,4.
+const CommentCase kCommentCases[] = {
+    {0, 0, 0},        {0, 1, 2},  {0, 2, 3},        {1, 0, 1},       {1, 1, 4},
+    {1, 2, -1},       {0, 3, -1}, {0, 4, -1},       {0, 5, -1},      {0, INT32_MAX, -1},
+    {0, -1, -1},      {2, 0, -1}, {-1, 0, -1},      {INT32_MIN, 0, -1}, {INT32_MAX, 0, -1},
+};
+
+class CommentAddressing : public ::testing::TestWithParam<CommentCase> {};
+
+TEST_P(CommentAddressing, ReachesTheIndexthResultOfTheKind) {
+  const CommentCase& c = GetParam();
+  test::LinkHolder h;
+  const int kinds[] = {0, 1, 0, 0, 1};
+  for (int i = 0; i < 5; ++i) {
+    h.link->fArchive.push_back(MakeResult(uint32_t(50 - i), uint16_t(i), kinds[i], u"комм" + std::u16string(1, char16_t(u'0' + i))));
+  }
+  const auto before = h.link->fArchive;
+
+  EXPECT_EQ(h.link->GetComment(c.grad, c.index), c.expected < 0 ? u"" : before[size_t(c.expected)].Comment);
+
+  h.link->SetComment(c.grad, c.index, u"новый \U0001F600");
+  for (int i = 0; i < 5; ++i) {
+    auto want = before[size_t(i)];
+    if (i == c.expected) want.Comment = u"новый \U0001F600";
+    EXPECT_EQ(h.link->fArchive[size_t(i)], want) << "position " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, CommentAddressing, ::testing::ValuesIn(kCommentCases), [](const auto& info) {
+  auto num = [](int32_t v) { return (v < 0 ? "m" : "") + std::to_string(v < 0 ? -int64_t(v) : int64_t(v)); };
+  return "Grad" + num(info.param.grad) + "Index" + num(info.param.index);
+});
+
+TEST(Comments, GraduationOnMoistureOnlyStoreIsNothing) {
+  test::LinkHolder h;
+  h.link->fArchive = {MakeResult(1, 1, 0, u"a"), MakeResult(2, 2, 0, u"b")};
+  EXPECT_EQ(h.link->GetComment(1, 0), u"");
+  h.link->SetComment(1, 0, u"x");
+  EXPECT_EQ(h.link->fArchive[0].Comment, u"a");
+  EXPECT_EQ(h.link->fArchive[1].Comment, u"b");
+}
+
+}  // namespace
+}  // namespace tarn2
