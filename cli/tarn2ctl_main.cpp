@@ -1,6 +1,53 @@
-// PLACEHOLDER: the command-line tool.
-#include <cstdio>
-int main() {
-  std::puts("tarn2ctl");
+// tarn2ctl: the meter and archive file tool for scripted use.
+#include <QCoreApplication>
+#include <QLocale>
+
+#include "archive/NumberText.h"
+#include "cli/CliOutput.h"
+#include "cli/Commands.h"
+
+using namespace tarn2;
+using namespace tarn2::cli;
+
+namespace {
+
+int Dispatch(const TCliOptions& o) {
+  using Runner = void (*)(const TCliOptions&);
+  const std::pair<const char*, Runner> commands[] = {
+      {"ports", RunPorts}, {"info", RunInfo},   {"download", RunDownload}, {"clock", RunClock},   {"names", RunNames},
+      {"coeffs", RunCoeffs}, {"show", RunShow}, {"merge", RunMerge},       {"export", RunExport},
+  };
+  for (const auto& [name, run] : commands)
+    if (o.command == name) run(o);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  const QLocale locale = QLocale::system();
+  SetDecimalSeparator(locale.decimalPoint().at(0).unicode());
+  const TLang defaultLang = locale.language() == QLocale::Russian ? ruRU : enUS;
+
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  TCliOptions opts;
+  try {
+    opts = ParseOptions(args, defaultLang);
+  } catch (const TUsageError& e) {
+    PrintError("tarn2ctl: " + e.message);
+    PrintError(std::string_view("Try 'tarn2ctl --help'."));
+    return 2;
+  }
+  if (opts.help) {
+    std::fputs(HelpText(opts.command).c_str(), stdout);
+    return 0;
+  }
+  try {
+    return Dispatch(opts);
+  } catch (const TCliFailure& f) {
+    PrintError(f.message);
+    return 1;
+  }
 }

@@ -1,0 +1,18 @@
+#pragma once
+// Results as CSV (RFC 4180: UTF-8, CR LF, quoted where needed) or TSV (LF,
+// with \t \n \r \\ escapes), one line per result, with a header line.
+#include <string>
+#include <vector>
+
+#include "device/Tarn2Records.h"
+
+namespace tarn2 {
+
+enum class TExportFormat { Csv, Tsv };
+
+// Columns: date and time (ISO 8601, the meter's local time), number, kind,
+// material, value (a point as separator), sensor, count, comment. Kind and
+// sensor read in the given language.
+std::string ExportResults(const std::vector<TArchResult>& results, TExportFormat format, TLang lang);
+
+}  // namespace tarn2

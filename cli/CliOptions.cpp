@@ -1,0 +1,142 @@
+#include "cli/CliOptions.h"
+
+#include <map>
+#include <set>
+
+namespace tarn2::cli {
+namespace {
+
+const std::map<std::string, std::string>& Helps() {
+  static const std::map<std::string, std::string> helps = {
+      {"ports",
+       "tarn2ctl ports [--meter-port PATH]...\n"
+       "  Lists the meters attached: one line per meter, port name, a tab and the meter's title.\n"
+       "  --meter-port PATH  treat PATH as a meter port too (repeatable)\n"},
+      {"info",
+       "tarn2ctl info --port P\n"
+       "  Prints the title and the identity fields of the meter on port P.\n"},
+      {"download",
+       "tarn2ctl download --port P -o FILE [--merge] [--force]\n"
+       "  Downloads the whole archive of the meter on port P, removes duplicates and saves it to FILE.\n"
+       "  --merge  add the download to the results already in FILE\n"
+       "  --force  replace an existing FILE\n"},
+      {"show",
+       "tarn2ctl show FILE [--kind 0|1]\n"
+       "  Prints the result table of FILE as the program shows it, cells separated by tabs.\n"
+       "  --kind 0  moisture results (default); --kind 1  graduation results\n"},
+      {"merge",
+       "tarn2ctl merge FILE... -o OUT [--force]\n"
+       "  Loads the files into one archive, removes duplicates and saves it to OUT, newest first.\n"
+       "  --force  replace an existing OUT\n"},
+      {"export",
+       "tarn2ctl export FILE --format csv|tsv -o OUT\n"
+       "  Writes every result of FILE with date and time (ISO 8601), number, kind, material, value,\n"
+       "  sensor, count and comment. CSV follows RFC 4180 (UTF-8, CR LF, header line); TSV uses tabs\n"
+       "  and LF, with \\t, \\n, \\r and \\\\ standing for tab, line feed, carriage return and backslash.\n"},
+      {"clock",
+       "tarn2ctl clock --port P\n"
+       "  Sets the clock of the meter on port P to this computer's local time.\n"},
+      {"names",
+       "tarn2ctl names --port P\n"
+       "  Prints the 20 user material names of the meter on port P, one per line.\n"},
+      {"coeffs",
+       "tarn2ctl coeffs --port P [--group G] [--sensor S]\n"
+       "  Prints one coefficient table of the meter on port P as the editor shows it.\n"
+       "  --group G   0 wood (default), 1 concrete, 2 bricks, 3 bulk, 4 new materials\n"
+       "  --sensor S  0 sonde (default), 1 planar, 2 volumetric, 3 built-in\n"},
+  };
+  return helps;
+}
+
+int ParseInt(const std::string& opt, const std::string& v, int lo, int hi) {
+  try {
+    size_t used = 0;
+    const int n = std::stoi(v, &used);
+    if (used == v.size() && n >= lo && n <= hi) return n;
+  } catch (const std::exception&) {
+  }
+  throw TUsageError{opt + " expects a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ": " + v};
+}
+
+}  // namespace
+
+std::string HelpText(const std::string& command) {
+  const auto it = Helps().find(command);
+  if (it != Helps().end()) return it->second + "\nCommon options: --lang ru|en, --help\n";
+  std::string all =
+      "tarn2ctl: the TARN-2 meter and archive file tool.\n\n"
+      "Usage: tarn2ctl COMMAND [OPTIONS]\n\n"
+      "Commands:\n";
+  for (const auto& [name, text] : Helps()) all += "  " + text.substr(0, text.find('\n')).substr(9) + "\n";
+  all +=
+      "\nOptions for every command:\n"
+      "  --lang ru|en  language of the texts (default: English unless the locale is Russian)\n"
+      "  --port NAME   a port name or a device path (pseudo-terminals too)\n"
+      "  --help        help of the command\n"
+      "\nExit status: 0 success, 1 failure, 2 usage error.\n";
+  return all;
+}
+
+TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang) {
+  TCliOptions o;
+  o.lang = defaultLang;
+  auto value = [&](size_t& i) -> const std::string& {
+    if (i + 1 >= args.size()) throw TUsageError{args[i] + " needs a value"};
+    return args[++i];
+  };
+  std::set<std::string> seen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--lang") {
+      const std::string& v = value(i);
+      if (v != "ru" && v != "en") throw TUsageError{"--lang expects ru or en: " + v};
+      o.lang = v == "ru" ? ruRU : enUS;
+    } else if (a == "--port") {
+      o.port = value(i);
+    } else if (a == "--meter-port") {
+      o.meterPorts.push_back(value(i));
+    } else if (a == "-o" || a == "--output") {
+      o.output = value(i);
+    } else if (a == "--format") {
+      o.format = value(i);
+      if (o.format != "csv" && o.format != "tsv") throw TUsageError{"--format expects csv or tsv: " + o.format};
+    } else if (a == "--kind") {
+      o.kind = ParseInt(a, value(i), 0, 1);
+    } else if (a == "--group") {
+      o.group = ParseInt(a, value(i), 0, 4);
+    } else if (a == "--sensor") {
+      o.sensor = ParseInt(a, value(i), 0, 3);
+    } else if (a == "--merge") {
+      o.merge = true;
+    } else if (a == "--force") {
+      o.force = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw TUsageError{"unknown option: " + a};
+    } else if (o.command.empty()) {
+      o.command = a;
+    } else {
+      o.files.push_back(a);
+    }
+    if (a.size() > 1 && a[0] == '-') seen.insert(a);
+  }
+  if (o.help) return o;
+  if (o.command.empty()) throw TUsageError{"no command given"};
+  if (!Helps().count(o.command)) throw TUsageError{"unknown command: " + o.command};
+
+  const auto needs = [&](bool ok, const std::string& what) {
+    if (!ok) throw TUsageError{o.command + " needs " + what};
+  };
+  const std::set<std::string> deviceCommands = {"info", "download", "clock", "names", "coeffs"};
+  if (deviceCommands.count(o.command)) needs(!o.port.empty(), "--port");
+  if (o.command == "download") needs(!o.output.empty(), "-o FILE");
+  if (o.command == "show" || o.command == "export") needs(o.files.size() == 1, "exactly one FILE");
+  if (o.command == "merge") needs(!o.files.empty() && !o.output.empty(), "FILE... and -o OUT");
+  if (o.command == "export") needs(!o.output.empty() && !o.format.empty(), "--format csv|tsv and -o OUT");
+  if (o.command != "show" && o.command != "export" && o.command != "merge" && !o.files.empty())
+    throw TUsageError{"unexpected argument: " + o.files.front()};
+  return o;
+}
+
+}  // namespace tarn2::cli

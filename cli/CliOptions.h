@@ -1,0 +1,38 @@
+#pragma once
+// The command line of tarn2ctl.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "i18n/Lang.h"
+
+namespace tarn2::cli {
+
+struct TCliOptions {
+  std::string command;               // ports, info, download, show, merge, export, clock, names, coeffs
+  std::vector<std::string> files;    // words that are not options
+  std::vector<std::string> meterPorts;
+  std::string port;
+  std::string output;
+  std::string format;                // csv or tsv
+  TLang lang = enUS;
+  int kind = 0;
+  int group = 0;
+  int sensor = 0;
+  bool merge = false;
+  bool force = false;
+  bool help = false;
+};
+
+// A usage error: the message for stderr; the tool exits with 2.
+struct TUsageError {
+  std::string message;
+};
+
+// Parses argv without the program name; throws TUsageError.
+TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang);
+
+// The help text of a command, or of the tool when command is empty.
+std::string HelpText(const std::string& command);
+
+}  // namespace tarn2::cli

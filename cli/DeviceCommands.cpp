@@ -1,0 +1,115 @@
+#include <QFileInfo>
+#include <cstdio>
+
+#include "archive/MemoryGrid.h"
+#include "cli/CliOutput.h"
+#include "cli/Commands.h"
+#include "cli/FileAccess.h"
+#include "cli/MeterSession.h"
+#include "i18n/Utf.h"
+#include "qt/PortList.h"
+
+namespace tarn2::cli {
+namespace {
+
+// Bound of the identity wait when probing a port.
+constexpr int kProbeMs = 2000;
+
+std::string Hex(const uint8_t* p, size_t n) {
+  std::string s;
+  char b[4];
+  for (size_t i = 0; i < n; ++i) {
+    std::snprintf(b, sizeof b, "%02X", p[i]);
+    if (i) s += ' ';
+    s += b;
+  }
+  return s;
+}
+
+std::string Field(const char* name, const std::string& value) { return std::string(name) + ":\t" + value; }
+
+std::string Num(unsigned v, const char* fmt = "%u") {
+  char b[32];
+  std::snprintf(b, sizeof b, fmt, v);
+  return b;
+}
+
+void PrintGrid(const TMemoryGrid& grid) { Print(grid.Dump()); }
+
+}  // namespace
+
+void RunPorts(const TCliOptions& o) {
+  const std::vector<std::string> ports = PresentMeterPorts(o.meterPorts);
+  int found = 0;
+  for (const std::string& port : ports) {
+    TMeterSession s(o.lang);
+    try {
+      s.Connect(port, kProbeMs);
+    } catch (const TCliFailure& f) {
+      PrintError(FromUtf8(port) + u": " + f.message);
+      continue;
+    }
+    PrintLine(s.Link().GetPortName() + "\t" + ToUtf8(s.Link().GetDeviceTitle()));
+    ++found;
+  }
+  if (found == 0) PrintError(climsg::NoMeters[o.lang]);
+}
+
+void RunInfo(const TCliOptions& o) {
+  TMeterSession s(o.lang);
+  s.Connect(o.port);
+  const TDeviceInfo& d = s.Link().fDevInfo;
+  PrintLine(s.Link().GetDeviceTitle());
+  PrintLine(Field("Port", s.Link().GetPortName()));
+  PrintLine(Field("StructVersion", Num(d.StructVersion)));
+  PrintLine(Field("DevType", Num(d.DevType)));
+  PrintLine(Field("DevVersion", Num(d.DevVersion)));
+  PrintLine(Field("SerialNumber", Num(d.SerialNumber, "0x%04X")));
+  PrintLine(Field("FabricationYear", Num(d.FabricationYear)));
+  PrintLine(Field("FabricationWeek", Num(d.FabricationWeek)));
+  PrintLine(Field("FirmwareCRC", Num(d.FirmwareCRC, "0x%08X")));
+  PrintLine(Field("SoftVersion", Hex(d.SoftVersion.data(), d.SoftVersion.size())));
+  PrintLine(Field("HardVersion", Hex(d.HardVersion.data(), d.HardVersion.size())));
+}
+
+void RunDownload(const TCliOptions& o) {
+  const bool mergeInto = o.merge && QFileInfo::exists(QString::fromStdString(o.output));
+  if (!mergeInto) CheckReplaceable(o.output, o.force, o.lang);
+  TMeterSession s(o.lang);
+  if (mergeInto) {
+    LoadArchive(s.Link(), o.output, o.lang);
+    s.Link().RemoveDuplicates();
+  }
+  s.Connect(o.port);
+  s.Run(&ITarn2::ReadData, otArchReadComplete);
+  const TArchDupStat st = s.Link().RemoveDuplicates();
+  SaveArchive(s.Link(), o.output, o.lang);
+  PrintLine(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ");
+}
+
+void RunClock(const TCliOptions& o) {
+  TMeterSession s(o.lang);
+  s.Connect(o.port);
+  s.Run(&ITarn2::SynchronyzeClock, otClockWrite);
+  PrintLine(msg::ClockSynced[o.lang]);
+}
+
+void RunNames(const TCliOptions& o) {
+  TMeterSession s(o.lang);
+  s.Connect(o.port);
+  s.Run(&ITarn2::ReadMatNames, otNamesRead);
+  TMemoryGrid grid(1, 20);
+  s.Link().UpdateNamesGrid(grid);
+  PrintGrid(grid);
+}
+
+void RunCoeffs(const TCliOptions& o) {
+  TMeterSession s(o.lang);
+  s.Connect(o.port);
+  s.Run(&ITarn2::ReadMatCoeffs, otCoeffsRead);
+  TMemoryGrid grid;
+  s.Link().UpdateCoeffsGrid(o.sensor, o.group, grid);
+  PrintGrid(grid);
+}
+
+}  // namespace tarn2::cli

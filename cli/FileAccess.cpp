@@ -1,0 +1,50 @@
+#include "cli/FileAccess.h"
+
+#include <filesystem>
+
+#include "archive/AtomicFile.h"
+#include "cli/CliOutput.h"
+#include "device/Errors.h"
+#include "i18n/Utf.h"
+#include "qt/QtComPort.h"
+
+namespace tarn2::cli {
+
+std::shared_ptr<TTarn2Base> MakeOfflineLink(TLang lang) {
+  auto link = TTarn2Base::Create(std::make_unique<TQtComPort>());
+  link->SetLang(lang);
+  return link;
+}
+
+void LoadArchive(ITarn2& link, const std::string& file, TLang lang) {
+  if (!link.LoadFromFile(std::filesystem::path(file))) throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
+}
+
+void SaveArchive(ITarn2& link, const std::string& file, TLang lang) {
+  try {
+    link.SaveToFile(std::filesystem::path(file));
+  } catch (const EInOutError& e) {
+    throw TCliFailure{climsg::CannotWrite[lang] + FromUtf8(e.what())};
+  }
+}
+
+void WriteTextFile(const std::string& file, const std::string& text, TLang lang) {
+  try {
+    TAtomicFileWriter w{std::filesystem::path(file)};
+    for (size_t at = 0; at < text.size(); at += TAtomicFileWriter::kBufferSize) {
+      const size_t n = std::min(TAtomicFileWriter::kBufferSize, text.size() - at);
+      std::copy_n(text.data() + at, n, w.Space(n));
+    }
+    w.Commit();
+  } catch (const EInOutError& e) {
+    throw TCliFailure{climsg::CannotWrite[lang] + FromUtf8(e.what())};
+  }
+}
+
+void CheckReplaceable(const std::string& file, bool force, TLang lang) {
+  std::error_code ec;
+  if (!force && std::filesystem::exists(std::filesystem::path(file), ec))
+    throw TCliFailure{climsg::FileExists[lang] + FromUtf8(file)};
+}
+
+}  // namespace tarn2::cli

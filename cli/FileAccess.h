@@ -1,0 +1,21 @@
+#pragma once
+// Archive files as the tool reads and writes them.
+#include <memory>
+#include <string>
+
+#include "device/Tarn2Base.h"
+
+namespace tarn2::cli {
+
+// A link that holds results but never talks to a meter.
+std::shared_ptr<TTarn2Base> MakeOfflineLink(TLang lang);
+// Appends the file's results; throws TCliFailure "The file is unreadable or corrupted:<name>".
+void LoadArchive(ITarn2& link, const std::string& file, TLang lang);
+// Saves the results; throws TCliFailure with the platform's reason.
+void SaveArchive(ITarn2& link, const std::string& file, TLang lang);
+// Writes a whole text file, replacing an old one only when complete.
+void WriteTextFile(const std::string& file, const std::string& text, TLang lang);
+// Throws TCliFailure when the file exists and may not be replaced.
+void CheckReplaceable(const std::string& file, bool force, TLang lang);
+
+}  // namespace tarn2::cli

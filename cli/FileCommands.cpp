@@ -1,0 +1,38 @@
+#include "archive/MemoryGrid.h"
+#include "archive/ResultExport.h"
+#include "cli/CliOutput.h"
+#include "cli/Commands.h"
+#include "cli/FileAccess.h"
+
+namespace tarn2::cli {
+
+void RunShow(const TCliOptions& o) {
+  auto link = MakeOfflineLink(o.lang);
+  LoadArchive(*link, o.files.front(), o.lang);
+  TMemoryGrid grid;
+  link->UpdateResultGrid(o.kind, grid);
+  Print(grid.Dump());
+}
+
+void RunMerge(const TCliOptions& o) {
+  CheckReplaceable(o.output, o.force, o.lang);
+  auto link = MakeOfflineLink(o.lang);
+  // As the window opens files one after another and merges them: each load
+  // is followed by duplicate removal, and the last one's counts are shown.
+  TArchDupStat st;
+  for (const std::string& file : o.files) {
+    LoadArchive(*link, file, o.lang);
+    st = link->RemoveDuplicates();
+  }
+  SaveArchive(*link, o.output, o.lang);
+  PrintLine(StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, o.lang));
+}
+
+void RunExport(const TCliOptions& o) {
+  auto link = MakeOfflineLink(o.lang);
+  LoadArchive(*link, o.files.front(), o.lang);
+  const std::string text = ExportResults(link->fArchive, o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv, o.lang);
+  WriteTextFile(o.output, text, o.lang);
+}
+
+}  // namespace tarn2::cli

@@ -1,0 +1,46 @@
+#pragma once
+// Drives one device link from the command line: runs Qt's event loop until
+// the exchange ends, the meter goes away, or it stays silent for too long.
+#include <QEventLoop>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "device/Tarn2Base.h"
+
+namespace tarn2::cli {
+
+class TMeterSession {
+ public:
+  static constexpr int kSilenceMs = 3000;
+
+  explicit TMeterSession(TLang lang);
+  ~TMeterSession();
+
+  // Connects to the port and waits for the meter's identity. Throws
+  // TCliFailure with the reason in the user's language.
+  void Connect(const std::string& port, int silenceMs = kSilenceMs);
+  // Starts an exchange and waits for its final event; events on the way and
+  // every received byte keep the wait alive.
+  void Run(void (ITarn2::*start)(), TOperationType done, int silenceMs = kSilenceMs);
+
+  TTarn2Base& Link() { return *link_; }
+
+ private:
+  void Wait(TOperationType done, int silenceMs);
+
+  TLang lang_;
+  std::shared_ptr<TTarn2Base> link_;
+  QEventLoop loop_;
+  QTimer watchdog_;
+  std::optional<TOperationType> waitingFor_;
+  bool done_ = false;
+  bool lost_ = false;
+};
+
+// Why a port could not be opened, in the user's language: absent, not
+// permitted (naming the group that owns it), or held by another program.
+std::u16string PortFailureText(const std::string& port, TLang lang);
+
+}  // namespace tarn2::cli

@@ -1,0 +1,253 @@
+#include "qt/QtComPort.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QSerialPort>
+#include <QTimer>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace tarn2 {
+
+// The port object's state of the moment. It is shared with queued calls and
+// with the events in progress, which tell by it whether the object still
+// exists after user code has run.
+struct TQtComPort::Life {
+  bool alive = true;
+  int depth = 0;            // events of this port now running user code
+  bool inOperation = false;  // inside Open or Write: errors are collected
+  bool closing = false;      // inside close: its complaints are not failures
+  bool writing = false;
+  bool rxDeferred = false;   // bytes arrived while a write was waiting
+  std::string opError;       // first error collected during an operation
+};
+
+namespace {
+
+std::string Text(const QString& s) { return s.toStdString(); }
+
+}  // namespace
+
+// The callback is copied first: it may destroy this port object, and with it
+// the member that holds it. Nothing of the object is touched afterwards.
+template <class Callback, class... Args>
+void TQtComPort::RunEvent(const Callback& member, Args... args) {
+  const auto life = life_;
+  const Callback callback = member;
+  ++life->depth;
+  callback(args...);
+  --life->depth;
+}
+
+TQtComPort::TQtComPort() : serial_(new QSerialPort), idle_(new QTimer), life_(std::make_shared<Life>()) {
+  idle_->setSingleShot(true);
+  idle_->setInterval(kRxIdleMs);
+  QObject::connect(serial_, &QSerialPort::readyRead, serial_, [this] { OnReadyRead(); });
+  QObject::connect(serial_, &QSerialPort::errorOccurred, serial_,
+                   [this](QSerialPort::SerialPortError e) { OnSerialError(int(e)); });
+  QObject::connect(idle_, &QTimer::timeout, idle_, [this] { OnIdleTimeout(); });
+}
+
+TQtComPort::~TQtComPort() {
+  life_->alive = false;
+  QObject::disconnect(serial_, nullptr, nullptr, nullptr);
+  QObject::disconnect(idle_, nullptr, nullptr, nullptr);
+  idle_->stop();
+  if (serial_->isOpen()) serial_->close();
+  if (life_->depth > 0) {
+    // Destroyed from inside one of its own events: Qt is still inside the
+    // serial port's or the timer's code, so they go when control returns.
+    serial_->deleteLater();
+    idle_->deleteLater();
+  } else {
+    delete serial_;
+    delete idle_;
+  }
+}
+
+int TQtComPort::WriteTimeoutMs(size_t size) {
+  constexpr size_t kBase = 1000, kPerByte = 100, kCap = 3000;
+  return int(std::min(kBase + kPerByte * size, kCap));
+}
+
+bool TQtComPort::Connected() const { return serial_->isOpen(); }
+
+void TQtComPort::Open() {
+  if (serial_->isOpen()) return;
+  if (port_.empty()) {
+    Fail("Cannot open the port: no port name");
+    return;
+  }
+  serial_->setPortName(QString::fromStdString(port_));
+  serial_->setBaudRate(BaudRate);
+  serial_->setDataBits(QSerialPort::DataBits(std::clamp(DataBits, 5, 8)));
+  serial_->setParity(QSerialPort::NoParity);
+  serial_->setStopBits(QSerialPort::OneStop);
+  serial_->setFlowControl(QSerialPort::NoFlowControl);
+
+  life_->inOperation = true;
+  life_->opError.clear();
+  const bool ok = serial_->open(QIODevice::ReadWrite);
+  if (ok) {
+    // The meter needs no modem lines; they stay low as on the meter's
+    // native platform. A pseudo-terminal has none (ignored in OnSerialError).
+    serial_->setDataTerminalReady(false);
+    serial_->setRequestToSend(false);
+    // A reply or noise queued before this open belongs to nobody.
+    serial_->clear(QSerialPort::Input);
+    // Programs that lock with flock (as our probe does) see the port taken.
+    ::flock(int(serial_->handle()), LOCK_EX | LOCK_NB);
+  }
+  life_->inOperation = false;
+  if (!ok) {
+    Fail("Cannot open " + port_ + ": " + Text(serial_->errorString()));
+  } else if (!life_->opError.empty()) {
+    Fail("Cannot set up " + port_ + ": " + life_->opError);
+  }
+}
+
+void TQtComPort::Close() {
+  if (serial_->isOpen()) CloseQuietly();
+}
+
+void TQtComPort::CloseQuietly() {
+  idle_->stop();
+  life_->rxDeferred = false;
+  life_->closing = true;
+  if (serial_->isOpen()) serial_->close();
+  serial_->clearError();
+  life_->closing = false;
+}
+
+void TQtComPort::Write(const uint8_t* data, size_t size) {
+  if (!serial_->isOpen()) {
+    Fail("Cannot write to " + (port_.empty() ? std::string("the port") : port_) + ": the port is not open");
+    return;
+  }
+  if (size == 0) return;
+
+  life_->inOperation = true;
+  life_->writing = true;
+  life_->opError.clear();
+  std::string error;
+  const qint64 queued = serial_->write(reinterpret_cast<const char*>(data), qint64(size));
+  if (queued != qint64(size)) {
+    error = Text(serial_->errorString());
+  } else {
+    // waitForBytesWritten returns after each piece written, so wait until
+    // the whole frame is out or the deadline has passed.
+    const QDeadlineTimer deadline(WriteTimeoutMs(size));
+    while (serial_->bytesToWrite() > 0) {
+      if (!serial_->waitForBytesWritten(int(deadline.remainingTime()))) {
+        error = serial_->error() == QSerialPort::TimeoutError ? std::string("the write timed out")
+                                                                : Text(serial_->errorString());
+        break;
+      }
+    }
+  }
+  life_->inOperation = false;
+  life_->writing = false;
+  // A read failure noticed while waiting ends the write too.
+  if (error.empty() && !life_->opError.empty()) error = life_->opError;
+  if (!error.empty()) {
+    Fail("Cannot write to " + port_ + ": " + error);
+    return;
+  }
+  if (life_->rxDeferred) {
+    life_->rxDeferred = false;
+    // Handed on from the event loop, not from inside the caller's request.
+    QMetaObject::invokeMethod(
+        serial_,
+        [this, life = life_] {
+          if (life->alive) DeliverReceived();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+namespace {
+
+// The device path QSerialPort opens for a port name.
+std::string SystemPath(const std::string& name) {
+  if (name.starts_with('/') || name.starts_with("./") || name.starts_with("../")) return name;
+  return "/dev/" + name;
+}
+
+// False when the port cannot be opened or another program uses it
+// exclusively in a way that a plain open does not reveal: TIOCEXCL does not
+// stop root, so the flag is asked for, and programs that lock with flock are
+// seen through a trial lock.
+bool OpenAndNotHeld(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int exclusive = 0;
+  bool held = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  if (!held) {
+    held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held) ::flock(fd, LOCK_UN);
+  }
+  ::close(fd);
+  return !held;
+}
+
+}  // namespace
+
+bool TQtComPort::Probe(const std::string& name) {
+  if (name.empty() || !OpenAndNotHeld(SystemPath(name))) return false;
+  // QSerialPort takes the port's lock file and sets TIOCEXCL, so its open
+  // also fails while another QSerialPort holds the port. It is reached only
+  // when no exclusive flag is set: its close clears the flag, whoever set it.
+  QSerialPort probe;
+  probe.setPortName(QString::fromStdString(name));
+  if (!probe.open(QIODevice::ReadWrite)) return false;
+  probe.close();
+  return true;
+}
+
+void TQtComPort::OnSerialError(int code) {
+  const auto error = QSerialPort::SerialPortError(code);
+  if (error == QSerialPort::NoError || error == QSerialPort::UnsupportedOperationError) return;
+  if (life_->closing) return;
+  if (life_->inOperation) {
+    // Open and Write report what they collect when they end.
+    if (life_->opError.empty()) life_->opError = Text(serial_->errorString());
+    return;
+  }
+  if (error == QSerialPort::TimeoutError) return;  // only the waits make these
+  // A read or resource error repeats for as long as the port stays open.
+  Fail(port_ + ": " + Text(serial_->errorString()));
+}
+
+void TQtComPort::OnReadyRead() {
+  if (life_->writing) {
+    life_->rxDeferred = true;
+    return;
+  }
+  DeliverReceived();
+}
+
+void TQtComPort::DeliverReceived() {
+  if (!serial_->isOpen()) return;
+  const QByteArray bytes = serial_->readAll();
+  if (bytes.isEmpty()) return;
+  idle_->start();
+  if (!OnRxBuf) return;
+  RunEvent(OnRxBuf, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+}
+
+void TQtComPort::OnIdleTimeout() {
+  if (!serial_->isOpen() || !OnRxIdle) return;
+  RunEvent(OnRxIdle);
+}
+
+void TQtComPort::Fail(const std::string& message) {
+  CloseQuietly();
+  if (!OnException) return;
+  RunEvent(OnException, message);
+}
+
+}  // namespace tarn2

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# tarn2ctl against the simulated meter on a pseudo-terminal: download, show,
+# merge and export, checked against the simulator's own archive.
+set -euo pipefail
+ctl=$1
+sim=$2
+work=$(mktemp -d)
+sims=()
+cleanup() {
+  for p in "${sims[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export LC_ALL=C
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
+
+# Starts the simulator with the given options and sets $port.
+start_sim() {
+  local out="$work/sim.$RANDOM.out"
+  "$sim" "$@" >"$out" &
+  sims+=($!)
+  for _ in $(seq 100); do
+    port=$(head -n 1 "$out" 2>/dev/null || true)
+    [ -n "$port" ] && return 0
+    sleep 0.05
+  done
+  fail "simulator did not start: $*"
+}
+
+results=3000
+seed=7
+"$sim" --results $results --seed $seed --save "$work/truth.tarn2"
+
+# The simulator's archive in store order, and its statistics.
+truth_line=$("$ctl" merge "$work/truth.tarn2" -o "$work/sorted.tarn2")
+[[ "$truth_line" =~ ^File\ opened:\ ([0-9]+)\ duplicate,\ ([0-9]+)\ unique,\ ([0-9]+)\ new\ results\.$ ]] ||
+  fail "merge line: $truth_line"
+dups=${BASH_REMATCH[1]}
+unique=${BASH_REMATCH[2]}
+[ "$dups" -gt 0 ] || fail "the simulated archive should hold duplicates"
+
+for fault in "" --cut --noise; do
+  start_sim --results $results --seed $seed $fault
+  rm -f "$work/dl.tarn2"
+  line=$("$ctl" download --port "$port" -o "$work/dl.tarn2")
+  expect_eq "$line" "Archive readed: $dups duplicate, $unique unique, $unique new results. " "download $fault"
+  for kind in 0 1; do
+    expect_eq "$("$ctl" show "$work/dl.tarn2" --kind $kind)" "$("$ctl" show "$work/sorted.tarn2" --kind $kind)" \
+      "table of kind $kind after download $fault"
+  done
+done
+
+# The same meter again: refused without --force, merged with --merge.
+set +e
+"$ctl" download --port "$port" -o "$work/dl.tarn2" 2>"$work/err"
+rc=$?
+set -e
+expect_eq "$rc" 1 "download over an existing file"
+grep -q "use --force" "$work/err" || fail "no hint about --force: $(cat "$work/err")"
+line=$("$ctl" download --port "$port" -o "$work/dl.tarn2" --merge)
+expect_eq "$line" "Archive readed: $results duplicate, $unique unique, 0 new results. " "download --merge"
+
+expect_eq "$("$ctl" merge "$work/dl.tarn2" "$work/dl.tarn2" -o "$work/twice.tarn2")" \
+  "File opened: $unique duplicate, $unique unique, 0 new results." "merge of a file with itself"
+cmp -s "$work/twice.tarn2" "$work/dl.tarn2" || fail "merging a file with itself changed it"
+
+# Table texts in Russian and the header in English.
+expect_eq "$("$ctl" show "$work/dl.tarn2" | head -n 1)" $'Date\tTime\t№\tMaterial\tHumidity, %\tSensor\tCount' "English header"
+expect_eq "$("$ctl" --lang ru show "$work/dl.tarn2" --kind 1 | head -n 1)" $'Дата\tВремя\t№\tdT, мкс\tДатчик\tИзмерений' "Russian header"
+rows=$(( $("$ctl" show "$work/dl.tarn2" --kind 0 | wc -l) + $("$ctl" show "$work/dl.tarn2" --kind 1 | wc -l) - 2 ))
+expect_eq "$rows" "$unique" "rows of both tables"
+
+# Export: one line per result plus the header.
+"$ctl" export "$work/dl.tarn2" --format csv -o "$work/dl.csv"
+expect_eq "$(head -n 1 "$work/dl.csv" | tr -d '\r')" "datetime,number,kind,material,value,sensor,count,comment" "CSV header"
+expect_eq "$(grep -c $'\r$' "$work/dl.csv")" "$((unique + 1))" "CSV lines"
+"$ctl" export "$work/dl.tarn2" --format tsv -o "$work/dl.tsv"
+expect_eq "$(wc -l <"$work/dl.tsv")" "$((unique + 1))" "TSV lines"
+
+# The meter's other exchanges.
+"$ctl" info --port "$port" | head -n 1 | grep -q "TARN-2 № A005" || fail "info title"
+expect_eq "$("$ctl" clock --port "$port")" "Clock synced successfully" "clock"
+expect_eq "$("$ctl" names --port "$port" | wc -l)" 20 "names"
+expect_eq "$("$ctl" coeffs --port "$port" --group 0 --sensor 1 | head -n 1)" $'Name\tA0\tA1\tA2\tA3' "coefficient header"
+"$ctl" ports --meter-port "$port" | grep -q "^$port	TARN-2 № A005$" || fail "ports"
+
+# A meter that never answers: exit 1, one line, no file.
+start_sim --silent
+set +e
+"$ctl" download --port "$port" -o "$work/silent.tarn2" 2>"$work/err"
+rc=$?
+set -e
+expect_eq "$rc" 1 "silent meter"
+expect_eq "$(cat "$work/err")" "Device not responding" "silent meter message"
+[ ! -e "$work/silent.tarn2" ] || fail "a file was written for a silent meter"
+
+# Unreadable files and usage errors.
+head -c 100 "$work/dl.tarn2" >"$work/cut.tarn2"
+set +e
+"$ctl" show "$work/cut.tarn2" 2>"$work/err"
+rc=$?
+"$ctl" show 2>/dev/null
+rc2=$?
+"$ctl" --lang ru show "$work/cut.tarn2" 2>"$work/err.ru"
+set -e
+expect_eq "$rc" 1 "cut file"
+expect_eq "$(cat "$work/err")" "The file is unreadable or corrupted:$work/cut.tarn2" "cut file message"
+expect_eq "$(cat "$work/err.ru")" "Файл не читается или испорчен: $work/cut.tarn2" "cut file message in Russian"
+expect_eq "$rc2" 2 "usage error"
+echo "tarn2ctl end to end: all checks passed"

@@ -1,0 +1,135 @@
+// The link over the real serial port against the simulator program, which
+// serves a meter on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "EventLoop.h"
+#include "device/Tarn2Base.h"
+#include "qt/QtComPort.h"
+
+namespace tarn2::test {
+namespace {
+
+constexpr int kDeadlineMs = 20000;
+
+// tarn2-sim prints its port path as the first line and serves until SIGTERM.
+class SimMeter {
+ public:
+  explicit SimMeter(const QStringList& args) {
+    proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proc_.start(TARN2_SIM_PATH, args);
+    if (!proc_.waitForStarted(5000)) return;
+    const QDeadlineTimer deadline(10000);
+    while (!proc_.canReadLine() && !deadline.hasExpired()) proc_.waitForReadyRead(100);
+    path_ = proc_.readLine().trimmed().toStdString();
+  }
+  ~SimMeter() {
+    proc_.terminate();
+    if (!proc_.waitForFinished(5000)) {
+      proc_.kill();
+      proc_.waitForFinished(5000);
+    }
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  QProcess proc_;
+  std::string path_;
+};
+
+class Session {
+ public:
+  Session() : link(TTarn2Base::Create(std::make_unique<TQtComPort>())) {
+    link->SetLang(enUS);
+    link->SetOnComplete([this](TOperationType e) { events.push_back(e); });
+  }
+  Session(const Session&) = delete;
+
+  int Count(TOperationType e) const { return int(std::count(events.begin(), events.end(), e)); }
+  // Runs the event loop until one more `e` has arrived.
+  bool Await(TOperationType e) {
+    const int before = Count(e);
+    return RunUntil([&] { return Count(e) > before; }, kDeadlineMs);
+  }
+
+  std::shared_ptr<TTarn2Base> link;
+  std::vector<TOperationType> events;
+};
+
+std::vector<TBaseResult> Records(const TTarn2Base& link) {
+  std::vector<TBaseResult> out;
+  for (const auto& r : link.fArchive) out.push_back(r.data);
+  return out;
+}
+
+TEST(EndToEnd, FullSessionBringsTheSameStoreWhateverTheLine) {
+  const struct {
+    const char* line;
+    QStringList extra;
+  } lines[] = {{"clean", {}}, {"replies cut in pieces", {"--cut"}}, {"noise before replies", {"--noise"}}};
+  std::vector<TBaseResult> first;
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.line);
+    SimMeter sim(QStringList{"--results", "2000", "--seed", "11", "--serial", "2053"} + l.extra);
+    ASSERT_FALSE(sim.Path().empty());
+    Session s;
+
+    ASSERT_TRUE(s.link->Connect(sim.Path()));
+    ASSERT_TRUE(s.Await(otDevConnect));
+    EXPECT_EQ(s.link->GetDeviceTitle(), u"TARN-2 \u2116 A005");
+    EXPECT_EQ(s.link->GetPortName(), sim.Path());
+
+    s.link->ReadData();
+    ASSERT_TRUE(s.Await(otArchReadComplete));
+    EXPECT_EQ(s.link->fArchive.size(), 2000u);
+    const auto progress = s.link->GetArchLoadProgress();
+    EXPECT_EQ(progress.Total, 2000);
+    EXPECT_EQ(progress.Current, progress.Total);
+    EXPECT_GT(s.Count(otArchReadContinue), 0);
+
+    const size_t coeffsFrom = s.events.size();
+    s.link->ReadMatCoeffs();
+    ASSERT_TRUE(s.Await(otCoeffsRead));
+    EXPECT_EQ(std::count(s.events.begin() + std::ptrdiff_t(coeffsFrom), s.events.end(), otNamesRead), 0);
+
+    s.link->SynchronyzeClock();
+    EXPECT_TRUE(s.Await(otClockWrite));
+    EXPECT_EQ(s.Count(otDevDisconnected), 0);
+
+    if (first.empty())
+      first = Records(*s.link);
+    else
+      EXPECT_TRUE(Records(*s.link) == first) << "the store differs from the clean line's";
+  }
+}
+
+TEST(EndToEnd, UnpluggedMeterIsReportedOnceWithoutFreezing) {
+  SimMeter sim({"--results", "2000", "--seed", "3", "--unplug-after", "3"});
+  ASSERT_FALSE(sim.Path().empty());
+  Session s;
+  ASSERT_TRUE(s.link->Connect(sim.Path()));
+  ASSERT_TRUE(s.Await(otDevConnect));
+  s.link->ReadData();
+  ASSERT_TRUE(s.Await(otDevDisconnected));
+
+  // The loop stays responsive and the port quiet once it has reported.
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(20);
+  RunFor(500);
+  EXPECT_EQ(s.Count(otDevDisconnected), 1);
+  EXPECT_GE(ticks, 10);
+  EXPECT_FALSE(s.link->fComPort->Connected());
+  EXPECT_EQ(s.link->GetPortName(), "COM?");
+  EXPECT_EQ(s.Count(otArchReadComplete), 0);
+  EXPECT_LT(s.link->fArchive.size(), 2000u) << "the results received so far stay";
+}
+
+}  // namespace
+}  // namespace tarn2::test

@@ -1,0 +1,31 @@
+// Test runner with the QCoreApplication that the serial port's events need.
+// Started as "qt_tests --hold-port PATH" it is instead another program that
+// holds a port open through QSerialPort until its standard input closes.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSerialPort>
+#include <cstdio>
+#include <cstring>
+
+static int HoldPort(const char* path) {
+  QSerialPort port;
+  port.setPortName(QString::fromLocal8Bit(path));
+  if (!port.open(QIODevice::ReadWrite)) {
+    std::printf("failed %s\n", port.errorString().toLocal8Bit().constData());
+    return 1;
+  }
+  std::printf("held\n");
+  std::fflush(stdout);
+  char line[64];
+  while (std::fgets(line, sizeof line, stdin)) {
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--hold-port") == 0) return HoldPort(argv[2]);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
