@@ -1,0 +1,111 @@
+#include "config/Config.h"
+
+#include <array>
+
+#include "config/IniFile.h"
+#include "device/ByteIO.h"
+
+namespace tarn2 {
+
+namespace {
+
+constexpr std::string_view kGui = "GUI";
+constexpr std::string_view kSettings = "Settings";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void TPlacement::Encode(uint8_t* out) const {
+  PutU32(out + 0, length);
+  PutU32(out + 4, flags);
+  PutU32(out + 8, showCmd);
+  PutI32(out + 12, minX);
+  PutI32(out + 16, minY);
+  PutI32(out + 20, maxX);
+  PutI32(out + 24, maxY);
+  PutI32(out + 28, normalLeft);
+  PutI32(out + 32, normalTop);
+  PutI32(out + 36, normalRight);
+  PutI32(out + 40, normalBottom);
+}
+
+TPlacement TPlacement::Decode(const uint8_t* in) {
+  TPlacement p;
+  p.length = GetU32(in + 0);
+  p.flags = GetU32(in + 4);
+  p.showCmd = GetU32(in + 8);
+  p.minX = GetI32(in + 12);
+  p.minY = GetI32(in + 16);
+  p.maxX = GetI32(in + 20);
+  p.maxY = GetI32(in + 24);
+  p.normalLeft = GetI32(in + 28);
+  p.normalTop = GetI32(in + 32);
+  p.normalRight = GetI32(in + 36);
+  p.normalBottom = GetI32(in + 40);
+  return p;
+}
+
+std::string PlacementToHex(const TPlacement& p) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<uint8_t, TPlacement::kSize> bytes{};
+  p.Encode(bytes.data());
+  std::string text;
+  text.reserve(2 * bytes.size());
+  for (uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+std::optional<TPlacement> PlacementFromHex(std::string_view text) {
+  if (text.size() % 2 != 0 || text.size() < 2 * TPlacement::kSize) return std::nullopt;
+  // Every digit must be valid, also those past the record.
+  std::array<uint8_t, TPlacement::kSize> bytes{};
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    if (i / 2 < bytes.size()) bytes[i / 2] = uint8_t(hi << 4 | lo);
+  }
+  const TPlacement p = TPlacement::Decode(bytes.data());
+  if (p.length != TPlacement::kSize) return std::nullopt;
+  return p;
+}
+
+TConfig ReadConfig(const TIniFile& ini) {
+  TConfig c;
+  if (ini.ValueExists(kGui, "Placement")) c.Placement = PlacementFromHex(ini.ReadString(kGui, "Placement", ""));
+  c.HorizSplitter = ini.ReadInteger(kGui, "HorizSplitter", kDefaultHorizSplitter);
+  c.Skin = ini.ReadString(kGui, "Skin", kDefaultSkin);
+  c.SkinEnable = ini.ReadBool(kGui, "SkinEnable", true);
+  const int32_t lang = ini.ReadInteger(kSettings, "Language", ruRU);
+  c.Lang = lang == enUS ? enUS : ruRU;
+  c.Dimension = ini.ReadInteger(kSettings, "Dimension", 0);
+  c.isLoadTypeFile = false;
+  return c;
+}
+
+void WriteConfig(TIniFile& ini, const TConfig& config, const TPlacement& placement) {
+  ini.WriteString(kGui, "Placement", PlacementToHex(placement));
+  ini.WriteInteger(kGui, "HorizSplitter", config.HorizSplitter);
+  ini.WriteString(kGui, "Skin", config.Skin);
+  ini.WriteBool(kGui, "SkinEnable", config.SkinEnable);
+  ini.WriteInteger(kSettings, "Language", config.Lang);
+  ini.WriteInteger(kSettings, "Dimension", config.Dimension);
+}
+
+std::filesystem::path DataFolder(const std::filesystem::path& documents) {
+  return documents / "Quorvel" / "TARN2" / "";
+}
+
+std::filesystem::path ConfigFilePath(const std::filesystem::path& documents) {
+  return DataFolder(documents) / "TARN5.ini";
+}
+
+}  // namespace tarn2
