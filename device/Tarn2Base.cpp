@@ -15,10 +15,21 @@ TTarn2Base::TTarn2Base(std::unique_ptr<TComPort> port) : fComPort(std::move(port
   fComPort->BaudRate = 115200;
   fComPort->DataBits = 8;
   fComPort->TriggersOnRxChar = false;
+  // A completion handler may drop the last outside reference to this link;
+  // each port event keeps the link alive until the event is fully handled.
   auto sink = [this](const uint8_t* f, size_t n) { HandleRxBuf(f, n); };
-  fComPort->OnRxBuf = [this, sink](const uint8_t* data, size_t size) { fAssembler.Feed(data, size, sink); };
-  fComPort->OnRxIdle = [this, sink] { fAssembler.Expire(sink); };
-  fComPort->OnException = [this](const std::string& message) { HandleComException(message); };
+  fComPort->OnRxBuf = [this, sink](const uint8_t* data, size_t size) {
+    const auto keepAlive = weak_from_this().lock();
+    fAssembler.Feed(data, size, sink);
+  };
+  fComPort->OnRxIdle = [this, sink] {
+    const auto keepAlive = weak_from_this().lock();
+    fAssembler.Expire(sink);
+  };
+  fComPort->OnException = [this](const std::string& message) {
+    const auto keepAlive = weak_from_this().lock();
+    HandleComException(message);
+  };
   fComPort->SetPort("");
 }
 
@@ -109,8 +120,6 @@ void TTarn2Base::Deliver(TOperationType cmd) {
 
 void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
   if (!IsAcceptedFrame(Buffer, Count)) return;
-  // The completion handler may drop the last outside reference to this link.
-  const auto keepAlive = weak_from_this().lock();
   switch (Buffer[3]) {
     case cmdDevInfo:
       if (Count < kDevInfoReplyMin) return;
@@ -212,7 +221,6 @@ void TTarn2Base::OnArchChunk(const uint8_t* b, size_t n) {
 }
 
 void TTarn2Base::HandleComException(const std::string&) {
-  const auto keepAlive = weak_from_this().lock();
   Deliver(otDevDisconnected);
 }
 
