@@ -22,10 +22,6 @@ void PrintError(std::string_view utf8);
 
 // Texts of the tool itself, where the program has no pair of its own.
 namespace climsg {
-inline constexpr TTextPair PortNotFound{u"Порт не найден: ", u"Port not found: "};
-inline constexpr TTextPair PortDenied{u"Нет прав на порт ", u"No permission to open the port "};
-inline constexpr TTextPair PortDeniedFix{u". Добавьте пользователя в группу \"", u". Add your user to the group \""};
-inline constexpr TTextPair PortDeniedFixEnd{u"\" и войдите в систему заново.", u"\" and log in again."};
 inline constexpr TTextPair FileExists{u"Файл существует (замена: --force): ", u"The file exists (use --force to replace it): "};
 inline constexpr TTextPair CannotWrite{u"Не удалось записать файл: ", u"Cannot write the file: "};
 inline constexpr TTextPair NoMeters{u"Приборы не найдены", u"No meters found"};

@@ -1,11 +1,8 @@
 #include "cli/MeterSession.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "cli/CliOutput.h"
 #include "i18n/Utf.h"
+#include "qt/PortDiagnosis.h"
 #include "qt/QtComPort.h"
 
 namespace tarn2::cli {
@@ -59,19 +56,6 @@ void TMeterSession::Wait(TOperationType done, int silenceMs) {
   if (lost_) throw TCliFailure{msg::DeviceDisconnected[lang_]};
   if (!done_) throw TCliFailure{msg::DeviceNotResponding[lang_]};
   (void)done;
-}
-
-std::u16string PortFailureText(const std::string& port, TLang lang) {
-  const std::string path = port.find('/') == std::string::npos ? "/dev/" + port : port;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return climsg::PortNotFound[lang] + FromUtf8(port);
-  if (::access(path.c_str(), R_OK | W_OK) != 0) {
-    const group* g = ::getgrgid(st.st_gid);
-    const std::u16string groupName = g ? FromUtf8(g->gr_name) : FromUtf8(std::to_string(st.st_gid));
-    return climsg::PortDenied[lang] + FromUtf8(port) + climsg::PortDeniedFix[lang] + groupName +
-           climsg::PortDeniedFixEnd[lang];
-  }
-  return msg::PortBusy[lang];
 }
 
 }  // namespace tarn2::cli

@@ -39,8 +39,4 @@ class TMeterSession {
   bool lost_ = false;
 };
 
-// Why a port could not be opened, in the user's language: absent, not
-// permitted (naming the group that owns it), or held by another program.
-std::u16string PortFailureText(const std::string& port, TLang lang);
-
 }  // namespace tarn2::cli

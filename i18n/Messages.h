@@ -35,6 +35,11 @@ inline constexpr TTextPair MergeQuestion{u"Объединить результа
 inline constexpr TTextPair PortBusy{u"Не удалось подключиться - порт занят", u"Failed to connect - port busy"};
 inline constexpr TTextPair DeviceDisconnected{u"Прибор отключен", u"Device disconnected"};
 inline constexpr TTextPair DeviceNotResponding{u"Прибор не отвечает", u"Device not responding"};
+// Why a port cannot be opened, beyond "port busy".
+inline constexpr TTextPair PortNotFound{u"Порт не найден: ", u"Port not found: "};
+inline constexpr TTextPair PortDenied{u"Нет прав на порт ", u"No permission to open the port "};
+inline constexpr TTextPair PortDeniedFix{u". Добавьте пользователя в группу \"", u". Add your user to the group \""};
+inline constexpr TTextPair PortDeniedFixEnd{u"\" и войдите в систему заново.", u"\" and log in again."};
 }  // namespace msg
 
 // "<prefix>2 duplicate, 10 unique, 3 new results." with numbers in decimal.

@@ -1,0 +1,53 @@
+#include "i18n/LangForm.h"
+
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tarn2 {
+
+TLanguageForm::TLanguageForm(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("LanguageForm"));
+  // Both languages at once: the chooser is shown before one is known and is
+  // never translated. It keeps the application font (the design's Tahoma is
+  // not found on every system).
+  setWindowTitle(QStringLiteral("Язык/Language"));
+  setFixedSize(130, 56);
+
+  sRadioButton1 = new QRadioButton(QStringLiteral("Русский"), this);
+  sRadioButton1->setObjectName(QStringLiteral("sRadioButton1"));
+  sRadioButton2 = new QRadioButton(QStringLiteral("English"), this);
+  sRadioButton2->setObjectName(QStringLiteral("sRadioButton2"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(12, 6, 12, 6);
+  layout->setSpacing(4);
+  layout->addWidget(sRadioButton1);
+  layout->addWidget(sRadioButton2);
+
+  // clicked, not toggled: moving the focus between the buttons with the
+  // keyboard must not close the window; Space or a mouse click does.
+  connect(sRadioButton1, &QRadioButton::clicked, this, &TLanguageForm::sRadioButton1Click);
+  connect(sRadioButton2, &QRadioButton::clicked, this, &TLanguageForm::sRadioButton1Click);
+}
+
+void TLanguageForm::sRadioButton1Click() {
+  Lang = 0;
+  if (sRadioButton2->isChecked()) Lang = 1;
+  accept();
+}
+
+void TLanguageForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Centred on the screen the window opens on, not on a parent.
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+}  // namespace tarn2

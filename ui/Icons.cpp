@@ -1,0 +1,68 @@
+#include "ui/Icons.h"
+
+#include <QtGlobal>
+#include <array>
+#include <mutex>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void InitIconResources() { Q_INIT_RESOURCE(icons); }
+
+namespace tarn2 {
+namespace {
+
+struct IconEntry {
+  const char* file;
+  const char* owner;  // the window component that shows it
+};
+
+constexpr std::array<IconEntry, iconCount> kIcons = {{
+    {"open.svg", "ActionOpen"},
+    {"save.svg", "ActionSave"},
+    {"save-as.svg", "ActionSaveAs"},
+    {"print.svg", "ActionReport"},
+    {"close-file.svg", "ActionCloseFile"},
+    {"exit.svg", "ActionExit"},
+    {"read-device.svg", "ActionRead"},
+    {"material-names.svg", "ActionMatNames"},
+    {"coefficients.svg", "ActionMatCoeffs"},
+    {"clock.svg", "ActionClock"},
+    {"appearance.svg", "ActionSetSkin"},
+    {"help.svg", "ActionHelp"},
+    {"about.svg", "ActionAbout"},
+    {"copy-table.svg", "ActionCopyTable"},
+    {"copy-selected.svg", "ActionCopySelected"},
+    {"report-selection.svg", "ActionReportSel"},
+    {"remove.svg", "ActionRemove"},
+    {"lang-ru.svg", "smRU"},
+    {"lang-en.svg", "smEN"},
+    {"language.svg", "smLang"},
+    {"app.svg", "Application"},
+}};
+
+}  // namespace
+
+void InitResources() {
+  static std::once_flag once;
+  std::call_once(once, InitIconResources);
+}
+
+QString IconPath(TIcon id) {
+  if (id < 0 || id >= iconCount) return {};
+  return QStringLiteral(":/icons/") + QLatin1String(kIcons[size_t(id)].file);
+}
+
+QIcon ActionIcon(TIcon id) {
+  InitResources();
+  const QString path = IconPath(id);
+  return path.isEmpty() ? QIcon() : QIcon(path);
+}
+
+QIcon ActionIconByName(const QString& objectName) {
+  for (size_t i = 0; i < kIcons.size(); ++i)
+    if (objectName == QLatin1String(kIcons[i].owner)) return ActionIcon(TIcon(i));
+  return {};
+}
+
+QIcon LangIcon(TLang lang) { return ActionIcon(LangIndex(lang) == 1 ? iconLangEn : iconLangRu); }
+
+}  // namespace tarn2
