@@ -1,0 +1,105 @@
+#include "ui/Dialogs.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace tarn2 {
+
+namespace {
+QString Title() { return QGuiApplication::applicationDisplayName(); }
+}  // namespace
+
+bool TQtDialogs::Question(QWidget* parent, const QString& text) {
+  // Escape and the close button answer No, as in the platform's own boxes;
+  // any other end of the box (say, its parent going away) is not a No.
+  return QMessageBox::question(parent, Title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
+         QMessageBox::No;
+}
+
+void TQtDialogs::Error(QWidget* parent, const QString& text) { QMessageBox::critical(parent, Title(), text); }
+
+void TQtDialogs::Information(QWidget* parent, const QString& text) {
+  QMessageBox::information(parent, Title(), text);
+}
+
+QString TQtDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& folder,
+                                 const QString& filter) {
+  // The dialog accepts only an existing file.
+  return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+QString TQtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder,
+                                 const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+TScriptedDialogs& TScriptedDialogs::Yes() {
+  script_.append({TAnswerKind::Yes, {}});
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::No() {
+  script_.append({TAnswerKind::No, {}});
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::Closed() {
+  script_.append({TAnswerKind::Closed, {}});
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::File(const QString& name) {
+  script_.append({TAnswerKind::File, name});
+  return *this;
+}
+
+TScriptedDialogs& TScriptedDialogs::Cancel() { return File(QString()); }
+
+bool TScriptedDialogs::Take(bool wantFile, const QString& what, TAnswer& out) {
+  if (!script_.isEmpty() && (script_.front().kind == TAnswerKind::File) == wantFile) {
+    out = script_.takeFirst();
+    return true;
+  }
+  // A wrong kind of answer next stays in the script: the mismatch shows once.
+  unexpected_ << what;
+  if (OnUnexpected) OnUnexpected(what);
+  return false;
+}
+
+bool TScriptedDialogs::Question(QWidget*, const QString& text) {
+  calls_.append({TKind::Question, text, {}, {}});
+  TAnswer a;
+  if (!Take(false, QStringLiteral("question: ") + text, a)) return false;
+  return a.kind != TAnswerKind::No;
+}
+
+void TScriptedDialogs::Error(QWidget*, const QString& text) { calls_.append({TKind::Error, text, {}, {}}); }
+
+void TScriptedDialogs::Information(QWidget*, const QString& text) {
+  calls_.append({TKind::Information, text, {}, {}});
+}
+
+QString TScriptedDialogs::FileAnswer(TKind kind, const QString& title, const QString& folder, const QString& filter) {
+  calls_.append({kind, title, folder, filter});
+  TAnswer a;
+  const QString what = (kind == TKind::OpenFile ? QStringLiteral("open: ") : QStringLiteral("save: ")) + title;
+  return Take(true, what, a) ? a.file : QString();
+}
+
+QString TScriptedDialogs::OpenFileName(QWidget*, const QString& title, const QString& folder, const QString& filter) {
+  return FileAnswer(TKind::OpenFile, title, folder, filter);
+}
+
+QString TScriptedDialogs::SaveFileName(QWidget*, const QString& title, const QString& folder, const QString& filter) {
+  return FileAnswer(TKind::SaveFile, title, folder, filter);
+}
+
+QStringList TScriptedDialogs::Texts(TKind kind) const {
+  QStringList out;
+  for (const TCall& c : calls_)
+    if (c.kind == kind) out << c.text;
+  return out;
+}
+
+}  // namespace tarn2

@@ -1,0 +1,450 @@
+#include "ui/StringGridView.h"
+
+#include <QAbstractTableModel>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace tarn2 {
+
+namespace {
+
+QString ToQ(std::u16string_view s) { return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size())); }
+
+}  // namespace
+
+// Cells of the whole grid, fixed rows included, row-major. The views see the
+// shape as it was at the last reset (the "shown" counts), so that a fill
+// between BeginUpdate and EndUpdate never shows them a half-changed table.
+class TStringGridModel : public QAbstractTableModel {
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  int cols = 0, rows = 0, fixedCols = 0, fixedRows = 0;
+  int shownCols = 0, shownRows = 0, shownFixedCols = 0, shownFixedRows = 0;
+  std::vector<std::u16string> cells;
+  bool cellsEditable = true;
+  bool liveEdit = false;  // text still being typed: the editor already shows it
+
+  const std::u16string* At(int col, int row) const {
+    if (col < 0 || row < 0 || col >= cols || row >= rows) return nullptr;
+    return &cells[size_t(row) * size_t(cols) + size_t(col)];
+  }
+  std::u16string* At(int col, int row) {
+    return const_cast<std::u16string*>(std::as_const(*this).At(col, row));
+  }
+
+  void Reshape(int newCols, int newRows) {
+    if (newCols == cols && newRows == rows) return;
+    if (newCols == cols) {
+      cells.resize(size_t(newRows) * size_t(newCols));
+    } else {
+      std::vector<std::u16string> moved(size_t(newRows) * size_t(newCols));
+      const int keepCols = std::min(cols, newCols), keepRows = std::min(rows, newRows);
+      for (int r = 0; r < keepRows; ++r)
+        for (int c = 0; c < keepCols; ++c) moved[size_t(r) * size_t(newCols) + size_t(c)] = std::move(*At(c, r));
+      cells = std::move(moved);
+    }
+    cols = newCols;
+    rows = newRows;
+  }
+
+  void Publish() {
+    beginResetModel();
+    shownCols = cols;
+    shownRows = rows;
+    shownFixedCols = fixedCols;
+    shownFixedRows = fixedRows;
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : shownRows - shownFixedRows;
+  }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : shownCols; }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+      const std::u16string* s = At(index.column(), index.row() + shownFixedRows);
+      return s ? ToQ(*s) : QString();
+    }
+    if (role == Qt::BackgroundRole && index.column() < shownFixedCols) return QPalette().button();
+    return {};
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::EditRole || !index.isValid()) return false;
+    std::u16string* s = At(index.column(), index.row() + shownFixedRows);
+    if (!s) return false;
+    *s = value.toString().toStdU16String();
+    if (!liveEdit) emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || shownFixedRows <= 0) return {};
+    QStringList lines;
+    for (int r = 0; r < shownFixedRows; ++r) {
+      const std::u16string* s = At(section, r);
+      lines << (s ? ToQ(*s) : QString());
+    }
+    return lines.join(u'\n');
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (cellsEditable && index.column() >= shownFixedCols) f |= Qt::ItemIsEditable;
+    return f;
+  }
+
+  void CellChanged(int col, int row) {
+    if (col >= shownCols || row >= shownRows) return;
+    if (row < shownFixedRows) {
+      emit headerDataChanged(Qt::Horizontal, col, col);
+    } else {
+      const QModelIndex i = index(row - shownFixedRows, col);
+      emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+    }
+  }
+};
+
+namespace {
+
+// Every key typed in a cell reaches the cell text at once, so that whoever
+// reads the grid while a cell is still being edited gets what the user sees.
+class TLiveCommitDelegate : public QStyledItemDelegate {
+ public:
+  TLiveCommitDelegate(TStringGridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+      connect(line, &QLineEdit::textEdited, this, [this, line] {
+        model_->liveEdit = true;
+        emit const_cast<TLiveCommitDelegate*>(this)->commitData(line);
+        model_->liveEdit = false;
+      });
+    }
+    editor = w;
+    return w;
+  }
+
+  mutable QPointer<QWidget> editor;
+
+ private:
+  TStringGridModel* model_;
+};
+
+void SetUpTable(QTableView* v) {
+  v->setSelectionBehavior(QAbstractItemView::SelectRows);
+  v->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  v->setShowGrid(true);
+  v->setWordWrap(false);
+  v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  QHeaderView* rows = v->verticalHeader();
+  rows->hide();
+  rows->setMinimumSectionSize(0);
+  rows->setDefaultSectionSize(TStringGridView::kRowHeight);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  QHeaderView* cols = v->horizontalHeader();
+  cols->setMinimumSectionSize(0);
+  cols->setDefaultSectionSize(TStringGridView::kDefaultColWidth);
+  cols->setSectionResizeMode(QHeaderView::Interactive);
+  cols->setStretchLastSection(false);
+  cols->setHighlightSections(false);
+  cols->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+}  // namespace
+
+TStringGridView::TStringGridView(QWidget* parent)
+    : QTableView(parent), model_(new TStringGridModel(this)), frozen_(new QTableView(this)) {
+  setModel(model_);
+  setItemDelegate(new TLiveCommitDelegate(model_, this));
+  SetUpTable(this);
+
+  // The fixed columns: a second view on the same model and selection, laid
+  // over the left edge, without frame, focus or scroll bars of its own.
+  frozen_->setModel(model_);
+  frozen_->setSelectionModel(selectionModel());
+  SetUpTable(frozen_);
+  frozen_->setFocusPolicy(Qt::NoFocus);
+  frozen_->setFrameShape(QFrame::NoFrame);
+  frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  frozen_->hide();
+  viewport()->stackUnder(frozen_);
+
+  connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+  connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int col, int, int width) { SectionResized(col, width); });
+  connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+    if (col < model_->shownFixedCols) SectionResized(col, width);
+  });
+
+  ApplyEditTriggers();
+  Publish();
+}
+
+TStringGridView::~TStringGridView() = default;
+
+int TStringGridView::ColCount() const { return model_->cols; }
+int TStringGridView::RowCount() const { return model_->rows; }
+int TStringGridView::FixedCols() const { return model_->fixedCols; }
+int TStringGridView::FixedRows() const { return model_->fixedRows; }
+
+void TStringGridView::SetColCount(int n) {
+  n = std::max(n, 0);
+  model_->Reshape(n, model_->rows);
+  widths_.resize(size_t(n), kDefaultColWidth);
+  // At least one scrolling column remains, as with the fixed rows.
+  model_->fixedCols = std::min(model_->fixedCols, std::max(n - 1, 0));
+  if (updateDepth_ == 0) Publish();
+}
+
+void TStringGridView::SetRowCount(int n) {
+  n = std::max(n, 0);
+  model_->Reshape(model_->cols, n);
+  // A table without data rows keeps its header row, as an ordinary row.
+  model_->fixedRows = std::min(model_->fixedRows, std::max(n - 1, 0));
+  if (updateDepth_ == 0) Publish();
+}
+
+void TStringGridView::SetFixedCols(int n) {
+  model_->fixedCols = std::clamp(n, 0, std::max(model_->cols - 1, 0));
+  if (updateDepth_ == 0) Publish();
+}
+
+void TStringGridView::SetFixedRows(int n) {
+  model_->fixedRows = std::clamp(n, 0, std::max(model_->rows - 1, 0));
+  if (updateDepth_ == 0) Publish();
+}
+
+std::u16string TStringGridView::Cell(int col, int row) const {
+  const std::u16string* s = model_->At(col, row);
+  return s ? *s : std::u16string();
+}
+
+void TStringGridView::SetCell(int col, int row, std::u16string_view text) {
+  std::u16string* s = model_->At(col, row);
+  if (!s) return;
+  s->assign(text);
+  if (updateDepth_ == 0) model_->CellChanged(col, row);
+}
+
+int TStringGridView::ColWidth(int col) const {
+  if (col < 0 || col >= int(widths_.size())) return kDefaultColWidth;
+  return widths_[size_t(col)];
+}
+
+void TStringGridView::SetColWidth(int col, int width) {
+  if (col < 0 || col >= int(widths_.size())) return;
+  widths_[size_t(col)] = std::max(width, 0);
+  if (updateDepth_ == 0 && col < model_->shownCols) ApplyWidths();
+}
+
+int TStringGridView::ClientWidth() const { return viewport()->width(); }
+
+int TStringGridView::TextWidth(std::u16string_view text) const {
+  // Below the Hebrew block, combining marks aside, a text is as wide as the
+  // sum of its characters' advances (kerning only narrows it).
+  constexpr char16_t kCached = 0x0590;
+  if (advances_.empty()) advances_.assign(kCached, -1.0f);
+  double width = 0;
+  for (const char16_t ch : text) {
+    if (ch >= kCached || (ch >= 0x0300 && ch < 0x0370)) return QFontMetrics(font()).horizontalAdvance(ToQ(text));
+    float& advance = advances_[ch];
+    if (advance < 0) advance = float(QFontMetricsF(font()).horizontalAdvance(QChar(ch)));
+    width += advance;
+  }
+  return int(std::ceil(width));
+}
+
+void TStringGridView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) advances_.clear();
+  QTableView::changeEvent(event);
+}
+
+void TStringGridView::SetEnabled(bool on) {
+  inputEnabled_ = on;
+  ApplyEditTriggers();
+}
+
+void TStringGridView::SetEditable(bool on) {
+  editable_ = on;
+  ApplyEditTriggers();
+}
+
+void TStringGridView::ApplyEditTriggers() {
+  const bool edit = editable_ && inputEnabled_;
+  model_->cellsEditable = edit;
+  setEditTriggers(edit ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
+  // An editor left open would still take input; what it holds is already in the cell.
+  auto* delegate = static_cast<TLiveCommitDelegate*>(itemDelegate());
+  if (!edit && state() == EditingState && delegate->editor) closeEditor(delegate->editor, QAbstractItemDelegate::NoHint);
+}
+
+TGridRect TStringGridView::Selection() const {
+  if (pendingSelection_) return selectionWanted_;
+  const int fixedRows = model_->shownFixedRows;
+  TGridRect r{model_->shownFixedCols, fixedRows, std::max(model_->shownCols - 1, 0), fixedRows};
+  const QItemSelection sel = selectionModel()->selection();
+  if (!sel.isEmpty()) {
+    int top = sel.front().top(), bottom = sel.front().bottom();
+    for (const QItemSelectionRange& range : sel) {
+      top = std::min(top, range.top());
+      bottom = std::max(bottom, range.bottom());
+    }
+    r.Top = top + fixedRows;
+    r.Bottom = bottom + fixedRows;
+  } else if (currentIndex().isValid()) {
+    r.Top = r.Bottom = currentIndex().row() + fixedRows;
+  }
+  return r;
+}
+
+void TStringGridView::SetSelection(const TGridRect& r) {
+  if (updateDepth_ > 0) {
+    // Rows being filled are not shown yet: select them once they are.
+    pendingSelection_ = true;
+    selectionWanted_ = r;
+    return;
+  }
+  SelectRows(r.Top, r.Bottom, r.Left);
+}
+
+void TStringGridView::SelectRows(int top, int bottom, int col) {
+  const int dataRows = model_->rowCount();
+  const int cols = model_->shownCols;
+  if (dataRows <= 0 || cols <= 0) {
+    selectionModel()->clear();
+    return;
+  }
+  const int fixedRows = model_->shownFixedRows;
+  const int t = std::clamp(top - fixedRows, 0, dataRows - 1);
+  const int b = std::clamp(bottom - fixedRows, t, dataRows - 1);
+  const int c = std::clamp(col, model_->shownFixedCols, cols - 1);
+  quietMove_ = true;
+  selectionModel()->setCurrentIndex(model_->index(t, c), QItemSelectionModel::NoUpdate);
+  selectionModel()->select(QItemSelection(model_->index(t, 0), model_->index(b, cols - 1)),
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  quietMove_ = false;
+}
+
+void TStringGridView::BeginUpdate() {
+  if (updateDepth_++ == 0) setUpdatesEnabled(false);
+}
+
+void TStringGridView::EndUpdate() {
+  if (updateDepth_ == 0) return;
+  if (--updateDepth_ > 0) return;
+  Publish();
+  setUpdatesEnabled(true);
+}
+
+void TStringGridView::Publish() {
+  // The selection stays on the same grid rows, as far as they still exist.
+  const TGridRect keep = Selection();
+  pendingSelection_ = false;
+  quietMove_ = true;
+  model_->Publish();
+  quietMove_ = false;
+
+  const int cols = model_->shownCols, fixedCols = model_->shownFixedCols;
+  const bool header = model_->shownFixedRows > 0;
+  horizontalHeader()->setVisible(header);
+  frozen_->horizontalHeader()->setVisible(header);
+  for (int c = 0; c < cols; ++c) frozen_->setColumnHidden(c, c >= fixedCols);
+  frozen_->setVisible(fixedCols > 0);
+  ApplyWidths();
+  SelectRows(keep.Top, keep.Bottom, keep.Left);
+  // Lay out now, so that the client width already reflects the scroll bars.
+  executeDelayedItemsLayout();
+  LayoutFrozen();
+}
+
+void TStringGridView::ApplyWidths() {
+  syncing_ = true;
+  const int cols = std::min(model_->shownCols, int(widths_.size()));
+  for (int c = 0; c < cols; ++c) {
+    setColumnWidth(c, widths_[size_t(c)]);
+    if (c < model_->shownFixedCols) frozen_->setColumnWidth(c, widths_[size_t(c)]);
+  }
+  syncing_ = false;
+  LayoutFrozen();
+}
+
+void TStringGridView::SectionResized(int col, int width) {
+  if (syncing_ || col < 0 || col >= int(widths_.size()) || col >= model_->shownCols) return;
+  // Dragged by the user, in either view.
+  widths_[size_t(col)] = width;
+  syncing_ = true;
+  if (columnWidth(col) != width) setColumnWidth(col, width);
+  if (col < model_->shownFixedCols && frozen_->columnWidth(col) != width) frozen_->setColumnWidth(col, width);
+  syncing_ = false;
+  LayoutFrozen();
+}
+
+int TStringGridView::FrozenWidth() const {
+  int w = 0;
+  for (int c = 0; c < model_->shownFixedCols; ++c) w += columnWidth(c);
+  return w;
+}
+
+void TStringGridView::LayoutFrozen() {
+  if (model_->shownFixedCols <= 0) return;
+  const QRect port = viewport()->geometry();
+  const int top = horizontalHeader()->isVisible() ? horizontalHeader()->geometry().top() : port.top();
+  frozen_->setGeometry(port.left(), top, std::min(FrozenWidth(), port.width()), port.bottom() + 1 - top);
+}
+
+void TStringGridView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  LayoutFrozen();
+}
+
+void TStringGridView::updateGeometries() {
+  QTableView::updateGeometries();
+  LayoutFrozen();
+}
+
+void TStringGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* bar = horizontalScrollBar();
+  const int before = bar->value();
+  QTableView::scrollTo(index, hint);
+  if (index.column() < model_->shownFixedCols) {
+    bar->setValue(before);  // fixed columns never scroll
+    return;
+  }
+  // Keep the cell clear of the fixed columns laid over the left edge.
+  const int hidden = FrozenWidth() - visualRect(index).left();
+  if (hidden > 0) bar->setValue(bar->value() - hidden);
+}
+
+QModelIndex TStringGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  QModelIndex next = QTableView::moveCursor(action, modifiers);
+  // The current cell stays out of the fixed columns while there are others.
+  const int fixedCols = model_->shownFixedCols;
+  if (next.isValid() && next.column() < fixedCols && fixedCols < model_->shownCols)
+    next = model_->index(next.row(), fixedCols);
+  return next;
+}
+
+void TStringGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (!quietMove_ && current.isValid() && OnSelectCell) OnSelectCell(current.column(), current.row() + model_->shownFixedRows);
+}
+
+}  // namespace tarn2
