@@ -1,6 +1,464 @@
 #include "app/General.h"
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+#include "archive/GridFit.h"
+#include "config/IniFile.h"
+#include "device/Errors.h"
+#include "i18n/LangForm.h"
+#include "i18n/Messages.h"
+#include "i18n/TranslateForm.h"
+#include "qt/QtComPort.h"
+#include "ui/Dialogs.h"
+#include "ui/Icons.h"
+#include "ui/StringGridView.h"
+
+using namespace tarn2;
+
+namespace {
+
+constexpr int kDesignedClientWidth = 800;
+constexpr int kDesignedClientHeight = 541;
+constexpr int kStatusBarHeight = 22;
+constexpr int kStatusPanel1Width = 150;
+constexpr int kCommentHeight = 98;
+
+QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString Q(const char16_t* s) { return QString::fromUtf16(s); }
+
+constexpr TTextPair kTabCaptions[] = {{u"Влажность", u"Humidity"}, {u"Градуировка", u"Graduation"}};
+constexpr TTextPair kLanguageChanged{u"Язык изменен - Русский", u"Language changed - English"};
+
+}  // namespace
+
+TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), env_(std::move(env)) {
+  InitResources();
   setWindowTitle(QStringLiteral("TARN-2.Connect"));
-  resize(800, 600);
+  setWindowIcon(ActionIcon(iconApp));
+  if (!env_.makePort) env_.makePort = [] { return std::make_unique<TQtComPort>(); };
+  if (!env_.listPorts) env_.listPorts = [] { return std::vector<TPortDevice>{}; };
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateCentralArea();
+  CreateStatusBar();
+  ConnectCommands();
+
+  DevChangeTimer = new QTimer(this);
+  DevChangeTimer->setObjectName(QStringLiteral("DevChangeTimer"));
+  DevChangeTimer->setSingleShot(true);
+  DevChangeTimer->setInterval(200);
+  connect(DevChangeTimer, &QTimer::timeout, this, &TMainForm::DevChangeTimerTimer);
+  ReplyTimer = new QTimer(this);
+  ReplyTimer->setObjectName(QStringLiteral("ReplyTimer"));
+  ReplyTimer->setSingleShot(true);
+  ReplyTimer->setInterval(3000);
+  connect(ReplyTimer, &QTimer::timeout, this, &TMainForm::ReplyTimerTimer);
+
+  // Designed placement: top left corner, client 800 x 541 below the menu.
+  setMinimumSize(kDesignedClientWidth, kDesignedClientHeight);
+  setMaximumSize(2560, 1440);
+  resize(kDesignedClientWidth, kDesignedClientHeight + menuBar()->sizeHint().height());
+  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().topLeft());
+
+  LoadConfig();
+  ShowProgressView();
+}
+
+TMainForm::~TMainForm() {
+  if (!configWritten_) SaveConfig();
+  for (QTranslator* t : translators_) QCoreApplication::removeTranslator(t);
+}
+
+// --- layout -------------------------------------------------------------------
+
+void TMainForm::CreateActions() {
+  struct Def {
+    QAction*& action;
+    const char* name;
+    const char16_t* caption;
+    const char16_t* hint;  // nullptr: the caption
+    QKeySequence shortcut;
+    TIcon icon;
+  };
+  const Def defs[] = {
+      {ActionOpen, "ActionOpen", u"Открыть", nullptr, QKeySequence(Qt::CTRL | Qt::Key_O), iconOpen},
+      {ActionSave, "ActionSave", u"Сохранить", nullptr, QKeySequence(Qt::CTRL | Qt::Key_S), iconSave},
+      {ActionSaveAs, "ActionSaveAs", u"Сохранить как...", nullptr, {}, iconSaveAs},
+      {ActionReport, "ActionReport", u"Печать...", u"Напечатать отчёт", QKeySequence(Qt::CTRL | Qt::Key_P), iconReport},
+      {ActionCloseFile, "ActionCloseFile", u"Закрыть", nullptr, {}, iconCloseFile},
+      {ActionExit, "ActionExit", u"Выход", nullptr, QKeySequence(Qt::ALT | Qt::Key_F4), iconExit},
+      {ActionRead, "ActionRead", u"Чтение из прибора", nullptr, {}, iconRead},
+      {ActionMatNames, "ActionMatNames", u"Редактирование материалов", nullptr, {}, iconMatNames},
+      {ActionMatCoeffs, "ActionMatCoeffs", u"Редактирование коэффициентов", nullptr, {}, iconMatCoeffs},
+      {ActionClock, "ActionClock", u"Синхронизация времени", nullptr, {}, iconClock},
+      {ActionSetSkin, "ActionSetSkin", u"Внешний вид...", nullptr, {}, iconSetSkin},
+      {ActionHelp, "ActionHelp", u"Вызов справки", nullptr, QKeySequence(Qt::Key_F1), iconHelp},
+      {ActionAbout, "ActionAbout", u"О программе", nullptr, {}, iconAbout},
+      {ActionCopyTable, "ActionCopyTable", u"Копировать таблицу", nullptr, {}, iconCopyTable},
+      {ActionCopySelected, "ActionCopySelected", u"Копировать выделенное", nullptr, QKeySequence(Qt::CTRL | Qt::Key_C), iconCopySelected},
+      {ActionReportSel, "ActionReportSel", u"Отчет по выделенному", u"", {}, iconReportSel},
+      {ActionRemove, "ActionRemove", u"Удалить результаты", nullptr, {}, iconRemove},
+  };
+  for (const Def& d : defs) {
+    d.action = new QAction(ActionIcon(d.icon), Q(d.caption), this);
+    d.action->setObjectName(QString::fromLatin1(d.name));
+    const QString hint = d.hint ? Q(d.hint) : Q(d.caption);
+    d.action->setToolTip(hint);
+    d.action->setStatusTip(hint);
+    if (!d.shortcut.isEmpty()) {
+      d.action->setShortcut(d.shortcut);
+      d.action->setShortcutContext(Qt::WindowShortcut);
+    }
+    addAction(d.action);  // shortcuts work wherever the focus is
+  }
+}
+
+void TMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  smFile = bar->addMenu(Q(u"Файл"));
+  smFile->setObjectName(QStringLiteral("smFile"));
+  smFile->addActions({ActionOpen, ActionSave, ActionSaveAs, ActionReport});
+  smFile->addSeparator();
+  smFile->addActions({ActionCloseFile, ActionExit});
+
+  smDevice = bar->addMenu(Q(u"Прибор"));
+  smDevice->setObjectName(QStringLiteral("smDevice"));
+  smDevice->addActions({ActionRead, ActionMatNames, ActionMatCoeffs, ActionClock});
+
+  smParams = bar->addMenu(Q(u"Параметры"));
+  smParams->setObjectName(QStringLiteral("smParams"));
+  smLang = smParams->addMenu(Q(u"Язык(Language)"));
+  smLang->setObjectName(QStringLiteral("smLang"));
+  smLang->setIcon(ActionIcon(iconLangRu));
+  smRU = smLang->addAction(ActionIcon(iconLangRu), Q(u"Русский"));
+  smRU->setObjectName(QStringLiteral("smRU"));
+  smEN = smLang->addAction(ActionIcon(iconLangEn), Q(u"English"));
+  smEN->setObjectName(QStringLiteral("smEN"));
+  for (QAction* a : {smRU, smEN}) {
+    a->setCheckable(true);
+    a->setToolTip(a->text());
+    a->setStatusTip(a->text());
+    // A click toggles the item; checking one clears the other.
+    connect(a, &QAction::triggered, this, [this, a](bool checked) {
+      if (checked) (a == smRU ? smEN : smRU)->setChecked(false);
+      ActionLangSelectExecute();
+    });
+  }
+  smParams->addAction(ActionSetSkin);
+
+  smHelp = bar->addMenu(Q(u"Справка"));
+  smHelp->setObjectName(QStringLiteral("smHelp"));
+  smHelp->addActions({ActionHelp, ActionAbout});
+
+  BasicPopupMenu = new QMenu(this);
+  BasicPopupMenu->setObjectName(QStringLiteral("BasicPopupMenu"));
+  BasicPopupMenu->addActions({ActionCopyTable, ActionCopySelected, ActionReportSel, ActionRemove});
+}
+
+void TMainForm::CreateToolBar() {
+  MainToolBar = addToolBar(QStringLiteral("MainToolBar"));
+  MainToolBar->setObjectName(QStringLiteral("MainToolBar"));
+  MainToolBar->setMovable(false);
+  MainToolBar->setFloatable(false);
+  MainToolBar->toggleViewAction()->setVisible(false);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  MainToolBar->setIconSize(QSize(24, 24));
+  MainToolBar->setFixedHeight(36);
+  MainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  auto addButton = [this](QAction* a) {
+    MainToolBar->addAction(a);
+    if (auto* b = qobject_cast<QToolButton*>(MainToolBar->widgetForAction(a))) b->setFixedSize(32, 32);
+  };
+  for (QAction* a : {ActionOpen, ActionSave, ActionReport, ActionCloseFile}) addButton(a);
+  sDevSelectBox = new QComboBox(MainToolBar);
+  sDevSelectBox->setObjectName(QStringLiteral("sDevSelectBox"));
+  sDevSelectBox->setEditable(false);
+  sDevSelectBox->setFixedWidth(137);
+  MainToolBar->addWidget(sDevSelectBox);
+  for (QAction* a : {ActionRead, ActionClock}) addButton(a);
+}
+
+void TMainForm::CreateCentralArea() {
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(0, 0, 0, 0);
+  ResultArea = new QWidget(central);
+  ResultArea->setObjectName(QStringLiteral("TabControlTableArea"));
+  auto* col = new QVBoxLayout(ResultArea);
+  col->setContentsMargins(2, 2, 2, 2);
+  col->setSpacing(0);
+  TabControlTable = new QTabBar(ResultArea);
+  TabControlTable->setObjectName(QStringLiteral("TabControlTable"));
+  TabControlTable->addTab(Q(kTabCaptions[0].ru));
+  TabControlTable->addTab(Q(kTabCaptions[1].ru));
+  TabControlTable->setExpanding(false);
+  TabControlTable->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 150px; min-height: 20px; }"));
+  col->addWidget(TabControlTable);
+  HorizSplitter = new QSplitter(Qt::Vertical, ResultArea);
+  HorizSplitter->setObjectName(QStringLiteral("HorizSplitter"));
+  HorizSplitter->setChildrenCollapsible(false);
+  BasicGrid = new TStringGridView(HorizSplitter);
+  BasicGrid->setObjectName(QStringLiteral("BasicGrid"));
+  BasicGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  CommentMemo = new QPlainTextEdit(HorizSplitter);
+  CommentMemo->setObjectName(QStringLiteral("CommentMemo"));
+  CommentMemo->installEventFilter(this);
+  HorizSplitter->addWidget(BasicGrid);
+  HorizSplitter->addWidget(CommentMemo);
+  HorizSplitter->setStretchFactor(0, 1);
+  HorizSplitter->setStretchFactor(1, 0);
+  HorizSplitter->setSizes({400, kCommentHeight});
+  col->addWidget(HorizSplitter, 1);
+  outer->addWidget(ResultArea, 1);
+  setCentralWidget(central);
+}
+
+void TMainForm::CreateStatusBar() {
+  MainStatusBar = new QStatusBar(this);
+  MainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
+  MainStatusBar->setSizeGripEnabled(false);
+  MainStatusBar->setFixedHeight(kStatusBarHeight);
+  setStatusBar(MainStatusBar);
+  // The panels are placed by FormResize, not by the status bar's layout.
+  StatusPanel0 = new QLabel(MainStatusBar);
+  StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+  ProgressBarLoad = new QProgressBar(MainStatusBar);
+  ProgressBarLoad->setObjectName(QStringLiteral("ProgressBarLoad"));
+  ProgressBarLoad->setTextVisible(false);
+  StatusPanel1 = new QLabel(MainStatusBar);
+  StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+  StatusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  StatusPanel1->setFixedWidth(kStatusPanel1Width);
+  // Status tips of hovered actions would overwrite panel 0.
+  MainStatusBar->installEventFilter(this);
+}
+
+void TMainForm::SetStatus(const std::u16string& text) { StatusPanel0->setText(Q(text)); }
+QString TMainForm::StatusText() const { return StatusPanel0->text(); }
+
+// --- views --------------------------------------------------------------------
+
+void TMainForm::ShowProgressView() {
+  ResultArea->hide();
+  ProgressBarLoad->show();
+  ProgressBarLoad->setValue(0);
+  CommentMemo->clear();
+  FormResize();
+}
+
+void TMainForm::ShowTableView() {
+  ProgressBarLoad->hide();
+  ResultArea->show();
+  FormResize();
+}
+
+void TMainForm::FormResize() {
+  FitGridColumns(*BasicGrid);
+  const int barWidth = MainStatusBar->width();
+  const int panel0 = barWidth / 2;
+  StatusPanel0Width = panel0;
+  const int height = MainStatusBar->height();
+  // Panel 0's text may run on over the place of the hidden progress bar.
+  StatusPanel0->setGeometry(0, 0, ProgressBarLoad->isHidden() ? barWidth - kStatusPanel1Width : panel0, height);
+  const int clientWidth = MainStatusBar->contentsRect().width();
+  ProgressBarLoad->setGeometry(panel0 + 1, 2, clientWidth - panel0 - kStatusPanel1Width, height - 4);
+  StatusPanel1->setGeometry(barWidth - kStatusPanel1Width, 0, kStatusPanel1Width, height);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  FormResize();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  StoreComment();
+  if (!configWritten_) {
+    SaveConfig();
+    configWritten_ = true;
+  }
+  QMainWindow::closeEvent(e);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == MainStatusBar && event->type() == QEvent::StatusTip) return true;
+  if (watched == CommentMemo) {
+    if (event->type() == QEvent::ShortcutOverride) {
+      // The window's copy shortcut copies table rows even here.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return true;
+      }
+    } else if (event->type() == QEvent::KeyPress) {
+      // Stored before the key takes effect, as typed characters arrive.
+      if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) StoreComment();
+    } else if (event->type() == QEvent::FocusOut) {
+      StoreComment();
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- configuration ------------------------------------------------------------
+
+std::filesystem::path TMainForm::GetDataFolder() const { return DataFolder(env_.documents); }
+
+void TMainForm::LoadConfig() {
+  const std::filesystem::path file = ConfigFilePath(env_.documents);
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    TIniFile ini;
+    try {
+      ini = TIniFile::Load(file);
+    } catch (const EInOutError&) {
+      // An unreadable file reads as defaults; it is written anew at exit.
+    }
+    Config = ReadConfig(ini);
+    HorizSplitter->setSizes({qMax(1, HorizSplitter->height() - Config.HorizSplitter), Config.HorizSplitter});
+    if (Config.Placement) ApplyPlacement(*Config.Placement);
+  } else {
+    Config = TConfig{};
+    std::filesystem::create_directories(GetDataFolder(), ec);
+    Config.Lang = env_.chooseLanguage ? TLang(env_.chooseLanguage() == 1 ? enUS : ruRU) : ruRU;
+  }
+  smRU->setChecked(Config.Lang == ruRU);
+  smEN->setChecked(Config.Lang == enUS);
+  SetLanguage(Config.Lang);
+  SetStatus(msg::Ready[Config.Lang]);
+  StatusPanel1->clear();
+  Config.isLoadTypeFile = false;
+  LoadLanguageFiles();
+}
+
+void TMainForm::SaveConfig() {
+  const std::filesystem::path file = ConfigFilePath(env_.documents);
+  TIniFile ini;
+  try {
+    std::error_code ec;
+    std::filesystem::create_directories(GetDataFolder(), ec);
+    ini = TIniFile::Load(file);
+  } catch (const EInOutError&) {
+  }
+  TConfig c = Config;
+  const QList<int> sizes = HorizSplitter->sizes();
+  if (sizes.size() == 2 && sizes[1] > 0) c.HorizSplitter = sizes[1];
+  WriteConfig(ini, c, CurrentPlacement());
+  try {
+    ini.Save(file);
+  } catch (const EInOutError& e) {
+    if (env_.dialogs) env_.dialogs->Error(this, QString::fromUtf8(e.what()));
+  }
+}
+
+void TMainForm::ApplyPlacement(const TPlacement& p) {
+  const QRect rect(QPoint(p.normalLeft, p.normalTop), QPoint(p.normalRight - 1, p.normalBottom - 1));
+  bool onScreen = false;
+  for (const QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(rect);
+  if (!onScreen || rect.width() < minimumWidth() || rect.height() < minimumHeight()) return;
+  move(rect.topLeft());
+  resize(rect.size() - (frameGeometry().size() - geometry().size()));
+  if (p.showCmd == 3) setWindowState(Qt::WindowMaximized);
+  if (p.showCmd == 2) setWindowState(Qt::WindowMinimized);
+}
+
+TPlacement TMainForm::CurrentPlacement() const {
+  TPlacement p;
+  const QRect frame = isMaximized() || isMinimized() ? normalGeometry() : frameGeometry();
+  p.normalLeft = frame.left();
+  p.normalTop = frame.top();
+  p.normalRight = frame.left() + frame.width();
+  p.normalBottom = frame.top() + frame.height();
+  p.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+  p.minX = p.minY = p.maxX = p.maxY = -1;
+  return p;
+}
+
+void TMainForm::LoadLanguageFiles() {
+  for (QTranslator* t : translators_) {
+    QCoreApplication::removeTranslator(t);
+    delete t;
+  }
+  translators_.clear();
+  const bool en = Config.Lang == enUS;
+  // The report preview's own texts; a missing file is skipped silently.
+  auto* report = new QTranslator(this);
+  if (report->load(QDir::current().filePath(en ? QStringLiteral("Language/English.frc")
+                                                : QStringLiteral("Language/Russian.frc")))) {
+    QCoreApplication::installTranslator(report);
+    translators_.push_back(report);
+  } else {
+    delete report;
+  }
+  // Qt's standard dialogs speak the chosen language too.
+  auto* qt = new QTranslator(this);
+  if (qt->load(QLocale(en ? QLocale::English : QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(qt);
+    translators_.push_back(qt);
+  } else {
+    delete qt;
+  }
+}
+
+// --- language -----------------------------------------------------------------
+
+void TMainForm::SetLanguage(int32_t value) {
+  SetFormLanguage(this, CurLang, value, env_.translateSink, [this](TLang lang) {
+    CurLang = lang;
+    smLang->setIcon(LangIcon(lang));
+    FitGridColumns(*BasicGrid);
+    for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, Q(kTabCaptions[i][lang]));
+  });
+}
+
+void TMainForm::ActionLangSelectExecute() {
+  Config.Lang = smEN->isChecked() ? enUS : ruRU;
+  smRU->setChecked(!smEN->isChecked());
+  if (DeviceLink) DeviceLink->SetLang(Config.Lang);
+  SetLanguage(Config.Lang);
+  LoadLanguageFiles();
+  SetStatus(kLanguageChanged[Config.Lang]);
+}
+
+// --- the link -----------------------------------------------------------------
+
+std::shared_ptr<ITarn2> TMainForm::NewLink() { return TTarn2Base::Create(env_.makePort()); }
+
+bool TMainForm::PrepareLink(TDevVersion generation) {
+  Config.isLoadTypeFile = false;
+  if (DeviceLink && env_.dialogs->Question(this, Q(msg::MergeQuestion[Config.Lang]))) {
+    Config.isLoadTypeFile = true;
+    return true;
+  }
+  if (generation == dev2) {
+    DeviceLink = NewLink();
+    connectedPort_.clear();
+  }
+  if (DeviceLink) {
+    DeviceLink->SetLang(Config.Lang);
+    DeviceLink->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
+  }
+  return true;
 }

@@ -1,9 +1,200 @@
 #pragma once
+// The main window: configuration, the device link it holds, the device
+// list, the result table with its comment box, and the window commands.
 #include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
 
-// The program's main window.
+#include "config/Config.h"
+#include "device/MeterPorts.h"
+#include "device/Tarn2Base.h"
+#include "i18n/trans.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QSplitter;
+class QStatusBar;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QTranslator;
+namespace tarn2 {
+class TStringGridView;
+class IDialogs;
+}  // namespace tarn2
+
+// What the main window takes from its surroundings; tests replace each part.
+struct TMainFormEnv {
+  std::filesystem::path documents;  // the user's documents folder
+  tarn2::IDialogs* dialogs = nullptr;      // questions, errors, file choosers
+  tarn2::TTranslateSink translateSink;
+  std::function<std::unique_ptr<tarn2::TComPort>()> makePort;
+  std::function<std::vector<tarn2::TPortDevice>()> listPorts;
+  std::vector<std::string> meterPorts;        // --meter-port paths
+  QString archiveFile;                        // first command-line word, if any
+  std::function<int32_t()> chooseLanguage;    // first run
+  int probeTimeoutMs = 2000;
+};
+
+// One listed meter.
+struct TPortAssoc {
+  std::string Port;
+  std::u16string Name;
+  tarn2::TDevVersion Version = tarn2::devUnknown;
+};
+
 class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
+  explicit TMainForm(TMainFormEnv env, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Start-up after construction: the command-line file and the meter scan.
+  void Start();
+
+  // --- configuration and views
+  void LoadConfig();
+  void SaveConfig();
+  std::filesystem::path GetDataFolder() const;
+  void ShowProgressView();
+  void ShowTableView();
+  bool PrepareLink(tarn2::TDevVersion generation);
+  void SetLanguage(int32_t value);
+  int32_t Language() const { return CurLang; }
+  void FormResize();
+
+  // --- language menu
+  void ActionLangSelectExecute();
+
+  // --- device list
+  void ScanDevices();
+  void OnDeviceChange();
+  void DevChangeTimerTimer();
+  std::pair<int, std::string> FindPortChange();
+  void UpdateDeviceList(const std::string& port, bool arrived);
+  void sDevSelectBoxChange();
+  std::vector<std::string> EnumerateMeterPorts() const;
+
+  // --- results
+  void CmdComplete(tarn2::TOperationType CMD);
+  void TabControlTableChange();
+  void BasicGridSelectCell(int column, int row);
+  void StoreComment();
+  void ShowComment(int32_t grad, int32_t index);
+  void CopyGridRows(int first, int count);
+
+  // --- files
+  bool OpenArchiveFile(const QString& FileName);  // false after an error box
+  static QString GetFilterExtension(QString filter, int32_t n);
+  void SaveDialogPath();
+
+  // --- state
+  int32_t lastSelectRow = 0;
+  int32_t CurLang = 0;
+  int32_t ReportFirstLine = 0;
+  int32_t ReportLinesTotal = 0;
+  tarn2::TConfig Config;
+  std::shared_ptr<tarn2::ITarn2> DeviceLink;
+  std::vector<TPortAssoc> DeviceList;  // entries of sDevSelectBox, in order
+  QString CurrentFileName;
+  QString SaveDialogFileName;
+
+  // --- controls
+  QMenu* smFile = nullptr;
+  QMenu* smDevice = nullptr;
+  QMenu* smParams = nullptr;
+  QMenu* smLang = nullptr;
+  QMenu* smHelp = nullptr;
+  QAction* smRU = nullptr;
+  QAction* smEN = nullptr;
+  QAction* ActionOpen = nullptr;
+  QAction* ActionSave = nullptr;
+  QAction* ActionSaveAs = nullptr;
+  QAction* ActionReport = nullptr;
+  QAction* ActionCloseFile = nullptr;
+  QAction* ActionExit = nullptr;
+  QAction* ActionRead = nullptr;
+  QAction* ActionMatNames = nullptr;
+  QAction* ActionMatCoeffs = nullptr;
+  QAction* ActionClock = nullptr;
+  QAction* ActionSetSkin = nullptr;
+  QAction* ActionHelp = nullptr;
+  QAction* ActionAbout = nullptr;
+  QAction* ActionCopyTable = nullptr;
+  QAction* ActionCopySelected = nullptr;
+  QAction* ActionReportSel = nullptr;
+  QAction* ActionRemove = nullptr;
+  QToolBar* MainToolBar = nullptr;
+  QComboBox* sDevSelectBox = nullptr;
+  QWidget* ResultArea = nullptr;
+  QTabBar* TabControlTable = nullptr;
+  QSplitter* HorizSplitter = nullptr;
+  tarn2::TStringGridView* BasicGrid = nullptr;
+  QPlainTextEdit* CommentMemo = nullptr;
+  QMenu* BasicPopupMenu = nullptr;
+  QStatusBar* MainStatusBar = nullptr;
+  QLabel* StatusPanel0 = nullptr;
+  QLabel* StatusPanel1 = nullptr;
+  QProgressBar* ProgressBarLoad = nullptr;
+  QTimer* DevChangeTimer = nullptr;
+  QTimer* ReplyTimer = nullptr;  // an exchange without reply for 3 s has failed
+  int StatusPanel0Width = 0;  // half the status bar; the text may run on while no progress shows
+
+  // Status panel 0.
+  void SetStatus(const std::u16string& text);
+  QString StatusText() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateCentralArea();
+  void CreateStatusBar();
+  void ConnectCommands();
+  void ApplyPlacement(const tarn2::TPlacement& p);
+  tarn2::TPlacement CurrentPlacement() const;
+  void LoadLanguageFiles();
+  bool MeterSelected() const;
+  std::pair<int, int> SelectedRows() const;  // Top, Bottom grid rows
+  std::shared_ptr<tarn2::ITarn2> NewLink();
+  std::optional<TPortAssoc> Probe(const std::string& port, bool inCurrentLanguage);
+
+  void ExchangeStarted(bool download);
+  void ReplyTimerTimer();
+  bool downloading_ = false;
+
+  // Commands
+  void ActionReadExecute();
+  void ActionClockExecute();
+  void ActionRemoveExecute();
+  void ActionOpenExecute();
+  void ActionSaveExecute();
+  void ActionSaveAsExecute();
+  void ActionCloseFileExecute();
+  void ActionMatNamesExecute();
+  void ActionMatCoeffsExecute();
+  void ActionHelpExecute();
+
+  TMainFormEnv env_;
+  // The result whose comment the comment box shows, and edits: (kind, index).
+  int32_t commentGrad_ = -1;
+  int32_t commentIndex_ = -1;
+  bool configWritten_ = false;
+  bool probing_ = false;
+  bool changeDuringProbe_ = false;  // a device change came while a probe waited
+  std::string connectedPort_;      // the port DeviceLink was connected to
+  std::vector<QTranslator*> translators_;
+  std::vector<std::string> polledPorts_;
 };

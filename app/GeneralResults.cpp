@@ -1,0 +1,197 @@
+// The main window's results view: completion events, the table's tabs and
+// rows, the comment box, downloads, the clock, deletion and copying.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTimer>
+
+#include "app/General.h"
+#include "archive/CommentText.h"
+#include "archive/GridFit.h"
+#include "archive/GridText.h"
+#include "i18n/Messages.h"
+#include "ui/StringGridView.h"
+
+using namespace tarn2;
+
+void TMainForm::ConnectCommands() {
+  connect(ActionRead, &QAction::triggered, this, [this] { ActionReadExecute(); });
+  connect(ActionClock, &QAction::triggered, this, [this] { ActionClockExecute(); });
+  connect(ActionRemove, &QAction::triggered, this, [this] { ActionRemoveExecute(); });
+  connect(ActionCopyTable, &QAction::triggered, this, [this] {
+    CopyGridRows(BasicGrid->FixedRows(), BasicGrid->RowCount() - BasicGrid->FixedRows());
+  });
+  connect(ActionCopySelected, &QAction::triggered, this, [this] {
+    const auto [top, bottom] = SelectedRows();
+    CopyGridRows(top, bottom - top + 1);
+  });
+  connect(ActionOpen, &QAction::triggered, this, [this] { ActionOpenExecute(); });
+  connect(ActionSave, &QAction::triggered, this, [this] { ActionSaveExecute(); });
+  connect(ActionSaveAs, &QAction::triggered, this, [this] { ActionSaveAsExecute(); });
+  connect(ActionCloseFile, &QAction::triggered, this, [this] { ActionCloseFileExecute(); });
+  connect(ActionExit, &QAction::triggered, this, &QWidget::close);
+  connect(ActionMatNames, &QAction::triggered, this, [this] { ActionMatNamesExecute(); });
+  connect(ActionMatCoeffs, &QAction::triggered, this, [this] { ActionMatCoeffsExecute(); });
+  connect(ActionHelp, &QAction::triggered, this, [this] { ActionHelpExecute(); });
+  connect(TabControlTable, &QTabBar::currentChanged, this, [this] { TabControlTableChange(); });
+  connect(sDevSelectBox, QOverload<int>::of(&QComboBox::activated), this, [this] { sDevSelectBoxChange(); });
+  connect(BasicGrid, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { BasicPopupMenu->popup(BasicGrid->viewport()->mapToGlobal(at)); });
+  BasicGrid->OnSelectCell = [this](int col, int row) { BasicGridSelectCell(col, row); };
+}
+
+bool TMainForm::MeterSelected() const { return sDevSelectBox->currentIndex() >= 0 && DeviceLink; }
+
+std::pair<int, int> TMainForm::SelectedRows() const {
+  const TGridRect r = BasicGrid->Selection();
+  return {r.Top, r.Bottom};
+}
+
+// Every exchange is watched: a meter that stays silent for 3 s is reported,
+// and a stalled download shows what did arrive.
+void TMainForm::ExchangeStarted(bool download) {
+  downloading_ = download;
+  ReplyTimer->start();
+}
+
+void TMainForm::ReplyTimerTimer() {
+  if (!DeviceLink) return;
+  if (downloading_) CmdComplete(otArchReadComplete);
+  downloading_ = false;
+  SetStatus(msg::DeviceNotResponding[Config.Lang]);
+}
+
+void TMainForm::CmdComplete(TOperationType CMD) {
+  if (CMD == otArchReadContinue || CMD == otDevConnect)
+    ReplyTimer->start();
+  else
+    ReplyTimer->stop();
+  if (CMD == otArchReadComplete) downloading_ = false;
+  switch (CMD) {
+    case otDevConnect:
+      ActionReadExecute();
+      break;
+    case otArchReadContinue: {
+      const TArchLoadProgress p = DeviceLink->GetArchLoadProgress();
+      ProgressBarLoad->setMaximum(p.Total);
+      ProgressBarLoad->setValue(p.Current);
+      break;
+    }
+    case otArchReadComplete: {
+      const TArchDupStat st = DeviceLink->RemoveDuplicates();
+      SetStatus(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ");
+      ShowTableView();
+      TabControlTableChange();
+      ShowComment(0, 0);
+      FitGridColumns(*BasicGrid);
+      break;
+    }
+    case otNamesWrite:
+      SetStatus(msg::NamesWritten[Config.Lang]);
+      break;
+    case otClockWrite:
+      SetStatus(msg::ClockSynced[Config.Lang]);
+      break;
+    case otResultDelete:
+      SetStatus(msg::ResultsRemoved[Config.Lang]);
+      break;
+    case otNamesRead:     // the names editor comes with the editor windows
+    case otCoeffsRead:    // the coefficient editor likewise
+    case otCoeffsWrite:
+    case otDevDisconnected:
+      break;
+  }
+}
+
+void TMainForm::ActionReadExecute() {
+  if (!MeterSelected()) {
+    SetStatus(msg::DeviceNotSelected[Config.Lang]);
+    return;
+  }
+  ShowProgressView();
+  SetStatus(msg::ArchiveReading[Config.Lang]);
+  ExchangeStarted(true);
+  DeviceLink->ReadData();
+}
+
+void TMainForm::ActionClockExecute() {
+  if (!MeterSelected()) {
+    SetStatus(msg::DeviceNotSelected[Config.Lang]);
+    return;
+  }
+  ExchangeStarted(false);
+  DeviceLink->SynchronyzeClock();
+}
+
+void TMainForm::ActionRemoveExecute() {
+  if (!DeviceLink) return;
+  const auto [top, bottom] = SelectedRows();
+  const int grad = TabControlTable->currentIndex();
+  DeviceLink->RemoveResults(grad, top - 1, bottom - top + 1, !Config.isLoadTypeFile);
+  DeviceLink->UpdateResultGrid(grad, *BasicGrid);
+  FitGridColumns(*BasicGrid);
+  // The result the box showed may be gone: show the one now at the top row.
+  const int row = std::min(top, BasicGrid->RowCount() - 1);
+  lastSelectRow = row;
+  ShowComment(grad, row - 1);
+}
+
+void TMainForm::CopyGridRows(int first, int count) {
+  QGuiApplication::clipboard()->setText(QString::fromStdU16String(GridRowsText(*BasicGrid, first, count)));
+  SetStatus(msg::ResultsCopied[Config.Lang]);
+}
+
+void TMainForm::TabControlTableChange() {
+  if (!DeviceLink) return;
+  StoreComment();
+  const int grad = TabControlTable->currentIndex();
+  DeviceLink->UpdateResultGrid(grad, *BasicGrid);
+  ShowComment(grad, lastSelectRow - 1);
+  FitGridColumns(*BasicGrid);
+  ActionReport->setEnabled(grad == 0);
+  ActionReportSel->setEnabled(grad == 0);
+}
+
+void TMainForm::BasicGridSelectCell(int /*column*/, int row) {
+  if (row == lastSelectRow || !DeviceLink) return;
+  StoreComment();
+  ShowComment(TabControlTable->currentIndex(), row - 1);
+  lastSelectRow = row;
+}
+
+void TMainForm::ShowComment(int32_t grad, int32_t index) {
+  CommentMemo->blockSignals(true);
+  CommentMemo->clear();
+  commentGrad_ = grad;
+  commentIndex_ = index;
+  if (DeviceLink) {
+    QStringList lines;
+    for (const std::u16string& line : LinesFromComment(DeviceLink->GetComment(grad, index)))
+      lines << QString::fromStdU16String(line);
+    // As the box's lines read back: a trailing line break ends the last
+    // line, so a last line that is empty needs one of its own.
+    QString text = lines.join(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty()) text += QLatin1Char('\n');
+    CommentMemo->setPlainText(text);
+  }
+  CommentMemo->blockSignals(false);
+}
+
+// The box's text goes to the result whose comment it shows, so no comment is
+// ever written over another result's.
+void TMainForm::StoreComment() {
+  if (!DeviceLink || commentGrad_ < 0 || commentIndex_ < 0) return;
+  // The box's lines: an empty box has none, and a line break at the very end
+  // closes the last line rather than starting another.
+  const QString text = CommentMemo->toPlainText();
+  QStringList parts;
+  if (!text.isEmpty()) parts = text.split(QLatin1Char('\n'));
+  if (parts.size() > 1 && parts.back().isEmpty()) parts.removeLast();
+  std::vector<std::u16string> lines;
+  for (const QString& p : parts) lines.push_back(p.toStdU16String());
+  DeviceLink->SetComment(commentGrad_, commentIndex_, CommentFromLines(lines));
+}
