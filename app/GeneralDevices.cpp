@@ -10,6 +10,7 @@
 #include "app/General.h"
 #include "i18n/Messages.h"
 #include "qt/PortDiagnosis.h"
+#include "qt/UdevMonitor.h"
 
 using namespace tarn2;
 
@@ -35,6 +36,7 @@ void TMainForm::Start() {
   });
   polledPorts_ = EnumerateMeterPorts();
   poll->start(1000);
+  new TUdevMonitor([this] { OnDeviceChange(); }, this);
 
   if (!env_.archiveFile.isEmpty()) {
     if (!OpenArchiveFile(env_.archiveFile)) return;
