@@ -230,6 +230,12 @@ void TMainForm::CreateCentralArea() {
   HorizSplitter->setStretchFactor(0, 1);
   HorizSplitter->setStretchFactor(1, 0);
   HorizSplitter->setSizes({400, kCommentHeight});
+  // The height the user gives the comment box; the splitter's own sizes mean
+  // nothing while the result area is hidden or not yet laid out.
+  connect(HorizSplitter, &QSplitter::splitterMoved, this, [this] {
+    const QList<int> sizes = HorizSplitter->sizes();
+    if (sizes.size() == 2 && sizes[1] > 0) Config.HorizSplitter = sizes[1];
+  });
   col->addWidget(HorizSplitter, 1);
   outer->addWidget(ResultArea, 1);
   setCentralWidget(central);
@@ -340,6 +346,7 @@ void TMainForm::LoadConfig() {
     if (Config.Placement) ApplyPlacement(*Config.Placement);
   } else {
     Config = TConfig{};
+    DialogFolder = QString::fromStdString(GetDataFolder().string());
     std::filesystem::create_directories(GetDataFolder(), ec);
     Config.Lang = env_.chooseLanguage ? TLang(env_.chooseLanguage() == 1 ? enUS : ruRU) : ruRU;
   }
@@ -363,7 +370,7 @@ void TMainForm::SaveConfig() {
   }
   TConfig c = Config;
   const QList<int> sizes = HorizSplitter->sizes();
-  if (sizes.size() == 2 && sizes[1] > 0) c.HorizSplitter = sizes[1];
+  if (HorizSplitter->isVisible() && sizes.size() == 2 && sizes[1] > 0) c.HorizSplitter = sizes[1];
   WriteConfig(ini, c, CurrentPlacement());
   try {
     ini.Save(file);
@@ -372,24 +379,42 @@ void TMainForm::SaveConfig() {
   }
 }
 
+namespace {
+QRect NormalRect(const TPlacement& p) {
+  return QRect(QPoint(p.normalLeft, p.normalTop), QPoint(p.normalRight - 1, p.normalBottom - 1));
+}
+}  // namespace
+
+// The normal rectangle holds the frame's top left corner and the size of the
+// window inside its frame: the frame is known only once the window is shown,
+// so a rectangle of the outer size would grow the window by its frame on
+// every run.
 void TMainForm::ApplyPlacement(const TPlacement& p) {
-  const QRect rect(QPoint(p.normalLeft, p.normalTop), QPoint(p.normalRight - 1, p.normalBottom - 1));
+  const QRect rect = NormalRect(p);
   bool onScreen = false;
   for (const QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(rect);
   if (!onScreen || rect.width() < minimumWidth() || rect.height() < minimumHeight()) return;
   move(rect.topLeft());
-  resize(rect.size() - (frameGeometry().size() - geometry().size()));
+  resize(rect.size());
+  // A window closed while minimised opens normal: starting as a task bar
+  // button alone would look like a failed start.
   if (p.showCmd == 3) setWindowState(Qt::WindowMaximized);
-  if (p.showCmd == 2) setWindowState(Qt::WindowMinimized);
 }
 
 TPlacement TMainForm::CurrentPlacement() const {
   TPlacement p;
-  const QRect frame = isMaximized() || isMinimized() ? normalGeometry() : frameGeometry();
-  p.normalLeft = frame.left();
-  p.normalTop = frame.top();
-  p.normalRight = frame.left() + frame.width();
-  p.normalBottom = frame.top() + frame.height();
+  QRect normal = geometry();
+  normal.moveTopLeft(pos());
+  if (isMaximized() || isMinimized()) {
+    normal = normalGeometry();
+    // A window that opened maximised got its normal rectangle before it had
+    // a frame: that is the rectangle applied at start-up, as it stands.
+    if (!Config.Placement || normal != NormalRect(*Config.Placement)) normal.translate(pos() - geometry().topLeft());
+  }
+  p.normalLeft = normal.left();
+  p.normalTop = normal.top();
+  p.normalRight = normal.left() + normal.width();
+  p.normalBottom = normal.top() + normal.height();
   p.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
   p.minX = p.minY = p.maxX = p.maxY = -1;
   return p;

@@ -105,6 +105,7 @@ class TMainForm : public QMainWindow {
   std::vector<TPortAssoc> DeviceList;  // entries of sDevSelectBox, in order
   QString CurrentFileName;
   QString SaveDialogFileName;
+  QString DialogFolder;  // where the file dialogs open: the data folder after a first run
 
   // --- controls
   QMenu* smFile = nullptr;

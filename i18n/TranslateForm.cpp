@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStringView>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -39,7 +40,7 @@ bool IsQtHelper(const QObject* o) { return o->objectName().startsWith(QLatin1Str
 bool HidesChildren(const QObject* o) {
   return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
          qobject_cast<const QComboBox*>(o) || qobject_cast<const QTabBar*>(o) ||
-         qobject_cast<const QFileDialog*>(o);
+         qobject_cast<const QFileDialog*>(o) || qobject_cast<const QStatusBar*>(o);
 }
 
 // Another window nested in this one (a dialog created with this window as

@@ -1,0 +1,226 @@
+// The main window's language: the switch at start-up, the language menu,
+// and that every designed text of the window has its twin in the table.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "WindowEnv.h"
+#include "ui/Icons.h"
+
+namespace tarn2::test {
+namespace {
+
+using TTexts = QMap<QString, QString>;
+
+// Every text of the window that the user can read, outside the results and
+// the status bar: title, menu titles, actions in menus and pop-up menus,
+// tool button hints, tab captions.
+TTexts Snapshot(TMainForm& form) {
+  TTexts t;
+  t[QStringLiteral("window")] = form.windowTitle();
+  t[QStringLiteral("application")] = QGuiApplication::applicationDisplayName();
+  const QList<QMenu*> menus = {form.smFile, form.smDevice, form.smParams, form.smLang, form.smHelp,
+                               form.BasicPopupMenu};
+  for (QMenu* m : menus) {
+    const QString name = m->objectName();
+    if (m != form.BasicPopupMenu) {
+      t[name + QStringLiteral(".title")] = m->title();
+      t[name + QStringLiteral(".hint")] = m->menuAction()->toolTip();
+    }
+    int i = 0;
+    for (QAction* a : m->actions()) {
+      const QString key = name + QLatin1Char('/') + QString::number(i++) + QLatin1Char(' ') + a->objectName();
+      if (a->isSeparator()) {
+        t[key] = QStringLiteral("<separator>");
+        continue;
+      }
+      t[key + QStringLiteral(".text")] = a->text();
+      t[key + QStringLiteral(".hint")] = a->toolTip();
+      t[key + QStringLiteral(".status")] = a->statusTip();
+    }
+  }
+  int i = 0;
+  for (QAction* a : form.MainToolBar->actions()) {
+    auto* b = qobject_cast<QToolButton*>(form.MainToolBar->widgetForAction(a));
+    if (!b) continue;
+    const QString key = QStringLiteral("toolbar/") + QString::number(i++);
+    t[key + QStringLiteral(".hint")] = b->toolTip();  // the buttons show icons only
+  }
+  for (int tab = 0; tab < form.TabControlTable->count(); ++tab)
+    t[QStringLiteral("tab/") + QString::number(tab)] = form.TabControlTable->tabText(tab);
+  return t;
+}
+
+// Texts of one column of the translation table.
+QStringList Column(bool english) {
+  QStringList out;
+  for (const TTransRow& row : TranslationTable)
+    out << QString::fromStdU16String(std::u16string(english ? row.en : row.ru));
+  return out;
+}
+
+// Texts that are in the table, and are not the window's own.
+const QStringList kNotLooked = {QStringLiteral("<separator>")};
+
+void ExpectAllIn(const TTexts& texts, bool english) {
+  const QStringList column = Column(english);
+  for (auto it = texts.begin(); it != texts.end(); ++it) {
+    if (it.value().isEmpty() || kNotLooked.contains(it.value())) continue;
+    if (it.key().startsWith(QLatin1String("tab/"))) continue;  // set by the window, not the table
+    EXPECT_TRUE(column.contains(it.value()))
+        << it.key().toStdString() << " = \"" << it.value().toStdString() << "\" is not in the "
+        << (english ? "English" : "Russian") << " column";
+  }
+}
+
+void ExpectSameIcon(const QIcon& a, const QIcon& b) {
+  EXPECT_EQ(a.pixmap(24, 24).toImage(), b.pixmap(24, 24).toImage());
+}
+
+std::string Reports(const TWindowEnv& env) { return env.untranslated.join(QLatin1Char('|')).toStdString(); }
+
+class LanguageMenu : public ::testing::Test {
+ protected:
+  TWindowEnv env;
+  std::unique_ptr<TMainForm> form;
+
+  void Start(int lang) {
+    env.WriteConfig(QByteArray("[Settings]\r\nLanguage=") + QByteArray::number(lang) + "\r\n");
+    form = std::make_unique<TMainForm>(env.Env());
+    ASSERT_EQ(form->Language(), lang);
+  }
+  void TearDown() override {
+    form.reset();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("TARN-2.Connect"));
+  }
+};
+
+TEST_F(LanguageMenu, EnglishAndBackRestoresEveryText) {
+  Start(0);
+  const TTexts russian = Snapshot(*form);
+  ExpectAllIn(russian, false);
+
+  form->smEN->trigger();
+  EXPECT_EQ(form->Language(), enUS);
+  EXPECT_EQ(form->Config.Lang, enUS);
+  EXPECT_EQ(form->StatusText(), QStringLiteral("Language changed - English"));
+  const TTexts english = Snapshot(*form);
+  ExpectAllIn(english, true);
+  EXPECT_EQ(english[QStringLiteral("tab/0")], QStringLiteral("Humidity"));
+  EXPECT_EQ(english[QStringLiteral("tab/1")], QStringLiteral("Graduation"));
+  EXPECT_EQ(form->smFile->title(), QStringLiteral("File"));
+  EXPECT_EQ(form->smParams->title(), QStringLiteral("Paremeters"));
+  EXPECT_EQ(form->smLang->title(), QStringLiteral("Language(Язык)"));
+  EXPECT_EQ(form->ActionMatCoeffs->text(), QStringLiteral("Edit \u0441oefficients"));
+  EXPECT_EQ(form->ActionSaveAs->text(), QStringLiteral("Save as\u2026"));
+  EXPECT_EQ(form->ActionReport->toolTip(), QStringLiteral("Print report"));
+  ExpectSameIcon(form->smLang->icon(), LangIcon(enUS));
+
+  // Every text that changes must have changed; the rest are equal pairs.
+  for (auto it = russian.begin(); it != russian.end(); ++it) {
+    const QString& ru = it.value();
+    if (ru.isEmpty() || ru == english[it.key()]) {
+      const bool equalPair = ru.isEmpty() || Column(false).indexOf(ru) == Column(true).indexOf(ru);
+      EXPECT_TRUE(equalPair) << it.key().toStdString() << " stayed \"" << ru.toStdString() << "\"";
+    }
+  }
+
+  form->smRU->trigger();
+  EXPECT_EQ(form->Language(), ruRU);
+  EXPECT_EQ(form->StatusText(), QStringLiteral("Язык изменен - Русский"));
+  EXPECT_EQ(Snapshot(*form), russian);
+  ExpectSameIcon(form->smLang->icon(), LangIcon(ruRU));
+  EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
+  EXPECT_TRUE(env.dialogs.Calls().isEmpty());
+}
+
+// A window started in English and switched to Russian reads exactly as one
+// started in Russian.
+TEST_F(LanguageMenu, StartedInEnglishSwitchesToTheDesignedTexts) {
+  TTexts designed;
+  {
+    TWindowEnv plain;
+    plain.WriteConfig("[Settings]\r\nLanguage=0\r\n");
+    TMainForm russian(plain.Env());
+    designed = Snapshot(russian);
+  }
+  Start(1);
+  ExpectAllIn(Snapshot(*form), true);
+  form->smEN->trigger();  // clicking the checked item clears it: Russian
+  EXPECT_EQ(form->Language(), ruRU);
+  EXPECT_TRUE(form->smRU->isChecked());
+  EXPECT_FALSE(form->smEN->isChecked());
+  EXPECT_EQ(form->StatusText(), QStringLiteral("Язык изменен - Русский"));
+  EXPECT_EQ(Snapshot(*form), designed);
+  EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
+}
+
+TEST_F(LanguageMenu, ClickingTheActiveRussianChangesNoText) {
+  Start(0);
+  ASSERT_TRUE(form->PrepareLink(dev2));
+  form->DeviceLink->SetLang(enUS);  // out of step, as after a merge
+  const TTexts before = Snapshot(*form);
+  form->smRU->trigger();
+  EXPECT_TRUE(form->smRU->isChecked());
+  EXPECT_FALSE(form->smEN->isChecked());
+  EXPECT_EQ(form->Language(), ruRU);
+  EXPECT_EQ(Snapshot(*form), before);
+  EXPECT_EQ(form->StatusText(), QStringLiteral("Язык изменен - Русский"));
+  EXPECT_EQ(form->DeviceLink->GetLang(), ruRU);
+  EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
+}
+
+TEST_F(LanguageMenu, MenuKeepsOneItemChecked) {
+  Start(0);
+  ASSERT_TRUE(form->PrepareLink(dev2));
+  struct TClick {
+    QAction* TMainForm::*item;
+    TLang after;
+  };
+  const TClick clicks[] = {{&TMainForm::smEN, enUS}, {&TMainForm::smRU, ruRU}, {&TMainForm::smEN, enUS},
+                           {&TMainForm::smEN, ruRU}, {&TMainForm::smRU, ruRU}, {&TMainForm::smEN, enUS},
+                           {&TMainForm::smRU, ruRU}};
+  int n = 0;
+  for (const TClick& c : clicks) {
+    SCOPED_TRACE(testing::Message() << "click " << n++);
+    ((*form).*c.item)->trigger();
+    EXPECT_EQ(form->Config.Lang, c.after);
+    EXPECT_EQ(form->Language(), c.after);
+    EXPECT_EQ(form->DeviceLink->GetLang(), c.after);
+    EXPECT_EQ(form->smEN->isChecked(), c.after == enUS);
+    EXPECT_EQ(form->smRU->isChecked(), c.after == ruRU);
+    EXPECT_EQ(form->ActionOpen->text(), c.after == enUS ? QStringLiteral("Open") : QStringLiteral("Открыть"));
+    EXPECT_EQ(form->StatusText(), c.after == enUS ? QStringLiteral("Language changed - English")
+                                                  : QStringLiteral("Язык изменен - Русский"));
+  }
+  EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
+}
+
+// The language chosen from the menu is the one the file keeps.
+TEST_F(LanguageMenu, MenuChoiceIsWrittenAtExit) {
+  Start(0);
+  form->smEN->trigger();
+  form.reset();
+  EXPECT_TRUE(env.ReadConfig().contains("Language=1")) << env.ReadConfig().toStdString();
+}
+
+// The window's own switch, called with its current value, does nothing.
+TEST_F(LanguageMenu, SetLanguageToTheCurrentValueIsQuiet) {
+  Start(1);
+  const TTexts before = Snapshot(*form);
+  form->SetLanguage(enUS);
+  form->SetLanguage(7);  // any value but Russian means English
+  EXPECT_EQ(Snapshot(*form), before);
+  EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
+}
+
+}  // namespace
+}  // namespace tarn2::test

@@ -1,0 +1,550 @@
+// The main window's shell: first run, the configuration file, the designed
+// layout, the status bar geometry, column fitting on the real grid, and the
+// merge question of PrepareLink.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <memory>
+
+#include "WindowEnv.h"
+#include "archive/GridFit.h"
+#include "config/Config.h"
+#include "ui/StringGridView.h"
+
+namespace tarn2::test {
+namespace {
+
+QStringList Lines(const QByteArray& text) {
+  QStringList lines = QString::fromUtf8(text).split(QStringLiteral("\r\n"));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+// The placement value stands for itself; everything else compares exactly.
+QStringList MaskPlacement(QStringList lines) {
+  static const QRegularExpression valid(QStringLiteral("^Placement=[0-9A-F]{88}$"));
+  for (QString& l : lines)
+    if (valid.match(l).hasMatch()) l = QStringLiteral("Placement=<88>");
+  return lines;
+}
+
+QString PlacementOf(const QByteArray& text) {
+  for (const QString& l : Lines(text))
+    if (l.startsWith(QLatin1String("Placement="))) return l.mid(10);
+  return {};
+}
+
+QString PlacementHex(int left, int top, int right, int bottom, uint32_t showCmd = 1) {
+  TPlacement p;
+  p.showCmd = showCmd;
+  p.minX = p.minY = p.maxX = p.maxY = -1;
+  p.normalLeft = left;
+  p.normalTop = top;
+  p.normalRight = right;
+  p.normalBottom = bottom;
+  return QString::fromStdString(PlacementToHex(p));
+}
+
+// Where a window without a placement of its own stands, and its size: the
+// top left corner, the designed client area under the menu bar.
+void ExpectDesignedPlacement(TMainForm& form) {
+  const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+  EXPECT_EQ(form.pos(), corner);
+  EXPECT_EQ(form.width(), 800);
+  EXPECT_EQ(form.height(), 541 + form.menuBar()->sizeHint().height());
+}
+
+// The window as a user sees it: shown, laid out, with the result area.
+void ShowWithTable(TMainForm& form) {
+  form.ShowTableView();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QApplication::processEvents();
+}
+
+// --- first run ----------------------------------------------------------------
+
+struct TFirstRun {
+  int choice;
+  bool closeFirst;  // closed by the user before it is destroyed
+};
+
+class FirstRun : public ::testing::TestWithParam<TFirstRun> {};
+
+TEST_P(FirstRun, AsksTheLanguageMakesTheFolderAndWritesAllKeys) {
+  TWindowEnv env;
+  env.languageChoice = GetParam().choice;
+  const QString folder = env.documents.path() + QStringLiteral("/Quorvel/TARN2");
+  TMainFormEnv e = env.Env();
+  bool windowShownBeforeChoice = false;
+  e.chooseLanguage = [&env, &windowShownBeforeChoice, inner = e.chooseLanguage] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<TMainForm*>(w) && w->isVisible()) windowShownBeforeChoice = true;
+    return inner();
+  };
+  {
+    auto form = std::make_unique<TMainForm>(std::move(e));
+    EXPECT_EQ(env.chooserShown, 1);
+    EXPECT_FALSE(windowShownBeforeChoice);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(form->Config.Lang, GetParam().choice);
+    EXPECT_EQ(form->Language(), GetParam().choice);
+    EXPECT_EQ(form->smEN->isChecked(), GetParam().choice == 1);
+    EXPECT_EQ(form->smRU->isChecked(), GetParam().choice == 0);
+    EXPECT_EQ(form->StatusText(), GetParam().choice ? QStringLiteral("Ready.") : QStringLiteral("Готов."));
+    EXPECT_FALSE(form->Config.Placement.has_value());
+    ExpectDesignedPlacement(*form);
+    // The choice reaches the file only at exit.
+    EXPECT_TRUE(env.ReadConfig().isEmpty());
+    if (GetParam().closeFirst) {
+      form->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+      form->close();
+      EXPECT_FALSE(env.ReadConfig().isEmpty()) << "written when the window closes";
+    }
+  }
+  const QStringList expected = {
+      QStringLiteral("[GUI]"),
+      QStringLiteral("Placement=<88>"),
+      QStringLiteral("HorizSplitter=98"),
+      QStringLiteral("Skin=Lucky (internal)"),
+      QStringLiteral("SkinEnable=1"),
+      QString(),
+      QStringLiteral("[Settings]"),
+      QStringLiteral("Language=%1").arg(GetParam().choice),
+      QStringLiteral("Dimension=0"),
+  };
+  EXPECT_EQ(MaskPlacement(Lines(env.ReadConfig())), expected) << env.ReadConfig().toStdString();
+  EXPECT_TRUE(env.dialogs.Calls().isEmpty());
+  EXPECT_TRUE(env.untranslated.isEmpty()) << env.untranslated.join(QLatin1Char('|')).toStdString();
+
+  // The next run reads the file and asks nothing.
+  TMainForm again(env.Env());
+  EXPECT_EQ(env.chooserShown, 1);
+  EXPECT_EQ(again.Config.Lang, GetParam().choice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, FirstRun,
+                         ::testing::Values(TFirstRun{0, false}, TFirstRun{1, false}, TFirstRun{0, true},
+                                           TFirstRun{1, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.choice ? "English" : "Russian") +
+                                  (info.param.closeFirst ? "Closed" : "Destroyed");
+                         });
+
+// --- configuration file -------------------------------------------------------
+
+TEST(ShellConfig, LanguageAloneStartsEnglishWithTheDesignedRest) {
+  TWindowEnv env;
+  env.WriteConfig("[Settings]\r\nLanguage=1\r\n");
+  TMainForm form(env.Env());
+  EXPECT_EQ(env.chooserShown, 0);
+  EXPECT_EQ(form.Config.Lang, enUS);
+  EXPECT_EQ(form.Language(), enUS);
+  EXPECT_TRUE(form.smEN->isChecked());
+  EXPECT_FALSE(form.smRU->isChecked());
+  EXPECT_EQ(form.ActionOpen->text(), QStringLiteral("Open"));
+  EXPECT_EQ(form.TabControlTable->tabText(0), QStringLiteral("Humidity"));
+  EXPECT_EQ(form.StatusText(), QStringLiteral("Ready."));
+  EXPECT_EQ(form.Config.Skin, "Lucky (internal)");
+  EXPECT_TRUE(form.Config.SkinEnable);
+  EXPECT_EQ(form.Config.Dimension, 0);
+  EXPECT_FALSE(form.Config.Placement.has_value());
+  EXPECT_FALSE(form.Config.isLoadTypeFile);
+  ExpectDesignedPlacement(form);
+  ShowWithTable(form);
+  EXPECT_EQ(form.CommentMemo->height(), 98);
+  EXPECT_TRUE(env.untranslated.isEmpty()) << env.untranslated.join(QLatin1Char('|')).toStdString();
+}
+
+// Values the window does not use itself go back to the file as they came.
+struct TKeptValue {
+  const char* name;
+  QByteArray file;
+  QStringList expectedLines;  // lines that must be in the file after exit
+};
+
+class ConfigKept : public ::testing::TestWithParam<TKeptValue> {};
+
+TEST_P(ConfigKept, WrittenBackAtExit) {
+  TWindowEnv env;
+  env.WriteConfig(GetParam().file);
+  { TMainForm form(env.Env()); }
+  const QStringList lines = Lines(env.ReadConfig());
+  for (const QString& l : GetParam().expectedLines) EXPECT_TRUE(lines.contains(l)) << l.toStdString();
+  for (const char* key : {"Placement=", "HorizSplitter=", "Skin=", "SkinEnable=", "Language=", "Dimension="})
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(key))).size(), 1) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ConfigKept,
+    ::testing::Values(
+        TKeptValue{"SkinOff", "[GUI]\r\nSkinEnable=0\r\n", {QStringLiteral("SkinEnable=0")}},
+        TKeptValue{"Dimension7", "[Settings]\r\nDimension=7\r\n", {QStringLiteral("Dimension=7")}},
+        TKeptValue{"OtherSkin", "[GUI]\r\nSkin=Topaz (internal)\r\n", {QStringLiteral("Skin=Topaz (internal)")}},
+        TKeptValue{"CommentHeight", "[GUI]\r\nHorizSplitter=150\r\n", {QStringLiteral("HorizSplitter=150")}},
+        TKeptValue{"UnknownKeysAndSections",
+                   "; written by hand\r\n[GUI]\r\nFuture=yes\r\n[Settings]\r\nLanguage=0\r\n\r\n[Extra]\r\nA=1\r\n",
+                   {QStringLiteral("; written by hand"), QStringLiteral("Future=yes"), QStringLiteral("[Extra]"),
+                    QStringLiteral("A=1")}},
+        // Any language other than English reads, and is written, as Russian.
+        TKeptValue{"LanguageOutOfRange", "[Settings]\r\nLanguage=5\r\n", {QStringLiteral("Language=0")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShellConfig, ThemeSwitchAndHeightsAreRead) {
+  TWindowEnv env;
+  env.WriteConfig("[GUI]\r\nSkinEnable=0\r\nHorizSplitter=150\r\n[Settings]\r\nDimension=7\r\n");
+  TMainForm form(env.Env());
+  EXPECT_FALSE(form.Config.SkinEnable);
+  EXPECT_EQ(form.Config.Dimension, 7);
+  ShowWithTable(form);
+  EXPECT_EQ(form.CommentMemo->height(), 150);
+}
+
+TEST(ShellConfig, LanguageOutOfRangeStartsRussian) {
+  TWindowEnv env;
+  env.WriteConfig("[Settings]\r\nLanguage=5\r\n");
+  TMainForm form(env.Env());
+  EXPECT_EQ(form.Config.Lang, ruRU);
+  EXPECT_EQ(form.Language(), ruRU);
+  EXPECT_TRUE(form.smRU->isChecked());
+  EXPECT_FALSE(form.smEN->isChecked());
+  EXPECT_EQ(form.ActionOpen->text(), QStringLiteral("Открыть"));
+  EXPECT_TRUE(env.untranslated.isEmpty());
+}
+
+class BadPlacement : public ::testing::TestWithParam<const char*> {};
+
+std::string BadPlacementName(const ::testing::TestParamInfo<const char*>& info) {
+  static const char* const names[] = {"Empty", "Short", "OddDigits", "NotHex", "WrongLength"};
+  return names[info.index];
+}
+
+TEST_P(BadPlacement, IsIgnoredAndReplacedAtExit) {
+  TWindowEnv env;
+  env.WriteConfig(QByteArray("[GUI]\r\nPlacement=") + GetParam() + "\r\n");
+  {
+    TMainForm form(env.Env());
+    EXPECT_FALSE(form.Config.Placement.has_value());
+    ExpectDesignedPlacement(form);
+  }
+  EXPECT_TRUE(PlacementFromHex(PlacementOf(env.ReadConfig()).toStdString()).has_value()) << env.ReadConfig().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, BadPlacement,
+    ::testing::Values("", "2C000000",
+                      // one digit short of a whole record
+                      "2C0000000000000001000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF280000001E000000B4030000C602000",
+                      // a non-hex digit
+                      "2C0000000000000001000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF28000000ZZ000000B4030000C6020000",
+                      // a length field other than 44
+                      "2B0000000000000001000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF280000001E000000B4030000C6020000"),
+    BadPlacementName);
+
+TEST(ShellConfig, PlacementRoundTrip) {
+  TWindowEnv env;
+  const QString written = PlacementHex(40, 30, 940, 680);
+  env.WriteConfig("[GUI]\r\nPlacement=" + written.toLatin1() + "\r\n");
+  {
+    TMainForm form(env.Env());
+    ASSERT_TRUE(form.Config.Placement.has_value());
+    EXPECT_EQ(form.pos(), QPoint(40, 30));
+    EXPECT_EQ(form.size(), QSize(900, 650));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.pos(), QPoint(40, 30));
+    EXPECT_EQ(form.size(), QSize(900, 650));
+    form.close();
+  }
+  // Unchanged, however wide the frame that the window got on screen.
+  EXPECT_EQ(PlacementOf(env.ReadConfig()), written);
+  TMainForm again(env.Env());
+  EXPECT_EQ(again.pos(), QPoint(40, 30));
+  EXPECT_EQ(again.size(), QSize(900, 650));
+}
+
+// A window closed while minimised comes back normal, where it was.
+TEST(ShellConfig, MinimisedWindowOpensNormal) {
+  TWindowEnv env;
+  env.WriteConfig("[GUI]\r\nPlacement=" + PlacementHex(40, 30, 940, 680, 2).toLatin1() + "\r\n");
+  TMainForm form(env.Env());
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_EQ(form.pos(), QPoint(40, 30));
+  EXPECT_EQ(form.size(), QSize(900, 650));
+}
+
+TEST(ShellConfig, MovedWindowIsWrittenWhereItStands) {
+  TWindowEnv env;
+  env.WriteConfig("[Settings]\r\nLanguage=0\r\n");
+  {
+    TMainForm form(env.Env());
+    form.setGeometry(60, 50, 1000, 700);
+  }
+  const auto p = PlacementFromHex(PlacementOf(env.ReadConfig()).toStdString());
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(p->showCmd, 1u);
+  TMainForm again(env.Env());
+  EXPECT_EQ(again.geometry(), QRect(60, 50, 1000, 700));
+}
+
+TEST(ShellConfig, MaximisedWindowKeepsItsNormalRectangle) {
+  TWindowEnv env;
+  const QString written = PlacementHex(40, 30, 940, 680, 3);
+  env.WriteConfig("[GUI]\r\nPlacement=" + written.toLatin1() + "\r\n");
+  {
+    TMainForm form(env.Env());
+    EXPECT_TRUE(form.isMaximized());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
+  const auto p = PlacementFromHex(PlacementOf(env.ReadConfig()).toStdString());
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(p->showCmd, 3u);
+  EXPECT_EQ(QRect(QPoint(p->normalLeft, p->normalTop), QPoint(p->normalRight - 1, p->normalBottom - 1)),
+            QRect(40, 30, 900, 650));
+}
+
+// A folder that cannot be made must not stop the window, nor lose the
+// language chosen.
+TEST(ShellConfig, UnwritableDocumentsFolder) {
+  TWindowEnv env;
+  TMainFormEnv e = env.Env();
+  QFile blocker(env.documents.path() + QStringLiteral("/Quorvel"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder belongs
+  blocker.close();
+  env.languageChoice = 1;
+  {
+    TMainForm form(std::move(e));
+    EXPECT_EQ(form.Config.Lang, enUS);
+  }
+  EXPECT_EQ(env.dialogs.Errors().size(), 1) << "the failed write is shown";
+}
+
+// --- status bar ---------------------------------------------------------------
+
+TEST(ShellStatusBar, PanelsFollowTheWidth) {
+  TWindowEnv env;
+  TMainForm form(env.Env());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  for (const bool table : {false, true}) {
+    if (table) form.ShowTableView();
+    for (const int width : {801, 800, 1024, 1367}) {
+      form.resize(width, 600);
+      QApplication::processEvents();
+      SCOPED_TRACE(testing::Message() << "width " << width << (table ? " table" : " progress"));
+      ASSERT_EQ(form.MainStatusBar->width(), width);
+      EXPECT_EQ(form.MainStatusBar->height(), 22);
+      EXPECT_EQ(form.StatusPanel0Width, width / 2);
+      EXPECT_EQ(form.StatusPanel1->geometry(), QRect(width - 150, 0, 150, 22));
+      if (!table) {
+        EXPECT_EQ(form.ProgressBarLoad->geometry().x(), width / 2 + 1);
+        EXPECT_EQ(form.ProgressBarLoad->width(), form.MainStatusBar->contentsRect().width() - width / 2 - 150);
+        EXPECT_TRUE(form.ProgressBarLoad->isVisible());
+        EXPECT_LE(form.StatusPanel0->width(), width / 2);
+      } else {
+        EXPECT_FALSE(form.ProgressBarLoad->isVisible());
+      }
+    }
+  }
+}
+
+TEST(ShellStatusBar, Panel0At801) {
+  TWindowEnv env;
+  TMainForm form(env.Env());
+  form.resize(801, 600);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_EQ(form.MainStatusBar->width(), 801);
+  EXPECT_EQ(form.StatusPanel0Width, 400);
+  EXPECT_EQ(form.ProgressBarLoad->geometry().x(), 401);
+}
+
+// --- column fitting on the window's grid --------------------------------------
+
+struct TFitCase {
+  const char* name;
+  int windowWidth;
+  int fixedCols;
+  int rows;        // data rows; enough of them bring the vertical scroll bar
+  int textLength;  // characters of the widest texts
+};
+
+class FitOnWindowGrid : public ::testing::TestWithParam<TFitCase> {};
+
+TEST_P(FitOnWindowGrid, WidthsHoldTheTextsAndFillTheView) {
+  const TFitCase& k = GetParam();
+  TWindowEnv env;
+  TMainForm form(env.Env());
+  form.resize(k.windowWidth, 600);
+  ShowWithTable(form);
+  TStringGridView& g = *form.BasicGrid;
+  const int cols = 4;
+  g.BeginUpdate();
+  g.SetColCount(cols);
+  g.SetRowCount(k.rows + 1);
+  g.SetFixedRows(1);
+  g.SetFixedCols(k.fixedCols);
+  for (int c = 0; c < cols; ++c) {
+    g.SetCell(c, 0, u"Заголовок");
+    for (int r = 1; r <= k.rows; ++r)
+      g.SetCell(c, r, QString(QStringLiteral("Ж")).repeated(1 + (r * (c + 1)) % k.textLength).toStdU16String());
+  }
+  g.EndUpdate();
+  FitGridColumns(g);
+  QApplication::processEvents();
+
+  const QFontMetrics metrics(g.font());
+  int sum = 0, fittedSum = 0;
+  for (int c = 0; c < cols; ++c) {
+    int widest = 0, measured = 0;
+    for (int r = 0; r < g.RowCount(); ++r) {
+      const std::u16string text = g.Cell(c, r);
+      widest = std::max(widest, g.TextWidth(text));
+      measured = std::max(measured, metrics.horizontalAdvance(QString::fromStdU16String(text)));
+    }
+    EXPECT_GE(widest, measured) << "the grid measures its texts no narrower than they are drawn";
+    // The spare width spreads over the scrolling columns, one pixel short
+    // each for the grid lines, so a fitted column may lose a pixel or two.
+    EXPECT_GE(g.ColWidth(c), widest + 15 - 2) << "column " << c;
+    fittedSum += widest + 15;
+    sum += g.ColWidth(c);
+  }
+  const int client = g.ClientWidth();
+  EXPECT_EQ(client, g.viewport()->width());
+  if (fittedSum >= client) {
+    // The texts alone do not fit: every column keeps its text width and the
+    // table scrolls sideways.
+    EXPECT_EQ(sum, fittedSum);
+    EXPECT_GT(g.horizontalScrollBar()->maximum(), 0);
+  } else {
+    EXPECT_LE(sum, client);
+    EXPECT_GE(sum, client - (cols - k.fixedCols) - 1);
+    EXPECT_EQ(g.horizontalScrollBar()->maximum(), 0) << "nothing hidden to the right";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, FitOnWindowGrid,
+                         ::testing::Values(TFitCase{"Wide", 1200, 0, 5, 8}, TFitCase{"WideFixed", 1200, 1, 5, 8},
+                                           TFitCase{"WideScrolling", 1200, 1, 300, 8},
+                                           TFitCase{"Narrow", 800, 0, 5, 40},
+                                           TFitCase{"NarrowFixed", 800, 2, 300, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window refits its grid whenever its size changes.
+TEST(ShellGridFit, RefitOnResize) {
+  TWindowEnv env;
+  TMainForm form(env.Env());
+  form.resize(900, 600);
+  ShowWithTable(form);
+  TStringGridView& g = *form.BasicGrid;
+  g.SetColCount(2);
+  g.SetRowCount(3);
+  g.SetFixedRows(1);
+  for (int r = 0; r < 3; ++r) {
+    g.SetCell(0, r, u"Дата");
+    g.SetCell(1, r, u"Значение");
+  }
+  FitGridColumns(g);
+  const int before = g.ColWidth(0) + g.ColWidth(1);
+  form.resize(1300, 600);
+  QApplication::processEvents();
+  const int after = g.ColWidth(0) + g.ColWidth(1);
+  EXPECT_GT(after, before + 300);
+  EXPECT_LE(after, g.ClientWidth());
+}
+
+// --- PrepareLink --------------------------------------------------------------
+
+enum class TAnswer { Yes, No, Closed };
+
+struct TMerge {
+  TAnswer answer;
+  int lang;
+};
+
+class PrepareLinkMerge : public ::testing::TestWithParam<TMerge> {};
+
+std::string MergeName(const ::testing::TestParamInfo<TMerge>& info) {
+  static const char* const answers[] = {"Yes", "No", "Closed"};
+  return std::string(answers[int(info.param.answer)]) + (info.param.lang ? "English" : "Russian");
+}
+
+TEST_P(PrepareLinkMerge, KeepsTheLinkUnlessAnsweredNo) {
+  TWindowEnv env;
+  env.WriteConfig(QByteArray("[Settings]\r\nLanguage=") + QByteArray::number(GetParam().lang) + "\r\n");
+  TMainForm form(env.Env());
+
+  EXPECT_TRUE(form.PrepareLink(dev2));
+  EXPECT_TRUE(env.dialogs.Questions().isEmpty()) << "nothing to merge with";
+  ASSERT_TRUE(form.DeviceLink);
+  EXPECT_EQ(form.DeviceLink->GetLang(), GetParam().lang);
+  EXPECT_TRUE(form.DeviceLink->GetOnComplete());
+  EXPECT_FALSE(form.Config.isLoadTypeFile);
+
+  // Marks on the held link that a kept link must still carry.
+  const std::weak_ptr<ITarn2> held = form.DeviceLink;
+  const TLang otherLang = GetParam().lang == ruRU ? enUS : ruRU;
+  form.DeviceLink->SetLang(otherLang);
+  int marked = 0;
+  form.DeviceLink->SetOnComplete([&marked](TOperationType) { ++marked; });
+
+  switch (GetParam().answer) {
+    case TAnswer::Yes: env.dialogs.Yes(); break;
+    case TAnswer::No: env.dialogs.No(); break;
+    case TAnswer::Closed: env.dialogs.Closed(); break;
+  }
+  EXPECT_TRUE(form.PrepareLink(dev2));
+  ASSERT_EQ(env.dialogs.Questions().size(), 1);
+  EXPECT_EQ(env.dialogs.Questions()[0], GetParam().lang ? QStringLiteral("Merge results from files/devices?")
+                                                        : QStringLiteral("Объединить результаты из файлов/приборов?"));
+  ASSERT_TRUE(form.DeviceLink);
+  if (GetParam().answer == TAnswer::No) {
+    EXPECT_TRUE(held.expired()) << "the old link goes with its results";
+    EXPECT_FALSE(form.Config.isLoadTypeFile);
+    EXPECT_EQ(form.DeviceLink->GetLang(), GetParam().lang);
+    EXPECT_TRUE(form.DeviceLink->GetOnComplete());
+  } else {
+    EXPECT_EQ(form.DeviceLink, held.lock());
+    EXPECT_TRUE(form.Config.isLoadTypeFile);
+    EXPECT_EQ(form.DeviceLink->GetLang(), otherLang);
+    form.DeviceLink->GetOnComplete()(otDevConnect);
+    EXPECT_EQ(marked, 1) << "the handler was left as it was";
+  }
+  EXPECT_TRUE(env.dialogs.Unexpected().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, PrepareLinkMerge,
+                         ::testing::Values(TMerge{TAnswer::Yes, 0}, TMerge{TAnswer::No, 0}, TMerge{TAnswer::Closed, 0},
+                                           TMerge{TAnswer::Yes, 1}, TMerge{TAnswer::No, 1},
+                                           TMerge{TAnswer::Closed, 1}),
+                         MergeName);
+
+// A meter of another generation, with nothing held: no link is made, and a
+// later download finds none rather than a half-made one.
+TEST(ShellPrepareLink, OtherGenerationWithoutLink) {
+  TWindowEnv env;
+  env.WriteConfig("[Settings]\r\nLanguage=0\r\n");
+  TMainForm form(env.Env());
+  EXPECT_TRUE(form.PrepareLink(devUnknown));
+  EXPECT_FALSE(form.DeviceLink);
+  EXPECT_FALSE(form.Config.isLoadTypeFile);
+  EXPECT_TRUE(env.dialogs.Calls().isEmpty());
+}
+
+}  // namespace
+}  // namespace tarn2::test
