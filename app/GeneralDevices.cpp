@@ -17,6 +17,20 @@ using namespace tarn2;
 namespace {
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
+// Entries change without changing the selection: the box selects the first
+// entry added to an empty list, and another entry when the selected one goes.
+void AddEntry(QComboBox* box, const QString& name) {
+  const int selected = box->currentIndex();
+  box->addItem(name);
+  if (box->currentIndex() != selected) box->setCurrentIndex(selected);
+}
+
+void RemoveEntry(QComboBox* box, int index) {
+  const int selected = box->currentIndex();
+  box->removeItem(index);
+  if (index == selected) box->setCurrentIndex(-1);
+}
+
 bool LessNoCase(const std::string& a, const std::string& b) {
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
 }
@@ -89,7 +103,7 @@ void TMainForm::ScanDevices() {
     // Titles follow the window's language; the meter list is read by the user.
     if (auto a = Probe(port, true)) {
       DeviceList.push_back(*a);
-      sDevSelectBox->addItem(Q(a->Name));
+      AddEntry(sDevSelectBox, Q(a->Name));
     }
   }
   if (!ports.empty() && !Config.isLoadTypeFile) {
@@ -134,7 +148,7 @@ void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
     const auto a = Probe(port, true);
     if (!a) return;
     DeviceList.push_back(*a);
-    sDevSelectBox->addItem(Q(a->Name));
+    AddEntry(sDevSelectBox, Q(a->Name));
     if (sDevSelectBox->currentIndex() < 0 && !Config.isLoadTypeFile) {
       sDevSelectBox->setCurrentIndex(0);
       sDevSelectBoxChange();
@@ -146,7 +160,7 @@ void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
   if (it != DeviceList.end()) {
     const int index = int(it - DeviceList.begin());
     DeviceList.erase(it);
-    sDevSelectBox->removeItem(index);  // the box keeps the same meter selected
+    RemoveEntry(sDevSelectBox, index);  // an entry above the selected one keeps the same meter selected
   }
   // The port of an unplugged meter is closed by then, so the link is matched
   // by the port it was connected to.
@@ -167,6 +181,7 @@ void TMainForm::sDevSelectBoxChange() {
   StoreComment();
   PrepareLink(a.Version);
   ShowProgressView();
+  commentGrad_ = commentIndex_ = -1;  // the box was emptied; it edits nothing now
   CurrentFileName.clear();
   SaveDialogFileName.clear();
   if (!DeviceLink) return;

@@ -42,7 +42,7 @@ QString TMainForm::GetFilterExtension(QString filter, int32_t n) {
 }
 
 void TMainForm::ActionOpenExecute() {
-  const QString name = env_.dialogs->OpenFileName(this, ActionOpen->text(), QString(), kFilter);
+  const QString name = env_.dialogs->OpenFileName(this, ActionOpen->text(), DialogFolder, kFilter);
   if (name.isEmpty()) return;
   CurrentFileName = name;
   OpenArchiveFile(name);
@@ -57,6 +57,7 @@ bool TMainForm::OpenArchiveFile(const QString& FileName) {
     StoreComment();
     PrepareLink(dev2);
     ShowProgressView();
+    commentGrad_ = commentIndex_ = -1;  // the box was emptied; it edits nothing now
     sDevSelectBox->setCurrentIndex(-1);
     if (!DeviceLink->LoadFromFile(FileName.toStdString())) throw TFileCommandError(unreadable.toStdString());
     const TArchDupStat st = DeviceLink->RemoveDuplicates();
@@ -105,7 +106,8 @@ void TMainForm::ActionSaveAsExecute() {
 }
 
 void TMainForm::SaveDialogPath() {
-  QString name = env_.dialogs->SaveFileName(this, ActionSaveAs->text(), SaveDialogFileName, kFilter);
+  QString name = env_.dialogs->SaveFileName(this, ActionSaveAs->text(),
+                                              SaveDialogFileName.isEmpty() ? DialogFolder : SaveDialogFileName, kFilter);
   if (name.isEmpty()) return;
   if (QFileInfo(name).suffix().isEmpty()) name += GetFilterExtension(kFilterSpec, 1);
   if (QFileInfo::exists(name) && !env_.dialogs->Question(this, QString::fromStdU16String(msg::OverwriteQuestion[Config.Lang])))

@@ -82,6 +82,8 @@ void TMainForm::CmdComplete(TOperationType CMD) {
       break;
     }
     case otArchReadComplete: {
+      // Removing duplicates reorders the results: no index shown before holds.
+      commentGrad_ = commentIndex_ = -1;
       const TArchDupStat st = DeviceLink->RemoveDuplicates();
       SetStatus(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ");
       ShowTableView();
@@ -112,7 +114,11 @@ void TMainForm::ActionReadExecute() {
     SetStatus(msg::DeviceNotSelected[Config.Lang]);
     return;
   }
+  // The box is emptied with the table; what it held stays with its result,
+  // and it edits nothing until the table returns.
+  StoreComment();
   ShowProgressView();
+  commentGrad_ = commentIndex_ = -1;
   SetStatus(msg::ArchiveReading[Config.Lang]);
   ExchangeStarted(true);
   DeviceLink->ReadData();
@@ -128,8 +134,10 @@ void TMainForm::ActionClockExecute() {
 }
 
 void TMainForm::ActionRemoveExecute() {
-  if (!DeviceLink) return;
   const auto [top, bottom] = SelectedRows();
+  // Row 0 is the header: a table without results has nothing to remove.
+  if (!DeviceLink || top < 1 || bottom < top) return;
+  StoreComment();  // before the indexes shift
   const int grad = TabControlTable->currentIndex();
   DeviceLink->RemoveResults(grad, top - 1, bottom - top + 1, !Config.isLoadTypeFile);
   DeviceLink->UpdateResultGrid(grad, *BasicGrid);
@@ -150,6 +158,10 @@ void TMainForm::TabControlTableChange() {
   StoreComment();
   const int grad = TabControlTable->currentIndex();
   DeviceLink->UpdateResultGrid(grad, *BasicGrid);
+  // A row last picked on the other tab may not exist here: the box then
+  // shows, and edits, the top selected row rather than no result at all.
+  if (lastSelectRow < BasicGrid->FixedRows() || lastSelectRow >= BasicGrid->RowCount())
+    lastSelectRow = SelectedRows().first;
   ShowComment(grad, lastSelectRow - 1);
   FitGridColumns(*BasicGrid);
   ActionReport->setEnabled(grad == 0);
@@ -178,6 +190,10 @@ void TMainForm::ShowComment(int32_t grad, int32_t index) {
     if (!lines.isEmpty() && lines.back().isEmpty()) text += QLatin1Char('\n');
     CommentMemo->setPlainText(text);
   }
+  // Typing into a box that shows no result would go nowhere.
+  const bool onTable = grad != TabControlTable->currentIndex() ||
+                       (BasicGrid->FixedRows() > 0 && index < BasicGrid->RowCount() - BasicGrid->FixedRows());
+  CommentMemo->setEnabled(DeviceLink && index >= 0 && onTable);
   CommentMemo->blockSignals(false);
 }
 

@@ -1,0 +1,273 @@
+// Meters found at start-up, plugged in and pulled out while the window runs,
+// meters that answer badly or not at all.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "FakeMeters.h"
+#include "ui/StringGridView.h"
+
+namespace tarn2::test {
+namespace {
+
+const QString kMerge = QStringLiteral("Объединить результаты из файлов/приборов?");
+const QString kDisconnected = QStringLiteral("Прибор отключен");
+
+class Devices : public ::testing::Test {
+ protected:
+  TMeterWindow w;
+  TMainForm& f() { return *w.form; }
+  QStringList Listed() {
+    QStringList out;
+    for (int i = 0; i < f().sDevSelectBox->count(); ++i) out << f().sDevSelectBox->itemText(i);
+    return out;
+  }
+  bool WaitListed(int n, int timeoutMs = 4000) {
+    return WaitFor([&] { return f().sDevSelectBox->count() == n; }, timeoutMs);
+  }
+};
+
+TEST_F(Devices, StartUpWithOneMeterDownloadsAndShowsTheTable) {
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(5, {0, 0, 1}));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  EXPECT_EQ(w.Status(), ArchiveStat(0, 5, 5));
+  EXPECT_EQ(Listed(), QStringList{TFakeMeters::Title(0x0805)});
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_TRUE(f().ProgressBarLoad->isHidden());
+  EXPECT_EQ(w.DataRows(), 4);  // the moisture results of 0, 0, 1, 0, 0
+  EXPECT_TRUE(f().CommentMemo->toPlainText().isEmpty());
+  EXPECT_TRUE(w.env.dialogs.Calls().isEmpty());
+}
+
+TEST_F(Devices, TwoMetersAreListedAndTheFirstIsConnected) {
+  auto a = w.meters.Add("ttyACM0", 0x0805, MakeResults(3));
+  auto b = w.meters.Add("ttyACM1", 0x0806, MakeResults(7));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  EXPECT_EQ(w.Status(), ArchiveStat(0, 3, 3));
+  EXPECT_EQ(Listed(), (QStringList{TFakeMeters::Title(0x0805), TFakeMeters::Title(0x0806)}));
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+  EXPECT_EQ(b->opens, 1);  // probed only
+  EXPECT_EQ(a->opens, 2);  // probed, then connected
+  EXPECT_EQ(w.DataRows(), 3);
+  // The list opened by itself; closing it leaves the selection alone.
+  f().sDevSelectBox->hidePopup();
+  Pump(50);
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+}
+
+TEST_F(Devices, MeterPluggedInLaterIsListedAndConnected) {
+  w.Start();
+  EXPECT_EQ(f().sDevSelectBox->count(), 0);
+  EXPECT_EQ(w.Status(), QStringLiteral("Готов."));
+  w.meters.Add("ttyACM3", 0x0901, MakeResults(4));
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  EXPECT_EQ(w.Status(), ArchiveStat(0, 4, 4));
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+}
+
+TEST_F(Devices, UnpluggedConnectedMeterKeepsTheTableAndIsNotReselected) {
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(5));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  const QString firstRow = w.Row(1);
+
+  w.meters.Unplug("ttyACM0");
+  ASSERT_TRUE(w.WaitStatus(kDisconnected));
+  EXPECT_EQ(w.Status(), kDisconnected);
+  EXPECT_EQ(f().sDevSelectBox->count(), 0);
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
+  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_EQ(w.DataRows(), 5);
+  EXPECT_EQ(w.Row(1), firstRow);
+  EXPECT_TRUE(f().Config.isLoadTypeFile);
+
+  w.meters.Plug("ttyACM0");
+  ASSERT_TRUE(WaitListed(1));
+  Pump(300);
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
+  EXPECT_EQ(w.Status(), kDisconnected);
+  EXPECT_TRUE(w.env.dialogs.Questions().isEmpty());
+
+  // Picked by the user: asked to merge; Yes adds the same five again.
+  w.env.dialogs.Yes();
+  f().sDevSelectBox->setCurrentIndex(0);
+  f().sDevSelectBoxChange();
+  EXPECT_EQ(w.env.dialogs.Questions(), QStringList{kMerge});
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  EXPECT_EQ(w.Status(), ArchiveStat(5, 5, 0));
+  EXPECT_EQ(w.DataRows(), 5);
+}
+
+TEST_F(Devices, ReplugAnsweredNoStartsAfresh) {
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(5));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  w.meters.Unplug("ttyACM0");
+  ASSERT_TRUE(w.WaitStatus(kDisconnected));
+  w.meters.Meter("ttyACM0")->sim->SetArchive(MakeResults(2, {0}, 100, 800000000));
+  w.meters.Plug("ttyACM0");
+  ASSERT_TRUE(WaitListed(1));
+  w.env.dialogs.No();
+  f().sDevSelectBox->setCurrentIndex(0);
+  f().sDevSelectBoxChange();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  EXPECT_EQ(w.Status(), ArchiveStat(0, 2, 2));
+  EXPECT_EQ(w.DataRows(), 2);
+  EXPECT_FALSE(f().Config.isLoadTypeFile);
+}
+
+TEST_F(Devices, SecondMeterIsAddedAtTheEndWithoutTakingTheSelection) {
+  w.meters.Add("ttyACM5", 0x0805, MakeResults(2));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  // Sorts before the connected one; still goes to the end of the list.
+  auto b = w.meters.Add("ttyACM1", 0x0806, MakeResults(9));
+  ASSERT_TRUE(WaitListed(2));
+  Pump(100);
+  f().sDevSelectBox->hidePopup();
+  EXPECT_EQ(Listed(), (QStringList{TFakeMeters::Title(0x0805), TFakeMeters::Title(0x0806)}));
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+  EXPECT_EQ(b->opens, 1);
+  EXPECT_EQ(w.DataRows(), 2);
+}
+
+TEST_F(Devices, UnpluggingAnotherMeterAboveKeepsTheSelectedOne) {
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(2));
+  w.meters.Add("ttyACM1", 0x0806, MakeResults(3));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  f().sDevSelectBox->hidePopup();
+  w.env.dialogs.No();
+  f().sDevSelectBox->setCurrentIndex(1);
+  f().sDevSelectBoxChange();
+  ASSERT_TRUE(WaitFor([&] { return w.Status() == ArchiveStat(0, 3, 3); }));
+
+  w.meters.Unplug("ttyACM0");
+  ASSERT_TRUE(WaitListed(1));
+  Pump(100);
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+  EXPECT_EQ(f().sDevSelectBox->currentText(), TFakeMeters::Title(0x0806));
+  EXPECT_EQ(w.Status(), ArchiveStat(0, 3, 3));  // not the connected meter
+  EXPECT_FALSE(f().Config.isLoadTypeFile);
+}
+
+TEST_F(Devices, SilentMeterIsNotListedAndDoesNotFreezeTheWindow) {
+  w.formEnv.probeTimeoutMs = 400;
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(2))->silent = true;
+  w.meters.Add("ttyACM1", 0x0806, MakeResults(3));
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(20);
+  QElapsedTimer clock;
+  clock.start();
+  w.Start();
+  const qint64 took = clock.elapsed();
+  EXPECT_LT(took, 2000);
+  EXPECT_GT(ticks, 5);  // the event loop ran while the probe waited
+  EXPECT_EQ(Listed(), QStringList{TFakeMeters::Title(0x0806)});
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  EXPECT_EQ(w.Status(), ArchiveStat(0, 3, 3));
+}
+
+TEST_F(Devices, SilentMeterPluggedInLaterIsRetriedNotListed) {
+  w.formEnv.probeTimeoutMs = 300;
+  w.Start();
+  auto m = w.meters.Add("ttyACM0", 0x0805, MakeResults(2));
+  m->silent = true;
+  Pump(2000);
+  EXPECT_EQ(f().sDevSelectBox->count(), 0);
+  EXPECT_EQ(w.Status(), QStringLiteral("Готов."));
+}
+
+TEST_F(Devices, RepliesCutIntoPiecesStillDownload) {
+  auto m = w.meters.Add("ttyACM0", 0x0805, MakeResults(120, {0, 1}));
+  m->cut = true;
+  m->sim->SetRecordsPerChunk(7);
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан"), 10000));
+  EXPECT_EQ(w.Status(), ArchiveStat(0, 120, 120));
+  EXPECT_EQ(w.DataRows(), 60);
+  EXPECT_EQ(Listed(), QStringList{TFakeMeters::Title(0x0805)});
+}
+
+TEST_F(Devices, MeterThatStopsMidDownloadIsReportedWithWhatArrived) {
+  // The probe's identity, then identity, archive start and two chunks of 3;
+  // then silence. The second
+  // chunk repeats a result of the first (same time and number, other Idx).
+  std::vector<TBaseResult> results = MakeResults(20);
+  results[4].datetime = results[2].datetime;
+  results[4].Num = results[2].Num;
+  auto m = w.meters.Add("ttyACM0", 0x0805, results);
+  m->sim->SetRecordsPerChunk(3);
+  m->repliesLeft = 5;
+  w.Start();
+  ASSERT_TRUE(WaitFor([&] { return m->replies == 5; }));
+  Pump(500);
+  EXPECT_EQ(w.Status(), QStringLiteral("Идет чтение архива..."));
+  EXPECT_TRUE(f().ResultArea->isHidden());
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Прибор не отвечает"), 4000));
+  EXPECT_EQ(w.Status(), QStringLiteral("Прибор не отвечает"));
+  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_EQ(w.DataRows(), 6);  // 1 + 3 + 3 arrived, one of them twice
+  EXPECT_TRUE(w.env.dialogs.Calls().isEmpty());
+}
+
+TEST_F(Devices, MeterSilentAfterIdentityIsReportedOnce) {
+  auto m = w.meters.Add("ttyACM0", 0x0805, MakeResults(5));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  m->silent = true;
+  f().ActionRead->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Идет чтение архива..."));
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Прибор не отвечает"), 4000));
+  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_EQ(w.DataRows(), 5);  // the results held before stay
+  Pump(3500);
+  EXPECT_EQ(w.Status(), QStringLiteral("Прибор не отвечает"));
+}
+
+TEST_F(Devices, ReadWithoutMeterOnlySaysSo) {
+  w.Start();
+  f().ActionRead->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
+  f().ActionClock->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
+  f().ActionMatCoeffs->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
+  Pump(3500);
+  EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));  // no reply was awaited
+}
+
+TEST_F(Devices, MeterGoneBeforeItIsPickedReportsThePort) {
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(2));
+  w.meters.Add("ttyACM1", 0x0806, MakeResults(3));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  f().sDevSelectBox->hidePopup();
+  // Pulled out and picked before the next port poll notices.
+  w.meters.Unplug("ttyACM1");
+  w.env.dialogs.No();
+  f().sDevSelectBox->setCurrentIndex(1);
+  f().sDevSelectBoxChange();
+  EXPECT_FALSE(w.Status().startsWith(QStringLiteral("Архив")));
+  EXPECT_FALSE(w.Status().isEmpty());
+  EXPECT_TRUE(f().ResultArea->isHidden());
+  // The poll then removes the entry; nothing hangs or asks.
+  ASSERT_TRUE(WaitListed(1));
+  Pump(200);
+  EXPECT_EQ(w.env.dialogs.Questions().size(), 1);
+  // The entry that went was the selected one: no other meter takes its place.
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
+  f().ActionRead->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
+}
+
+}  // namespace
+}  // namespace tarn2::test

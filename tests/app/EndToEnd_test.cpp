@@ -1,0 +1,70 @@
+// The window against the simulator program on a pseudo-terminal, through the
+// real serial port.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QProcess>
+
+#include "FakeMeters.h"
+#include "ui/StringGridView.h"
+
+namespace tarn2::test {
+namespace {
+
+// tarn2-sim with the given arguments; the first line it prints is its port.
+class SimProcess {
+ public:
+  explicit SimProcess(const QStringList& args) {
+    proc_.setProgram(QStringLiteral(TARN2_SIM_PATH));
+    proc_.setArguments(args);
+    proc_.setProcessChannelMode(QProcess::SeparateChannels);
+    proc_.start();
+    if (!proc_.waitForStarted(5000)) return;
+    while (!proc_.canReadLine() && proc_.waitForReadyRead(5000)) {
+    }
+    port_ = QString::fromUtf8(proc_.readLine()).trimmed();
+  }
+  ~SimProcess() {
+    proc_.terminate();
+    if (!proc_.waitForFinished(3000)) proc_.kill();
+    proc_.waitForFinished(1000);
+  }
+  const QString& Port() const { return port_; }
+
+ private:
+  QProcess proc_;
+  QString port_;
+};
+
+TEST(EndToEnd, StartUpDownloadsTheSimulatorsArchive) {
+  SimProcess sim({QStringLiteral("--results"), QStringLiteral("300"), QStringLiteral("--chunk"), QStringLiteral("40")});
+  ASSERT_FALSE(sim.Port().isEmpty());
+
+  TWindowEnv env;
+  env.WriteConfig("[Settings]\nLanguage=0\n");
+  TMainFormEnv formEnv = env.Env();
+  formEnv.meterPorts = {sim.Port().toStdString()};
+  TMainForm form(formEnv);
+  form.show();
+  form.Start();
+  ASSERT_EQ(form.sDevSelectBox->count(), 1);
+  EXPECT_EQ(form.sDevSelectBox->currentIndex(), 0);
+  EXPECT_EQ(form.sDevSelectBox->currentText(), TFakeMeters::Title(0x0805));
+  ASSERT_TRUE(WaitFor([&] { return form.StatusText().startsWith(QStringLiteral("Архив прочитан")); }, 20000))
+      << form.StatusText().toStdString();
+  // The generated archive holds a few exact duplicates; every result is
+  // either kept or counted as one.
+  const QStringList parts = form.StatusText().split(QLatin1Char(' '));
+  ASSERT_GE(parts.size(), 7);
+  const int duplicates = parts[2].toInt(), unique = parts[4].toInt(), fresh = parts[6].toInt();
+  EXPECT_EQ(duplicates + unique, 300);
+  EXPECT_EQ(fresh, 300 - duplicates);
+  EXPECT_TRUE(form.StatusText().endsWith(QStringLiteral("новых результатов. ")));
+  EXPECT_FALSE(form.ResultArea->isHidden());
+  EXPECT_GT(form.BasicGrid->RowCount(), 1);
+  EXPECT_TRUE(env.dialogs.Calls().isEmpty());
+  form.close();
+}
+
+}  // namespace
+}  // namespace tarn2::test

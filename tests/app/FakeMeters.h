@@ -1,0 +1,138 @@
+#pragma once
+// Simulated meters for the main window's tests: a registry of meters by port
+// name that a test plugs in and pulls out, serial ports that reach them with
+// replies handed over on the Qt event loop, and the port enumeration that
+// lists the plugged ones.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "WindowEnv.h"
+#include "app/General.h"
+#include "device/ComPort.h"
+#include "device/MeterPorts.h"
+#include "sim/MeterSim.h"
+
+#include <ostream>
+
+// Readable failures for texts of the window.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace tarn2::test {
+
+class TFakeMeterPort;
+
+// One simulated meter and how its line behaves.
+struct TFakeMeter {
+  std::string port;
+  std::shared_ptr<TMeterSim> sim = std::make_shared<TMeterSim>();
+  bool plugged = true;
+  bool silent = false;  // reads requests, never answers
+  bool cut = false;     // every reply in several pieces, each its own event
+  // Replies still given before the meter falls silent; negative: no limit.
+  int repliesLeft = -1;
+  int replies = 0;      // replies sent so far
+  int opens = 0;        // successful opens of its port
+};
+
+class TFakeMeters {
+ public:
+  TFakeMeters();
+  ~TFakeMeters();
+
+  // A meter on the named port with its own serial number and archive; the
+  // archive is served in the given order (oldest first).
+  std::shared_ptr<TFakeMeter> Add(const std::string& port, uint16_t serial, std::vector<TBaseResult> archive = {});
+  std::shared_ptr<TFakeMeter> Meter(const std::string& port) const;
+
+  void Plug(const std::string& port);
+  // The meter vanishes: each open port of it closes and reports one error;
+  // probing and opening it fail until it is plugged in again.
+  void Unplug(const std::string& port);
+
+  // The platform's serial devices: the plugged meters in the order added.
+  std::vector<TPortDevice> List() const;
+  std::unique_ptr<TComPort> MakePort();
+  // Wires makePort and listPorts of a window's surroundings to this registry.
+  void Install(TMainFormEnv& env);
+
+  // The meter title the window lists for a serial number, as the link forms it.
+  static QString Title(uint16_t serial, TLang lang = ruRU);
+
+ private:
+  friend class TFakeMeterPort;
+  std::vector<std::shared_ptr<TFakeMeter>> meters_;
+  std::set<TFakeMeterPort*> open_;
+};
+
+// A port that reaches the registry's meter by its name at Probe and Open.
+class TFakeMeterPort : public TComPort {
+ public:
+  explicit TFakeMeterPort(TFakeMeters& meters);
+  ~TFakeMeterPort() override;
+
+  void Open() override;
+  void Close() override;
+  bool Connected() const override { return meter_ != nullptr; }
+  void Write(const uint8_t* data, size_t size) override;
+  bool Probe(const std::string& name) override;
+
+  // The meter is pulled out under the open port.
+  void Vanish();
+
+ private:
+  void Later(std::function<void()> f);
+  void FailLater(const std::string& message);
+
+  TFakeMeters& meters_;
+  std::shared_ptr<TFakeMeter> meter_;  // set while open
+  std::unique_ptr<QObject> context_;   // pending events die with the port
+  uint64_t session_ = 0;               // bytes on the way are lost at Close
+};
+
+// Results with distinct identities, oldest first, Idx from firstIdx on;
+// the kinds cycle through grads (0 moisture, 1 graduation).
+std::vector<TBaseResult> MakeResults(int count, std::vector<int> grads = {0}, uint16_t firstIdx = 1,
+                                     uint32_t firstTime = 700000000);
+
+// The main window over fake meters, made and started as the program does:
+// shown first, then Start. Tests add meters and adjust formEnv before Start.
+struct TMeterWindow {
+  TWindowEnv env;
+  TFakeMeters meters;
+  TMainFormEnv formEnv;
+  std::unique_ptr<TMainForm> form;
+
+  TMeterWindow();
+  ~TMeterWindow();
+  TMainForm& Start(bool show = true);
+  QString Status() const { return form->StatusText(); }
+  // Waits until status panel 0 starts with the text.
+  bool WaitStatus(const QString& start, int timeoutMs = 5000);
+  // The cells of a grid row joined by tabs.
+  QString Row(int row) const;
+  int DataRows() const;
+};
+
+// "Архив прочитан: D повторяющихся, U уникальных, N новых результатов. "
+QString ArchiveStat(int duplicates, int unique, int fresh);
+// "Файл открыт: D повторяющихся, U уникальных, N новых результатов."
+QString FileStat(int duplicates, int unique, int fresh);
+
+// Runs the event loop until cond holds or timeoutMs has passed.
+bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 5000);
+// Runs the event loop for a while.
+void Pump(int ms);
+
+}  // namespace tarn2::test

@@ -1,0 +1,280 @@
+// Saving the results shown, opening and merging archive files, closing.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+#include "FakeMeters.h"
+#include "device/Tarn2Base.h"
+#include "support/FakeComPort.h"
+#include "ui/StringGridView.h"
+
+namespace tarn2::test {
+namespace {
+
+using TKind = TScriptedDialogs::TKind;
+
+const QString kMerge = QStringLiteral("Объединить результаты из файлов/приборов?");
+const QString kOverwrite = QStringLiteral("Выбранный файл существует. Перезаписать?");
+const QString kUnreadable = QStringLiteral("Файл не читается или испорчен: ");
+
+QByteArray ReadAll(const QString& name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The comments of a file's moisture results as a fresh link reads them.
+std::vector<std::u16string> FileComments(const QString& name) {
+  FakeComPort::State port;
+  auto link = TTarn2Base::Create(std::make_unique<FakeComPort>(port));
+  std::vector<std::u16string> out;
+  if (!link->LoadFromFile(name.toStdString())) return out;
+  link->RemoveDuplicates();
+  for (const TArchResult& r : link->fArchive)
+    if (r.data.Grad() == 0) out.push_back(r.Comment);
+  return out;
+}
+
+// A window that has downloaded 4 moisture results from one meter.
+class Files : public ::testing::Test {
+ protected:
+  TMeterWindow w;
+  QString dir;
+  TMainForm& f() { return *w.form; }
+  TScriptedDialogs& dialogs() { return w.env.dialogs; }
+
+  void StartWithDownload() {
+    w.meters.Add("ttyACM0", 0x0805, MakeResults(4));
+    w.Start();
+    ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  }
+  void SetUp() override { dir = w.env.documents.path() + QStringLiteral("/"); }
+
+  // Saves through the dialog under the name given; returns the name written.
+  QString SaveAs(const QString& typed) {
+    dialogs().File(typed);
+    f().ActionSaveAs->trigger();
+    return f().CurrentFileName;
+  }
+  enum TMerge { kNotAsked, kYes, kNo };
+  void Open(const QString& name, TMerge merge = kNotAsked) {
+    dialogs().File(name);
+    if (merge == kYes) dialogs().Yes();
+    if (merge == kNo) dialogs().No();
+    f().ActionOpen->trigger();
+  }
+  // A file of n moisture results of its own, with a comment on the newest.
+  QString OtherFile(const QString& base, int n, uint32_t firstTime) {
+    TMeterWindow other;
+    other.meters.Add("ttyACM9", 0x0999, MakeResults(n, {0}, 1, firstTime));
+    other.Start(false);
+    EXPECT_TRUE(other.WaitStatus(QStringLiteral("Архив прочитан")));
+    other.form->DeviceLink->SetComment(0, 0, u"'from file'");
+    other.form->DeviceLink->SaveToFile((dir + base).toStdString());
+    return dir + base;
+  }
+};
+
+TEST_F(Files, SaveAppendsTheExtensionThenSavesWithoutAsking) {
+  StartWithDownload();
+  f().CommentMemo->setPlainText(QStringLiteral("first note"));
+  dialogs().File(dir + QStringLiteral("results"));
+  f().ActionSave->trigger();
+  const QString name = dir + QStringLiteral("results.tarn2");
+  EXPECT_EQ(f().CurrentFileName, name);
+  EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
+  ASSERT_TRUE(QFileInfo::exists(name));
+  EXPECT_EQ(FileComments(name), (std::vector<std::u16string>{u"'first note'", u"", u"", u""}));
+
+  // The next save writes there at once, with the box's current text.
+  f().CommentMemo->setPlainText(QStringLiteral("second"));
+  w.form->StatusPanel0->clear();
+  f().ActionSave->trigger();
+  EXPECT_EQ(dialogs().Calls().size(), 1);
+  EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
+  EXPECT_EQ(FileComments(name), (std::vector<std::u16string>{u"second", u"", u"", u""}));
+}
+
+TEST_F(Files, ReopenAndMerge) {
+  StartWithDownload();
+  const QString mine = SaveAs(dir + QStringLiteral("mine.tarn2"));
+  const QString other = OtherFile(QStringLiteral("other.tarn2"), 3, 900000000);
+
+  // Yes: the file's results join those shown.
+  Open(other, kYes);
+  EXPECT_EQ(dialogs().Questions(), QStringList{kMerge});
+  EXPECT_EQ(w.Status(), FileStat(0, 7, 3));
+  EXPECT_EQ(w.DataRows(), 7);
+  EXPECT_EQ(f().CommentMemo->toPlainText(), QStringLiteral("from file"));  // the newest, from the file
+  EXPECT_TRUE(f().Config.isLoadTypeFile);
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
+  EXPECT_EQ(f().sDevSelectBox->count(), 1);
+
+  // Yes again with my own file: all of it is already there.
+  Open(mine, kYes);
+  EXPECT_EQ(w.Status(), FileStat(4, 7, 0));
+  EXPECT_EQ(w.DataRows(), 7);
+
+  // No: only the file's results.
+  Open(other, kNo);
+  EXPECT_EQ(w.Status(), FileStat(0, 3, 3));
+  EXPECT_EQ(w.DataRows(), 3);
+  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_EQ(f().CurrentFileName, other);
+  EXPECT_TRUE(dialogs().Errors().isEmpty());
+  EXPECT_EQ(dialogs().Unused(), 0);
+}
+
+TEST_F(Files, ArchiveFileOnTheCommandLineWithAMeterPresent) {
+  const QString other = OtherFile(QStringLiteral("arg.tarn2"), 3, 900000000);
+  w.formEnv.archiveFile = other;
+  auto m = w.meters.Add("ttyACM0", 0x0805, MakeResults(4));
+  w.Start();
+  Pump(300);
+  EXPECT_EQ(w.Status(), FileStat(0, 3, 3));
+  EXPECT_EQ(f().sDevSelectBox->count(), 1);
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
+  EXPECT_FALSE(f().sDevSelectBox->view()->isVisible());
+  EXPECT_EQ(m->opens, 1);  // probed only
+  EXPECT_EQ(f().CommentMemo->toPlainText(), QStringLiteral("from file"));
+  EXPECT_EQ(w.DataRows(), 3);
+
+  f().CommentMemo->setPlainText(QStringLiteral("edited"));
+  f().ActionSave->trigger();
+  EXPECT_TRUE(dialogs().Calls().isEmpty());
+  EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
+  EXPECT_EQ(FileComments(other), (std::vector<std::u16string>{u"edited", u"", u""}));
+}
+
+TEST_F(Files, UnreadableFileOnTheCommandLineStopsTheStartUp) {
+  const QString bad = dir + QStringLiteral("bad.tarn2");
+  QFile file(bad);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not an archive");
+  file.close();
+  w.formEnv.archiveFile = bad;
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(4));
+  w.Start();
+  EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad});
+  EXPECT_EQ(f().sDevSelectBox->count(), 0);
+  EXPECT_TRUE(f().ResultArea->isHidden());
+  // The meter is found by the port poll later, listed but not taken over
+  // the file's partial results.
+  EXPECT_EQ(ReadAll(bad), QByteArray("not an archive"));
+}
+
+TEST_F(Files, UpperCaseExtensionIsRefusedAndNothingChanges) {
+  StartWithDownload();
+  const QString lower = SaveAs(dir + QStringLiteral("upper.tarn2"));
+  const QString upper = dir + QStringLiteral("UPPER.TARN2");
+  ASSERT_TRUE(QFile::copy(lower, upper));
+  f().CommentMemo->setPlainText(QStringLiteral("kept"));
+  const QString status = w.Status();
+  const auto link = f().DeviceLink;
+  Open(upper);
+  EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + upper});
+  EXPECT_TRUE(dialogs().Questions().isEmpty());
+  EXPECT_EQ(w.Status(), status);
+  EXPECT_EQ(f().DeviceLink, link);
+  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_EQ(w.DataRows(), 4);
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+  EXPECT_EQ(f().CommentMemo->toPlainText(), QStringLiteral("kept"));
+  // A later save does not go to the refused file.
+  dialogs().Cancel();
+  f().ActionSave->trigger();
+  EXPECT_NE(ReadAll(upper), QByteArray());
+  EXPECT_EQ(ReadAll(upper), ReadAll(lower));
+}
+
+TEST_F(Files, OtherExtensionIsSavedButNotOpened) {
+  StartWithDownload();
+  const QString txt = SaveAs(dir + QStringLiteral("notes.txt"));
+  EXPECT_EQ(txt, dir + QStringLiteral("notes.txt"));
+  EXPECT_TRUE(QFileInfo::exists(txt));
+  Open(txt);
+  EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + txt});
+}
+
+TEST_F(Files, OverwriteAnsweredNoWritesNothing) {
+  StartWithDownload();
+  const QString name = dir + QStringLiteral("exists.tarn2");
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("precious");
+  file.close();
+  w.form->StatusPanel0->setText(QStringLiteral("before"));
+  dialogs().File(name).No();
+  f().ActionSaveAs->trigger();
+  EXPECT_EQ(dialogs().Questions(), QStringList{kOverwrite});
+  EXPECT_EQ(ReadAll(name), QByteArray("precious"));
+  EXPECT_EQ(w.Status(), QStringLiteral("before"));
+  EXPECT_TRUE(f().CurrentFileName.isEmpty());
+
+  dialogs().File(name).Yes();
+  f().ActionSaveAs->trigger();
+  EXPECT_NE(ReadAll(name), QByteArray("precious"));
+  EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
+}
+
+TEST_F(Files, SaveIntoAMissingFolderShowsTheErrorAndKeepsTheStatus) {
+  StartWithDownload();
+  w.form->StatusPanel0->setText(QStringLiteral("before"));
+  dialogs().File(dir + QStringLiteral("no/such/folder/x.tarn2"));
+  f().ActionSaveAs->trigger();
+  ASSERT_EQ(dialogs().Errors().size(), 1);
+  EXPECT_FALSE(dialogs().Errors().front().isEmpty());
+  EXPECT_EQ(w.Status(), QStringLiteral("before"));
+  EXPECT_TRUE(f().CurrentFileName.isEmpty());
+}
+
+TEST_F(Files, CloseThenSaveHasNothingToSave) {
+  StartWithDownload();
+  SaveAs(dir + QStringLiteral("c.tarn2"));
+  f().ActionCloseFile->trigger();
+  EXPECT_TRUE(f().ResultArea->isHidden());
+  EXPECT_FALSE(f().ProgressBarLoad->isHidden());
+  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
+  EXPECT_EQ(w.Status(), QStringLiteral("Готов."));
+  EXPECT_FALSE(f().DeviceLink);
+  const int calls = dialogs().Calls().size();
+  f().ActionSave->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Нечего сохранять"));
+  f().ActionSaveAs->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Нечего сохранять"));
+  f().ActionRead->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
+  EXPECT_EQ(dialogs().Calls().size(), calls);
+}
+
+TEST_F(Files, CorruptFileKeepsTheProgressViewAndIsNotOverwritten) {
+  StartWithDownload();
+  const QString bad = dir + QStringLiteral("corrupt.tarn2");
+  QFile file(bad);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(7, '\x01'));
+  file.close();
+  Open(bad, kNo);
+  EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad});
+  EXPECT_TRUE(f().ResultArea->isHidden());
+  dialogs().Cancel();
+  f().ActionSave->trigger();  // asks for a name rather than writing over it
+  EXPECT_EQ(ReadAll(bad), QByteArray(7, '\x01'));
+}
+
+TEST_F(Files, EditorsAfterOpeningAFileNeedAMeter) {
+  const QString other = OtherFile(QStringLiteral("e.tarn2"), 2, 900000000);
+  w.Start();
+  Open(other);
+  EXPECT_EQ(w.Status(), FileStat(0, 2, 2));
+  f().ActionMatCoeffs->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
+  f().ActionMatNames->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
+}
+
+}  // namespace
+}  // namespace tarn2::test

@@ -1,0 +1,275 @@
+// The results view after a download: copying rows, the comment box, tabs
+// and deletion.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
+
+#include "FakeMeters.h"
+#include "ui/StringGridView.h"
+
+namespace tarn2::test {
+namespace {
+
+// A window that has downloaded 6 results: moisture, moisture, graduation,
+// repeated; tab 0 then lists 4 rows, tab 1 two.
+class Results : public ::testing::Test {
+ protected:
+  TMeterWindow w;
+  TMainForm& f() { return *w.form; }
+
+  void SetUp() override {
+    w.meters.Add("ttyACM0", 0x0805, MakeResults(6, {0, 0, 1}));
+    w.Start();
+    ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+    f().activateWindow();
+    QApplication::setActiveWindow(&f());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
+  }
+
+  std::u16string Comment(int grad, int index) { return f().DeviceLink->GetComment(grad, index); }
+
+  // A row picked with the mouse.
+  void Click(int row) {
+    const QModelIndex at = f().BasicGrid->model()->index(row - f().BasicGrid->FixedRows(), 1);
+    static_cast<QTableView*>(f().BasicGrid)->scrollTo(at);
+    QTest::mouseClick(f().BasicGrid->viewport(), Qt::LeftButton, {}, f().BasicGrid->visualRect(at).center());
+  }
+  // A comment typed into the box for a row of a tab.
+  void Type(int tab, int row, const QString& text) {
+    f().TabControlTable->setCurrentIndex(tab);
+    Click(row);
+    EnterBox();
+    f().CommentMemo->setPlainText(text);
+    LeaveBox();
+  }
+  void SelectRows(int top, int bottom) { f().BasicGrid->SetSelection({0, top, f().BasicGrid->ColCount() - 1, bottom}); }
+  // Focus into the box, then out of it to the grid.
+  void EnterBox() {
+    f().CommentMemo->setFocus();
+    f().CommentMemo->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(WaitFor([&] { return f().CommentMemo->hasFocus(); }, 1000));
+  }
+  void LeaveBox() {
+    f().BasicGrid->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return !f().CommentMemo->hasFocus(); }, 1000));
+  }
+  QString Box() const { return w.form->CommentMemo->toPlainText(); }
+  QString Rows(std::initializer_list<int> rows) {
+    QString out;
+    for (int r : rows) out += w.Row(r) + QStringLiteral("\r\n");
+    return out;
+  }
+};
+
+TEST_F(Results, CopyTableWritesHeaderThenRowsBottomUp) {
+  ASSERT_EQ(w.DataRows(), 4);
+  QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+  f().ActionCopyTable->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Rows({0, 4, 3, 2, 1}));
+  EXPECT_EQ(w.Status(), QStringLiteral("Результаты скопированы"));
+  EXPECT_EQ(w.Row(0).count(QLatin1Char('\t')), 6);  // seven columns
+}
+
+TEST_F(Results, CopySelectedWritesTheBlockOldestFirst) {
+  SelectRows(2, 3);
+  f().ActionCopySelected->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Rows({0, 3, 2}));
+}
+
+TEST_F(Results, CtrlCInTheCommentBoxCopiesTableRows) {
+  SelectRows(1, 2);
+  EnterBox();
+  f().CommentMemo->setPlainText(QStringLiteral("note"));
+  f().CommentMemo->selectAll();
+  QTest::keyClick(f().CommentMemo, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Rows({0, 2, 1}));
+  EXPECT_EQ(w.Status(), QStringLiteral("Результаты скопированы"));
+}
+
+TEST_F(Results, CopyOnGraduationTabUsesItsRows) {
+  f().TabControlTable->setCurrentIndex(1);
+  ASSERT_EQ(w.DataRows(), 2);
+  f().ActionCopyTable->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Rows({0, 2, 1}));
+  EXPECT_EQ(w.Row(0).count(QLatin1Char('\t')), 5);  // six columns
+}
+
+// Text typed into the box, the comment stored on leaving it, and what the
+// box shows when the result is shown again.
+struct TCommentCase {
+  const char* name;
+  QString typed;
+  std::u16string stored;
+  QString readBack;
+};
+
+TEST_F(Results, CommentRoundTripsThroughTheBox) {
+  const TCommentCase cases[] = {
+      {"plain word", QStringLiteral("dry"), u"dry", QStringLiteral("dry")},
+      {"blank and apostrophe", QStringLiteral("north wall\nit's wet"), u"'north wall'\r'it''s wet'",
+       QStringLiteral("north wall\nit's wet")},
+      {"one empty line", QStringLiteral("\n"), u"''", QStringLiteral("\n")},
+      {"empty line between", QStringLiteral("a\n\nb"), u"a\r\rb", QStringLiteral("a\nb")},
+      {"Cyrillic", QStringLiteral("сосна, 2 слой"), u"'сосна, 2 слой'", QStringLiteral("сосна, 2 слой")},
+      {"empty box", QString(), u"", QString()},
+  };
+  for (const TCommentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Click(2);
+    EnterBox();
+    f().CommentMemo->setPlainText(c.typed);
+    LeaveBox();
+    EXPECT_EQ(Comment(0, 1), c.stored);
+    Click(1);
+    Click(2);
+    EXPECT_EQ(Box(), c.readBack);
+  }
+  EXPECT_EQ(Comment(0, 0), u"");
+}
+
+TEST_F(Results, KeyPressesStoreTheTextBeforeTheKey) {
+  EnterBox();
+  QTest::keyClicks(f().CommentMemo, QStringLiteral("ab c"));
+  EXPECT_EQ(Comment(0, 0), u"'ab '");
+  LeaveBox();
+  EXPECT_EQ(Comment(0, 0), u"'ab c'");
+}
+
+TEST_F(Results, BoxNeverWritesOverAnotherResultsComment) {
+  Type(1, 1, QStringLiteral("grad"));
+  Type(0, 3, QStringLiteral("third"));
+  Type(0, 1, QStringLiteral("first"));
+  ASSERT_EQ(Comment(0, 0), u"first");
+  ASSERT_EQ(Comment(0, 2), u"third");
+  ASSERT_EQ(Comment(1, 0), u"grad");
+  EXPECT_EQ(Box(), QStringLiteral("first"));
+
+  // Another row: the box moves with it; the text stays with its result.
+  EnterBox();
+  QTest::keyClicks(f().CommentMemo, QStringLiteral("X"));
+  Click(3);
+  EXPECT_EQ(Comment(0, 0), u"firstX");
+  EXPECT_EQ(Box(), QStringLiteral("third"));
+  EXPECT_EQ(Comment(0, 2), u"third");
+
+  // A block extended downwards: the box follows the row last moved to.
+  Click(1);
+  QTest::mouseClick(f().BasicGrid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    f().BasicGrid->visualRect(f().BasicGrid->model()->index(2, 1)).center());
+  EXPECT_EQ(f().BasicGrid->Selection().Top, 1);
+  EnterBox();
+  QTest::keyClicks(f().CommentMemo, QStringLiteral("Y"));
+  LeaveBox();
+  EXPECT_EQ(Comment(0, 0), u"firstX");
+  EXPECT_EQ(Comment(0, 2), u"thirdY");
+
+  // Tab change: what the box held stays with its result; the other tab's
+  // comment is neither shown over it nor written with it.
+  Click(1);
+  EnterBox();
+  QTest::keyClicks(f().CommentMemo, QStringLiteral("Z"));
+  f().TabControlTable->setCurrentIndex(1);
+  EXPECT_EQ(Comment(0, 0), u"firstXZ");
+  EXPECT_EQ(Comment(1, 0), u"grad");
+  EnterBox();
+  QTest::keyClicks(f().CommentMemo, QStringLiteral("Q"));
+  LeaveBox();
+  f().TabControlTable->setCurrentIndex(0);
+  EXPECT_EQ(Comment(0, 0), u"firstXZ");
+  EXPECT_EQ(Comment(0, 1), u"");
+  EXPECT_EQ(Comment(0, 2), u"thirdY");
+  EXPECT_EQ(Comment(1, 1), u"");
+}
+
+TEST_F(Results, TypingRightAfterTabChangeIsNotLost) {
+  // No row picked yet on the new tab: whatever the box takes belongs to a
+  // result the user can see again.
+  f().TabControlTable->setCurrentIndex(1);
+  EnterBox();
+  QTest::keyClicks(f().CommentMemo, QStringLiteral("G"));
+  LeaveBox();
+  Click(2);
+  Click(1);
+  const QString shownFirst = Box();
+  Click(2);
+  const QString shownSecond = Box();
+  EXPECT_TRUE(shownFirst == QStringLiteral("G") || shownSecond == QStringLiteral("G") || !f().CommentMemo->isEnabled())
+      << "typed text went nowhere";
+}
+
+TEST_F(Results, TabsSwitchTheReportActions) {
+  EXPECT_TRUE(f().ActionReport->isEnabled());
+  f().TabControlTable->setCurrentIndex(1);
+  EXPECT_FALSE(f().ActionReport->isEnabled());
+  EXPECT_FALSE(f().ActionReportSel->isEnabled());
+  EXPECT_EQ(w.DataRows(), 2);
+  f().TabControlTable->setCurrentIndex(0);
+  EXPECT_TRUE(f().ActionReport->isEnabled());
+  EXPECT_TRUE(f().ActionReportSel->isEnabled());
+  EXPECT_EQ(w.DataRows(), 4);
+}
+
+TEST_F(Results, DeletionRemovesTheSelectedRowsAndKeepsTheOthersComments) {
+  Type(1, 1, QStringLiteral("grad"));
+  Type(0, 1, QStringLiteral("keep1"));
+  Type(0, 4, QStringLiteral("keep4"));
+  Type(0, 2, QStringLiteral("gone2"));  // the box shows one of the rows that go
+  const QString row1 = w.Row(1), row4 = w.Row(4);
+  const QString status = w.Status();
+  SelectRows(2, 3);
+  f().ActionRemove->trigger();
+  ASSERT_EQ(w.DataRows(), 2);
+  EXPECT_EQ(w.Row(1), row1);
+  EXPECT_EQ(w.Row(2), row4);
+  EXPECT_EQ(Comment(0, 0), u"keep1");
+  EXPECT_EQ(Comment(0, 1), u"keep4");
+  EXPECT_EQ(Comment(1, 0), u"grad");
+  EXPECT_EQ(Box(), QStringLiteral("keep4"));  // the result now in the top row of the block
+  EXPECT_EQ(w.Status(), status);
+  // The box edits that result.
+  EnterBox();
+  QTest::keyClicks(f().CommentMemo, QStringLiteral("!"));
+  LeaveBox();
+  EXPECT_EQ(Comment(0, 1), u"keep4!");
+  EXPECT_EQ(Comment(0, 0), u"keep1");
+  f().TabControlTable->setCurrentIndex(1);
+  EXPECT_EQ(w.DataRows(), 2);
+}
+
+TEST_F(Results, DeletingTheLastRowsLeavesTheHeader) {
+  SelectRows(1, 4);
+  f().ActionRemove->trigger();
+  EXPECT_EQ(f().BasicGrid->RowCount(), 1);  // the header alone
+  EXPECT_TRUE(Box().isEmpty());
+  EXPECT_FALSE(f().CommentMemo->isEnabled());  // no result to comment
+  f().TabControlTable->setCurrentIndex(1);
+  EXPECT_EQ(w.DataRows(), 2);
+  EXPECT_EQ(Comment(1, 0), u"");
+}
+
+TEST_F(Results, CommentSurvivesAnotherDownload) {
+  EnterBox();
+  QTest::keyClicks(f().CommentMemo, QStringLiteral("wet"));
+  f().ActionRead->trigger();  // by the menu: the box still has the focus
+  ASSERT_TRUE(WaitFor([&] { return w.Status() == ArchiveStat(6, 6, 0); }));
+  EXPECT_EQ(Comment(0, 0), u"wet");
+  EXPECT_EQ(Box(), QStringLiteral("wet"));
+  f().TabControlTable->setCurrentIndex(1);
+  f().TabControlTable->setCurrentIndex(0);
+  EXPECT_EQ(Comment(0, 0), u"wet");
+}
+
+TEST_F(Results, SecondDownloadCountsDuplicates) {
+  f().ActionRead->trigger();
+  ASSERT_TRUE(WaitFor([&] { return w.Status() == ArchiveStat(6, 6, 0); }));
+  EXPECT_EQ(w.DataRows(), 4);
+  EXPECT_TRUE(w.env.dialogs.Questions().isEmpty());
+}
+
+}  // namespace
+}  // namespace tarn2::test
