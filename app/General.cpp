@@ -281,7 +281,15 @@ void TMainForm::ShowTableView() {
 }
 
 void TMainForm::FormResize() {
-  FitGridColumns(*BasicGrid);
+  // Fitting measures every cell; a drag of the window's edge sends a burst
+  // of resizes, and one fit after the burst is enough.
+  if (!fitPending_) {
+    fitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      fitPending_ = false;
+      FitGridColumns(*BasicGrid);
+    });
+  }
   const int barWidth = MainStatusBar->width();
   const int panel0 = barWidth / 2;
   StatusPanel0Width = panel0;

@@ -193,6 +193,7 @@ class TMainForm : public QMainWindow {
   int32_t commentGrad_ = -1;
   int32_t commentIndex_ = -1;
   bool configWritten_ = false;
+  bool fitPending_ = false;
   bool probing_ = false;
   bool changeDuringProbe_ = false;  // a device change came while a probe waited
   std::string connectedPort_;      // the port DeviceLink was connected to
