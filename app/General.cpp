@@ -1,6 +1,5 @@
 #include "app/General.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,7 +24,6 @@
 #include "archive/GridFit.h"
 #include "config/IniFile.h"
 #include "device/Errors.h"
-#include "i18n/LangForm.h"
 #include "i18n/Messages.h"
 #include "i18n/TranslateForm.h"
 #include "qt/QtComPort.h"
@@ -46,7 +44,6 @@ constexpr int kCommentHeight = 98;
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 QString Q(const char16_t* s) { return QString::fromUtf16(s); }
 
-constexpr TTextPair kTabCaptions[] = {{u"Влажность", u"Humidity"}, {u"Градуировка", u"Graduation"}};
 constexpr TTextPair kLanguageChanged{u"Язык изменен - Русский", u"Language changed - English"};
 
 }  // namespace
@@ -211,8 +208,8 @@ void TMainForm::CreateCentralArea() {
   col->setSpacing(0);
   TabControlTable = new QTabBar(ResultArea);
   TabControlTable->setObjectName(QStringLiteral("TabControlTable"));
-  TabControlTable->addTab(Q(kTabCaptions[0].ru));
-  TabControlTable->addTab(Q(kTabCaptions[1].ru));
+  TabControlTable->addTab(Q(msg::KindNames[0].ru));
+  TabControlTable->addTab(Q(msg::KindNames[1].ru));
   TabControlTable->setExpanding(false);
   TabControlTable->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 150px; min-height: 20px; }"));
   col->addWidget(TabControlTable);
@@ -222,6 +219,7 @@ void TMainForm::CreateCentralArea() {
   BasicGrid = new TStringGridView(HorizSplitter);
   BasicGrid->setObjectName(QStringLiteral("BasicGrid"));
   BasicGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  BasicGrid->SetEditable(false);
   CommentMemo = new QPlainTextEdit(HorizSplitter);
   CommentMemo->setObjectName(QStringLiteral("CommentMemo"));
   CommentMemo->installEventFilter(this);
@@ -271,6 +269,7 @@ void TMainForm::ShowProgressView() {
   ProgressBarLoad->show();
   ProgressBarLoad->setValue(0);
   CommentMemo->clear();
+  CommentMemo->document()->setModified(false);
   FormResize();
 }
 
@@ -462,7 +461,7 @@ void TMainForm::SetLanguage(int32_t value) {
     CurLang = lang;
     smLang->setIcon(LangIcon(lang));
     FitGridColumns(*BasicGrid);
-    for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, Q(kTabCaptions[i][lang]));
+    for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, Q(msg::KindNames[i][lang]));
   });
 }
 
@@ -481,13 +480,18 @@ std::shared_ptr<ITarn2> TMainForm::NewLink() { return TTarn2Base::Create(env_.ma
 
 bool TMainForm::PrepareLink(TDevVersion generation) {
   Config.isLoadTypeFile = false;
-  if (DeviceLink && env_.dialogs->Question(this, Q(msg::MergeQuestion[Config.Lang]))) {
+  // Escape on the merge question keeps the results held: only No drops them.
+  if (DeviceLink && env_.dialogs->Question(this, Q(msg::MergeQuestion[Config.Lang]), false)) {
     Config.isLoadTypeFile = true;
     return true;
   }
   if (generation == dev2) {
+    StoreComment();
     DeviceLink = NewLink();
     connectedPort_.clear();
+    ReplyTimer->stop();
+    downloading_ = false;
+    commentGrad_ = commentIndex_ = -1;
   }
   if (DeviceLink) {
     DeviceLink->SetLang(Config.Lang);

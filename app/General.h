@@ -13,7 +13,6 @@
 #include "i18n/trans.h"
 
 class QAction;
-class QActionGroup;
 class QComboBox;
 class QLabel;
 class QMenu;

@@ -77,7 +77,8 @@ std::optional<TPortAssoc> TMainForm::Probe(const std::string& port, bool inCurre
     QEventLoop loop;
     QTimer check;
     connect(&check, &QTimer::timeout, &loop, [&] {
-      if (link->GetDevVersion() != devUnknown) loop.quit();
+      // Answered, or the port failed and closed: no reason to wait on.
+      if (link->GetDevVersion() != devUnknown || link->GetPortName() == "COM?") loop.quit();
     });
     QTimer::singleShot(env_.probeTimeoutMs, &loop, &QEventLoop::quit);
     check.start(5);
@@ -167,6 +168,8 @@ void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
   if (DeviceLink && connectedPort_ == port) {
     connectedPort_.clear();
     ReplyTimer->stop();
+    // A download cut short shows what did arrive.
+    if (downloading_) CmdComplete(otArchReadComplete);
     SetStatus(msg::DeviceDisconnected[Config.Lang]);
     Config.isLoadTypeFile = true;
     sDevSelectBox->setCurrentIndex(-1);

@@ -54,7 +54,7 @@ std::pair<int, int> TMainForm::SelectedRows() const {
 // Every exchange is watched: a meter that stays silent for 3 s is reported,
 // and a stalled download shows what did arrive.
 void TMainForm::ExchangeStarted(bool download) {
-  downloading_ = download;
+  downloading_ = downloading_ || download;
   ReplyTimer->start();
 }
 
@@ -66,9 +66,10 @@ void TMainForm::ReplyTimerTimer() {
 }
 
 void TMainForm::CmdComplete(TOperationType CMD) {
+  // A port error ends nothing by itself: the watch reports the silence.
   if (CMD == otArchReadContinue || CMD == otDevConnect)
     ReplyTimer->start();
-  else
+  else if (CMD != otDevDisconnected)
     ReplyTimer->stop();
   if (CMD == otArchReadComplete) downloading_ = false;
   switch (CMD) {
@@ -83,7 +84,9 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     }
     case otArchReadComplete: {
       // Removing duplicates reorders the results: no index shown before holds.
+      StoreComment();
       commentGrad_ = commentIndex_ = -1;
+      lastSelectRow = 0;
       const TArchDupStat st = DeviceLink->RemoveDuplicates();
       SetStatus(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ");
       ShowTableView();
@@ -190,6 +193,7 @@ void TMainForm::ShowComment(int32_t grad, int32_t index) {
     if (!lines.isEmpty() && lines.back().isEmpty()) text += QLatin1Char('\n');
     CommentMemo->setPlainText(text);
   }
+  CommentMemo->document()->setModified(false);
   // Typing into a box that shows no result would go nowhere.
   const bool onTable = grad != TabControlTable->currentIndex() ||
                        (BasicGrid->FixedRows() > 0 && index < BasicGrid->RowCount() - BasicGrid->FixedRows());
@@ -199,8 +203,9 @@ void TMainForm::ShowComment(int32_t grad, int32_t index) {
 
 // The box's text goes to the result whose comment it shows, so no comment is
 // ever written over another result's.
+// Only typed text is stored: browsing leaves comments as they were written.
 void TMainForm::StoreComment() {
-  if (!DeviceLink || commentGrad_ < 0 || commentIndex_ < 0) return;
+  if (!DeviceLink || commentGrad_ < 0 || commentIndex_ < 0 || !CommentMemo->document()->isModified()) return;
   // The box's lines: an empty box has none, and a line break at the very end
   // closes the last line rather than starting another.
   const QString text = CommentMemo->toPlainText();
@@ -210,4 +215,5 @@ void TMainForm::StoreComment() {
   std::vector<std::u16string> lines;
   for (const QString& p : parts) lines.push_back(p.toStdU16String());
   DeviceLink->SetComment(commentGrad_, commentIndex_, CommentFromLines(lines));
+  CommentMemo->document()->setModified(false);
 }

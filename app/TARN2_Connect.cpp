@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,6 +75,8 @@ int main(int argc, char* argv[]) {
   mainWindow = &form;
   CloseOnSignals(&form);
   form.show();
-  form.Start();
+  // Inside the event loop, so that closing the window during the start-up
+  // scan ends the program.
+  QTimer::singleShot(0, &form, [&form] { form.Start(); });
   return QApplication::exec();
 }

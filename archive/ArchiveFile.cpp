@@ -73,13 +73,14 @@ class TBlockReader {
     std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
     end_ -= pos_;
     pos_ = 0;
-    const uint64_t unread = left_ - end_;
+    uint64_t unread = left_ - end_;
     while (end_ < n) {
       const size_t want = size_t(std::min<uint64_t>(buf_.size() - end_, unread));
       in_.read(reinterpret_cast<char*>(buf_.data() + end_), std::streamsize(want));
       const auto got = size_t(in_.gcount());
       if (got == 0) return false;  // the file shrank under us, or a read error
       end_ += got;
+      unread -= got;
     }
     return true;
   }

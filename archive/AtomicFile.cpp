@@ -25,11 +25,6 @@ std::string PathText(const std::filesystem::path& p) {
   return std::string(s.begin(), s.end());
 }
 
-int RetryClose(int fd) {
-  // close() is not retried on EINTR on Linux: the descriptor is gone anyway.
-  return ::close(fd);
-}
-
 int RetryFsync(int fd) {
   int rc;
   do rc = ::fsync(fd);
@@ -66,7 +61,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : targ
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
-  if (fd_ >= 0) RetryClose(fd_);
+  if (fd_ >= 0) ::close(fd_);
   if (!done_ && !temp_.empty()) ::unlink(temp_.c_str());
 }
 
@@ -97,7 +92,7 @@ void TAtomicFileWriter::Commit() {
   if (RetryFsync(fd_) != 0) FailErrno(errno);
   const int fd = fd_;
   fd_ = -1;
-  if (RetryClose(fd) != 0) FailErrno(errno);
+  if (::close(fd) != 0) FailErrno(errno);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) FailErrno(errno);
   done_ = true;
 
@@ -106,7 +101,7 @@ void TAtomicFileWriter::Commit() {
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     RetryFsync(dfd);
-    RetryClose(dfd);
+    ::close(dfd);
   }
 }
 

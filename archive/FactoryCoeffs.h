@@ -58,7 +58,7 @@ std::filesystem::path ProgramFolder();
 // The table a reset uses: the one given to UseFactoryTable; else, looked up
 // once, the maker's table beside the program; else the built-in one.
 std::shared_ptr<const TFactoryTable> FactoryTable();
-// Replaces the table for the whole program; nothing returns to the lookup.
+// Replaces the table for the whole program; nullopt returns to the lookup.
 // Both run on the user-interface thread only.
 void UseFactoryTable(std::optional<TFactoryTable> table);
 

@@ -12,7 +12,6 @@ namespace tarn2 {
 namespace {
 
 constexpr const char* kHeader[] = {"datetime", "number", "kind", "material", "value", "sensor", "count", "comment"};
-constexpr TTextPair kKinds[] = {{u"Влажность", u"Humidity"}, {u"Градуировка", u"Graduation"}};
 
 void AppendCsvField(std::string& out, const std::string& f) {
   if (f.find_first_of(",\"\r\n") == std::string::npos) {
@@ -76,7 +75,7 @@ std::string ExportResults(const std::vector<TArchResult>& results, TExportFormat
     const TBaseResult& r = a.data;
     const std::string material =
         r.Grad() ? std::string() : ToUtf8(FromCp1251Field(r.MatName.data(), r.MatName.size()));
-    row({IsoTime(r.datetime), std::to_string(r.Num), ToUtf8(kKinds[r.Grad()][lang]), material, Value(r),
+    row({IsoTime(r.datetime), std::to_string(r.Num), ToUtf8(msg::KindNames[r.Grad()][lang]), material, Value(r),
          ToUtf8(SensorName(r.Sensor(), lang)), std::to_string(r.Count()), ToUtf8(a.Comment)});
   }
   return out;

@@ -12,8 +12,4 @@ inline uint64_t ResultKey(const TBaseResult& r) { return (uint64_t(r.datetime) <
 
 inline bool ResultBefore(const TBaseResult& a, const TBaseResult& b) { return ResultKey(a) > ResultKey(b); }
 
-inline bool SameResult(const TBaseResult& a, const TBaseResult& b) {
-  return a.datetime == b.datetime && a.Num == b.Num;
-}
-
 }  // namespace tarn2

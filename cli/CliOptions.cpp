@@ -84,7 +84,6 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
     if (i + 1 >= args.size()) throw TUsageError{args[i] + " needs a value"};
     return args[++i];
   };
-  std::set<std::string> seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -119,7 +118,6 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
     } else {
       o.files.push_back(a);
     }
-    if (a.size() > 1 && a[0] == '-') seen.insert(a);
   }
   if (o.help) return o;
   if (o.command.empty()) throw TUsageError{"no command given"};

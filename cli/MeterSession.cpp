@@ -22,10 +22,11 @@ TMeterSession::TMeterSession(TLang lang) : lang_(lang), link_(TTarn2Base::Create
       watchdog_.start();
     }
   });
-  // Every byte from the meter shows it is still there.
+  // Every byte from the meter shows it is still there during an exchange;
+  // the identity must come within its bound whatever the line carries.
   auto inner = link_->fComPort->OnRxBuf;
   link_->fComPort->OnRxBuf = [this, inner](const uint8_t* data, size_t size) {
-    if (watchdog_.isActive()) watchdog_.start();
+    if (watchdog_.isActive() && waitingFor_ != otDevConnect) watchdog_.start();
     inner(data, size);
   };
 }
@@ -36,17 +37,17 @@ void TMeterSession::Connect(const std::string& port, int silenceMs) {
   waitingFor_ = otDevConnect;
   done_ = lost_ = false;
   if (!link_->Connect(port)) throw TCliFailure{PortFailureText(port, lang_)};
-  Wait(otDevConnect, silenceMs);
+  Wait(silenceMs);
 }
 
 void TMeterSession::Run(void (ITarn2::*start)(), TOperationType done, int silenceMs) {
   waitingFor_ = done;
   done_ = lost_ = false;
   (static_cast<ITarn2&>(*link_).*start)();
-  Wait(done, silenceMs);
+  Wait(silenceMs);
 }
 
-void TMeterSession::Wait(TOperationType done, int silenceMs) {
+void TMeterSession::Wait(int silenceMs) {
   if (!done_ && !lost_) {
     watchdog_.start(silenceMs);
     loop_.exec();
@@ -55,7 +56,6 @@ void TMeterSession::Wait(TOperationType done, int silenceMs) {
   waitingFor_.reset();
   if (lost_) throw TCliFailure{msg::DeviceDisconnected[lang_]};
   if (!done_) throw TCliFailure{msg::DeviceNotResponding[lang_]};
-  (void)done;
 }
 
 }  // namespace tarn2::cli

@@ -28,7 +28,7 @@ class TMeterSession {
   TTarn2Base& Link() { return *link_; }
 
  private:
-  void Wait(TOperationType done, int silenceMs);
+  void Wait(int silenceMs);
 
   TLang lang_;
   std::shared_ptr<TTarn2Base> link_;

@@ -30,9 +30,10 @@ struct TPlacement {
 
 // Two upper-case hexadecimal digits per byte, in byte order: 88 digits.
 std::string PlacementToHex(const TPlacement& p);
-// Digits in either case. The first 44 bytes count and further digits are
-// ignored; fewer bytes, an odd count, a non-hex digit or a length field other
-// than 44 give nullopt, and the window keeps its designed placement.
+// Digits in either case. The first 44 bytes count and further hexadecimal
+// digits are ignored; fewer bytes, an odd count, any non-hex digit or a
+// length field other than 44 give nullopt, and the window keeps its designed
+// placement.
 std::optional<TPlacement> PlacementFromHex(std::string_view text);
 
 inline constexpr std::string_view kDefaultSkin = "Lucky (internal)";

@@ -20,12 +20,10 @@ void SealFrame(TFrame& frame) {
   PutU32(&frame[n - 4], CRC32Words(frame.data(), (n - 4) / 4));
 }
 
-namespace {
 TFrame Sealed(TFrame f) {
   SealFrame(f);
   return f;
 }
-}  // namespace
 
 TFrame BuildDevInfoRequest() { return Sealed(MakeFrame(cmdDevInfo, 16)); }
 TFrame BuildNamesRead() { return Sealed(MakeFrame(cmdNamesRead, 16)); }

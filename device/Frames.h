@@ -39,6 +39,8 @@ constexpr size_t kChunkHeader = 8;
 TFrame MakeFrame(uint8_t type, size_t size);
 // Stores the CRC of all bytes before the last four into the last four.
 void SealFrame(TFrame& frame);
+// The frame with its CRC stored.
+TFrame Sealed(TFrame frame);
 
 TFrame BuildDevInfoRequest();
 TFrame BuildNamesRead();

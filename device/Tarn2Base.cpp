@@ -98,7 +98,10 @@ void TTarn2Base::Send(const TFrame& frame) { fComPort->Write(frame.data(), frame
 void TTarn2Base::SendDevInfoRequest() { Send(BuildDevInfoRequest()); }
 void TTarn2Base::SendNamesRead() { Send(BuildNamesRead()); }
 void TTarn2Base::SendNamesWrite() { Send(BuildNamesWrite(fMatNames)); }
-void TTarn2Base::SendCoeffsGroupRead() { Send(BuildCoeffsGroupRead(fLoadCtl.coeffs_idx)); }
+void TTarn2Base::SendCoeffsGroupRead() {
+  // An unrequested names reply after a finished coefficient read asks nothing.
+  if (fLoadCtl.coeffs_idx < kCoeffGroups) Send(BuildCoeffsGroupRead(fLoadCtl.coeffs_idx));
+}
 void TTarn2Base::SendArchStart() { Send(BuildArchStart()); }
 void TTarn2Base::SendArchNext() { Send(BuildArchNext(fLoadCtl.last_idx)); }
 void TTarn2Base::SendClockWrite() { Send(BuildClockWrite(uint32_t(DateTimeToDevSecs(fNow())))); }

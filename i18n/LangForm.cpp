@@ -11,7 +11,7 @@ TLanguageForm::TLanguageForm(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("LanguageForm"));
   // Both languages at once: the chooser is shown before one is known and is
-  // never translated. It keeps the application font (the design's Tahoma is
+  // never translated. It keeps the application font (the designed Tahoma is
   // not found on every system).
   setWindowTitle(QStringLiteral("Язык/Language"));
   setFixedSize(130, 56);

@@ -35,6 +35,8 @@ inline constexpr TTextPair MergeQuestion{u"Объединить результа
 inline constexpr TTextPair PortBusy{u"Не удалось подключиться - порт занят", u"Failed to connect - port busy"};
 inline constexpr TTextPair DeviceDisconnected{u"Прибор отключен", u"Device disconnected"};
 inline constexpr TTextPair DeviceNotResponding{u"Прибор не отвечает", u"Device not responding"};
+// The two kinds of results: the table's tabs.
+inline constexpr TTextPair KindNames[] = {{u"Влажность", u"Humidity"}, {u"Градуировка", u"Graduation"}};
 // Why a port cannot be opened, beyond "port busy".
 inline constexpr TTextPair PortNotFound{u"Порт не найден: ", u"Port not found: "};
 inline constexpr TTextPair PortDenied{u"Нет прав на порт ", u"No permission to open the port "};

@@ -49,11 +49,6 @@ std::vector<TFrame> TMeterSim::Reject(const std::string& why) {
 
 namespace {
 
-TFrame Sealed(TFrame f) {
-  SealFrame(f);
-  return f;
-}
-
 // The request size each type must have; 0 for types the meter never takes.
 size_t RequestSize(uint8_t type, const uint8_t* frame, size_t size) {
   switch (type) {

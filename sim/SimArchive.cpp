@@ -6,29 +6,10 @@
 
 #include "device/ByteIO.h"
 #include "device/MCU_utils.h"
+#include "i18n/Cp1251.h"
 #include "sim/SimRandom.h"
 
 namespace tarn2 {
-
-std::string SimCp1251(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char16_t c : text) {
-    if (c < 0x80)
-      out += char(c);
-    else if (c >= 0x0410 && c <= 0x044F)
-      out += char(0xC0 + (c - 0x0410));
-    else if (c == 0x0401)
-      out += char(0xA8);
-    else if (c == 0x0451)
-      out += char(0xB8);
-    else if (c == 0x2116)
-      out += char(0xB9);
-    else
-      out += '?';
-  }
-  return out;
-}
 
 uint16_t DefaultFirstIdx(size_t count) { return uint16_t(65536 - count / 2); }
 
@@ -69,7 +50,7 @@ const std::u16string_view kResultNames[] = {
 };
 
 void SetName(std::array<uint8_t, TBaseResult::kNameSize>& field, std::u16string_view name) {
-  const std::string bytes = SimCp1251(name);
+  const std::string bytes = ToCp1251(name);
   field.fill(0);
   std::copy_n(bytes.begin(), std::min(bytes.size(), field.size()), field.begin());
 }
@@ -162,7 +143,7 @@ TMatNames SimMatNames() {
   };
   TMatNames t;
   for (int i = 0; i < TMatNames::kEntries; ++i) {
-    const std::string bytes = SimCp1251(names[i]);
+    const std::string bytes = ToCp1251(names[i]);
     std::copy_n(bytes.begin(), std::min(bytes.size(), TMatNames::kEntrySize - 1), t.Entry(i));
   }
   return t;

@@ -16,10 +16,6 @@ namespace tarn2 {
 // The meter announces its record count in 16 bits.
 constexpr size_t kMaxSimArchive = 65535;
 
-// Windows-1251 bytes of a text: ASCII, the Russian alphabet with Ё/ё and
-// the numero sign; anything else becomes '?'. The meter keeps its texts so.
-std::string SimCp1251(std::u16string_view text);
-
 // First Idx of a generated archive when none is chosen: half the records
 // lie before the 65535 -> 0 wrap, so paging by Idx crosses it.
 uint16_t DefaultFirstIdx(size_t count);

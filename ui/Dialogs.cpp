@@ -10,11 +10,14 @@ namespace {
 QString Title() { return QGuiApplication::applicationDisplayName(); }
 }  // namespace
 
-bool TQtDialogs::Question(QWidget* parent, const QString& text) {
-  // Escape and the close button answer No, as in the platform's own boxes;
-  // any other end of the box (say, its parent going away) is not a No.
-  return QMessageBox::question(parent, Title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
-         QMessageBox::No;
+bool TQtDialogs::Question(QWidget* parent, const QString& text, bool escapeDeclines) {
+  // Only No declines; any other end of the box (say, its parent going away)
+  // is not a No. Escape and the close button count as No only where a No is
+  // the safe answer.
+  QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(escapeDeclines ? QMessageBox::No : QMessageBox::Yes);
+  return box.exec() != QMessageBox::No;
 }
 
 void TQtDialogs::Error(QWidget* parent, const QString& text) { QMessageBox::critical(parent, Title(), text); }
@@ -67,7 +70,7 @@ bool TScriptedDialogs::Take(bool wantFile, const QString& what, TAnswer& out) {
   return false;
 }
 
-bool TScriptedDialogs::Question(QWidget*, const QString& text) {
+bool TScriptedDialogs::Question(QWidget*, const QString& text, bool) {
   calls_.append({TKind::Question, text, {}, {}});
   TAnswer a;
   if (!Take(false, QStringLiteral("question: ") + text, a)) return false;

@@ -13,8 +13,9 @@ namespace tarn2 {
 class IDialogs {
  public:
   virtual ~IDialogs() = default;
-  // A Yes/No question; true unless the answer is No.
-  virtual bool Question(QWidget* parent, const QString& text) = 0;
+  // A Yes/No question; true unless the answer is No. Escape and the close
+  // button answer No when escapeDeclines is set, else they decline nothing.
+  virtual bool Question(QWidget* parent, const QString& text, bool escapeDeclines = true) = 0;
   virtual void Error(QWidget* parent, const QString& text) = 0;
   virtual void Information(QWidget* parent, const QString& text) = 0;
   // The chosen file name, or an empty text when the user cancels.
@@ -29,7 +30,7 @@ class IDialogs {
 // platform's file dialogs.
 class TQtDialogs : public IDialogs {
  public:
-  bool Question(QWidget* parent, const QString& text) override;
+  bool Question(QWidget* parent, const QString& text, bool escapeDeclines = true) override;
   void Error(QWidget* parent, const QString& text) override;
   void Information(QWidget* parent, const QString& text) override;
   QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
@@ -57,7 +58,7 @@ class TScriptedDialogs : public IDialogs {
   TScriptedDialogs& File(const QString& name);
   TScriptedDialogs& Cancel();  // a file dialog cancelled
 
-  bool Question(QWidget* parent, const QString& text) override;
+  bool Question(QWidget* parent, const QString& text, bool escapeDeclines = true) override;
   void Error(QWidget* parent, const QString& text) override;
   void Information(QWidget* parent, const QString& text) override;
   QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;

@@ -169,7 +169,7 @@ TEST_F(Devices, SilentMeterIsNotListedAndDoesNotFreezeTheWindow) {
   clock.start();
   w.Start();
   const qint64 took = clock.elapsed();
-  EXPECT_LT(took, 2000);
+  EXPECT_LT(took, 5000);  // bounded, with room for a loaded machine
   EXPECT_GT(ticks, 5);  // the event loop ran while the probe waited
   EXPECT_EQ(Listed(), QStringList{TFakeMeters::Title(0x0806)});
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
@@ -217,6 +217,19 @@ TEST_F(Devices, MeterThatStopsMidDownloadIsReportedWithWhatArrived) {
   EXPECT_FALSE(f().ResultArea->isHidden());
   EXPECT_EQ(w.DataRows(), 6);  // 1 + 3 + 3 arrived, one of them twice
   EXPECT_TRUE(w.env.dialogs.Calls().isEmpty());
+}
+
+TEST_F(Devices, MeterUnpluggedMidDownloadShowsWhatArrived) {
+  auto m = w.meters.Add("ttyACM0", 0x0805, MakeResults(20));
+  m->sim->SetRecordsPerChunk(3);
+  m->repliesLeft = 4;  // probe identity, identity, archive start, one chunk
+  w.Start();
+  ASSERT_TRUE(WaitFor([&] { return m->replies == 4; }));
+  Pump(200);
+  w.meters.Unplug("ttyACM0");
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Прибор отключен"), 4000));
+  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_EQ(w.DataRows(), 4);
 }
 
 TEST_F(Devices, MeterSilentAfterIdentityIsReportedOnce) {

@@ -1,5 +1,7 @@
 #include "FakeMeters.h"
 
+#include <QPlainTextEdit>
+
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -178,6 +180,11 @@ TMainForm& TMeterWindow::Start(bool show) {
 
 bool TMeterWindow::WaitStatus(const QString& start, int timeoutMs) {
   return WaitFor([&] { return form->StatusText().startsWith(start); }, timeoutMs);
+}
+
+void TMeterWindow::TypeComment(const QString& text) {
+  form->CommentMemo->setPlainText(text);
+  form->CommentMemo->document()->setModified(true);
 }
 
 QString TMeterWindow::Row(int row) const {

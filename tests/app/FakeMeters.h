@@ -120,6 +120,8 @@ struct TMeterWindow {
   QString Status() const { return form->StatusText(); }
   // Waits until status panel 0 starts with the text.
   bool WaitStatus(const QString& start, int timeoutMs = 5000);
+  // Puts text in the comment box as the user's typing does (marked edited).
+  void TypeComment(const QString& text);
   // The cells of a grid row joined by tabs.
   QString Row(int row) const;
   int DataRows() const;

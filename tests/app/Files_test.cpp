@@ -80,7 +80,7 @@ class Files : public ::testing::Test {
 
 TEST_F(Files, SaveAppendsTheExtensionThenSavesWithoutAsking) {
   StartWithDownload();
-  f().CommentMemo->setPlainText(QStringLiteral("first note"));
+  w.TypeComment(QStringLiteral("first note"));
   dialogs().File(dir + QStringLiteral("results"));
   f().ActionSave->trigger();
   const QString name = dir + QStringLiteral("results.tarn2");
@@ -90,7 +90,7 @@ TEST_F(Files, SaveAppendsTheExtensionThenSavesWithoutAsking) {
   EXPECT_EQ(FileComments(name), (std::vector<std::u16string>{u"'first note'", u"", u"", u""}));
 
   // The next save writes there at once, with the box's current text.
-  f().CommentMemo->setPlainText(QStringLiteral("second"));
+  w.TypeComment(QStringLiteral("second"));
   w.form->StatusPanel0->clear();
   f().ActionSave->trigger();
   EXPECT_EQ(dialogs().Calls().size(), 1);
@@ -142,7 +142,7 @@ TEST_F(Files, ArchiveFileOnTheCommandLineWithAMeterPresent) {
   EXPECT_EQ(f().CommentMemo->toPlainText(), QStringLiteral("from file"));
   EXPECT_EQ(w.DataRows(), 3);
 
-  f().CommentMemo->setPlainText(QStringLiteral("edited"));
+  w.TypeComment(QStringLiteral("edited"));
   f().ActionSave->trigger();
   EXPECT_TRUE(dialogs().Calls().isEmpty());
   EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
@@ -171,7 +171,7 @@ TEST_F(Files, UpperCaseExtensionIsRefusedAndNothingChanges) {
   const QString lower = SaveAs(dir + QStringLiteral("upper.tarn2"));
   const QString upper = dir + QStringLiteral("UPPER.TARN2");
   ASSERT_TRUE(QFile::copy(lower, upper));
-  f().CommentMemo->setPlainText(QStringLiteral("kept"));
+  w.TypeComment(QStringLiteral("kept"));
   const QString status = w.Status();
   const auto link = f().DeviceLink;
   Open(upper);

@@ -44,7 +44,7 @@ class Results : public ::testing::Test {
     f().TabControlTable->setCurrentIndex(tab);
     Click(row);
     EnterBox();
-    f().CommentMemo->setPlainText(text);
+    w.TypeComment(text);
     LeaveBox();
   }
   void SelectRows(int top, int bottom) { f().BasicGrid->SetSelection({0, top, f().BasicGrid->ColCount() - 1, bottom}); }
@@ -84,7 +84,7 @@ TEST_F(Results, CopySelectedWritesTheBlockOldestFirst) {
 TEST_F(Results, CtrlCInTheCommentBoxCopiesTableRows) {
   SelectRows(1, 2);
   EnterBox();
-  f().CommentMemo->setPlainText(QStringLiteral("note"));
+  w.TypeComment(QStringLiteral("note"));
   f().CommentMemo->selectAll();
   QTest::keyClick(f().CommentMemo, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), Rows({0, 2, 1}));
@@ -122,7 +122,7 @@ TEST_F(Results, CommentRoundTripsThroughTheBox) {
     SCOPED_TRACE(c.name);
     Click(2);
     EnterBox();
-    f().CommentMemo->setPlainText(c.typed);
+    w.TypeComment(c.typed);
     LeaveBox();
     EXPECT_EQ(Comment(0, 1), c.stored);
     Click(1);
@@ -269,6 +269,23 @@ TEST_F(Results, SecondDownloadCountsDuplicates) {
   ASSERT_TRUE(WaitFor([&] { return w.Status() == ArchiveStat(6, 6, 0); }));
   EXPECT_EQ(w.DataRows(), 4);
   EXPECT_TRUE(w.env.dialogs.Questions().isEmpty());
+}
+
+// The table shows results; typing into it changes nothing.
+TEST_F(Results, TableCellsCannotBeEdited) {
+  const QModelIndex cell = f().BasicGrid->model()->index(0, 3);
+  EXPECT_FALSE(f().BasicGrid->model()->flags(cell) & Qt::ItemIsEditable);
+}
+
+// Comments written by other tools, not in the box's own form, survive
+// browsing through the rows untouched.
+TEST_F(Results, BrowsingRowsRewritesNoComment) {
+  f().DeviceLink->SetComment(0, 1, u"a b");
+  Click(2);
+  EXPECT_EQ(Box(), QStringLiteral("a\nb"));
+  Click(1);
+  Click(3);
+  EXPECT_EQ(Comment(0, 1), u"a b");
 }
 
 }  // namespace

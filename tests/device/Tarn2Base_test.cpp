@@ -146,12 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(LinkFixture, DownloadPagesByTheLastReceivedIdx) {
+  size_t writesAtEvent = 0;
+  link->SetOnComplete([&](TOperationType) { writesAtEvent = port.writes.size(); });
   link->ReadData();
   Receive(ArchStartReply(0x1233, 5, Rec(0x1233)));
   EXPECT_EQ(LastWrite(), BuildArchNext(0x1233));
   Receive(ChunkReply({Rec(0x1240), Rec(0x1234)}));
   EXPECT_EQ(LastWrite(), BuildArchNext(0x1234));
   // The continuation event comes before the next request is written.
+  EXPECT_EQ(writesAtEvent, 2u);
   EXPECT_EQ(port.writes.size(), 3u);
 }
 
@@ -278,6 +281,16 @@ TEST_F(LinkFixture, MalformedRepliesAreDroppedWithoutEventOrEffect) {
   EXPECT_EQ(link->fLoadCtl.coeffs_idx, 0);
 }
 
+TEST_F(LinkFixture, NamesReplyAfterAFinishedCoefficientReadAsksNothing) {
+  link->ReadMatCoeffs();
+  Receive(NamesReply({}));
+  for (int g = 0; g < 5; ++g) Receive(GroupReply(TCoeffGroup{}));
+  const size_t writes = port.writes.size();
+  Receive(NamesReply({}));  // unrequested
+  EXPECT_EQ(port.writes.size(), writes);
+  EXPECT_EQ(events, std::vector<TOperationType>{otCoeffsRead});
+}
+
 TEST_F(LinkFixture, GroupReplyAfterTheFifthGroupIsIgnored) {
   link->fLoadCtl.coeffs_idx = 5;
   TCoeffGroup g;
@@ -287,12 +300,22 @@ TEST_F(LinkFixture, GroupReplyAfterTheFifthGroupIsIgnored) {
   for (const auto& grp : link->fMatCoeffs) EXPECT_EQ(grp.count, 0);
 }
 
-TEST_F(LinkFixture, WrongStartByteAndCheckAreAccepted) {
+TEST_F(LinkFixture, WrongCheckIsAccepted) {
+  TFrame f = AckReply(cmdClockWrite);
+  f[7] ^= 0xFF;
+  fake->Receive(f);
+  EXPECT_EQ(events, std::vector<TOperationType>{otClockWrite});
+}
+
+// The frame handler itself does not look at the start byte; on the line the
+// assembler finds frames by it, so a frame without one is not found there.
+TEST_F(LinkFixture, FrameHandlerIgnoresTheStartByte) {
   TFrame f = AckReply(cmdClockWrite);
   f[0] = 0x81;
-  f[7] ^= 0xFF;
   link->HandleRxBuf(f.data(), f.size());
   EXPECT_EQ(events, std::vector<TOperationType>{otClockWrite});
+  fake->Receive(f);
+  EXPECT_EQ(events.size(), 1u);
 }
 
 TEST_F(LinkFixture, RepliesSplitOrJoinedAcrossReceiveEventsAllArrive) {

@@ -9,15 +9,10 @@
 
 #include "device/ByteIO.h"
 #include "device/MCU_utils.h"
+#include "i18n/Cp1251.h"
 
 namespace tarn2 {
 namespace {
-
-TEST(SimArchive, Cp1251BytesOfRussianNames) {
-  EXPECT_EQ(SimCp1251(u"Береза"), "\xC1\xE5\xF0\xE5\xE7\xE0");
-  EXPECT_EQ(SimCp1251(u"ЁёАяЯ №1"), "\xA8\xB8\xC0\xFF\xDF \xB9" "1");
-  EXPECT_EQ(SimCp1251(u"\u20AC"), "?");
-}
 
 TEST(SimArchive, SameSeedSameArchive) {
   EXPECT_EQ(GenerateArchive(500, 7), GenerateArchive(500, 7));
@@ -86,7 +81,7 @@ TEST(SimArchive, MeterTablesHaveTheirShape) {
         for (int j = 0; j < 4; ++j) ASSERT_EQ(c[g].At(m, s, j), 0.0f) << g << " " << m;
   }
   const TMatNames n = SimMatNames();
-  EXPECT_EQ(n.EntryText(0), SimCp1251(u"Береза"));
+  EXPECT_EQ(n.EntryText(0), ToCp1251(u"Береза"));
   for (int i = 0; i < TMatNames::kEntries; ++i) EXPECT_LE(n.EntryText(i).size(), 24u) << i;
   EXPECT_EQ(SimDeviceInfo(0x0805).SerialNumber, 0x0805);
 }

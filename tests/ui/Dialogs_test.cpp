@@ -104,6 +104,15 @@ TEST_F(QtDialogsTest, QuestionIsDeclinedOnlyByNo) {
   EXPECT_TRUE(Ask([](QMessageBox* b) { b->done(-1); }));
 }
 
+TEST_F(QtDialogsTest, EscapeDeclinesNothingWhereAsked) {
+  const bool answer = WithModal<bool>([&] { return dialogs.Question(&parent, "Объединить?", false); },
+                                      [](QWidget* w) {
+                                        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                                        QApplication::sendEvent(w, &esc);
+                                      });
+  EXPECT_TRUE(answer);
+}
+
 TEST_F(QtDialogsTest, ErrorBoxIsCriticalAndTitledWithTheApplication) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString title;
