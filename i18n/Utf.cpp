@@ -59,6 +59,9 @@ std::u16string FromUtf8(std::string_view s) {
         ok = (cb & 0xC0) == 0x80;
         v = (v << 6) | (cb & 0x3F);
       }
+      // Overlong forms and encoded surrogates are not text either.
+      static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = ok && v >= kLeast[len] && !(v >= 0xD800 && v <= 0xDFFF);
       if (ok) {
         c = v;
       } else {

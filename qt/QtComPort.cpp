@@ -241,6 +241,16 @@ void TQtComPort::DeliverReceived() {
 
 void TQtComPort::OnIdleTimeout() {
   if (!serial_->isOpen() || !OnRxIdle) return;
+  // A busy event loop may have left bytes unread: the line was not quiet.
+  if (serial_->bytesAvailable() > 0) {
+    DeliverReceived();
+    return;
+  }
+  int queued = 0;
+  if (::ioctl(int(serial_->handle()), FIONREAD, &queued) == 0 && queued > 0) {
+    idle_->start();
+    return;
+  }
   RunEvent(OnRxIdle);
 }
 

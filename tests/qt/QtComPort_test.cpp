@@ -107,6 +107,7 @@ TEST_F(QtComPortTest, DeviceGoneIsReportedOnceAndClosesThePort) {
   RunUntil([&] { return !rx.empty(); }, 2000);
   pty.CloseMaster();
   // Left open, the port would repeat its read error as fast as it can.
+  RunUntil([&] { return !errors.empty(); }, 5000);
   RunFor(300);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(pty.Path()), std::string::npos) << errors[0];
