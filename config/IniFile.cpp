@@ -251,7 +251,9 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
   const size_t head = FindSection(sec);
   if (head == npos) {
     if (!lines_.empty() && !Trim(lines_.back().text).empty()) InsertLine(lines_.size(), "");
-    InsertLine(lines_.size(), "[" + std::string(sec) + "]");
+    std::string header(1, '[');  // built by appending: GCC 12 misreads "[" + s + "]"
+    header.append(sec).push_back(']');
+    InsertLine(lines_.size(), header);
     InsertLine(lines_.size(), std::string(k) + "=" + v);
     return;
   }

@@ -17,33 +17,12 @@
 #include <memory>
 
 #include "app/General.h"
+#include "support/SimProcess.h"
 #include "ui/Dialogs.h"
 
 namespace {
 
 const QStringList kSimArgs = {QStringLiteral("--results"), QStringLiteral("65535")};
-
-// tarn2-sim on a pseudo-terminal; its first output line is the port.
-class Sim {
- public:
-  Sim() {
-    proc_.start(QStringLiteral(TARN2_SIM_PATH), kSimArgs);
-    proc_.waitForStarted(5000);
-    while (!proc_.canReadLine() && proc_.waitForReadyRead(10000)) {
-    }
-    port_ = QString::fromUtf8(proc_.readLine()).trimmed();
-  }
-  ~Sim() {
-    proc_.terminate();
-    if (!proc_.waitForFinished(3000)) proc_.kill();
-    proc_.waitForFinished(1000);
-  }
-  const QString& Port() const { return port_; }
-
- private:
-  QProcess proc_;
-  QString port_;
-};
 
 // The window with its own documents folder, Russian, no dialogs expected.
 struct Window {
@@ -84,7 +63,7 @@ struct Window {
 };
 
 double CtlDownload() {
-  Sim sim;
+  tarn2::test::TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), kSimArgs);
   QTemporaryDir dir;
   QElapsedTimer t;
   t.start();
@@ -98,7 +77,7 @@ double CtlDownload() {
 void BM_WindowDownload65535(benchmark::State& state) {
   double window = 0, ctl = 0;
   for (auto _ : state) {
-    Sim sim;
+    tarn2::test::TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), kSimArgs);
     Window w(sim.Port());
     const double s = w.Download();
     state.SetIterationTime(s);
@@ -113,7 +92,7 @@ void BM_WindowDownload65535(benchmark::State& state) {
 BENCHMARK(BM_WindowDownload65535)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TabSwitch65535(benchmark::State& state) {
-  Sim sim;
+  tarn2::test::TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), kSimArgs);
   Window w(sim.Port());
   w.Download();
   for (auto _ : state) {

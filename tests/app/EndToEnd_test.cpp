@@ -6,38 +6,14 @@
 #include <QProcess>
 
 #include "FakeMeters.h"
+#include "support/SimProcess.h"
 #include "ui/StringGridView.h"
 
 namespace tarn2::test {
 namespace {
 
-// tarn2-sim with the given arguments; the first line it prints is its port.
-class SimProcess {
- public:
-  explicit SimProcess(const QStringList& args) {
-    proc_.setProgram(QStringLiteral(TARN2_SIM_PATH));
-    proc_.setArguments(args);
-    proc_.setProcessChannelMode(QProcess::SeparateChannels);
-    proc_.start();
-    if (!proc_.waitForStarted(5000)) return;
-    while (!proc_.canReadLine() && proc_.waitForReadyRead(5000)) {
-    }
-    port_ = QString::fromUtf8(proc_.readLine()).trimmed();
-  }
-  ~SimProcess() {
-    proc_.terminate();
-    if (!proc_.waitForFinished(3000)) proc_.kill();
-    proc_.waitForFinished(1000);
-  }
-  const QString& Port() const { return port_; }
-
- private:
-  QProcess proc_;
-  QString port_;
-};
-
 TEST(EndToEnd, StartUpDownloadsTheSimulatorsArchive) {
-  SimProcess sim({QStringLiteral("--results"), QStringLiteral("300"), QStringLiteral("--chunk"), QStringLiteral("40")});
+  TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), {QStringLiteral("--results"), QStringLiteral("300"), QStringLiteral("--chunk"), QStringLiteral("40")});
   ASSERT_FALSE(sim.Port().isEmpty());
 
   TWindowEnv env;

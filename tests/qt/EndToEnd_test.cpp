@@ -11,36 +11,12 @@
 #include "EventLoop.h"
 #include "device/Tarn2Base.h"
 #include "qt/QtComPort.h"
+#include "support/SimProcess.h"
 
 namespace tarn2::test {
 namespace {
 
 constexpr int kDeadlineMs = 20000;
-
-// tarn2-sim prints its port path as the first line and serves until SIGTERM.
-class SimMeter {
- public:
-  explicit SimMeter(const QStringList& args) {
-    proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    proc_.start(TARN2_SIM_PATH, args);
-    if (!proc_.waitForStarted(5000)) return;
-    const QDeadlineTimer deadline(10000);
-    while (!proc_.canReadLine() && !deadline.hasExpired()) proc_.waitForReadyRead(100);
-    path_ = proc_.readLine().trimmed().toStdString();
-  }
-  ~SimMeter() {
-    proc_.terminate();
-    if (!proc_.waitForFinished(5000)) {
-      proc_.kill();
-      proc_.waitForFinished(5000);
-    }
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  QProcess proc_;
-  std::string path_;
-};
 
 class Session {
  public:
@@ -75,14 +51,14 @@ TEST(EndToEnd, FullSessionBringsTheSameStoreWhateverTheLine) {
   std::vector<TBaseResult> first;
   for (const auto& l : lines) {
     SCOPED_TRACE(l.line);
-    SimMeter sim(QStringList{"--results", "2000", "--seed", "11", "--serial", "2053"} + l.extra);
-    ASSERT_FALSE(sim.Path().empty());
+    TSimProcess sim(TARN2_SIM_PATH, QStringList{"--results", "2000", "--seed", "11", "--serial", "2053"} + l.extra);
+    ASSERT_FALSE(sim.Port().isEmpty());
     Session s;
 
-    ASSERT_TRUE(s.link->Connect(sim.Path()));
+    ASSERT_TRUE(s.link->Connect(sim.Port().toStdString()));
     ASSERT_TRUE(s.Await(otDevConnect));
     EXPECT_EQ(s.link->GetDeviceTitle(), u"TARN-2 \u2116 A005");
-    EXPECT_EQ(s.link->GetPortName(), sim.Path());
+    EXPECT_EQ(s.link->GetPortName(), sim.Port().toStdString());
 
     s.link->ReadData();
     ASSERT_TRUE(s.Await(otArchReadComplete));
@@ -109,10 +85,10 @@ TEST(EndToEnd, FullSessionBringsTheSameStoreWhateverTheLine) {
 }
 
 TEST(EndToEnd, UnpluggedMeterIsReportedOnceWithoutFreezing) {
-  SimMeter sim({"--results", "2000", "--seed", "3", "--unplug-after", "3"});
-  ASSERT_FALSE(sim.Path().empty());
+  TSimProcess sim(TARN2_SIM_PATH, {"--results", "2000", "--seed", "3", "--unplug-after", "3"});
+  ASSERT_FALSE(sim.Port().isEmpty());
   Session s;
-  ASSERT_TRUE(s.link->Connect(sim.Path()));
+  ASSERT_TRUE(s.link->Connect(sim.Port().toStdString()));
   ASSERT_TRUE(s.Await(otDevConnect));
   s.link->ReadData();
   ASSERT_TRUE(s.Await(otDevDisconnected));
