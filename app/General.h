@@ -166,7 +166,7 @@ class TMainForm : public QMainWindow {
   void ApplyPlacement(const tarn2::TPlacement& p);
   tarn2::TPlacement CurrentPlacement() const;
   void LoadLanguageFiles();
-  bool MeterSelected() const;
+  bool MeterSelected();  // says "Device not selected" when not
   std::pair<int, int> SelectedRows() const;  // Top, Bottom grid rows
   std::shared_ptr<tarn2::ITarn2> NewLink();
   std::optional<TPortAssoc> Probe(const std::string& port, bool inCurrentLanguage);

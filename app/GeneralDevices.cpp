@@ -3,13 +3,13 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/General.h"
 #include "i18n/Messages.h"
 #include "qt/PortDiagnosis.h"
+#include "qt/PortList.h"
 #include "qt/UdevMonitor.h"
 
 using namespace tarn2;
@@ -60,10 +60,7 @@ void TMainForm::Start() {
 }
 
 std::vector<std::string> TMainForm::EnumerateMeterPorts() const {
-  std::vector<std::string> ports = tarn2::EnumerateMeterPorts(env_.listPorts());
-  for (const std::string& p : env_.meterPorts)
-    if (QFileInfo::exists(QString::fromStdString(p))) ports.push_back(p);
-  return ports;
+  return PresentMeterPorts(env_.listPorts(), env_.meterPorts);
 }
 
 // Identifies the meter on a port with a short-lived link. A port that gives

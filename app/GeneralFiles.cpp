@@ -138,19 +138,13 @@ void TMainForm::ActionCloseFileExecute() {
 }
 
 void TMainForm::ActionMatNamesExecute() {
-  if (!MeterSelected()) {
-    SetStatus(msg::DeviceNotSelected[Config.Lang]);
-    return;
-  }
+  if (!MeterSelected()) return;
   ExchangeStarted(false);
   DeviceLink->ReadMatNames();
 }
 
 void TMainForm::ActionMatCoeffsExecute() {
-  if (!MeterSelected()) {
-    SetStatus(msg::DeviceNotSelected[Config.Lang]);
-    return;
-  }
+  if (!MeterSelected()) return;
   ExchangeStarted(false);
   DeviceLink->ReadMatCoeffs();
 }

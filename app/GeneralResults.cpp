@@ -44,7 +44,12 @@ void TMainForm::ConnectCommands() {
   BasicGrid->OnSelectCell = [this](int col, int row) { BasicGridSelectCell(col, row); };
 }
 
-bool TMainForm::MeterSelected() const { return sDevSelectBox->currentIndex() >= 0 && DeviceLink; }
+// Commands that talk to the meter need one selected; without it they only say so.
+bool TMainForm::MeterSelected() {
+  const bool selected = sDevSelectBox->currentIndex() >= 0 && DeviceLink;
+  if (!selected) SetStatus(msg::DeviceNotSelected[Config.Lang]);
+  return selected;
+}
 
 std::pair<int, int> TMainForm::SelectedRows() const {
   const TGridRect r = BasicGrid->Selection();
@@ -113,10 +118,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
 }
 
 void TMainForm::ActionReadExecute() {
-  if (!MeterSelected()) {
-    SetStatus(msg::DeviceNotSelected[Config.Lang]);
-    return;
-  }
+  if (!MeterSelected()) return;
   // The box is emptied with the table; what it held stays with its result,
   // and it edits nothing until the table returns.
   StoreComment();
@@ -128,10 +130,7 @@ void TMainForm::ActionReadExecute() {
 }
 
 void TMainForm::ActionClockExecute() {
-  if (!MeterSelected()) {
-    SetStatus(msg::DeviceNotSelected[Config.Lang]);
-    return;
-  }
+  if (!MeterSelected()) return;
   ExchangeStarted(false);
   DeviceLink->SynchronyzeClock();
 }

@@ -20,10 +20,6 @@ namespace tarn2 {
 
 namespace {
 
-std::string PathText(const std::filesystem::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
 
 int RetryFsync(int fd) {
   int rc;
@@ -33,6 +29,11 @@ int RetryFsync(int fd) {
 }
 
 }  // namespace
+
+std::string PathText(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
 
 TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : target_(target) {
   // Saving through a symbolic link updates the file it points to and keeps

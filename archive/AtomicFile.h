@@ -12,6 +12,9 @@
 
 namespace tarn2 {
 
+// A path as UTF-8 text, for messages.
+std::string PathText(const std::filesystem::path& p);
+
 class TAtomicFileWriter {
  public:
   explicit TAtomicFileWriter(const std::filesystem::path& target);

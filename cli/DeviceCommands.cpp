@@ -39,7 +39,7 @@ void PrintGrid(const TMemoryGrid& grid) { Print(grid.Dump()); }
 }  // namespace
 
 void RunPorts(const TCliOptions& o) {
-  const std::vector<std::string> ports = PresentMeterPorts(o.meterPorts);
+  const std::vector<std::string> ports = PresentMeterPorts(ListSerialDevices(), o.meterPorts);
   int found = 0;
   for (const std::string& port : ports) {
     TMeterSession s(o.lang);

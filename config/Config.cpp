@@ -12,13 +12,6 @@ namespace {
 constexpr std::string_view kGui = "GUI";
 constexpr std::string_view kSettings = "Settings";
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 void TPlacement::Encode(uint8_t* out) const {

@@ -74,12 +74,6 @@ std::string_view CheckedKey(std::string_view key) {
   return k;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::optional<int32_t> ParseInteger(std::string_view s) {
   bool negative = false;
@@ -113,16 +107,19 @@ std::optional<int32_t> ParseInteger(std::string_view s) {
   return int32_t(v);
 }
 
-std::string PathText(const std::filesystem::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
 
 [[noreturn]] void FailRead(const std::filesystem::path& file, int err) {
   throw EInOutError("Cannot read file \"" + PathText(file) + "\": " + std::system_category().message(err));
 }
 
 }  // namespace
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 TIniFile TIniFile::Parse(std::string_view text) {
   TIniFile ini;

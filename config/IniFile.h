@@ -28,6 +28,9 @@
 
 namespace tarn2 {
 
+// The value of a hexadecimal digit in either case, or -1.
+int HexDigit(char c);
+
 class TIniFile {
  public:
   TIniFile() = default;

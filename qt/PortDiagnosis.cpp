@@ -6,11 +6,12 @@
 
 #include "i18n/Messages.h"
 #include "i18n/Utf.h"
+#include "qt/PortList.h"
 
 namespace tarn2 {
 
 std::u16string PortFailureText(const std::string& port, TLang lang) {
-  const std::string path = port.find('/') == std::string::npos ? "/dev/" + port : port;
+  const std::string path = PortDevicePath(port);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return msg::PortNotFound[lang] + FromUtf8(port);
   if (::access(path.c_str(), R_OK | W_OK) != 0) {

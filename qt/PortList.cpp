@@ -50,11 +50,17 @@ std::vector<TPortDevice> ListSerialDevices() {
   return out;
 }
 
-std::vector<std::string> PresentMeterPorts(const std::vector<std::string>& extraPaths) {
-  std::vector<std::string> ports = EnumerateMeterPorts(ListSerialDevices());
+std::vector<std::string> PresentMeterPorts(const std::vector<TPortDevice>& devices,
+                                           const std::vector<std::string>& extraPaths) {
+  std::vector<std::string> ports = EnumerateMeterPorts(devices);
   for (const std::string& p : extraPaths)
     if (QFileInfo::exists(QString::fromStdString(p))) ports.push_back(p);
   return ports;
+}
+
+std::string PortDevicePath(const std::string& name) {
+  if (name.starts_with('/') || name.starts_with("./") || name.starts_with("../")) return name;
+  return "/dev/" + name;
 }
 
 }  // namespace tarn2

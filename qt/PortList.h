@@ -12,8 +12,12 @@ namespace tarn2 {
 // knows no USB ids (no udev database), they are read from sysfs.
 std::vector<TPortDevice> ListSerialDevices();
 
-// The meter ports present now, followed by every extra path that exists
-// (ports named on the command line, pseudo-terminals included).
-std::vector<std::string> PresentMeterPorts(const std::vector<std::string>& extraPaths);
+// The meter ports among the devices, followed by every extra path that
+// exists now (ports named on the command line, pseudo-terminals included).
+std::vector<std::string> PresentMeterPorts(const std::vector<TPortDevice>& devices,
+                                           const std::vector<std::string>& extraPaths);
+
+// The device path a port name stands for: a path as it is, a name in /dev.
+std::string PortDevicePath(const std::string& name);
 
 }  // namespace tarn2

@@ -1,4 +1,5 @@
 #include "qt/QtComPort.h"
+#include "qt/PortList.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -171,12 +172,6 @@ void TQtComPort::Write(const uint8_t* data, size_t size) {
 
 namespace {
 
-// The device path QSerialPort opens for a port name.
-std::string SystemPath(const std::string& name) {
-  if (name.starts_with('/') || name.starts_with("./") || name.starts_with("../")) return name;
-  return "/dev/" + name;
-}
-
 // False when the port cannot be opened or another program uses it
 // exclusively in a way that a plain open does not reveal: TIOCEXCL does not
 // stop root, so the flag is asked for, and programs that lock with flock are
@@ -197,7 +192,7 @@ bool OpenAndNotHeld(const std::string& path) {
 }  // namespace
 
 bool TQtComPort::Probe(const std::string& name) {
-  if (name.empty() || !OpenAndNotHeld(SystemPath(name))) return false;
+  if (name.empty() || !OpenAndNotHeld(PortDevicePath(name))) return false;
   // QSerialPort takes the port's lock file and sets TIOCEXCL, so its open
   // also fails while another QSerialPort holds the port. It is reached only
   // when no exclusive flag is set: its close clears the flag, whoever set it.
