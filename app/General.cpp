@@ -23,7 +23,7 @@
 
 #include "archive/GridFit.h"
 #include "config/IniFile.h"
-#include "device/Errors.h"
+#include "base/Errors.h"
 #include "i18n/Messages.h"
 #include "i18n/TranslateForm.h"
 #include "qt/QtComPort.h"

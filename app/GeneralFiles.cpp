@@ -12,7 +12,7 @@
 
 #include "app/General.h"
 #include "archive/GridFit.h"
-#include "device/Errors.h"
+#include "base/Errors.h"
 #include "i18n/Messages.h"
 #include "ui/Dialogs.h"
 #include "ui/StringGridView.h"

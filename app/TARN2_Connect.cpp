@@ -1,48 +1,16 @@
 // TARN-2.Connect: the desktop companion of the TARN-2 moisture meter.
 #include <QApplication>
 #include <QLocale>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/General.h"
 #include "archive/NumberText.h"
 #include "i18n/LangForm.h"
 #include "i18n/TranslateForm.h"
 #include "qt/PortList.h"
+#include "qt/TerminationSignals.h"
 #include "ui/Dialogs.h"
-
-namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-  const char c = 1;
-  (void)!::write(signalPipe[1], &c, 1);
-}
-
-// SIGTERM and SIGINT close the main window as "Exit" does, so the
-// configuration is written.
-void CloseOnSignals(QWidget* window) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
-  QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
-    char c;
-    (void)!::read(signalPipe[0], &c, 1);
-    window->close();
-  });
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &sa, nullptr);
-  ::sigaction(SIGINT, &sa, nullptr);
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -73,7 +41,8 @@ int main(int argc, char* argv[]) {
 
   TMainForm form(std::move(env));
   mainWindow = &form;
-  CloseOnSignals(&form);
+  // SIGTERM and SIGINT close the window as "Exit" does, so the settings are written.
+  tarn2::CallOnTerminationRequest(&form, [&form] { form.close(); });
   form.show();
   // Inside the event loop, so that closing the window during the start-up
   // scan ends the program.

@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "archive/AtomicFile.h"
-#include "device/ByteIO.h"
+#include "base/AtomicFile.h"
+#include "base/ByteIO.h"
 #include "device/Tarn2Base.h"
 
 namespace tarn2 {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 
 namespace tarn2 {
 namespace {

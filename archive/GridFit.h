@@ -1,6 +1,6 @@
 #pragma once
 // Column widths of a string grid fitted to its texts.
-#include "archive/StringGrid.h"
+#include "base/StringGrid.h"
 
 namespace tarn2 {
 

@@ -2,7 +2,7 @@
 // Table rows as clipboard text.
 #include <string>
 
-#include "archive/StringGrid.h"
+#include "base/StringGrid.h"
 
 namespace tarn2 {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/StringGrid.h"
+#include "base/StringGrid.h"
 
 namespace tarn2 {
 

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "device/Errors.h"
-#include "i18n/Utf.h"
+#include "base/Errors.h"
+#include "base/Utf.h"
 
 namespace tarn2 {
 namespace {

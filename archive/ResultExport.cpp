@@ -4,9 +4,9 @@
 
 #include "archive/ResultTable.h"
 #include "device/MCU_utils.h"
-#include "i18n/Cp1251.h"
+#include "base/Cp1251.h"
 #include "i18n/Messages.h"
-#include "i18n/Utf.h"
+#include "base/Utf.h"
 
 namespace tarn2 {
 namespace {

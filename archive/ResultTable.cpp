@@ -8,7 +8,7 @@
 
 #include "archive/NumberText.h"
 #include "device/Tarn2Base.h"
-#include "i18n/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace tarn2 {
 namespace {

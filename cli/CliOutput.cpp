@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "i18n/Utf.h"
+#include "base/Utf.h"
 
 namespace tarn2::cli {
 

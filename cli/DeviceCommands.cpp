@@ -6,7 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/FileAccess.h"
 #include "cli/MeterSession.h"
-#include "i18n/Utf.h"
+#include "base/Utf.h"
 #include "qt/PortList.h"
 
 namespace tarn2::cli {

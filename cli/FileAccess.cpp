@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "archive/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "cli/CliOutput.h"
-#include "device/Errors.h"
-#include "i18n/Utf.h"
+#include "base/Errors.h"
+#include "base/Utf.h"
 #include "qt/QtComPort.h"
 
 namespace tarn2::cli {

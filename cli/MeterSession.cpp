@@ -1,7 +1,7 @@
 #include "cli/MeterSession.h"
 
 #include "cli/CliOutput.h"
-#include "i18n/Utf.h"
+#include "base/Utf.h"
 #include "qt/PortDiagnosis.h"
 #include "qt/QtComPort.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "config/IniFile.h"
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 
 namespace tarn2 {
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "archive/AtomicFile.h"
-#include "device/Errors.h"
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
 
 namespace tarn2 {
 

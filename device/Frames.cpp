@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 #include "device/MCU_utils.h"
 
 namespace tarn2 {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 
 namespace tarn2 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 #include "device/Frames.h"
 
 namespace tarn2 {

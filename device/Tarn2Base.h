@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/StringGrid.h"
+#include "base/StringGrid.h"
 #include "device/ComPort.h"
 #include "device/FrameAssembler.h"
 #include "device/Frames.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 
 namespace tarn2 {
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "i18n/Messages.h"
-#include "i18n/Utf.h"
+#include "base/Utf.h"
 #include "qt/PortList.h"
 
 namespace tarn2 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "device/MeterPorts.h"
+#include "qt/SerialPlatform.h"
 
 namespace tarn2 {
 
@@ -16,8 +17,5 @@ std::vector<TPortDevice> ListSerialDevices();
 // exists now (ports named on the command line, pseudo-terminals included).
 std::vector<std::string> PresentMeterPorts(const std::vector<TPortDevice>& devices,
                                            const std::vector<std::string>& extraPaths);
-
-// The device path a port name stands for: a path as it is, a name in /dev.
-std::string PortDevicePath(const std::string& name);
 
 }  // namespace tarn2

@@ -1,14 +1,10 @@
 #include "qt/QtComPort.h"
-#include "qt/PortList.h"
+#include "qt/SerialPlatform.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QSerialPort>
 #include <QTimer>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -101,7 +97,7 @@ void TQtComPort::Open() {
     // A reply or noise queued before this open belongs to nobody.
     serial_->clear(QSerialPort::Input);
     // Programs that lock with flock (as our probe does) see the port taken.
-    ::flock(int(serial_->handle()), LOCK_EX | LOCK_NB);
+    LockOpenPort(serial_->handle());
   }
   life_->inOperation = false;
   if (!ok) {
@@ -170,29 +166,8 @@ void TQtComPort::Write(const uint8_t* data, size_t size) {
   }
 }
 
-namespace {
-
-// False when the port cannot be opened or another program uses it
-// exclusively in a way that a plain open does not reveal: TIOCEXCL does not
-// stop root, so the flag is asked for, and programs that lock with flock are
-// seen through a trial lock.
-bool OpenAndNotHeld(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  int exclusive = 0;
-  bool held = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
-  if (!held) {
-    held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (!held) ::flock(fd, LOCK_UN);
-  }
-  ::close(fd);
-  return !held;
-}
-
-}  // namespace
-
 bool TQtComPort::Probe(const std::string& name) {
-  if (name.empty() || !OpenAndNotHeld(PortDevicePath(name))) return false;
+  if (name.empty() || !PortOpenableAndFree(PortDevicePath(name))) return false;
   // QSerialPort takes the port's lock file and sets TIOCEXCL, so its open
   // also fails while another QSerialPort holds the port. It is reached only
   // when no exclusive flag is set: its close clears the flag, whoever set it.
@@ -241,8 +216,7 @@ void TQtComPort::OnIdleTimeout() {
     DeliverReceived();
     return;
   }
-  int queued = 0;
-  if (::ioctl(int(serial_->handle()), FIONREAD, &queued) == 0 && queued > 0) {
+  if (DriverQueuedBytes(serial_->handle()) > 0) {
     idle_->start();
     return;
   }

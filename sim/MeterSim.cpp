@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 #include "device/MCU_utils.h"
 #include "sim/SimArchive.h"
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 #include "device/MCU_utils.h"
-#include "i18n/Cp1251.h"
+#include "base/Cp1251.h"
 #include "sim/SimRandom.h"
 
 namespace tarn2 {

@@ -18,8 +18,8 @@
 
 #include "archive/AllocationProbe.h"
 #include "archive/ResultMaker.h"
-#include "device/ByteIO.h"
-#include "device/Errors.h"
+#include "base/ByteIO.h"
+#include "base/Errors.h"
 
 namespace tarn2 {
 namespace {

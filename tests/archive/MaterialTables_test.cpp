@@ -14,11 +14,11 @@
 #include "archive/MaterialNames.h"
 #include "archive/MemoryGrid.h"
 #include "archive/NumberText.h"
-#include "device/ByteIO.h"
-#include "device/Errors.h"
+#include "base/ByteIO.h"
+#include "base/Errors.h"
 #include "device/Tarn2Base.h"
-#include "i18n/Cp1251.h"
-#include "i18n/Utf.h"
+#include "base/Cp1251.h"
+#include "base/Utf.h"
 #include "support/FakeComPort.h"
 
 namespace tarn2 {

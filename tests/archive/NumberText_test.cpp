@@ -5,7 +5,7 @@
 #include <string>
 
 #include "archive/NumberText.h"
-#include "device/Errors.h"
+#include "base/Errors.h"
 
 namespace tarn2 {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "device/Errors.h"
+#include "base/Errors.h"
 
 namespace tarn2 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 #include "support/FakeComPort.h"
 #include "support/Replies.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "i18n/Utf.h"
+#include "base/Utf.h"
 #include "i18n/trans.h"
 
 namespace tarn2 {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 #include "device/MCU_utils.h"
 #include "sim/SimArchive.h"
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <set>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 #include "device/MCU_utils.h"
-#include "i18n/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace tarn2 {
 namespace {

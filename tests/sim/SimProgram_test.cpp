@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 #include "device/FrameAssembler.h"
 #include "device/Frames.h"
 #include "sim/SimArchive.h"

@@ -2,7 +2,7 @@
 // Meter replies built by hand for link tests.
 #include <vector>
 
-#include "device/ByteIO.h"
+#include "base/ByteIO.h"
 #include "device/Frames.h"
 
 namespace tarn2::test {

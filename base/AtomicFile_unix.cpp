@@ -1,25 +1,17 @@
-// The platform part of saving archive files. POSIX only for now; a Windows
-// build needs the same steps with CreateFileW, WriteFile, FlushFileBuffers
-// and MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
-#include "archive/AtomicFile.h"
-
-#if defined(_WIN32)
-#error "TAtomicFileWriter has no Windows implementation yet"
-#endif
+// Atomic file replacement with POSIX calls. A Windows twin takes the same
+// steps with CreateFileW, WriteFile, FlushFileBuffers and
+// MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
+#include "base/AtomicFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
-
-#include "device/Errors.h"
 
 namespace tarn2 {
 
 namespace {
-
 
 int RetryFsync(int fd) {
   int rc;
@@ -29,11 +21,6 @@ int RetryFsync(int fd) {
 }
 
 }  // namespace
-
-std::string PathText(const std::filesystem::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
 
 TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : target_(target) {
   // Saving through a symbolic link updates the file it points to and keeps
@@ -64,13 +51,6 @@ TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : targ
 TAtomicFileWriter::~TAtomicFileWriter() {
   if (fd_ >= 0) ::close(fd_);
   if (!done_ && !temp_.empty()) ::unlink(temp_.c_str());
-}
-
-uint8_t* TAtomicFileWriter::Space(size_t n) {
-  if (buf_.size() - used_ < n) Flush();
-  uint8_t* p = buf_.data() + used_;
-  used_ += n;
-  return p;
 }
 
 void TAtomicFileWriter::Flush() {
@@ -105,11 +85,5 @@ void TAtomicFileWriter::Commit() {
     ::close(dfd);
   }
 }
-
-void TAtomicFileWriter::Fail(const std::string& reason) const {
-  throw EInOutError("Cannot write file \"" + PathText(target_) + "\": " + reason);
-}
-
-void TAtomicFileWriter::FailErrno(int err) const { Fail(std::system_category().message(err)); }
 
 }  // namespace tarn2

@@ -1,4 +1,4 @@
-#include "i18n/Cp1251.h"
+#include "base/Cp1251.h"
 
 #include <algorithm>
 #include <array>

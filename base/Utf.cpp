@@ -1,4 +1,4 @@
-#include "i18n/Utf.h"
+#include "base/Utf.h"
 
 #include <cstdint>
 

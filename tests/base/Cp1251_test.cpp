@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "i18n/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace tarn2 {
 namespace {

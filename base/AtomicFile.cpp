@@ -1,0 +1,28 @@
+// The parts of the atomic writer that every platform shares.
+#include "base/AtomicFile.h"
+
+#include <system_error>
+
+#include "base/Errors.h"
+
+namespace tarn2 {
+
+std::string PathText(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+uint8_t* TAtomicFileWriter::Space(size_t n) {
+  if (buf_.size() - used_ < n) Flush();
+  uint8_t* p = buf_.data() + used_;
+  used_ += n;
+  return p;
+}
+
+void TAtomicFileWriter::Fail(const std::string& reason) const {
+  throw EInOutError("Cannot write file \"" + PathText(target_) + "\": " + reason);
+}
+
+void TAtomicFileWriter::FailErrno(int err) const { Fail(std::system_category().message(err)); }
+
+}  // namespace tarn2

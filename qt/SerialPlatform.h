@@ -1,0 +1,32 @@
+#pragma once
+// What the serial port and the port list need of the operating system beyond
+// Qt Serial Port: exclusive locks, a look at a port another program may hold,
+// the bytes the driver still queues, and the USB ids of a port where Qt knows
+// none. Each platform has its own file of these.
+#include <QString>
+#include <QtGlobal>
+#include <cstddef>
+#include <string>
+
+namespace tarn2 {
+
+// The device path a port name stands for: a path as it is, a bare name in
+// the platform's device folder.
+std::string PortDevicePath(const std::string& name);
+
+// Takes the advisory lock of an open port, so that other programs that lock
+// (as our probe does) see it taken. Best effort.
+void LockOpenPort(qintptr handle);
+
+// False when the port cannot be opened or another program holds it
+// exclusively in a way that a plain open does not reveal.
+bool PortOpenableAndFree(const std::string& path);
+
+// Bytes the driver holds for an open port that Qt has not read yet.
+size_t DriverQueuedBytes(qintptr handle);
+
+// The USB vendor and product ids of a port, as hexadecimal texts, found
+// through the platform's device tree; false when it has none.
+bool PlatformUsbIds(const QString& portName, QString& vid, QString& pid);
+
+}  // namespace tarn2

@@ -1,0 +1,63 @@
+// POSIX and Linux steps of the serial port: flock and TIOCEXCL for the
+// exclusive use of a port, FIONREAD for the driver's queue, sysfs for USB ids.
+#include "qt/SerialPlatform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace tarn2 {
+namespace {
+
+QString ReadSysfsValue(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLatin1(f.readAll()).trimmed();
+}
+
+}  // namespace
+
+std::string PortDevicePath(const std::string& name) {
+  if (name.starts_with('/') || name.starts_with("./") || name.starts_with("../")) return name;
+  return "/dev/" + name;
+}
+
+void LockOpenPort(qintptr handle) { ::flock(int(handle), LOCK_EX | LOCK_NB); }
+
+// TIOCEXCL does not stop root, so the flag is asked for, and programs that
+// lock with flock are seen through a trial lock.
+bool PortOpenableAndFree(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int exclusive = 0;
+  bool held = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+  if (!held) {
+    held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held) ::flock(fd, LOCK_UN);
+  }
+  ::close(fd);
+  return !held;
+}
+
+size_t DriverQueuedBytes(qintptr handle) {
+  int queued = 0;
+  return ::ioctl(int(handle), FIONREAD, &queued) == 0 && queued > 0 ? size_t(queued) : 0;
+}
+
+// Walks up from the tty's device folder to the USB device that carries
+// idVendor and idProduct.
+bool PlatformUsbIds(const QString& portName, QString& vid, QString& pid) {
+  QString dir = QFileInfo(QStringLiteral("/sys/class/tty/") + portName + QStringLiteral("/device")).canonicalFilePath();
+  for (int depth = 0; depth < 6 && !dir.isEmpty() && dir != QStringLiteral("/"); ++depth) {
+    vid = ReadSysfsValue(dir + QStringLiteral("/idVendor"));
+    pid = ReadSysfsValue(dir + QStringLiteral("/idProduct"));
+    if (!vid.isEmpty() && !pid.isEmpty()) return true;
+    dir = QFileInfo(dir).path();
+  }
+  return false;
+}
+
+}  // namespace tarn2
