@@ -3,22 +3,20 @@
 #include <array>
 #include <span>
 
+#include "base/Utf.h"
+#include "i18n/Messages.h"
+
 namespace tarn2 {
 namespace {
 
-struct TNamePair {
-  std::u16string_view ru;
-  std::u16string_view en;
-};
-
-constexpr TNamePair kWood[] = {
+constexpr TTextPair kWood[] = {
     {u"Береза", u"Birch"},  {u"Бук", u"Beech"},          {u"Дуб", u"Oak"},       {u"Ель", u"Spruce"},
     {u"Кедр", u"Cedar"},    {u"Клен", u"Maple"},         {u"Липа", u"Lime"},     {u"Лиственница", u"Larch"},
     {u"Ольха", u"Alder"},   {u"Орех", u"Walnut"},        {u"Осина", u"Aspen"},   {u"Пихта", u"Fir"},
     {u"Сосна", u"Pine"},    {u"Тополь", u"Poplar"},      {u"Ясень", u"Ashwood"},
 };
 
-constexpr TNamePair kConcrete[] = {
+constexpr TTextPair kConcrete[] = {
     {u"Тяжелый", u"Hard"},
     {u"Легкий (p=1000)", u"Light (p=1000)"},
     {u"Легкий (p=1200)", u"Light (p=1200)"},
@@ -34,13 +32,13 @@ constexpr TNamePair kConcrete[] = {
     {u"Стяжка", u"Cap"},
 };
 
-constexpr TNamePair kBricks[] = {
+constexpr TTextPair kBricks[] = {
     {u"Керамический", u"Ceramic"},
     {u"Силикатный", u"Silica"},
     {u"Эффективный", u"Effective"},
 };
 
-constexpr TNamePair kBulk[] = {
+constexpr TTextPair kBulk[] = {
     {u"Песок (M=1.2)", u"Sand (M=1.2)"},
     {u"Песок (M=1.8)", u"Sand (M=1.8)"},
     {u"Песок (M=2.8)", u"Sand (M=2.8)"},
@@ -57,7 +55,7 @@ constexpr TNamePair kBulk[] = {
     {u"Щебень (5-20)", u"Breakstone (5-20)"},
 };
 
-std::span<const TNamePair> List(int group) {
+std::span<const TTextPair> List(int group) {
   switch (group) {
     case mgWood: return kWood;
     case mgConcrete: return kConcrete;
@@ -74,14 +72,11 @@ int BuiltInMaterialCount(int group) { return int(List(group).size()); }
 std::u16string_view BuiltInMaterialName(int group, int material, TLang lang) {
   const auto list = List(group);
   if (material < 0 || size_t(material) >= list.size()) return {};
-  return LangIndex(lang) == 0 ? list[size_t(material)].ru : list[size_t(material)].en;
+  return list[size_t(material)][lang];
 }
 
 std::u16string DefaultMaterialName(int number, TLang lang) {
-  std::u16string s = LangIndex(lang) == 0 ? u"Материал-" : u"Material-";
-  const std::string digits = std::to_string(number);
-  s.append(digits.begin(), digits.end());
-  return s;
+  return msg::MaterialPrefix[lang] + FromAscii(std::to_string(number));
 }
 
 std::u16string CoeffMaterialName(int group, int material, TLang lang) {

@@ -7,6 +7,7 @@
 #include "archive/NumberText.h"
 #include "device/Tarn2Base.h"
 #include "base/Cp1251.h"
+#include "i18n/Messages.h"
 
 namespace tarn2 {
 namespace {
@@ -62,7 +63,7 @@ void TTarn2Base::UpdateCoeffsGrid(int32_t Sensor, int32_t Group, IStringGrid& Gr
   Grid.SetFixedRows(1);
   Grid.SetRowCount(count + 1);
 
-  Grid.SetCell(0, 0, LangIndex(fLang) == 0 ? u"Название" : u"Name");
+  Grid.SetCell(0, 0, msg::NameColumn[fLang]);
   static constexpr std::u16string_view kCoeffHeaders[4] = {u"A0", u"A1", u"A2", u"A3"};
   for (int j = 0; j < 4; ++j) Grid.SetCell(j + 1, 0, kCoeffHeaders[j]);
 

@@ -9,35 +9,10 @@
 #include "archive/NumberText.h"
 #include "device/Tarn2Base.h"
 #include "base/Cp1251.h"
+#include "i18n/Messages.h"
 
 namespace tarn2 {
 namespace {
-
-// Headers by kind (moisture, graduation), column and language.
-constexpr std::u16string_view kHeaders[2][7][2] = {
-    {{u"Дата", u"Date"},
-     {u"Время", u"Time"},
-     {u"№", u"№"},
-     {u"Материал", u"Material"},
-     {u"Влажность, %", u"Humidity, %"},
-     {u"Датчик", u"Sensor"},
-     {u"Измерений", u"Count"}},
-    {{u"Дата", u"Date"},
-     {u"Время", u"Time"},
-     {u"№", u"№"},
-     {u"dT, мкс", u"dT, us"},
-     {u"Датчик", u"Sensor"},
-     {u"Измерений", u"Count"},
-     {}},
-};
-constexpr int kColumns[2] = {7, 6};
-
-constexpr std::u16string_view kSensorNames[4][2] = {
-    {u"Зондовый", u"Sonde"},
-    {u"Планарный", u"Planar"},
-    {u"Объемный", u"Volumetric"},
-    {u"Встроенный", u"Built-in"},
-};
 
 // Repainting resumes however the fill ends.
 class TUpdateScope {
@@ -67,20 +42,20 @@ std::u16string_view Decimal(unsigned v, char16_t* out) {
 
 std::u16string_view SensorName(int sensor, TLang lang) {
   if (sensor < 0 || sensor > 3) return {};
-  return kSensorNames[sensor][LangIndex(lang)];
+  return msg::SensorNames[sensor][lang];
 }
 
-int ResultColumnCount(int grad) { return kColumns[grad == 0 ? 0 : 1]; }
+int ResultColumnCount(int grad) { return msg::kResultColumns[grad == 0 ? 0 : 1]; }
 
 std::u16string_view ResultHeader(int grad, int col, TLang lang) {
   const int kind = grad == 0 ? 0 : 1;
-  if (col < 0 || col >= kColumns[kind]) return {};
-  return kHeaders[kind][col][LangIndex(lang)];
+  if (col < 0 || col >= msg::kResultColumns[kind]) return {};
+  return msg::ResultHeaders[kind][col][lang];
 }
 
 void TTarn2Base::UpdateResultGrid(int32_t Grad, IStringGrid& Grid) {
   const int kind = Grad == 0 ? 0 : 1;
-  const int cols = kColumns[kind];
+  const int cols = msg::kResultColumns[kind];
   TUpdateScope update(Grid);
 
   // Room for the header and every result, with a fixed row even when none matches.

@@ -34,6 +34,8 @@ std::string ToUtf8(std::u16string_view s) {
   return out;
 }
 
+std::u16string FromAscii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+
 std::u16string FromUtf8(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());

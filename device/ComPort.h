@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "base/Errors.h"
+
 namespace tarn2 {
 
 class TComPort {
@@ -36,18 +38,38 @@ class TComPort {
   virtual bool Connected() const = 0;
   virtual void Write(const uint8_t* data, size_t size) = 0;
   // Opens the named port exclusively and closes it again: false while it is
-  // absent or another program holds it.
+  // absent or another program holds it; LastError then says why.
   virtual bool Probe(const std::string& name) = 0;
+
+  // The last failure of Open, Write or Probe, or of the open port.
+  const TPortError& LastError() const { return lastError_; }
 
   // Bytes received: everything queued when the event fired.
   std::function<void(const uint8_t* data, size_t size)> OnRxBuf;
-  // Any failure of the port, with the platform's text.
-  std::function<void(const std::string& message)> OnException;
+  // Any failure of the port: its kind and the platform's text. The port is
+  // closed when this comes.
+  std::function<void(const TPortError& error)> OnException;
   // The line has been quiet for a while after bytes arrived.
   std::function<void()> OnRxIdle;
 
  protected:
+  // Records the failure and reports it; implementations close first.
+  void Report(TPortError error) {
+    if (error.Port.empty()) error.Port = port_;
+    lastError_ = std::move(error);
+    if (OnException) {
+      const auto handler = OnException;  // the handler may destroy this port
+      handler(TPortError(lastError_));
+    }
+  }
+  // Records why a probe failed, without an event.
+  bool Refuse(TPortError error) {
+    lastError_ = std::move(error);
+    return false;
+  }
+
   std::string port_;
+  TPortError lastError_;
 };
 
 }  // namespace tarn2

@@ -15,6 +15,7 @@ void TFrameAssembler::Feed(const uint8_t* data, size_t size, const Sink& sink) {
 void TFrameAssembler::Expire(const Sink& sink) {
   if (head_ >= buf_.size()) return;
   ++head_;  // buf_[head_] is the start byte of the frame in progress
+  ++stats_.AbandonedFrames;
   Scan(sink);
 }
 
@@ -26,12 +27,14 @@ void TFrameAssembler::Clear() {
 void TFrameAssembler::Scan(const Sink& sink) {
   while (true) {
     const auto start = std::find(buf_.begin() + std::ptrdiff_t(head_), buf_.end(), kFrameStart);
+    stats_.SkippedBytes += size_t(start - buf_.begin()) - head_;
     head_ = size_t(start - buf_.begin());
     const size_t avail = buf_.size() - head_;
     if (avail < 3) break;
     const size_t size = size_t(GetU16(&buf_[head_ + 1])) + 2;
     if (size < kMinFrame || size % 4 != 0 || size > kMaxFrame) {
       ++head_;  // not a frame start after all
+      ++stats_.SkippedBytes;
       continue;
     }
     if (avail < size) break;

@@ -9,6 +9,14 @@
 
 namespace tarn2 {
 
+// What was dropped from a line, counted since the link was made.
+struct TLineStats {
+  uint64_t SkippedBytes = 0;     // bytes skipped while searching a frame start
+  uint64_t AbandonedFrames = 0;  // frames in progress given up when the line went idle
+  uint64_t RefusedReplies = 0;   // frames refused as malformed (counted by the link)
+  bool operator==(const TLineStats&) const = default;
+};
+
 class TFrameAssembler {
  public:
   using Sink = std::function<void(const uint8_t* frame, size_t size)>;
@@ -20,6 +28,8 @@ class TFrameAssembler {
   void Expire(const Sink& sink);
   void Clear();
   bool HasPartial() const { return head_ < buf_.size(); }
+  // Skipped bytes and abandoned frames; Clear does not reset them.
+  const TLineStats& Stats() const { return stats_; }
 
  private:
   void Scan(const Sink& sink);
@@ -27,6 +37,7 @@ class TFrameAssembler {
 
   std::vector<uint8_t> buf_;
   size_t head_ = 0;  // first byte not yet consumed
+  TLineStats stats_;
 };
 
 }  // namespace tarn2

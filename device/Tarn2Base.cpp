@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/ByteIO.h"
+#include "base/Utf.h"
 #include "device/Frames.h"
 
 namespace tarn2 {
@@ -26,9 +27,9 @@ TTarn2Base::TTarn2Base(std::unique_ptr<TComPort> port) : fComPort(std::move(port
     const auto keepAlive = weak_from_this().lock();
     fAssembler.Expire(sink);
   };
-  fComPort->OnException = [this](const std::string& message) {
+  fComPort->OnException = [this](const TPortError& error) {
     const auto keepAlive = weak_from_this().lock();
-    HandleComException(message);
+    HandleComException(error);
   };
   fComPort->SetPort("");
 }
@@ -42,6 +43,7 @@ TTarn2Base::~TTarn2Base() {
 }
 
 bool TTarn2Base::Connect(const std::string& Port) {
+  fLastPortError.reset();
   if (Port == fComPort->Port()) {
     fComPort->Close();
     fAssembler.Clear();
@@ -50,7 +52,10 @@ bool TTarn2Base::Connect(const std::string& Port) {
     return true;
   }
   fDevInfo.DevType = 0;
-  if (!fComPort->Probe(Port)) return false;
+  if (!fComPort->Probe(Port)) {
+    fLastPortError = fComPort->LastError();
+    return false;
+  }
   fAssembler.Clear();
   fComPort->SetPort(Port);
   fComPort->Open();
@@ -86,8 +91,7 @@ void TTarn2Base::WriteMatCoeffs() {
 std::u16string TTarn2Base::GetDeviceTitle() { return DeviceTitle(fDevInfo, fLang); }
 
 std::u16string TTarn2Base::GetDevClockText() {
-  const std::string s = DevTimeToStr(fDevClock) + " " + DevDateToStr(fDevClock);
-  return std::u16string(s.begin(), s.end());
+  return FromAscii(DevTimeToStr(fDevClock) + " " + DevDateToStr(fDevClock));
 }
 
 std::string TTarn2Base::GetPortName() { return fComPort->Connected() ? fComPort->Port() : "COM?"; }
@@ -121,16 +125,22 @@ void TTarn2Base::Deliver(TOperationType cmd) {
   }
 }
 
+TLineStats TTarn2Base::GetLineStats() const {
+  TLineStats s = fAssembler.Stats();
+  s.RefusedReplies = fRefusedReplies;
+  return s;
+}
+
 void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
-  if (!IsAcceptedFrame(Buffer, Count)) return;
+  if (!IsAcceptedFrame(Buffer, Count)) return Refuse();
   switch (Buffer[3]) {
     case cmdDevInfo:
-      if (Count < kDevInfoReplyMin) return;
+      if (Count < kDevInfoReplyMin) return Refuse();
       fDevInfo = TDeviceInfo::Decode(Buffer + 4);
       Deliver(otDevConnect);
       break;
     case cmdNamesRead:
-      if (Count < kNamesReplyMin) return;
+      if (Count < kNamesReplyMin) return Refuse();
       std::copy(Buffer + 4, Buffer + 4 + TMatNames::kSize, fMatNames.Bytes.begin());
       if (fLoadCtl.is_load_names_for_coeffs)
         SendCoeffsGroupRead();
@@ -144,7 +154,7 @@ void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
       OnCoeffsGroup(Buffer, Count);
       break;
     case cmdCoeffsWrite:
-      if (fLoadCtl.coeffs_idx >= kCoeffGroups) return;  // unrequested acknowledgement
+      if (fLoadCtl.coeffs_idx >= kCoeffGroups) return Refuse();  // unrequested acknowledgement
       ++fLoadCtl.coeffs_idx;
       if (fLoadCtl.coeffs_idx < kCoeffGroups)
         SendCoeffsGroupWrite();
@@ -164,15 +174,16 @@ void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
       Deliver(otClockWrite);
       break;
     default:
-      break;  // codes 0, 2 and above 10 are not used
+      Refuse();  // codes 0, 2 and above 10 are not used
+      break;
   }
 }
 
 void TTarn2Base::OnCoeffsGroup(const uint8_t* b, size_t n) {
   const uint8_t g = fLoadCtl.coeffs_idx;
-  if (g >= kCoeffGroups || n < kChunkHeader) return;
+  if (g >= kCoeffGroups || n < kChunkHeader) return Refuse();
   const size_t k = b[4];
-  if (k > size_t(TCoeffGroup::kMaterials) || n < kChunkHeader + TCoeffGroup::kBlockSize * k) return;
+  if (k > size_t(TCoeffGroup::kMaterials) || n < kChunkHeader + TCoeffGroup::kBlockSize * k) return Refuse();
   TCoeffGroup& group = fMatCoeffs[g];
   group.count = int32_t(k);
   for (size_t m = 0; m < k; ++m) group.DecodeBlock(int(m), b + kChunkHeader + TCoeffGroup::kBlockSize * m);
@@ -184,7 +195,7 @@ void TTarn2Base::OnCoeffsGroup(const uint8_t* b, size_t n) {
 }
 
 void TTarn2Base::OnArchStart(const uint8_t* b, size_t n) {
-  if (n < kArchStartReplyMin) return;
+  if (n < kArchStartReplyMin) return Refuse();
   const uint16_t announced = GetU16(b + 6);
   fLoadCtl.last_idx = GetU16(b + 4);
   fLoadCtl.last_readed = announced;
@@ -206,9 +217,9 @@ void TTarn2Base::OnArchStart(const uint8_t* b, size_t n) {
 }
 
 void TTarn2Base::OnArchChunk(const uint8_t* b, size_t n) {
-  if (n < kChunkHeader) return;
+  if (n < kChunkHeader) return Refuse();
   const size_t k = GetU16(b + 4);
-  if (n < kChunkHeader + TBaseResult::kSize * k) return;
+  if (n < kChunkHeader + TBaseResult::kSize * k) return Refuse();
   for (size_t i = 0; i < k; ++i) {
     const TBaseResult r = TBaseResult::Decode(b + kChunkHeader + TBaseResult::kSize * i);
     fArchive.push_back(TArchResult{r, {}});
@@ -223,7 +234,8 @@ void TTarn2Base::OnArchChunk(const uint8_t* b, size_t n) {
   }
 }
 
-void TTarn2Base::HandleComException(const std::string&) {
+void TTarn2Base::HandleComException(const TPortError& error) {
+  fLastPortError = error;
   Deliver(otDevDisconnected);
 }
 

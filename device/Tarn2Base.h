@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "base/StringGrid.h"
 #include "device/ComPort.h"
 #include "device/FrameAssembler.h"
@@ -138,6 +140,12 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   TArchLoadProgress GetArchLoadProgress() override { return fArchLoadProg; }
   std::string GetPortName() override;
 
+  // Why the port failed last: a Connect that returned false, or the failure
+  // that raised otDevDisconnected. Empty after a Connect that went well.
+  const std::optional<TPortError>& LastPortError() const { return fLastPortError; }
+  // What was dropped from the line so far; a flaky cable shows here.
+  TLineStats GetLineStats() const;
+
   // Receive handler: one complete frame.
   virtual void HandleRxBuf(const uint8_t* Buffer, size_t Count);
 
@@ -159,7 +167,8 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
  private:
   explicit TTarn2Base(std::unique_ptr<TComPort> port);
 
-  void HandleComException(const std::string& message);
+  void HandleComException(const TPortError& error);
+  void Refuse() { ++fRefusedReplies; }
   void Deliver(TOperationType cmd);
   void Send(const TFrame& frame);
   void SendDevInfoRequest();
@@ -176,6 +185,8 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   void OnCoeffsGroup(const uint8_t* b, size_t n);
 
   TFrameAssembler fAssembler;
+  std::optional<TPortError> fLastPortError;
+  uint64_t fRefusedReplies = 0;
 };
 
 }  // namespace tarn2

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "base/ByteIO.h"
+#include "base/Utf.h"
+#include "i18n/Messages.h"
 
 namespace tarn2 {
 
@@ -71,14 +73,13 @@ void TCoeffGroup::DecodeBlock(int material, const uint8_t* in) {
 
 std::u16string DeviceTitle(const TDeviceInfo& info, TLang lang) {
   if (info.DevType == 0) return {};
-  std::u16string title = lang == enUS ? u"TARN-2" : u"ТАРН-2";
+  std::u16string title = msg::ModelName[lang];
   title += u" \u2116 ";
   const unsigned series = info.SerialNumber >> 11;
   title += series == 0 ? u' ' : char16_t(64 + series);
   char digits[8];
   std::snprintf(digits, sizeof digits, "%.3d", info.SerialNumber & 2047);
-  for (const char* p = digits; *p; ++p) title += char16_t(*p);
-  return title;
+  return title + FromAscii(digits);
 }
 
 }  // namespace tarn2

@@ -1,16 +1,32 @@
 #include "i18n/Messages.h"
 
+#include "base/Utf.h"
+
 namespace tarn2 {
 namespace {
-std::u16string Num(int32_t v) {
-  const std::string s = std::to_string(v);
-  return std::u16string(s.begin(), s.end());
-}
+std::u16string Num(int32_t v) { return FromAscii(std::to_string(v)); }
 }  // namespace
 
 std::u16string StatLine(const TTextPair& prefix, int32_t duplicates, int32_t unique, int32_t fresh, TLang lang) {
   return prefix[lang] + Num(duplicates) + msg::Duplicate[lang] + Num(unique) + msg::Unique[lang] + Num(fresh) +
          msg::NewResults[lang];
+}
+
+std::u16string PortErrorText(const TPortError& error, TLang lang) {
+  const std::u16string port = FromUtf8(error.Port);
+  switch (error.Kind) {
+    case TPortFailure::NotFound:
+      return msg::PortNotFound[lang] + port;
+    case TPortFailure::PermissionDenied:
+      return msg::PortDenied[lang] + port + msg::PortDeniedFix[lang] + FromUtf8(error.Group) +
+             msg::PortDeniedFixEnd[lang];
+    case TPortFailure::ClosedByDevice:
+      return msg::DeviceDisconnected[lang];
+    case TPortFailure::Busy:
+    case TPortFailure::IoError:
+      break;
+  }
+  return msg::PortBusy[lang];
 }
 
 }  // namespace tarn2

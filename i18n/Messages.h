@@ -1,8 +1,12 @@
 #pragma once
-// The fixed message pairs { Russian, English } that the program shows in
-// its status bar and dialogs, and the statistics line of a load.
+// Every fixed text pair { Russian, English } that the programs build at run
+// time: status messages, questions, table headers and names, the statistics
+// line of a load, the texts of port failures and of tarn2ctl. Window texts
+// that are designed in Russian and switched by the translation table are not
+// here (see trans.h).
 #include <string>
 
+#include "base/Errors.h"
 #include "i18n/Lang.h"
 
 namespace tarn2 {
@@ -42,7 +46,43 @@ inline constexpr TTextPair PortNotFound{u"Порт не найден: ", u"Port 
 inline constexpr TTextPair PortDenied{u"Нет прав на порт ", u"No permission to open the port "};
 inline constexpr TTextPair PortDeniedFix{u". Добавьте пользователя в группу \"", u". Add your user to the group \""};
 inline constexpr TTextPair PortDeniedFixEnd{u"\" и войдите в систему заново.", u"\" and log in again."};
+
+// The meter's model in its title: "ТАРН-2 № A005".
+inline constexpr TTextPair ModelName{u"ТАРН-2", u"TARN-2"};
+// Headers of the result table by kind and column; graduation has six.
+inline constexpr int kResultColumns[2] = {7, 6};
+inline constexpr TTextPair ResultHeaders[2][7] = {
+    {{u"Дата", u"Date"},
+     {u"Время", u"Time"},
+     {u"№", u"№"},
+     {u"Материал", u"Material"},
+     {u"Влажность, %", u"Humidity, %"},
+     {u"Датчик", u"Sensor"},
+     {u"Измерений", u"Count"}},
+    {{u"Дата", u"Date"},
+     {u"Время", u"Time"},
+     {u"№", u"№"},
+     {u"dT, мкс", u"dT, us"},
+     {u"Датчик", u"Sensor"},
+     {u"Измерений", u"Count"},
+     {u"", u""}},
+};
+// Sensor codes 0..3.
+inline constexpr TTextPair SensorNames[4] = {
+    {u"Зондовый", u"Sonde"},
+    {u"Планарный", u"Planar"},
+    {u"Объемный", u"Volumetric"},
+    {u"Встроенный", u"Built-in"},
+};
+// The name column of the names and coefficient tables.
+inline constexpr TTextPair NameColumn{u"Название", u"Name"};
+// Default names of the user's materials: "Материал-7".
+inline constexpr TTextPair MaterialPrefix{u"Материал-", u"Material-"};
 }  // namespace msg
+
+// What the user reads when a port fails: absent, not permitted (naming the
+// group that owns it and the fix), held by another program, or gone.
+std::u16string PortErrorText(const TPortError& error, TLang lang);
 
 // "<prefix>2 duplicate, 10 unique, 3 new results." with numbers in decimal.
 std::u16string StatLine(const TTextPair& prefix, int32_t duplicates, int32_t unique, int32_t fresh, TLang lang);

@@ -21,6 +21,7 @@ struct TQtComPort::Life {
   bool writing = false;
   bool rxDeferred = false;   // bytes arrived while a write was waiting
   std::string opError;       // first error collected during an operation
+  TPortFailure opErrorKind = TPortFailure::IoError;
 };
 
 namespace {
@@ -76,7 +77,7 @@ bool TQtComPort::Connected() const { return serial_->isOpen(); }
 void TQtComPort::Open() {
   if (serial_->isOpen()) return;
   if (port_.empty()) {
-    Fail("Cannot open the port: no port name");
+    Fail({TPortFailure::NotFound, port_, "Cannot open the port: no port name"});
     return;
   }
   serial_->setPortName(QString::fromStdString(port_));
@@ -101,9 +102,9 @@ void TQtComPort::Open() {
   }
   life_->inOperation = false;
   if (!ok) {
-    Fail("Cannot open " + port_ + ": " + Text(serial_->errorString()));
+    Fail(OpenFailure(serial_->error(), "Cannot open " + port_ + ": " + Text(serial_->errorString())));
   } else if (!life_->opError.empty()) {
-    Fail("Cannot set up " + port_ + ": " + life_->opError);
+    Fail({TPortFailure::IoError, port_, "Cannot set up " + port_ + ": " + life_->opError});
   }
 }
 
@@ -122,7 +123,8 @@ void TQtComPort::CloseQuietly() {
 
 void TQtComPort::Write(const uint8_t* data, size_t size) {
   if (!serial_->isOpen()) {
-    Fail("Cannot write to " + (port_.empty() ? std::string("the port") : port_) + ": the port is not open");
+    Fail({TPortFailure::IoError, port_,
+          "Cannot write to " + (port_.empty() ? std::string("the port") : port_) + ": the port is not open"});
     return;
   }
   if (size == 0) return;
@@ -131,6 +133,7 @@ void TQtComPort::Write(const uint8_t* data, size_t size) {
   life_->writing = true;
   life_->opError.clear();
   std::string error;
+  TPortFailure kind = TPortFailure::IoError;
   const qint64 queued = serial_->write(reinterpret_cast<const char*>(data), qint64(size));
   if (queued != qint64(size)) {
     error = Text(serial_->errorString());
@@ -149,9 +152,12 @@ void TQtComPort::Write(const uint8_t* data, size_t size) {
   life_->inOperation = false;
   life_->writing = false;
   // A read failure noticed while waiting ends the write too.
-  if (error.empty() && !life_->opError.empty()) error = life_->opError;
+  if (error.empty() && !life_->opError.empty()) {
+    error = life_->opError;
+    kind = life_->opErrorKind;
+  }
   if (!error.empty()) {
-    Fail("Cannot write to " + port_ + ": " + error);
+    Fail({kind, port_, "Cannot write to " + port_ + ": " + error});
     return;
   }
   if (life_->rxDeferred) {
@@ -167,13 +173,16 @@ void TQtComPort::Write(const uint8_t* data, size_t size) {
 }
 
 bool TQtComPort::Probe(const std::string& name) {
-  if (name.empty() || !PortOpenableAndFree(PortDevicePath(name))) return false;
+  if (name.empty()) return Refuse({TPortFailure::NotFound, name, "no port name"});
+  const std::string path = PortDevicePath(name);
+  if (!PortOpenableAndFree(path)) return Refuse(DiagnosePort(name, path));
   // QSerialPort takes the port's lock file and sets TIOCEXCL, so its open
   // also fails while another QSerialPort holds the port. It is reached only
   // when no exclusive flag is set: its close clears the flag, whoever set it.
   QSerialPort probe;
   probe.setPortName(QString::fromStdString(name));
-  if (!probe.open(QIODevice::ReadWrite)) return false;
+  if (!probe.open(QIODevice::ReadWrite))
+    return Refuse({TPortFailure::Busy, name, Text(probe.errorString())});
   probe.close();
   return true;
 }
@@ -184,12 +193,15 @@ void TQtComPort::OnSerialError(int code) {
   if (life_->closing) return;
   if (life_->inOperation) {
     // Open and Write report what they collect when they end.
-    if (life_->opError.empty()) life_->opError = Text(serial_->errorString());
+    if (life_->opError.empty()) {
+      life_->opError = Text(serial_->errorString());
+      life_->opErrorKind = RuntimeFailure(error);
+    }
     return;
   }
   if (error == QSerialPort::TimeoutError) return;  // only the waits make these
   // A read or resource error repeats for as long as the port stays open.
-  Fail(port_ + ": " + Text(serial_->errorString()));
+  Fail({RuntimeFailure(error), port_, port_ + ": " + Text(serial_->errorString())});
 }
 
 void TQtComPort::OnReadyRead() {
@@ -223,10 +235,35 @@ void TQtComPort::OnIdleTimeout() {
   RunEvent(OnRxIdle);
 }
 
-void TQtComPort::Fail(const std::string& message) {
+void TQtComPort::Fail(TPortError error) {
   CloseQuietly();
+  lastError_ = std::move(error);
   if (!OnException) return;
-  RunEvent(OnException, message);
+  RunEvent(OnException, TPortError(lastError_));
+}
+
+// Qt says "permission" both for a port the user may not open and for one
+// that another program has locked; the platform tells them apart.
+TPortError TQtComPort::OpenFailure(int code, std::string text) const {
+  switch (QSerialPort::SerialPortError(code)) {
+    case QSerialPort::DeviceNotFoundError:
+      return {TPortFailure::NotFound, port_, std::move(text)};
+    case QSerialPort::OpenError:
+      return {TPortFailure::Busy, port_, std::move(text)};
+    case QSerialPort::PermissionError: {
+      TPortError e = DiagnosePort(port_, PortDevicePath(port_));
+      e.SystemText = std::move(text);
+      return e;
+    }
+    default:
+      return {TPortFailure::IoError, port_, std::move(text)};
+  }
+}
+
+TPortFailure TQtComPort::RuntimeFailure(int code) {
+  // A resource error is what a USB port gives when its device is pulled.
+  return QSerialPort::SerialPortError(code) == QSerialPort::ResourceError ? TPortFailure::ClosedByDevice
+                                                                          : TPortFailure::IoError;
 }
 
 }  // namespace tarn2

@@ -50,7 +50,9 @@ class TQtComPort : public TComPort {
   void OnReadyRead();
   void OnIdleTimeout();
   void DeliverReceived();
-  void Fail(const std::string& message);
+  void Fail(TPortError error);
+  TPortError OpenFailure(int code, std::string text) const;
+  static TPortFailure RuntimeFailure(int code);
   template <class Callback, class... Args>
   void RunEvent(const Callback& member, Args... args);
   void CloseQuietly();

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/Errors.h"
+
 namespace tarn2 {
 
 // The device path a port name stands for: a path as it is, a bare name in
@@ -21,6 +23,10 @@ void LockOpenPort(qintptr handle);
 // False when the port cannot be opened or another program holds it
 // exclusively in a way that a plain open does not reveal.
 bool PortOpenableAndFree(const std::string& path);
+
+// Why the port at path (named name) cannot be used: absent, not permitted
+// (with the group that owns it), or else held by another program.
+TPortError DiagnosePort(const std::string& name, const std::string& path);
 
 // Bytes the driver holds for an open port that Qt has not read yet.
 size_t DriverQueuedBytes(qintptr handle);

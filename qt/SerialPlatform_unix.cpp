@@ -5,9 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 namespace tarn2 {
 namespace {
@@ -40,6 +45,18 @@ bool PortOpenableAndFree(const std::string& path) {
   }
   ::close(fd);
   return !held;
+}
+
+TPortError DiagnosePort(const std::string& name, const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return {TPortFailure::NotFound, name, std::system_category().message(errno)};
+  if (::access(path.c_str(), R_OK | W_OK) != 0) {
+    const group* g = ::getgrgid(st.st_gid);
+    return {TPortFailure::PermissionDenied, name, std::system_category().message(errno),
+            g ? std::string(g->gr_name) : std::to_string(st.st_gid)};
+  }
+  return {TPortFailure::Busy, name, "the port is in use by another program"};
 }
 
 size_t DriverQueuedBytes(qintptr handle) {

@@ -5,12 +5,15 @@ namespace tarn2 {
 TSimComPort::TSimComPort(std::shared_ptr<TMeterSim> meter, std::string name, TFaults faults)
     : meter_(std::move(meter)), names_{std::move(name)}, faults_(faults), line_(faults.Seed) {}
 
-bool TSimComPort::Probe(const std::string& name) { return present_ && names_.count(name) != 0; }
+bool TSimComPort::Probe(const std::string& name) {
+  if (present_ && names_.count(name) != 0) return true;
+  return Refuse({TPortFailure::NotFound, name, "no such port"});
+}
 
 void TSimComPort::Open() {
   if (open_) return;
   if (!present_ || names_.count(port_) == 0) {
-    queue_.push_back({{}, "cannot open port \"" + port_ + "\""});
+    queue_.push_back({{}, TPortError{TPortFailure::NotFound, port_, "cannot open port \"" + port_ + "\""}});
     return;
   }
   open_ = true;
@@ -28,12 +31,12 @@ void TSimComPort::Unplug() {
   const bool wasOpen = open_;
   Close();
   present_ = false;
-  if (wasOpen) queue_.push_back({{}, "the device has been removed"});
+  if (wasOpen) queue_.push_back({{}, TPortError{TPortFailure::ClosedByDevice, port_, "the device has been removed"}});
 }
 
 void TSimComPort::Write(const uint8_t* data, size_t size) {
   if (!open_) {
-    queue_.push_back({{}, "write to a closed port \"" + port_ + "\""});
+    queue_.push_back({{}, TPortError{TPortFailure::IoError, port_, "write to a closed port \"" + port_ + "\""}});
     return;
   }
   Written.emplace_back(data, data + size);
@@ -75,7 +78,7 @@ size_t TSimComPort::Pump(size_t maxEvents) {
     queue_.pop_front();
     ++handed;
     if (e.error) {
-      if (OnException) OnException(*e.error);
+      Report(*e.error);
     } else if (open_) {
       Deliver(e.bytes);
     }

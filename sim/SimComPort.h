@@ -62,7 +62,7 @@ class TSimComPort : public TComPort {
  private:
   struct TEvent {
     std::vector<uint8_t> bytes;
-    std::optional<std::string> error;
+    std::optional<TPortError> error;
   };
   void Deliver(const std::vector<uint8_t>& bytes);
 

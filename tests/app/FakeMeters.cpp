@@ -75,7 +75,7 @@ void TFakeMeterPort::Later(std::function<void()> f) {
 
 void TFakeMeterPort::FailLater(const std::string& message) {
   Later([this, message] {
-    if (OnException) OnException(message);
+    Report({TPortFailure::ClosedByDevice, port_, message});
   });
 }
 

@@ -48,12 +48,13 @@ TEST(FrameAssembler, SkipsNoiseAndImpossibleSizes) {
   struct Case {
     const char* name;
     Bytes noise;
+    uint64_t skipped;  // what the line statistics count
   } cases[] = {
-      {"plain bytes", {0x01, 0x02, 0xFF}},
-      {"start with size below 8", {0x80, 0x04, 0x00}},
-      {"start with size not a multiple of 4", {0x80, 0x0B, 0x00}},
-      {"start with size above 65536", {0x80, 0xFF, 0xFF}},
-      {"lone start bytes", {0x80, 0x80}},
+      {"plain bytes", {0x01, 0x02, 0xFF}, 3},
+      {"start with size below 8", {0x80, 0x04, 0x00}, 3},
+      {"start with size not a multiple of 4", {0x80, 0x0B, 0x00}, 3},
+      {"start with size above 65536", {0x80, 0xFF, 0xFF}, 3},
+      {"lone start bytes", {0x80, 0x80}, 2},
   };
   for (const auto& c : cases) {
     TFrameAssembler asmb;
@@ -62,6 +63,8 @@ TEST(FrameAssembler, SkipsNoiseAndImpossibleSizes) {
     asmb.Feed(stream.data(), stream.size(), col.sink());
     ASSERT_EQ(col.frames.size(), 1u) << c.name;
     EXPECT_EQ(col.frames[0], frame) << c.name;
+    EXPECT_EQ(asmb.Stats().SkippedBytes, c.skipped) << c.name;
+    EXPECT_EQ(asmb.Stats().AbandonedFrames, 0u) << c.name;
   }
 }
 
@@ -78,6 +81,19 @@ TEST(FrameAssembler, IdleGapGivesUpFalseStartAndFindsTheFrameBehindIt) {
   ASSERT_EQ(c.frames.size(), 1u);
   EXPECT_EQ(c.frames[0], frame);
   EXPECT_FALSE(asmb.HasPartial());
+  // The false start is one abandoned frame; the three bytes after it were
+  // skipped on the way to the real start.
+  EXPECT_EQ(asmb.Stats(), (TLineStats{3, 1, 0}));
+}
+
+TEST(FrameAssembler, StatisticsSurviveClearAndAnIdleLineWithoutPartial) {
+  TFrameAssembler asmb;
+  Collector c;
+  const Bytes noise{0x01, 0x80, 0x3E, 0x00};
+  asmb.Feed(noise.data(), noise.size(), c.sink());
+  asmb.Clear();
+  asmb.Expire(c.sink());  // nothing in progress: nothing abandoned
+  EXPECT_EQ(asmb.Stats(), (TLineStats{1, 0, 0}));
 }
 
 TEST(FrameAssembler, IdleGapDropsALostByteFrameSoTheNextReplyIsFound) {

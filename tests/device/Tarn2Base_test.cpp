@@ -73,9 +73,13 @@ TEST_F(LinkFixture, ConnectToAnotherPortClearsIdentityAndFailsWhenBusy) {
   Receive(DevInfoReply(0x0805));
   port.busy.insert("ttyACM1");
   EXPECT_FALSE(link->Connect("ttyACM1"));
+  ASSERT_TRUE(link->LastPortError());
+  EXPECT_EQ(link->LastPortError()->Kind, TPortFailure::Busy);
+  EXPECT_EQ(link->LastPortError()->Port, "ttyACM1");
   EXPECT_EQ(link->GetDeviceTitle(), u"");
   EXPECT_EQ(link->GetPortName(), "ttyACM0");  // still open on its old name
   EXPECT_TRUE(link->Connect("ttyACM2"));
+  EXPECT_FALSE(link->LastPortError()) << "a connect that went well forgets the old failure";
   EXPECT_EQ(port.log.back(), "open ttyACM2");
   EXPECT_EQ(link->GetPortName(), "ttyACM2");
 }
@@ -91,9 +95,10 @@ TEST_F(LinkFixture, DisconnectClosesAndKeepsData) {
 
 TEST_F(LinkFixture, PortErrorBecomesDisconnectedAndChangesNothing) {
   link->Connect("ttyACM0");
-  fake->Fail("device gone");
+  fake->Fail("device gone", TPortFailure::ClosedByDevice);
   EXPECT_EQ(events, std::vector<TOperationType>{otDevDisconnected});
   EXPECT_TRUE(port.open);
+  EXPECT_EQ(link->LastPortError(), (TPortError{TPortFailure::ClosedByDevice, "ttyACM0", "device gone"}));
 }
 
 struct DownloadCase {
@@ -279,6 +284,19 @@ TEST_F(LinkFixture, MalformedRepliesAreDroppedWithoutEventOrEffect) {
   EXPECT_TRUE(link->fArchive.empty());
   EXPECT_EQ(link->fDevInfo.DevType, 0);
   EXPECT_EQ(link->fLoadCtl.coeffs_idx, 0);
+  EXPECT_EQ(link->GetLineStats().RefusedReplies, std::size(cases));
+}
+
+TEST_F(LinkFixture, LineStatisticsCountWhatTheLineDropped) {
+  link->Connect("ttyACM0");
+  TFrame tooSmall = MakeFrame(cmdDevInfo, 8);  // accepted as a frame, too short for an identity
+  SealFrame(tooSmall);
+  Receive({0x11, 0x22});
+  Receive(tooSmall);
+  Receive({0x80, 0x3E, 0x00});  // a false start that the idle line gives up
+  fake->Idle();
+  EXPECT_EQ(link->GetLineStats(), (TLineStats{4, 1, 1}));
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(LinkFixture, NamesReplyAfterAFinishedCoefficientReadAsksNothing) {

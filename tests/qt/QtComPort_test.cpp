@@ -39,7 +39,10 @@ class QtComPortTest : public ::testing::Test {
       rx.insert(rx.end(), d, d + n);
       ++rxEvents;
     };
-    port->OnException = [this](const std::string& m) { errors.push_back(m); };
+    port->OnException = [this](const TPortError& e) {
+      errors.push_back(e.SystemText);
+      kinds.push_back(e.Kind);
+    };
     port->OnRxIdle = [this] { ++idles; };
     port->SetPort(pty.Path());
   }
@@ -50,6 +53,7 @@ class QtComPortTest : public ::testing::Test {
   int rxEvents = 0;
   int idles = 0;
   std::vector<std::string> errors;
+  std::vector<TPortFailure> kinds;
 };
 
 TEST_F(QtComPortTest, OpensAPseudoTerminalWithoutComplaint) {
@@ -113,6 +117,8 @@ TEST_F(QtComPortTest, DeviceGoneIsReportedOnceAndClosesThePort) {
   EXPECT_NE(errors[0].find(pty.Path()), std::string::npos) << errors[0];
   EXPECT_FALSE(port->Connected());
   EXPECT_EQ(idles, 0) << "a closed port has no more events";
+  EXPECT_EQ(port->LastError().Kind, kinds[0]);
+  EXPECT_EQ(port->LastError().Port, pty.Path());
 
   // Writing to the closed port is one more failure, reported once.
   const auto frame = Pattern(12);
@@ -199,7 +205,7 @@ TEST_F(QtComPortTest, MayBeDestroyedFromInsideItsEvents) {
     };
     if (which == kRx) p->OnRxBuf = [&](const uint8_t*, size_t) { destroy(); };
     if (which == kIdle) p->OnRxIdle = destroy;
-    if (which == kError) p->OnException = [&](const std::string&) { destroy(); };
+    if (which == kError) p->OnException = [&](const TPortError&) { destroy(); };
     p->SetPort(dev.Path());
     p->Open();
     ASSERT_TRUE(dev.Send(Pattern(4)));
@@ -292,9 +298,18 @@ TEST_F(QtComPortProbe, FailsWhileTheHolderKeepsThePort) {
 
 TEST_F(QtComPortProbe, FailsForAMissingPort) {
   TQtComPort prober;
-  EXPECT_FALSE(prober.Probe("/dev/pts/tarn2-no-such-port"));
-  EXPECT_FALSE(prober.Probe("tarn2-no-such-port"));
-  EXPECT_FALSE(prober.Probe(""));
+  for (const std::string name : {"/dev/pts/tarn2-no-such-port", "tarn2-no-such-port", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(prober.Probe(name));
+    EXPECT_EQ(prober.LastError().Kind, TPortFailure::NotFound);
+  }
+}
+
+TEST_F(QtComPortProbe, OpeningAMissingPortIsNotFound) {
+  port->SetPort("/dev/pts/tarn2-no-such-port");
+  port->Open();
+  ASSERT_EQ(kinds.size(), 1u);
+  EXPECT_EQ(kinds[0], TPortFailure::NotFound);
 }
 
 TEST_F(QtComPortProbe, FailsWhileAnotherProgramHoldsThePort) {
@@ -305,10 +320,12 @@ TEST_F(QtComPortProbe, FailsWhileAnotherProgramHoldsThePort) {
   ASSERT_EQ(holder.readLine().trimmed().toStdString(), "held");
   TQtComPort prober;
   EXPECT_FALSE(prober.Probe(pty.Path()));
+  EXPECT_EQ(prober.LastError().Kind, TPortFailure::Busy);
   port->Open();
   RunFor(50);
   EXPECT_FALSE(port->Connected());
-  EXPECT_EQ(errors.size(), 1u);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(kinds[0], TPortFailure::Busy) << errors[0];
   holder.closeWriteChannel();
   ASSERT_TRUE(holder.waitForFinished(5000));
   EXPECT_TRUE(prober.Probe(pty.Path()));

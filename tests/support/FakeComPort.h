@@ -34,7 +34,7 @@ class FakeComPort : public TComPort {
   void Write(const uint8_t* data, size_t size) override { s_.writes.emplace_back(data, data + size); }
   bool Probe(const std::string& name) override {
     s_.log.push_back("probe " + name);
-    return !s_.busy.count(name);
+    return !s_.busy.count(name) || Refuse({TPortFailure::Busy, name, "in use"});
   }
 
   void Receive(const std::vector<uint8_t>& bytes) {
@@ -43,8 +43,8 @@ class FakeComPort : public TComPort {
   void Idle() {
     if (OnRxIdle) OnRxIdle();
   }
-  void Fail(const std::string& message) {
-    if (OnException) OnException(message);
+  void Fail(const std::string& message, TPortFailure kind = TPortFailure::IoError) {
+    Report({kind, port_, message});
   }
 
  private:

@@ -1,0 +1,32 @@
+#include "i18n/Messages.h"
+
+#include <gtest/gtest.h>
+
+namespace tarn2 {
+namespace {
+
+// Each kind of port failure reads as its own text, in either language.
+TEST(PortErrorText, ChosenByTheKindOfFailure) {
+  struct Case {
+    TPortError error;
+    TLang lang;
+    std::u16string text;
+  } cases[] = {
+      {{TPortFailure::NotFound, "ttyACM3", "No such file"}, ruRU, u"Порт не найден: ttyACM3"},
+      {{TPortFailure::NotFound, "ttyACM3", "No such file"}, enUS, u"Port not found: ttyACM3"},
+      {{TPortFailure::PermissionDenied, "/dev/ttyACM0", "Permission denied", "dialout"},
+       ruRU,
+       u"Нет прав на порт /dev/ttyACM0. Добавьте пользователя в группу \"dialout\" и войдите в систему заново."},
+      {{TPortFailure::PermissionDenied, "/dev/ttyACM0", "Permission denied", "dialout"},
+       enUS,
+       u"No permission to open the port /dev/ttyACM0. Add your user to the group \"dialout\" and log in again."},
+      {{TPortFailure::Busy, "ttyACM0", "in use"}, ruRU, u"Не удалось подключиться - порт занят"},
+      {{TPortFailure::IoError, "ttyACM0", "Input/output error"}, enUS, u"Failed to connect - port busy"},
+      {{TPortFailure::ClosedByDevice, "ttyACM0", "removed"}, ruRU, u"Прибор отключен"},
+      {{TPortFailure::ClosedByDevice, "ttyACM0", "removed"}, enUS, u"Device disconnected"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PortErrorText(c.error, c.lang), c.text) << c.error.SystemText;
+}
+
+}  // namespace
+}  // namespace tarn2
