@@ -53,6 +53,11 @@ TFrame BuildClockWrite(uint32_t devSecs);
 
 // The size rules a received block must pass to count as one frame.
 bool IsAcceptedFrame(const uint8_t* block, size_t size);
+// Whether an accepted reply is long enough for what its type is read from:
+// an identity, a names table, a group with its blocks (at most 20), an
+// archive start with its record, a chunk with its records. Other types carry
+// nothing that is read.
+bool ReplyFitsItsType(const uint8_t* block, size_t size);
 // Number of material blocks a group frame carries: count clamped to 0..20.
 int GroupBlocksOnWire(const TCoeffGroup& g);
 

@@ -44,6 +44,7 @@ TTarn2Base::~TTarn2Base() {
 
 bool TTarn2Base::Connect(const std::string& Port) {
   fLastPortError.reset();
+  ForgetRequests();
   if (Port == fComPort->Port()) {
     fComPort->Close();
     fAssembler.Clear();
@@ -63,12 +64,16 @@ bool TTarn2Base::Connect(const std::string& Port) {
   return true;
 }
 
-void TTarn2Base::Disconnect() { fComPort->Close(); }
+void TTarn2Base::Disconnect() {
+  fComPort->Close();
+  ForgetRequests();
+}
 
 void TTarn2Base::SynchronyzeClock() { SendClockWrite(); }
 
 void TTarn2Base::ReadData() {
   fLoadCtl.cnt_at_start = int32_t(fArchive.size());
+  fDownloadCutShort = false;
   SendArchStart();
 }
 
@@ -98,7 +103,34 @@ std::string TTarn2Base::GetPortName() { return fComPort->Connected() ? fComPort-
 
 // --- requests ---------------------------------------------------------------
 
-void TTarn2Base::Send(const TFrame& frame) { fComPort->Write(frame.data(), frame.size()); }
+void TTarn2Base::Send(const TFrame& frame) {
+  // Counted before the write: a write that fails forgets it again.
+  ++fOutstanding[frame[3]];
+  fLastRequest = frame;
+  fComPort->Write(frame.data(), frame.size());
+}
+
+bool TTarn2Base::RepeatRequest() {
+  if (fLastRequest.size() < 4) return false;
+  const uint8_t type = fLastRequest[3];
+  const bool read = type == cmdNamesRead || type == cmdCoeffsRead || type == cmdArchStart || type == cmdArchNext;
+  if (!read || fOutstanding[type] == 0 || !fComPort->Connected()) return false;
+  // Still one reply awaited: whichever of the two copies answers first is
+  // taken, the other is stray.
+  const TFrame frame = fLastRequest;
+  fComPort->Write(frame.data(), frame.size());
+  return true;
+}
+
+bool TTarn2Base::Expecting(uint8_t type) {
+  if (type >= fOutstanding.size()) return false;
+  int& n = fOutstanding[type];
+  if (n == 0) return false;
+  --n;
+  return true;
+}
+
+void TTarn2Base::ForgetRequests() { fOutstanding.fill(0); }
 void TTarn2Base::SendDevInfoRequest() { Send(BuildDevInfoRequest()); }
 void TTarn2Base::SendNamesRead() { Send(BuildNamesRead()); }
 void TTarn2Base::SendNamesWrite() { Send(BuildNamesWrite(fMatNames)); }
@@ -132,15 +164,17 @@ TLineStats TTarn2Base::GetLineStats() const {
 }
 
 void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
-  if (!IsAcceptedFrame(Buffer, Count)) return Refuse();
-  switch (Buffer[3]) {
+  if (!IsAcceptedFrame(Buffer, Count) || !ReplyFitsItsType(Buffer, Count)) return Refuse();
+  const uint8_t type = Buffer[3];
+  // A reply nobody asked for is dropped like a malformed one; type 9 has no
+  // request of ours and is always reported.
+  if (type != cmdResultDelete && !Expecting(type)) return Refuse();
+  switch (type) {
     case cmdDevInfo:
-      if (Count < kDevInfoReplyMin) return Refuse();
       fDevInfo = TDeviceInfo::Decode(Buffer + 4);
       Deliver(otDevConnect);
       break;
     case cmdNamesRead:
-      if (Count < kNamesReplyMin) return Refuse();
       std::copy(Buffer + 4, Buffer + 4 + TMatNames::kSize, fMatNames.Bytes.begin());
       if (fLoadCtl.is_load_names_for_coeffs)
         SendCoeffsGroupRead();
@@ -151,7 +185,7 @@ void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
       Deliver(otNamesWrite);
       break;
     case cmdCoeffsRead:
-      OnCoeffsGroup(Buffer, Count);
+      OnCoeffsGroup(Buffer);
       break;
     case cmdCoeffsWrite:
       if (fLoadCtl.coeffs_idx >= kCoeffGroups) return Refuse();  // unrequested acknowledgement
@@ -162,10 +196,10 @@ void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
         Deliver(otCoeffsWrite);
       break;
     case cmdArchStart:
-      OnArchStart(Buffer, Count);
+      OnArchStart(Buffer);
       break;
     case cmdArchNext:
-      OnArchChunk(Buffer, Count);
+      OnArchChunk(Buffer);
       break;
     case cmdResultDelete:
       Deliver(otResultDelete);
@@ -179,11 +213,10 @@ void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
   }
 }
 
-void TTarn2Base::OnCoeffsGroup(const uint8_t* b, size_t n) {
+void TTarn2Base::OnCoeffsGroup(const uint8_t* b) {
   const uint8_t g = fLoadCtl.coeffs_idx;
-  if (g >= kCoeffGroups || n < kChunkHeader) return Refuse();
+  if (g >= kCoeffGroups) return Refuse();
   const size_t k = b[4];
-  if (k > size_t(TCoeffGroup::kMaterials) || n < kChunkHeader + TCoeffGroup::kBlockSize * k) return Refuse();
   TCoeffGroup& group = fMatCoeffs[g];
   group.count = int32_t(k);
   for (size_t m = 0; m < k; ++m) group.DecodeBlock(int(m), b + kChunkHeader + TCoeffGroup::kBlockSize * m);
@@ -194,8 +227,7 @@ void TTarn2Base::OnCoeffsGroup(const uint8_t* b, size_t n) {
     Deliver(otCoeffsRead);
 }
 
-void TTarn2Base::OnArchStart(const uint8_t* b, size_t n) {
-  if (n < kArchStartReplyMin) return Refuse();
+void TTarn2Base::OnArchStart(const uint8_t* b) {
   const uint16_t announced = GetU16(b + 6);
   fLoadCtl.last_idx = GetU16(b + 4);
   fLoadCtl.last_readed = announced;
@@ -205,7 +237,7 @@ void TTarn2Base::OnArchStart(const uint8_t* b, size_t n) {
   fArchLoadProg.Current = 0;
   const TBaseResult first = TBaseResult::Decode(b + 12);
   if (first.Idx != fLoadCtl.last_idx) {
-    Deliver(otArchReadComplete);
+    EndDownload();
     return;
   }
   fArchive.push_back(TArchResult{first, {}});
@@ -213,29 +245,39 @@ void TTarn2Base::OnArchStart(const uint8_t* b, size_t n) {
   if (fLoadCtl.cnt_at_end - fLoadCtl.cnt_at_start > 1)
     SendArchNext();
   else
-    Deliver(otArchReadComplete);
+    EndDownload();
 }
 
-void TTarn2Base::OnArchChunk(const uint8_t* b, size_t n) {
-  if (n < kChunkHeader) return Refuse();
+void TTarn2Base::OnArchChunk(const uint8_t* b) {
   const size_t k = GetU16(b + 4);
-  if (n < kChunkHeader + TBaseResult::kSize * k) return Refuse();
   for (size_t i = 0; i < k; ++i) {
     const TBaseResult r = TBaseResult::Decode(b + kChunkHeader + TBaseResult::kSize * i);
     fArchive.push_back(TArchResult{r, {}});
     ++fArchLoadProg.Current;
     fLoadCtl.last_idx = r.Idx;
   }
-  if (k == 0 || int64_t(fArchive.size()) == fLoadCtl.cnt_at_end) {
-    Deliver(otArchReadComplete);
+  // A meter that never ends its archive is cut off once it has sent more
+  // than any meter holds, so memory and time stay bounded.
+  if (Received() > int64_t(kMaxDownload)) fDownloadCutShort = true;
+  if (k == 0 || int64_t(fArchive.size()) == fLoadCtl.cnt_at_end || fDownloadCutShort) {
+    EndDownload();
   } else {
     Deliver(otArchReadContinue);
     SendArchNext();
   }
 }
 
+int64_t TTarn2Base::Received() const { return int64_t(fArchive.size()) - fLoadCtl.cnt_at_start; }
+
+void TTarn2Base::EndDownload() {
+  // The statistics count what arrived, never more than the meter announced.
+  fLoadCtl.last_readed = int32_t(std::clamp<int64_t>(Received(), 0, fLoadCtl.last_readed));
+  Deliver(otArchReadComplete);
+}
+
 void TTarn2Base::HandleComException(const TPortError& error) {
   fLastPortError = error;
+  ForgetRequests();
   Deliver(otDevDisconnected);
 }
 

@@ -3,6 +3,7 @@
 // requests, interprets the replies, keeps what is known of the meter
 // (identity, names, coefficients, results) and ends every exchange with one
 // completion event.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -146,6 +147,22 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   // What was dropped from the line so far; a flaky cable shows here.
   TLineStats GetLineStats() const;
 
+  // The number of results held; GetResultCount is the meter's 16-bit view
+  // of it and wraps for merged archives of more than 65,535 results.
+  size_t ResultCount() const { return fArchive.size(); }
+  // The last download ended because the meter sent more records than a
+  // meter can hold; what arrived is kept.
+  bool DownloadCutShort() const { return fDownloadCutShort; }
+  // Sends the last request again when it was a read that is still waiting
+  // for its reply (archive, names, coefficients): those are idempotent, so a
+  // lost reply costs one more request instead of the exchange. Writes are
+  // never repeated; false when nothing was sent.
+  bool RepeatRequest();
+
+  // Most records one download takes: what a meter can hold. A meter that
+  // sends more is cut off after the chunk that passes this.
+  static constexpr size_t kMaxDownload = 65535;
+
   // Receive handler: one complete frame.
   virtual void HandleRxBuf(const uint8_t* Buffer, size_t Count);
 
@@ -180,11 +197,21 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   void SendArchNext();
   void SendClockWrite();
 
-  void OnArchStart(const uint8_t* b, size_t n);
-  void OnArchChunk(const uint8_t* b, size_t n);
-  void OnCoeffsGroup(const uint8_t* b, size_t n);
+  void OnArchStart(const uint8_t* b);
+  void OnArchChunk(const uint8_t* b);
+  void OnCoeffsGroup(const uint8_t* b);
+  int64_t Received() const;  // records the running download has brought
+  void EndDownload();
+
+  bool Expecting(uint8_t type);
+  void ForgetRequests();
 
   TFrameAssembler fAssembler;
+  // Requests of each type sent and not yet answered: a reply is acted on only
+  // while one of its type is outstanding, so a stray frame changes nothing.
+  std::array<int, cmdClockWrite + 1> fOutstanding{};
+  TFrame fLastRequest;
+  bool fDownloadCutShort = false;
   std::optional<TPortError> fLastPortError;
   uint64_t fRefusedReplies = 0;
 };

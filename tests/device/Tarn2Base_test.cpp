@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/MemoryGrid.h"
 #include "base/ByteIO.h"
 #include "support/FakeComPort.h"
 #include "support/Replies.h"
@@ -110,6 +111,7 @@ struct DownloadCase {
   std::vector<TOperationType> events;
   std::vector<int> currents;
   size_t stored;
+  int32_t readed = -1;  // the count the statistics take; -1: as announced
 };
 
 class Download : public LinkFixture, public ::testing::WithParamInterface<DownloadCase> {};
@@ -129,7 +131,7 @@ TEST_P(Download, EventsProgressAndRequests) {
   EXPECT_EQ(events, c.events);
   EXPECT_EQ(currents, c.currents);
   EXPECT_EQ(link->fArchive.size(), c.stored);
-  EXPECT_EQ(link->fLoadCtl.last_readed, c.announced);
+  EXPECT_EQ(link->fLoadCtl.last_readed, c.readed < 0 ? c.announced : c.readed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,8 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadCase{"one", 1, {}, 7, 7, {otArchReadComplete}, {1}, 1},
         DownloadCase{"five", 5, {{8, 9}, {10, 11}}, 7, 7,
                      {otArchReadContinue, otArchReadComplete}, {3, 5}, 5},
+        // Statistics never count more new results than arrived.
         DownloadCase{"empty chunk ends early", 5, {{8}, {}}, 7, 7,
-                     {otArchReadContinue, otArchReadComplete}, {2, 2}, 2},
+                     {otArchReadContinue, otArchReadComplete}, {2, 2}, 2, 2},
+        DownloadCase{"start record of another index ends at once", 9, {}, 7, 8, {otArchReadComplete}, {0}, 0, 0},
         DownloadCase{"more than announced goes on until an empty chunk", 2, {{8, 9}, {}}, 7, 7,
                      {otArchReadContinue, otArchReadComplete}, {3, 3}, 3}),
     [](const auto& info) {
@@ -184,6 +188,10 @@ TEST_F(LinkFixture, NamesReadAndWrite) {
   Receive(NamesReply(names));
   EXPECT_EQ(link->fMatNames, names);
   EXPECT_EQ(events, std::vector<TOperationType>{otNamesRead});
+  TMemoryGrid grid;
+  link->UpdateNamesGrid(grid);
+  link->ApplyNamesGrid(grid);
+  EXPECT_EQ(LastWrite(), BuildNamesWrite(names));
   Receive(AckReply(cmdNamesWrite));
   EXPECT_EQ(events.back(), otNamesWrite);
 }
@@ -299,6 +307,135 @@ TEST_F(LinkFixture, LineStatisticsCountWhatTheLineDropped) {
   EXPECT_TRUE(events.empty());
 }
 
+// A reply is acted on only while a request of its type is outstanding: a
+// stray one in the middle of a download writes nothing to the meter, changes
+// nothing held and ends nothing.
+TEST_F(LinkFixture, StrayRepliesDuringADownloadChangeNothing) {
+  TCoeffGroup group;
+  group.count = 2;
+  TMatNames names;
+  names.Entry(0)[0] = 'X';
+  struct Case {
+    const char* name;
+    TFrame frame;
+  } cases[] = {
+      {"coefficient write acknowledgement", AckReply(cmdCoeffsWrite)},
+      {"identity", DevInfoReply(0x0999)},
+      {"archive start", ArchStartReply(50, 1, Rec(50))},
+      {"names table", NamesReply(names)},
+      {"names write acknowledgement", AckReply(cmdNamesWrite)},
+      {"coefficient group", GroupReply(group)},
+      {"clock acknowledgement", AckReply(cmdClockWrite)},
+  };
+  link->Connect("ttyACM0");
+  Receive(DevInfoReply(0x0805));
+  link->ReadData();
+  Receive(ArchStartReply(7, 5, Rec(7)));
+  events.clear();
+  const TMatNames namesBefore = link->fMatNames;
+  for (const auto& c : cases) {
+    const size_t writes = port.writes.size();
+    const uint64_t refused = link->GetLineStats().RefusedReplies;
+    Receive(c.frame);
+    EXPECT_EQ(port.writes.size(), writes) << c.name;
+    EXPECT_TRUE(events.empty()) << c.name;
+    EXPECT_EQ(link->GetLineStats().RefusedReplies, refused + 1) << c.name;
+  }
+  EXPECT_EQ(link->fDevInfo.SerialNumber, 0x0805);
+  EXPECT_EQ(link->fMatNames, namesBefore);
+  EXPECT_EQ(link->fMatCoeffs[0].count, 0);
+  EXPECT_EQ(link->fArchive.size(), 1u);
+  // The download goes on as if nothing had come.
+  EXPECT_EQ(LastWrite(), BuildArchNext(7));
+  Receive(ChunkReply({Rec(8), Rec(9), Rec(10), Rec(11)}));
+  EXPECT_EQ(events, std::vector<TOperationType>{otArchReadComplete});
+  EXPECT_EQ(link->fArchive.size(), 5u);
+}
+
+TEST_F(LinkFixture, ChunksNobodyAskedForAreNotStored) {
+  link->Connect("ttyACM0");
+  Receive(ChunkReply({Rec(1), Rec(2)}));
+  link->ReadData();
+  Receive(ArchStartReply(7, 1, Rec(7)));  // a one-record archive asks for no chunk
+  Receive(ChunkReply({Rec(8)}));
+  EXPECT_EQ(link->fArchive.size(), 1u);
+  EXPECT_EQ(events, std::vector<TOperationType>{otArchReadComplete});
+}
+
+// Requests of different types overlap: a clock setting during a download.
+TEST_F(LinkFixture, AClockSettingDuringADownloadIsAnswered) {
+  link->ReadData();
+  Receive(ArchStartReply(7, 3, Rec(7)));
+  link->SynchronyzeClock();
+  Receive(AckReply(cmdClockWrite));
+  Receive(ChunkReply({Rec(8), Rec(9)}));
+  EXPECT_EQ(events, (std::vector<TOperationType>{otClockWrite, otArchReadComplete}));
+}
+
+// A meter that answers every chunk request with more records, past what it
+// announced and past what any meter holds, is cut off after the chunk that
+// passes 65,535 records; what arrived is kept and the download says so.
+TEST_F(LinkFixture, AnEndlessArchiveIsCutOffAfterWhatAMeterCanHold) {
+  link->ReadData();
+  Receive(ArchStartReply(0, 3, Rec(0)));
+  EXPECT_FALSE(link->DownloadCutShort());
+  std::vector<TBaseResult> chunk(100, Rec(1));
+  size_t chunks = 0;
+  while (events.empty() || events.back() != otArchReadComplete) {
+    ASSERT_EQ(LastType(), cmdArchNext);
+    ASSERT_LT(++chunks, 1000u) << "the download never ends";
+    Receive(ChunkReply(chunk));
+  }
+  EXPECT_TRUE(link->DownloadCutShort());
+  EXPECT_EQ(link->fArchive.size(), 1 + 100 * chunks);
+  EXPECT_GT(link->fArchive.size(), TTarn2Base::kMaxDownload);
+  EXPECT_LE(link->fArchive.size(), TTarn2Base::kMaxDownload + 100);
+  EXPECT_EQ(link->fLoadCtl.last_readed, 3) << "never more new results than announced";
+  link->ReadData();
+  EXPECT_FALSE(link->DownloadCutShort()) << "a new download starts afresh";
+}
+
+// The true count past 65,535 results held; GetResultCount keeps the meter's
+// 16-bit view.
+TEST_F(LinkFixture, ResultCountIsTrueBeyondSixteenBits) {
+  link->fArchive.resize(65536);
+  EXPECT_EQ(link->ResultCount(), 65536u);
+  EXPECT_EQ(link->GetResultCount(), 0);
+}
+
+// A lost reply costs one more read request, never a second write.
+TEST_F(LinkFixture, OnlyOutstandingReadsAreRepeated) {
+  EXPECT_FALSE(link->RepeatRequest()) << "nothing sent yet";
+  link->Connect("ttyACM0");
+  Receive(DevInfoReply(0x0805));
+  link->ReadData();
+  ASSERT_TRUE(link->RepeatRequest());
+  EXPECT_EQ(port.writes.back(), BuildArchStart());
+  Receive(ArchStartReply(7, 3, Rec(7)));
+  Receive(ArchStartReply(7, 3, Rec(7)));  // the answer to the repeated request
+  EXPECT_EQ(link->fArchive.size(), 1u);
+  ASSERT_TRUE(link->RepeatRequest());
+  EXPECT_EQ(port.writes.back(), BuildArchNext(7));
+  Receive(ChunkReply({Rec(8), Rec(9)}));
+  Receive(ChunkReply({Rec(8), Rec(9)}));
+  EXPECT_EQ(link->fArchive.size(), 3u);
+  EXPECT_FALSE(link->RepeatRequest()) << "the download has ended";
+
+  link->ReadMatCoeffs();
+  ASSERT_TRUE(link->RepeatRequest());
+  EXPECT_EQ(port.writes.back(), BuildNamesRead());
+  Receive(NamesReply({}));
+  ASSERT_TRUE(link->RepeatRequest());
+  EXPECT_EQ(port.writes.back(), BuildCoeffsGroupRead(0));
+
+  const size_t writes = port.writes.size();
+  link->SynchronyzeClock();
+  EXPECT_FALSE(link->RepeatRequest());
+  link->WriteMatCoeffs();
+  EXPECT_FALSE(link->RepeatRequest());
+  EXPECT_EQ(port.writes.size(), writes + 2);
+}
+
 TEST_F(LinkFixture, NamesReplyAfterAFinishedCoefficientReadAsksNothing) {
   link->ReadMatCoeffs();
   Receive(NamesReply({}));
@@ -321,6 +458,7 @@ TEST_F(LinkFixture, GroupReplyAfterTheFifthGroupIsIgnored) {
 TEST_F(LinkFixture, WrongCheckIsAccepted) {
   TFrame f = AckReply(cmdClockWrite);
   f[7] ^= 0xFF;
+  link->SynchronyzeClock();
   fake->Receive(f);
   EXPECT_EQ(events, std::vector<TOperationType>{otClockWrite});
 }
@@ -330,6 +468,8 @@ TEST_F(LinkFixture, WrongCheckIsAccepted) {
 TEST_F(LinkFixture, FrameHandlerIgnoresTheStartByte) {
   TFrame f = AckReply(cmdClockWrite);
   f[0] = 0x81;
+  link->SynchronyzeClock();
+  link->SynchronyzeClock();
   link->HandleRxBuf(f.data(), f.size());
   EXPECT_EQ(events, std::vector<TOperationType>{otClockWrite});
   fake->Receive(f);
@@ -341,6 +481,8 @@ TEST_F(LinkFixture, RepliesSplitOrJoinedAcrossReceiveEventsAllArrive) {
   const TFrame b = AckReply(cmdNamesWrite);
   TFrame both = a;
   both.insert(both.end(), b.begin(), b.end());
+  link->SynchronyzeClock();
+  link->ApplyNamesGrid(*std::make_unique<TMemoryGrid>(1, 20));
   fake->Receive(TFrame(both.begin(), both.begin() + 3));
   fake->Receive(TFrame(both.begin() + 3, both.end()));
   EXPECT_EQ(events, (std::vector<TOperationType>{otClockWrite, otNamesWrite}));
@@ -351,6 +493,7 @@ TEST_F(LinkFixture, ReopeningThePortForgetsAPartialFrame) {
   const TFrame a = AckReply(cmdClockWrite);
   fake->Receive(TFrame(a.begin(), a.begin() + 5));
   link->Connect("ttyACM0");
+  link->SynchronyzeClock();
   fake->Receive(a);
   EXPECT_EQ(events, std::vector<TOperationType>{otClockWrite});
 }
