@@ -59,6 +59,44 @@ std::vector<uint8_t> TLineFaults::Noise(size_t replySize) {
   return out;
 }
 
+void TLineFaults::EatingStart(std::vector<uint8_t>& out, size_t replySize) {
+  // A frame of 8 bytes up to the reply's own size: it ends inside the reply.
+  const size_t size = 8 + 4 * rnd_.Below((std::max<size_t>(replySize, 8) - 8) / 4 + 1);
+  out.push_back(kFrameStart);
+  out.push_back(uint8_t(size - 2));
+  out.push_back(uint8_t((size - 2) >> 8));
+}
+
+void TLineFaults::UsedTypeGarbage(std::vector<uint8_t>& out, uint8_t replyType) {
+  // Any type a reply may have but this one's, and never 9, which a client
+  // takes unasked.
+  static constexpr uint8_t kUsed[] = {1, 3, 4, 5, 6, 7, 8, 10};
+  uint8_t type = replyType;
+  while (type == replyType) type = kUsed[rnd_.Below(sizeof kUsed)];
+  const size_t size = 8 + 4 * rnd_.Below(140);
+  TFrame f = MakeFrame(type, size);
+  for (size_t i = 4; i < size; ++i) f[i] = uint8_t(rnd_.Below(256));
+  SealFrame(f);
+  out.insert(out.end(), f.begin(), f.end());
+}
+
+std::vector<std::vector<uint8_t>> TLineFaults::Carry(const std::vector<uint8_t>& reply, const TLineFaultSet& faults) {
+  std::vector<std::vector<uint8_t>> blocks;
+  // No draw for a fault that is off, so that a seed gives the same line as
+  // before the harsh faults existed.
+  if (faults.LosePercent && rnd_.Percent(faults.LosePercent)) return blocks;
+  const int copies = faults.DuplicatePercent && rnd_.Percent(faults.DuplicatePercent) ? 2 : 1;
+  for (int c = 0; c < copies; ++c) {
+    std::vector<uint8_t> bytes;
+    if (faults.Noise) bytes = Noise(reply.size());
+    if (faults.Garbage && rnd_.Percent(30)) UsedTypeGarbage(bytes, reply.size() > 3 ? reply[3] : 0);
+    if (faults.FalseStarts && rnd_.Percent(10)) EatingStart(bytes, reply.size());
+    bytes.insert(bytes.end(), reply.begin(), reply.end());
+    blocks.push_back(std::move(bytes));
+  }
+  return blocks;
+}
+
 std::vector<size_t> TLineFaults::Pieces(size_t size) {
   std::vector<size_t> cuts;
   if (size > 3 && rnd_.Percent(25)) cuts.push_back(1 + rnd_.Below(3));

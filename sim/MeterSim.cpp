@@ -17,6 +17,7 @@ bool TMeterSim::SetArchive(std::vector<TBaseResult> records) {
   for (const TBaseResult& r : archive_) position_[r.Idx] = -1;
   archive_ = std::move(records);
   for (size_t i = 0; i < archive_.size(); ++i) position_[archive_[i].Idx] = int32_t(i);
+  nextIdx_ = archive_.empty() ? 0 : archive_.back().Idx;
   return true;
 }
 
@@ -132,8 +133,66 @@ std::vector<TFrame> TMeterSim::Handle(const uint8_t* frame, size_t size) {
   }
   ++handled_[type];
   Note("request " + std::to_string(type) + ": " + note);
+  if (hostile_ != THostileMeter::None) return Spoil(type, std::move(reply));
   std::vector<TFrame> out;
   out.push_back(std::move(reply));
+  return out;
+}
+
+// A chunk of invented records after afterIdx, never empty.
+TFrame TMeterSim::RecordsChunk(uint16_t afterIdx) {
+  const size_t k = size_t(perChunk_);
+  TFrame f = MakeFrame(cmdArchNext, 12 + TBaseResult::kSize * k);
+  PutU16(&f[4], uint16_t(k));
+  TBaseResult r = archive_.empty() ? TBaseResult{} : archive_.back();
+  r.Idx = afterIdx;
+  for (size_t i = 0; i < k; ++i) {
+    ++r.Idx;
+    ++r.Num;
+    r.Encode(&f[8 + TBaseResult::kSize * i]);
+  }
+  return Sealed(std::move(f));
+}
+
+std::vector<TFrame> TMeterSim::Spoil(uint8_t type, TFrame reply) {
+  std::vector<TFrame> out;
+  switch (hostile_) {
+    case THostileMeter::Endless:
+      if (type == cmdArchStart) {
+        PutU16(&reply[6], 65535);
+        reply = Sealed(std::move(reply));
+      } else if (type == cmdArchNext) {
+        reply = RecordsChunk(nextIdx_);
+        nextIdx_ = uint16_t(nextIdx_ + perChunk_);
+      }
+      out.push_back(std::move(reply));
+      break;
+    case THostileMeter::Beyond:
+      if (type == cmdArchNext) {
+        if (GetU16(&reply[4]) == 0) {
+          reply = RecordsChunk(nextIdx_);
+          nextIdx_ = uint16_t(nextIdx_ + perChunk_);
+        }
+        out.push_back(std::move(reply));
+        out.push_back(RecordsChunk(uint16_t(nextIdx_ + 0x8000)));  // unasked
+      } else {
+        out.push_back(std::move(reply));
+      }
+      break;
+    case THostileMeter::Random: {
+      TFrame f = MakeFrame(type, kMaxFrame);
+      for (size_t i = 4; i < f.size(); ++i) f[i] = uint8_t(rnd_.Below(256));
+      out.push_back(Sealed(std::move(f)));
+      break;
+    }
+    case THostileMeter::Header:
+      reply.resize(4);
+      out.push_back(std::move(reply));
+      break;
+    case THostileMeter::None:
+      out.push_back(std::move(reply));
+      break;
+  }
   return out;
 }
 

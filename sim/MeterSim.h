@@ -12,8 +12,19 @@
 #include "device/FrameAssembler.h"
 #include "device/Frames.h"
 #include "device/Tarn2Records.h"
+#include "sim/SimRandom.h"
 
 namespace tarn2 {
+
+// Meters that break the protocol, to prove that a client ends in bounded
+// time and memory whatever a meter sends.
+enum class THostileMeter {
+  None,
+  Endless,  // announces 65,535 records and answers every chunk request with records
+  Beyond,   // serves its archive, then keeps sending records past it, and pushes chunks unasked
+  Random,   // answers every request with a frame of the largest size and random bytes
+  Header,   // sends the first bytes of each reply and nothing more
+};
 
 class TMeterSim {
  public:
@@ -55,6 +66,13 @@ class TMeterSim {
   uint32_t Rejected() const { return rejected_; }
   void ResetCounters();
 
+  // Turns the meter hostile; its random bytes follow the seed.
+  void SetHostile(THostileMeter kind, uint64_t seed) {
+    hostile_ = kind;
+    rnd_ = TSimRandom(seed);
+  }
+  THostileMeter Hostile() const { return hostile_; }
+
   // Called with one line per request handled or rejected, for logs.
   std::function<void(const std::string& note)> OnRequest;
 
@@ -68,6 +86,8 @@ class TMeterSim {
   bool StoreGroup(const uint8_t* frame, size_t size);
   void Note(const std::string& text) const;
   std::vector<TFrame> Reject(const std::string& why);
+  std::vector<TFrame> Spoil(uint8_t type, TFrame reply);
+  TFrame RecordsChunk(uint16_t afterIdx);
 
   std::vector<TBaseResult> archive_;
   std::vector<int32_t> position_;  // by Idx: position in archive_, or -1
@@ -75,6 +95,9 @@ class TMeterSim {
   std::array<uint32_t, 256> handled_{};
   uint32_t rejected_ = 0;
   TFrameAssembler assembler_;
+  THostileMeter hostile_ = THostileMeter::None;
+  TSimRandom rnd_{1};
+  uint16_t nextIdx_ = 0;  // Idx of the next invented record
 };
 
 }  // namespace tarn2

@@ -42,11 +42,10 @@ void TSimComPort::Write(const uint8_t* data, size_t size) {
   Written.emplace_back(data, data + size);
   std::vector<TFrame> replies = meter_->Feed(data, size);
   if (Silent) return;
+  TLineFaultSet set = faults_.Harsh;
+  set.Noise = set.Noise || faults_.Noise;
   for (TFrame& reply : replies) {
-    TEvent e;
-    if (faults_.Noise) e.bytes = line_.Noise(reply.size());
-    e.bytes.insert(e.bytes.end(), reply.begin(), reply.end());
-    queue_.push_back(std::move(e));
+    for (auto& bytes : line_.Carry(reply, set)) queue_.push_back({std::move(bytes), {}});
   }
 }
 

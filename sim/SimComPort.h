@@ -24,6 +24,7 @@ class TSimComPort : public TComPort {
     bool Cut = false;    // each reply in one to four pieces
     bool Noise = false;  // line noise before replies
     uint64_t Seed = 1;
+    TLineFaultSet Harsh;  // false starts, lost and doubled replies, garbage
   };
 
   // The port answers to the given name (more with AddName).

@@ -39,6 +39,15 @@ std::string SimUsage() {
          "                    (comments empty) and exit without serving\n"
          "  --cut             write replies in random pieces with pauses of 0-5 ms\n"
          "  --noise           put random line noise before replies\n"
+         "  --false-starts    now and then a start byte whose length ends inside the\n"
+         "                    reply, so that the reply is lost to the receiver\n"
+         "  --garbage         now and then a frame of another used type, random bytes\n"
+         "  --lose PCT        lose PCT percent of the replies whole (0..100)\n"
+         "  --duplicate PCT   send PCT percent of the replies twice (0..100)\n"
+         "  --hostile KIND    break the protocol: endless (announce 65535 records and\n"
+         "                    never end), beyond (records past the archive, and chunks\n"
+         "                    unasked), random (largest frames of random bytes), header\n"
+         "                    (the first bytes of each reply only)\n"
          "  --silent          read requests, never answer\n"
          "  --unplug-after N  after N replies close the port and exit\n"
          "  --log             one line per request on standard error\n"
@@ -124,7 +133,30 @@ bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& out, std
     } else if (name == "--cut") {
       if (!flag(out.Cut)) return false;
     } else if (name == "--noise") {
-      if (!flag(out.Noise)) return false;
+      if (!flag(out.Line.Noise)) return false;
+    } else if (name == "--false-starts") {
+      if (!flag(out.Line.FalseStarts)) return false;
+    } else if (name == "--garbage") {
+      if (!flag(out.Line.Garbage)) return false;
+    } else if (name == "--lose") {
+      if (!number(100, v)) return false;
+      out.Line.LosePercent = unsigned(v);
+    } else if (name == "--duplicate") {
+      if (!number(100, v)) return false;
+      out.Line.DuplicatePercent = unsigned(v);
+    } else if (name == "--hostile") {
+      std::string kind;
+      if (!value(kind)) return false;
+      static const std::pair<const char*, THostileMeter> kKinds[] = {{"endless", THostileMeter::Endless},
+                                                                     {"beyond", THostileMeter::Beyond},
+                                                                     {"random", THostileMeter::Random},
+                                                                     {"header", THostileMeter::Header}};
+      const auto it = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const auto& k) { return kind == k.first; });
+      if (it == std::end(kKinds)) {
+        error = "--hostile: endless, beyond, random or header, not \"" + kind + "\"";
+        return false;
+      }
+      out.Hostile = it->second;
     } else if (name == "--silent") {
       if (!flag(out.Silent)) return false;
     } else if (name == "--log") {
@@ -146,6 +178,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& out, std
 
 bool SetUpMeter(const TSimOptions& opt, TMeterSim& meter, std::string& error, std::vector<std::string>& warnings) {
   meter.SetRecordsPerChunk(opt.Chunk);
+  meter.SetHostile(opt.Hostile, opt.Seed);
   meter.Info = SimDeviceInfo(opt.Serial);
   std::vector<TBaseResult> records;
   if (opt.Archive.empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/LineFaults.h"
 #include "sim/MeterSim.h"
 
 namespace tarn2 {
@@ -20,7 +21,8 @@ struct TSimOptions {
   std::string Archive;  // serve this archive file's results
   std::string Save;     // write the meter's archive to this file and quit
   bool Cut = false;
-  bool Noise = false;
+  TLineFaultSet Line;  // --noise and the harsh faults
+  THostileMeter Hostile = THostileMeter::None;
   bool Silent = false;
   std::optional<uint32_t> UnplugAfter;
   bool Log = false;

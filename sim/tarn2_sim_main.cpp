@@ -185,19 +185,18 @@ int main(int argc, char** argv) {
     }
     for (const TFrame& reply : meter.Feed(buf.data(), size_t(n))) {
       if (opt.Silent || gStop || unplugDue()) continue;
-      std::vector<uint8_t> bytes;
-      if (opt.Noise) bytes = line.Noise(reply.size());
-      bytes.insert(bytes.end(), reply.begin(), reply.end());
       bool sent = true;
-      if (opt.Cut) {
-        size_t at = 0;
-        for (size_t piece : line.Pieces(bytes.size())) {
-          if (at > 0) std::this_thread::sleep_for(std::chrono::microseconds(line.PauseMicros()));
-          sent = pty.WriteAll(bytes.data() + at, piece) && sent;
-          at += piece;
+      for (const auto& bytes : line.Carry(reply, opt.Line)) {
+        if (opt.Cut) {
+          size_t at = 0;
+          for (size_t piece : line.Pieces(bytes.size())) {
+            if (at > 0) std::this_thread::sleep_for(std::chrono::microseconds(line.PauseMicros()));
+            sent = pty.WriteAll(bytes.data() + at, piece) && sent;
+            at += piece;
+          }
+        } else {
+          sent = pty.WriteAll(bytes.data(), bytes.size()) && sent;
         }
-      } else {
-        sent = pty.WriteAll(bytes.data(), bytes.size());
       }
       if (!sent && opt.Log) Log("reply type " + std::to_string(reply[3]) + " not taken by the port");
       ++replies;

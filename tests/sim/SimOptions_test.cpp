@@ -16,7 +16,7 @@ TEST(SimOptions, DefaultsWithoutArguments) {
   EXPECT_EQ(o.Serial, 0x0805);
   EXPECT_EQ(o.Chunk, 50);
   EXPECT_TRUE(o.Archive.empty());
-  EXPECT_FALSE(o.Cut || o.Noise || o.Silent || o.Log || o.Help);
+  EXPECT_FALSE(o.Cut || o.Line.Noise || o.Silent || o.Log || o.Help);
   EXPECT_FALSE(o.UnplugAfter.has_value());
   EXPECT_FALSE(o.FirstIdx.has_value());
 }
@@ -34,7 +34,7 @@ TEST(SimOptions, ParsesEveryOption) {
   EXPECT_EQ(o.Serial, 0x1FFF);
   EXPECT_EQ(o.Chunk, 1638);
   EXPECT_EQ(o.FirstIdx, 65535);
-  EXPECT_TRUE(o.Cut && o.Noise && o.Silent && o.Log && o.Help);
+  EXPECT_TRUE(o.Cut && o.Line.Noise && o.Silent && o.Log && o.Help);
   EXPECT_EQ(o.UnplugAfter, 3u);
 
   ASSERT_TRUE(ParseSimOptions({"--serial=2053", "--archive", "a b.tarn2", "--unplug-after=0", "--save", "t.tarn2"}, o,
