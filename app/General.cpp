@@ -264,7 +264,9 @@ QString TMainForm::StatusText() const { return StatusPanel0->text(); }
 
 // --- views --------------------------------------------------------------------
 
+// The comment box is emptied with the table; what it held stays with its result.
 void TMainForm::ShowProgressView() {
+  DetachComment();
   ResultArea->hide();
   ProgressBarLoad->show();
   ProgressBarLoad->setValue(0);
@@ -486,12 +488,11 @@ bool TMainForm::PrepareLink(TDevVersion generation) {
     return true;
   }
   if (generation == dev2) {
-    StoreComment();
+    DetachComment();
     DeviceLink = NewLink();
     connectedPort_.clear();
     ReplyTimer->stop();
     downloading_ = false;
-    commentGrad_ = commentIndex_ = -1;
   }
   if (DeviceLink) {
     DeviceLink->SetLang(Config.Lang);

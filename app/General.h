@@ -86,6 +86,7 @@ class TMainForm : public QMainWindow {
   void TabControlTableChange();
   void BasicGridSelectCell(int column, int row);
   void StoreComment();
+  void DetachComment();
   void ShowComment(int32_t grad, int32_t index);
   void CopyGridRows(int first, int count);
 

@@ -178,10 +178,8 @@ void TMainForm::sDevSelectBoxChange() {
   const int index = sDevSelectBox->currentIndex();
   if (index < 0 || index >= int(DeviceList.size()) || sDevSelectBox->currentText().isEmpty()) return;
   const TPortAssoc a = DeviceList[size_t(index)];
-  StoreComment();
   PrepareLink(a.Version);
   ShowProgressView();
-  commentGrad_ = commentIndex_ = -1;  // the box was emptied; it edits nothing now
   CurrentFileName.clear();
   SaveDialogFileName.clear();
   if (!DeviceLink) return;
