@@ -62,11 +62,14 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), e
   CreateStatusBar();
   ConnectCommands();
 
-  DevChangeTimer = new QTimer(this);
-  DevChangeTimer->setObjectName(QStringLiteral("DevChangeTimer"));
-  DevChangeTimer->setSingleShot(true);
-  DevChangeTimer->setInterval(200);
-  connect(DevChangeTimer, &QTimer::timeout, this, &TMainForm::DevChangeTimerTimer);
+  Discovery = new TDeviceDiscovery({env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs}, this);
+  Discovery->setObjectName(QStringLiteral("Discovery"));
+  Discovery->ListedPorts = [this] {
+    std::vector<std::string> ports;
+    for (const TPortAssoc& a : DeviceList) ports.push_back(a.Port);
+    return ports;
+  };
+  Discovery->OnPortChange = [this](const std::string& port, bool arrived) { UpdateDeviceList(port, arrived); };
   ReplyTimer = new QTimer(this);
   ReplyTimer->setObjectName(QStringLiteral("ReplyTimer"));
   ReplyTimer->setSingleShot(true);

@@ -7,10 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/DeviceDiscovery.h"
 #include "config/Config.h"
 #include "device/MeterPorts.h"
 #include "device/Tarn2Base.h"
 #include "i18n/trans.h"
+#include "qt/LinkWait.h"
 
 class QAction;
 class QComboBox;
@@ -39,14 +41,7 @@ struct TMainFormEnv {
   std::vector<std::string> meterPorts;        // --meter-port paths
   QString archiveFile;                        // first command-line word, if any
   std::function<int32_t()> chooseLanguage;    // first run
-  int probeTimeoutMs = 2000;
-};
-
-// One listed meter.
-struct TPortAssoc {
-  std::string Port;
-  std::u16string Name;
-  tarn2::TDevVersion Version = tarn2::devUnknown;
+  int probeTimeoutMs = tarn2::kProbeTimeoutMs;
 };
 
 class TMainForm : public QMainWindow {
@@ -74,12 +69,8 @@ class TMainForm : public QMainWindow {
 
   // --- device list
   void ScanDevices();
-  void OnDeviceChange();
-  void DevChangeTimerTimer();
-  std::pair<int, std::string> FindPortChange();
   void UpdateDeviceList(const std::string& port, bool arrived);
   void sDevSelectBoxChange();
-  std::vector<std::string> EnumerateMeterPorts() const;
 
   // --- results
   void CmdComplete(tarn2::TOperationType CMD);
@@ -144,7 +135,6 @@ class TMainForm : public QMainWindow {
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QProgressBar* ProgressBarLoad = nullptr;
-  QTimer* DevChangeTimer = nullptr;
   QTimer* ReplyTimer = nullptr;  // an exchange without reply for 3 s has failed
   int StatusPanel0Width = 0;  // half the status bar; the text may run on while no progress shows
 
@@ -170,7 +160,6 @@ class TMainForm : public QMainWindow {
   bool MeterSelected();  // says "Device not selected" when not
   std::pair<int, int> SelectedRows() const;  // Top, Bottom grid rows
   std::shared_ptr<tarn2::ITarn2> NewLink();
-  std::optional<TPortAssoc> Probe(const std::string& port, bool inCurrentLanguage);
 
   void ExchangeStarted(bool download);
   void ReplyTimerTimer();
@@ -194,9 +183,7 @@ class TMainForm : public QMainWindow {
   int32_t commentIndex_ = -1;
   bool configWritten_ = false;
   bool fitPending_ = false;
-  bool probing_ = false;
-  bool changeDuringProbe_ = false;  // a device change came while a probe waited
   std::string connectedPort_;      // the port DeviceLink was connected to
   std::vector<QTranslator*> translators_;
-  std::vector<std::string> polledPorts_;
+  TDeviceDiscovery* Discovery = nullptr;  // follows the plugged meters; holds DevChangeTimer
 };
