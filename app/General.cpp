@@ -62,11 +62,14 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), e
   CreateStatusBar();
   ConnectCommands();
 
-  DevChangeTimer = new QTimer(this);
-  DevChangeTimer->setObjectName(QStringLiteral("DevChangeTimer"));
-  DevChangeTimer->setSingleShot(true);
-  DevChangeTimer->setInterval(200);
-  connect(DevChangeTimer, &QTimer::timeout, this, &TMainForm::DevChangeTimerTimer);
+  Discovery = new TDeviceDiscovery({env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs}, this);
+  Discovery->setObjectName(QStringLiteral("Discovery"));
+  Discovery->ListedPorts = [this] {
+    std::vector<std::string> ports;
+    for (const TPortAssoc& a : DeviceList) ports.push_back(a.Port);
+    return ports;
+  };
+  Discovery->OnPortChange = [this](const std::string& port, bool arrived) { UpdateDeviceList(port, arrived); };
   ReplyTimer = new QTimer(this);
   ReplyTimer->setObjectName(QStringLiteral("ReplyTimer"));
   ReplyTimer->setSingleShot(true);
@@ -264,7 +267,9 @@ QString TMainForm::StatusText() const { return StatusPanel0->text(); }
 
 // --- views --------------------------------------------------------------------
 
+// The comment box is emptied with the table; what it held stays with its result.
 void TMainForm::ShowProgressView() {
+  DetachComment();
   ResultArea->hide();
   ProgressBarLoad->show();
   ProgressBarLoad->setValue(0);
@@ -486,12 +491,11 @@ bool TMainForm::PrepareLink(TDevVersion generation) {
     return true;
   }
   if (generation == dev2) {
-    StoreComment();
+    DetachComment();
     DeviceLink = NewLink();
     connectedPort_.clear();
     ReplyTimer->stop();
     downloading_ = false;
-    commentGrad_ = commentIndex_ = -1;
   }
   if (DeviceLink) {
     DeviceLink->SetLang(Config.Lang);

@@ -7,10 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/DeviceDiscovery.h"
 #include "config/Config.h"
 #include "device/MeterPorts.h"
 #include "device/Tarn2Base.h"
 #include "i18n/trans.h"
+#include "qt/LinkWait.h"
 
 class QAction;
 class QComboBox;
@@ -39,14 +41,7 @@ struct TMainFormEnv {
   std::vector<std::string> meterPorts;        // --meter-port paths
   QString archiveFile;                        // first command-line word, if any
   std::function<int32_t()> chooseLanguage;    // first run
-  int probeTimeoutMs = 2000;
-};
-
-// One listed meter.
-struct TPortAssoc {
-  std::string Port;
-  std::u16string Name;
-  tarn2::TDevVersion Version = tarn2::devUnknown;
+  int probeTimeoutMs = tarn2::kProbeTimeoutMs;
 };
 
 class TMainForm : public QMainWindow {
@@ -58,6 +53,19 @@ class TMainForm : public QMainWindow {
   // Start-up after construction: the command-line file and the meter scan.
   void Start();
 
+  void SetLanguage(int32_t value);
+  int32_t Language() const { return CurLang; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Tests and benchmarks read the window's state through it; its widgets
+  // they find by objectName.
+  friend struct TMainFormTestAccess;
+
   // --- configuration and views
   void LoadConfig();
   void SaveConfig();
@@ -65,36 +73,62 @@ class TMainForm : public QMainWindow {
   void ShowProgressView();
   void ShowTableView();
   bool PrepareLink(tarn2::TDevVersion generation);
-  void SetLanguage(int32_t value);
-  int32_t Language() const { return CurLang; }
   void FormResize();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateCentralArea();
+  void CreateStatusBar();
+  void ConnectCommands();
+  void ApplyPlacement(const tarn2::TPlacement& p);
+  tarn2::TPlacement CurrentPlacement() const;
+  void LoadLanguageFiles();
 
   // --- language menu
   void ActionLangSelectExecute();
 
   // --- device list
   void ScanDevices();
-  void OnDeviceChange();
-  void DevChangeTimerTimer();
-  std::pair<int, std::string> FindPortChange();
   void UpdateDeviceList(const std::string& port, bool arrived);
   void sDevSelectBoxChange();
-  std::vector<std::string> EnumerateMeterPorts() const;
+  bool MeterSelected();  // says "Device not selected" when not
+  std::shared_ptr<tarn2::ITarn2> NewLink();
 
   // --- results
   void CmdComplete(tarn2::TOperationType CMD);
   void TabControlTableChange();
   void BasicGridSelectCell(int column, int row);
   void StoreComment();
+  void DetachComment();
   void ShowComment(int32_t grad, int32_t index);
   void CopyGridRows(int first, int count);
+  std::pair<int, int> SelectedRows() const;  // Top, Bottom grid rows
+  void ExchangeStarted(bool download);
+  void ReplyTimerTimer();
 
   // --- files
   bool OpenArchiveFile(const QString& FileName);  // false after an error box
   static QString GetFilterExtension(QString filter, int32_t n);
   void SaveDialogPath();
 
+  // Status panel 0.
+  void SetStatus(const std::u16string& text);
+  QString StatusText() const;
+
+  // --- commands
+  void ActionReadExecute();
+  void ActionClockExecute();
+  void ActionRemoveExecute();
+  void ActionOpenExecute();
+  void ActionSaveExecute();
+  void ActionSaveAsExecute();
+  void ActionCloseFileExecute();
+  void ActionMatNamesExecute();
+  void ActionMatCoeffsExecute();
+  void ActionHelpExecute();
+
   // --- state
+  TMainFormEnv env_;
   int32_t lastSelectRow = 0;
   int32_t CurLang = 0;
   int32_t ReportFirstLine = 0;
@@ -105,6 +139,15 @@ class TMainForm : public QMainWindow {
   QString CurrentFileName;
   QString SaveDialogFileName;
   QString DialogFolder;  // where the file dialogs open: the data folder after a first run
+  // The result whose comment the comment box shows, and edits: (kind, index).
+  int32_t commentGrad_ = -1;
+  int32_t commentIndex_ = -1;
+  bool configWritten_ = false;
+  bool fitPending_ = false;
+  bool downloading_ = false;
+  std::string connectedPort_;  // the port DeviceLink was connected to
+  std::vector<QTranslator*> translators_;
+  int StatusPanel0Width = 0;  // half the status bar; the text may run on while no progress shows
 
   // --- controls
   QMenu* smFile = nullptr;
@@ -143,59 +186,6 @@ class TMainForm : public QMainWindow {
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QProgressBar* ProgressBarLoad = nullptr;
-  QTimer* DevChangeTimer = nullptr;
   QTimer* ReplyTimer = nullptr;  // an exchange without reply for 3 s has failed
-  int StatusPanel0Width = 0;  // half the status bar; the text may run on while no progress shows
-
-  // Status panel 0.
-  void SetStatus(const std::u16string& text);
-  QString StatusText() const;
-
- protected:
-  void resizeEvent(QResizeEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void CreateActions();
-  void CreateMenus();
-  void CreateToolBar();
-  void CreateCentralArea();
-  void CreateStatusBar();
-  void ConnectCommands();
-  void ApplyPlacement(const tarn2::TPlacement& p);
-  tarn2::TPlacement CurrentPlacement() const;
-  void LoadLanguageFiles();
-  bool MeterSelected();  // says "Device not selected" when not
-  std::pair<int, int> SelectedRows() const;  // Top, Bottom grid rows
-  std::shared_ptr<tarn2::ITarn2> NewLink();
-  std::optional<TPortAssoc> Probe(const std::string& port, bool inCurrentLanguage);
-
-  void ExchangeStarted(bool download);
-  void ReplyTimerTimer();
-  bool downloading_ = false;
-
-  // Commands
-  void ActionReadExecute();
-  void ActionClockExecute();
-  void ActionRemoveExecute();
-  void ActionOpenExecute();
-  void ActionSaveExecute();
-  void ActionSaveAsExecute();
-  void ActionCloseFileExecute();
-  void ActionMatNamesExecute();
-  void ActionMatCoeffsExecute();
-  void ActionHelpExecute();
-
-  TMainFormEnv env_;
-  // The result whose comment the comment box shows, and edits: (kind, index).
-  int32_t commentGrad_ = -1;
-  int32_t commentIndex_ = -1;
-  bool configWritten_ = false;
-  bool fitPending_ = false;
-  bool probing_ = false;
-  bool changeDuringProbe_ = false;  // a device change came while a probe waited
-  std::string connectedPort_;      // the port DeviceLink was connected to
-  std::vector<QTranslator*> translators_;
-  std::vector<std::string> polledPorts_;
+  TDeviceDiscovery* Discovery = nullptr;  // follows the plugged meters; holds DevChangeTimer
 };

@@ -54,10 +54,8 @@ bool TMainForm::OpenArchiveFile(const QString& FileName) {
     const int dot = FileName.lastIndexOf(QLatin1Char('.'));
     const QString ext = QLatin1Char('.') + (dot >= 0 ? FileName.mid(dot + 1) : FileName);
     if (ext != GetFilterExtension(kFilterSpec, 2)) throw TFileCommandError(unreadable.toStdString());
-    StoreComment();
     PrepareLink(dev2);
     ShowProgressView();
-    commentGrad_ = commentIndex_ = -1;  // the box was emptied; it edits nothing now
     sDevSelectBox->setCurrentIndex(-1);
     if (!DeviceLink->LoadFromFile(FileName.toStdString())) throw TFileCommandError(unreadable.toStdString());
     const TArchDupStat st = DeviceLink->RemoveDuplicates();
@@ -129,7 +127,6 @@ void TMainForm::ActionCloseFileExecute() {
   SaveDialogFileName.clear();
   sDevSelectBox->setCurrentIndex(-1);
   ShowProgressView();
-  commentGrad_ = commentIndex_ = -1;
   DeviceLink.reset();
   connectedPort_.clear();
   ReplyTimer->stop();

@@ -89,8 +89,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     }
     case otArchReadComplete: {
       // Removing duplicates reorders the results: no index shown before holds.
-      StoreComment();
-      commentGrad_ = commentIndex_ = -1;
+      DetachComment();
       lastSelectRow = 0;
       const TArchDupStat st = DeviceLink->RemoveDuplicates();
       SetStatus(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ");
@@ -119,11 +118,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
 
 void TMainForm::ActionReadExecute() {
   if (!MeterSelected()) return;
-  // The box is emptied with the table; what it held stays with its result,
-  // and it edits nothing until the table returns.
-  StoreComment();
   ShowProgressView();
-  commentGrad_ = commentIndex_ = -1;
   SetStatus(msg::ArchiveReading[Config.Lang]);
   ExchangeStarted(true);
   DeviceLink->ReadData();
@@ -198,6 +193,13 @@ void TMainForm::ShowComment(int32_t grad, int32_t index) {
                        (BasicGrid->FixedRows() > 0 && index < BasicGrid->RowCount() - BasicGrid->FixedRows());
   CommentMemo->setEnabled(DeviceLink && index >= 0 && onTable);
   CommentMemo->blockSignals(false);
+}
+
+// Before the results shown change: the box's text is stored with its result,
+// and the box edits nothing until ShowComment gives it a result again.
+void TMainForm::DetachComment() {
+  StoreComment();
+  commentGrad_ = commentIndex_ = -1;
 }
 
 // The box's text goes to the result whose comment it shows, so no comment is

@@ -7,13 +7,11 @@
 #include "cli/FileAccess.h"
 #include "cli/MeterSession.h"
 #include "base/Utf.h"
+#include "qt/LinkWait.h"
 #include "qt/PortList.h"
 
 namespace tarn2::cli {
 namespace {
-
-// Bound of the identity wait when probing a port.
-constexpr int kProbeMs = 2000;
 
 std::string Hex(const uint8_t* p, size_t n) {
   std::string s;
@@ -44,7 +42,7 @@ void RunPorts(const TCliOptions& o) {
   for (const std::string& port : ports) {
     TMeterSession s(o.lang);
     try {
-      s.Connect(port, kProbeMs);
+      s.Connect(port, kProbeTimeoutMs);
     } catch (const TCliFailure& f) {
       PrintError(FromUtf8(port) + u": " + f.message);
       continue;

@@ -1,13 +1,11 @@
 #pragma once
 // Drives one device link from the command line: runs Qt's event loop until
 // the exchange ends, the meter goes away, or it stays silent for too long.
-#include <QEventLoop>
-#include <QTimer>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "device/Tarn2Base.h"
+#include "qt/LinkWait.h"
 
 namespace tarn2::cli {
 
@@ -16,7 +14,6 @@ class TMeterSession {
   static constexpr int kSilenceMs = 3000;
 
   explicit TMeterSession(TLang lang);
-  ~TMeterSession();
 
   // Connects to the port and waits for the meter's identity. Throws
   // TCliFailure with the reason in the user's language.
@@ -28,15 +25,11 @@ class TMeterSession {
   TTarn2Base& Link() { return *link_; }
 
  private:
-  void Wait(int silenceMs);
+  void Finish(TLinkWait::TEnd end);
 
   TLang lang_;
   std::shared_ptr<TTarn2Base> link_;
-  QEventLoop loop_;
-  QTimer watchdog_;
-  std::optional<TOperationType> waitingFor_;
-  bool done_ = false;
-  bool lost_ = false;
+  TLinkWait* exchange_ = nullptr;  // the wait of Run while it runs
 };
 
 }  // namespace tarn2::cli

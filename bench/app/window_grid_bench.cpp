@@ -16,10 +16,14 @@
 #include "archive/GridFit.h"
 #include "archive/MemoryGrid.h"
 #include "qt/QtComPort.h"
+#include "support/MainFormAccess.h"
 #include "ui/StringGridView.h"
 
 namespace tarn2::bench {
 namespace {
+
+using test::Child;
+using test::FormAccess;
 
 constexpr int kRows = 65535;
 constexpr int kCols = 7;
@@ -72,9 +76,10 @@ std::shared_ptr<ITarn2> LinkWithResults() {
 struct TShownWindow {
   TBenchEnv env;
   TMainForm form{env.Env()};
+  TStringGridView* grid = Child<TStringGridView>(form, "BasicGrid");  // found once, outside the timing
   TShownWindow() {
     form.resize(1024, 700);
-    form.ShowTableView();
+    FormAccess::ShowTableView(form);
     form.show();
     WaitExposed(form);
   }
@@ -84,12 +89,12 @@ void BM_WindowGridDirect(benchmark::State& state) {
   const auto texts = Texts();
   TShownWindow w;
   TMemoryGrid memory;
-  memory.SetClientWidth(w.form.BasicGrid->ClientWidth());
+  memory.SetClientWidth(w.grid->ClientWidth());
   double viewTotal = 0, memoryTotal = 0;
   for (auto _ : state) {
     viewTotal += Seconds([&] {
-      FillDirect(*w.form.BasicGrid, texts);
-      w.form.BasicGrid->viewport()->repaint();
+      FillDirect(*w.grid, texts);
+      w.grid->viewport()->repaint();
     });
     memoryTotal += Seconds([&] { FillDirect(memory, texts); });
   }
@@ -102,20 +107,20 @@ void BM_WindowGridUpdateResultGrid(benchmark::State& state) {
   auto link = LinkWithResults();
   TShownWindow w;
   TMemoryGrid memory;
-  memory.SetClientWidth(w.form.BasicGrid->ClientWidth());
+  memory.SetClientWidth(w.grid->ClientWidth());
   double viewTotal = 0, memoryTotal = 0;
   for (auto _ : state) {
     viewTotal += Seconds([&] {
-      link->UpdateResultGrid(0, *w.form.BasicGrid);
-      FitGridColumns(*w.form.BasicGrid);
-      w.form.BasicGrid->viewport()->repaint();
+      link->UpdateResultGrid(0, *w.grid);
+      FitGridColumns(*w.grid);
+      w.grid->viewport()->repaint();
     });
     memoryTotal += Seconds([&] {
       link->UpdateResultGrid(0, memory);
       FitGridColumns(memory);
     });
   }
-  if (w.form.BasicGrid->RowCount() != kRows + 1 || w.form.BasicGrid->ColCount() != kCols)
+  if (w.grid->RowCount() != kRows + 1 || w.grid->ColCount() != kCols)
     state.SkipWithError("the table has not the expected shape");
   state.counters["vs_memory_grid"] = viewTotal / memoryTotal;
   state.SetItemsProcessed(state.iterations() * kRows);

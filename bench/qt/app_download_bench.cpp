@@ -17,10 +17,14 @@
 #include <memory>
 
 #include "app/General.h"
+#include "support/MainFormAccess.h"
 #include "support/SimProcess.h"
 #include "ui/Dialogs.h"
 
 namespace {
+
+using tarn2::test::Child;
+using tarn2::test::FormAccess;
 
 const QStringList kSimArgs = {QStringLiteral("--results"), QStringLiteral("65535")};
 
@@ -52,7 +56,7 @@ struct Window {
     QEventLoop loop;
     QTimer check, limit;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-      if (form->StatusText().startsWith(QStringLiteral("Архив прочитан"))) loop.quit();
+      if (FormAccess::StatusText(*form).startsWith(QStringLiteral("Архив прочитан"))) loop.quit();
     });
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     check.start(1);
@@ -83,7 +87,7 @@ void BM_WindowDownload65535(benchmark::State& state) {
     state.SetIterationTime(s);
     window += s;
     ctl += CtlDownload();
-    if (!w.form->StatusText().startsWith(QStringLiteral("Архив прочитан")))
+    if (!FormAccess::StatusText(*w.form).startsWith(QStringLiteral("Архив прочитан")))
       state.SkipWithError("the download did not finish");
   }
   state.counters["tarn2ctl_s"] = ctl / double(state.iterations());
@@ -95,9 +99,10 @@ void BM_TabSwitch65535(benchmark::State& state) {
   tarn2::test::TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), kSimArgs);
   Window w(sim.Port());
   w.Download();
+  QTabBar* tabs = Child<QTabBar>(*w.form, "TabControlTable");
   for (auto _ : state) {
-    w.form->TabControlTable->setCurrentIndex(1);
-    w.form->TabControlTable->setCurrentIndex(0);
+    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(0);
     QApplication::processEvents();
   }
 }

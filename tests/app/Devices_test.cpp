@@ -22,11 +22,11 @@ class Devices : public ::testing::Test {
   TMainForm& f() { return *w.form; }
   QStringList Listed() {
     QStringList out;
-    for (int i = 0; i < f().sDevSelectBox->count(); ++i) out << f().sDevSelectBox->itemText(i);
+    for (int i = 0; i < w.sDevSelectBox()->count(); ++i) out << w.sDevSelectBox()->itemText(i);
     return out;
   }
   bool WaitListed(int n, int timeoutMs = 4000) {
-    return WaitFor([&] { return f().sDevSelectBox->count() == n; }, timeoutMs);
+    return WaitFor([&] { return w.sDevSelectBox()->count() == n; }, timeoutMs);
   }
 };
 
@@ -36,11 +36,11 @@ TEST_F(Devices, StartUpWithOneMeterDownloadsAndShowsTheTable) {
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   EXPECT_EQ(w.Status(), ArchiveStat(0, 5, 5));
   EXPECT_EQ(Listed(), QStringList{TFakeMeters::Title(0x0805)});
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
-  EXPECT_FALSE(f().ResultArea->isHidden());
-  EXPECT_TRUE(f().ProgressBarLoad->isHidden());
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0);
+  EXPECT_FALSE(w.ResultArea()->isHidden());
+  EXPECT_TRUE(w.ProgressBarLoad()->isHidden());
   EXPECT_EQ(w.DataRows(), 4);  // the moisture results of 0, 0, 1, 0, 0
-  EXPECT_TRUE(f().CommentMemo->toPlainText().isEmpty());
+  EXPECT_TRUE(w.CommentMemo()->toPlainText().isEmpty());
   EXPECT_TRUE(w.env.dialogs.Calls().isEmpty());
 }
 
@@ -51,24 +51,24 @@ TEST_F(Devices, TwoMetersAreListedAndTheFirstIsConnected) {
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   EXPECT_EQ(w.Status(), ArchiveStat(0, 3, 3));
   EXPECT_EQ(Listed(), (QStringList{TFakeMeters::Title(0x0805), TFakeMeters::Title(0x0806)}));
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0);
   EXPECT_EQ(b->opens, 1);  // probed only
   EXPECT_EQ(a->opens, 2);  // probed, then connected
   EXPECT_EQ(w.DataRows(), 3);
   // The list opened by itself; closing it leaves the selection alone.
-  f().sDevSelectBox->hidePopup();
+  w.sDevSelectBox()->hidePopup();
   Pump(50);
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0);
 }
 
 TEST_F(Devices, MeterPluggedInLaterIsListedAndConnected) {
   w.Start();
-  EXPECT_EQ(f().sDevSelectBox->count(), 0);
+  EXPECT_EQ(w.sDevSelectBox()->count(), 0);
   EXPECT_EQ(w.Status(), QStringLiteral("Готов."));
   w.meters.Add("ttyACM3", 0x0901, MakeResults(4));
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   EXPECT_EQ(w.Status(), ArchiveStat(0, 4, 4));
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0);
 }
 
 TEST_F(Devices, UnpluggedConnectedMeterKeepsTheTableAndIsNotReselected) {
@@ -80,24 +80,24 @@ TEST_F(Devices, UnpluggedConnectedMeterKeepsTheTableAndIsNotReselected) {
   w.meters.Unplug("ttyACM0");
   ASSERT_TRUE(w.WaitStatus(kDisconnected));
   EXPECT_EQ(w.Status(), kDisconnected);
-  EXPECT_EQ(f().sDevSelectBox->count(), 0);
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
-  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_EQ(w.sDevSelectBox()->count(), 0);
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), -1);
+  EXPECT_FALSE(w.ResultArea()->isHidden());
   EXPECT_EQ(w.DataRows(), 5);
   EXPECT_EQ(w.Row(1), firstRow);
-  EXPECT_TRUE(f().Config.isLoadTypeFile);
+  EXPECT_TRUE(FormAccess::Config(f()).isLoadTypeFile);
 
   w.meters.Plug("ttyACM0");
   ASSERT_TRUE(WaitListed(1));
   Pump(300);
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), -1);
   EXPECT_EQ(w.Status(), kDisconnected);
   EXPECT_TRUE(w.env.dialogs.Questions().isEmpty());
 
   // Picked by the user: asked to merge; Yes adds the same five again.
   w.env.dialogs.Yes();
-  f().sDevSelectBox->setCurrentIndex(0);
-  f().sDevSelectBoxChange();
+  w.sDevSelectBox()->setCurrentIndex(0);
+  FormAccess::sDevSelectBoxChange(f());
   EXPECT_EQ(w.env.dialogs.Questions(), QStringList{kMerge});
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   EXPECT_EQ(w.Status(), ArchiveStat(5, 5, 0));
@@ -114,12 +114,12 @@ TEST_F(Devices, ReplugAnsweredNoStartsAfresh) {
   w.meters.Plug("ttyACM0");
   ASSERT_TRUE(WaitListed(1));
   w.env.dialogs.No();
-  f().sDevSelectBox->setCurrentIndex(0);
-  f().sDevSelectBoxChange();
+  w.sDevSelectBox()->setCurrentIndex(0);
+  FormAccess::sDevSelectBoxChange(f());
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   EXPECT_EQ(w.Status(), ArchiveStat(0, 2, 2));
   EXPECT_EQ(w.DataRows(), 2);
-  EXPECT_FALSE(f().Config.isLoadTypeFile);
+  EXPECT_FALSE(FormAccess::Config(f()).isLoadTypeFile);
 }
 
 TEST_F(Devices, SecondMeterIsAddedAtTheEndWithoutTakingTheSelection) {
@@ -130,9 +130,9 @@ TEST_F(Devices, SecondMeterIsAddedAtTheEndWithoutTakingTheSelection) {
   auto b = w.meters.Add("ttyACM1", 0x0806, MakeResults(9));
   ASSERT_TRUE(WaitListed(2));
   Pump(100);
-  f().sDevSelectBox->hidePopup();
+  w.sDevSelectBox()->hidePopup();
   EXPECT_EQ(Listed(), (QStringList{TFakeMeters::Title(0x0805), TFakeMeters::Title(0x0806)}));
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0);
   EXPECT_EQ(b->opens, 1);
   EXPECT_EQ(w.DataRows(), 2);
 }
@@ -142,19 +142,19 @@ TEST_F(Devices, UnpluggingAnotherMeterAboveKeepsTheSelectedOne) {
   w.meters.Add("ttyACM1", 0x0806, MakeResults(3));
   w.Start();
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
-  f().sDevSelectBox->hidePopup();
+  w.sDevSelectBox()->hidePopup();
   w.env.dialogs.No();
-  f().sDevSelectBox->setCurrentIndex(1);
-  f().sDevSelectBoxChange();
+  w.sDevSelectBox()->setCurrentIndex(1);
+  FormAccess::sDevSelectBoxChange(f());
   ASSERT_TRUE(WaitFor([&] { return w.Status() == ArchiveStat(0, 3, 3); }));
 
   w.meters.Unplug("ttyACM0");
   ASSERT_TRUE(WaitListed(1));
   Pump(100);
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
-  EXPECT_EQ(f().sDevSelectBox->currentText(), TFakeMeters::Title(0x0806));
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0);
+  EXPECT_EQ(w.sDevSelectBox()->currentText(), TFakeMeters::Title(0x0806));
   EXPECT_EQ(w.Status(), ArchiveStat(0, 3, 3));  // not the connected meter
-  EXPECT_FALSE(f().Config.isLoadTypeFile);
+  EXPECT_FALSE(FormAccess::Config(f()).isLoadTypeFile);
 }
 
 TEST_F(Devices, SilentMeterIsNotListedAndDoesNotFreezeTheWindow) {
@@ -182,7 +182,7 @@ TEST_F(Devices, SilentMeterPluggedInLaterIsRetriedNotListed) {
   auto m = w.meters.Add("ttyACM0", 0x0805, MakeResults(2));
   m->silent = true;
   Pump(2000);
-  EXPECT_EQ(f().sDevSelectBox->count(), 0);
+  EXPECT_EQ(w.sDevSelectBox()->count(), 0);
   EXPECT_EQ(w.Status(), QStringLiteral("Готов."));
 }
 
@@ -211,10 +211,10 @@ TEST_F(Devices, MeterThatStopsMidDownloadIsReportedWithWhatArrived) {
   ASSERT_TRUE(WaitFor([&] { return m->replies == 5; }));
   Pump(500);
   EXPECT_EQ(w.Status(), QStringLiteral("Идет чтение архива..."));
-  EXPECT_TRUE(f().ResultArea->isHidden());
+  EXPECT_TRUE(w.ResultArea()->isHidden());
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Прибор не отвечает"), 4000));
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не отвечает"));
-  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_FALSE(w.ResultArea()->isHidden());
   EXPECT_EQ(w.DataRows(), 6);  // 1 + 3 + 3 arrived, one of them twice
   EXPECT_TRUE(w.env.dialogs.Calls().isEmpty());
 }
@@ -228,7 +228,7 @@ TEST_F(Devices, MeterUnpluggedMidDownloadShowsWhatArrived) {
   Pump(200);
   w.meters.Unplug("ttyACM0");
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Прибор отключен"), 4000));
-  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_FALSE(w.ResultArea()->isHidden());
   EXPECT_EQ(w.DataRows(), 4);
 }
 
@@ -237,10 +237,10 @@ TEST_F(Devices, MeterSilentAfterIdentityIsReportedOnce) {
   w.Start();
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   m->silent = true;
-  f().ActionRead->trigger();
+  w.Action("ActionRead")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Идет чтение архива..."));
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Прибор не отвечает"), 4000));
-  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_FALSE(w.ResultArea()->isHidden());
   EXPECT_EQ(w.DataRows(), 5);  // the results held before stay
   Pump(3500);
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не отвечает"));
@@ -248,11 +248,11 @@ TEST_F(Devices, MeterSilentAfterIdentityIsReportedOnce) {
 
 TEST_F(Devices, ReadWithoutMeterOnlySaysSo) {
   w.Start();
-  f().ActionRead->trigger();
+  w.Action("ActionRead")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
-  f().ActionClock->trigger();
+  w.Action("ActionClock")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
-  f().ActionMatCoeffs->trigger();
+  w.Action("ActionMatCoeffs")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
   Pump(3500);
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));  // no reply was awaited
@@ -263,22 +263,22 @@ TEST_F(Devices, MeterGoneBeforeItIsPickedReportsThePort) {
   w.meters.Add("ttyACM1", 0x0806, MakeResults(3));
   w.Start();
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
-  f().sDevSelectBox->hidePopup();
+  w.sDevSelectBox()->hidePopup();
   // Pulled out and picked before the next port poll notices.
   w.meters.Unplug("ttyACM1");
   w.env.dialogs.No();
-  f().sDevSelectBox->setCurrentIndex(1);
-  f().sDevSelectBoxChange();
+  w.sDevSelectBox()->setCurrentIndex(1);
+  FormAccess::sDevSelectBoxChange(f());
   EXPECT_FALSE(w.Status().startsWith(QStringLiteral("Архив")));
   EXPECT_FALSE(w.Status().isEmpty());
-  EXPECT_TRUE(f().ResultArea->isHidden());
+  EXPECT_TRUE(w.ResultArea()->isHidden());
   // The poll then removes the entry; nothing hangs or asks.
   ASSERT_TRUE(WaitListed(1));
   Pump(200);
   EXPECT_EQ(w.env.dialogs.Questions().size(), 1);
   // The entry that went was the selected one: no other meter takes its place.
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
-  f().ActionRead->trigger();
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), -1);
+  w.Action("ActionRead")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
 }
 

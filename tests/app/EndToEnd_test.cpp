@@ -23,21 +23,21 @@ TEST(EndToEnd, StartUpDownloadsTheSimulatorsArchive) {
   TMainForm form(formEnv);
   form.show();
   form.Start();
-  ASSERT_EQ(form.sDevSelectBox->count(), 1);
-  EXPECT_EQ(form.sDevSelectBox->currentIndex(), 0);
-  EXPECT_EQ(form.sDevSelectBox->currentText(), TFakeMeters::Title(0x0805));
-  ASSERT_TRUE(WaitFor([&] { return form.StatusText().startsWith(QStringLiteral("Архив прочитан")); }, 20000))
-      << form.StatusText().toStdString();
+  ASSERT_EQ(Child<QComboBox>(form, "sDevSelectBox")->count(), 1);
+  EXPECT_EQ(Child<QComboBox>(form, "sDevSelectBox")->currentIndex(), 0);
+  EXPECT_EQ(Child<QComboBox>(form, "sDevSelectBox")->currentText(), TFakeMeters::Title(0x0805));
+  ASSERT_TRUE(WaitFor([&] { return FormAccess::StatusText(form).startsWith(QStringLiteral("Архив прочитан")); }, 20000))
+      << FormAccess::StatusText(form).toStdString();
   // The generated archive holds a few exact duplicates; every result is
   // either kept or counted as one.
-  const QStringList parts = form.StatusText().split(QLatin1Char(' '));
+  const QStringList parts = FormAccess::StatusText(form).split(QLatin1Char(' '));
   ASSERT_GE(parts.size(), 7);
   const int duplicates = parts[2].toInt(), unique = parts[4].toInt(), fresh = parts[6].toInt();
   EXPECT_EQ(duplicates + unique, 300);
   EXPECT_EQ(fresh, 300 - duplicates);
-  EXPECT_TRUE(form.StatusText().endsWith(QStringLiteral("новых результатов. ")));
-  EXPECT_FALSE(form.ResultArea->isHidden());
-  EXPECT_GT(form.BasicGrid->RowCount(), 1);
+  EXPECT_TRUE(FormAccess::StatusText(form).endsWith(QStringLiteral("новых результатов. ")));
+  EXPECT_FALSE(Child<QWidget>(form, "TabControlTableArea")->isHidden());
+  EXPECT_GT(Child<tarn2::TStringGridView>(form, "BasicGrid")->RowCount(), 1);
   EXPECT_TRUE(env.dialogs.Calls().isEmpty());
   form.close();
 }

@@ -179,22 +179,24 @@ TMainForm& TMeterWindow::Start(bool show) {
 }
 
 bool TMeterWindow::WaitStatus(const QString& start, int timeoutMs) {
-  return WaitFor([&] { return form->StatusText().startsWith(start); }, timeoutMs);
+  return WaitFor([&] { return FormAccess::StatusText(*form).startsWith(start); }, timeoutMs);
 }
 
 void TMeterWindow::TypeComment(const QString& text) {
-  form->CommentMemo->setPlainText(text);
-  form->CommentMemo->document()->setModified(true);
+  CommentMemo()->setPlainText(text);
+  CommentMemo()->document()->setModified(true);
 }
 
 QString TMeterWindow::Row(int row) const {
   QStringList cells;
-  for (int c = 0; c < form->BasicGrid->ColCount(); ++c)
-    cells << QString::fromStdU16String(form->BasicGrid->Cell(c, row));
+  for (int c = 0; c < BasicGrid()->ColCount(); ++c)
+    cells << QString::fromStdU16String(BasicGrid()->Cell(c, row));
   return cells.join(QLatin1Char('\t'));
 }
 
-int TMeterWindow::DataRows() const { return form->BasicGrid->RowCount() - form->BasicGrid->FixedRows(); }
+TStringGridView* TMeterWindow::BasicGrid() const { return Child<TStringGridView>(*form, "BasicGrid"); }
+
+int TMeterWindow::DataRows() const { return BasicGrid()->RowCount() - BasicGrid()->FixedRows(); }
 
 QString ArchiveStat(int duplicates, int unique, int fresh) {
   return QStringLiteral("Архив прочитан: %1 повторяющихся, %2 уникальных, %3 новых результатов. ")

@@ -117,7 +117,15 @@ struct TMeterWindow {
   TMeterWindow();
   ~TMeterWindow();
   TMainForm& Start(bool show = true);
-  QString Status() const { return form->StatusText(); }
+  QString Status() const { return FormAccess::StatusText(*form); }
+  // The window's parts the tests use most, each found by its objectName.
+  QComboBox* sDevSelectBox() const { return Child<QComboBox>(*form, "sDevSelectBox"); }
+  QPlainTextEdit* CommentMemo() const { return Child<QPlainTextEdit>(*form, "CommentMemo"); }
+  TStringGridView* BasicGrid() const;
+  QWidget* ResultArea() const { return Child<QWidget>(*form, "TabControlTableArea"); }
+  QTabBar* TabControlTable() const { return Child<QTabBar>(*form, "TabControlTable"); }
+  QProgressBar* ProgressBarLoad() const { return Child<QProgressBar>(*form, "ProgressBarLoad"); }
+  QAction* Action(const char* name) const { return Child<QAction>(*form, name); }
   // Waits until status panel 0 starts with the text.
   bool WaitStatus(const QString& start, int timeoutMs = 5000);
   // Puts text in the comment box as the user's typing does (marked edited).

@@ -56,15 +56,15 @@ class Files : public ::testing::Test {
   // Saves through the dialog under the name given; returns the name written.
   QString SaveAs(const QString& typed) {
     dialogs().File(typed);
-    f().ActionSaveAs->trigger();
-    return f().CurrentFileName;
+    w.Action("ActionSaveAs")->trigger();
+    return FormAccess::CurrentFileName(f());
   }
   enum TMerge { kNotAsked, kYes, kNo };
   void Open(const QString& name, TMerge merge = kNotAsked) {
     dialogs().File(name);
     if (merge == kYes) dialogs().Yes();
     if (merge == kNo) dialogs().No();
-    f().ActionOpen->trigger();
+    w.Action("ActionOpen")->trigger();
   }
   // A file of n moisture results of its own, with a comment on the newest.
   QString OtherFile(const QString& base, int n, uint32_t firstTime) {
@@ -72,8 +72,8 @@ class Files : public ::testing::Test {
     other.meters.Add("ttyACM9", 0x0999, MakeResults(n, {0}, 1, firstTime));
     other.Start(false);
     EXPECT_TRUE(other.WaitStatus(QStringLiteral("Архив прочитан")));
-    other.form->DeviceLink->SetComment(0, 0, u"'from file'");
-    other.form->DeviceLink->SaveToFile((dir + base).toStdString());
+    FormAccess::DeviceLink(*other.form)->SetComment(0, 0, u"'from file'");
+    FormAccess::DeviceLink(*other.form)->SaveToFile((dir + base).toStdString());
     return dir + base;
   }
 };
@@ -82,17 +82,17 @@ TEST_F(Files, SaveAppendsTheExtensionThenSavesWithoutAsking) {
   StartWithDownload();
   w.TypeComment(QStringLiteral("first note"));
   dialogs().File(dir + QStringLiteral("results"));
-  f().ActionSave->trigger();
+  w.Action("ActionSave")->trigger();
   const QString name = dir + QStringLiteral("results.tarn2");
-  EXPECT_EQ(f().CurrentFileName, name);
+  EXPECT_EQ(FormAccess::CurrentFileName(f()), name);
   EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
   ASSERT_TRUE(QFileInfo::exists(name));
   EXPECT_EQ(FileComments(name), (std::vector<std::u16string>{u"'first note'", u"", u"", u""}));
 
   // The next save writes there at once, with the box's current text.
   w.TypeComment(QStringLiteral("second"));
-  w.form->StatusPanel0->clear();
-  f().ActionSave->trigger();
+  Child<QLabel>(*w.form, "StatusPanel0")->clear();
+  w.Action("ActionSave")->trigger();
   EXPECT_EQ(dialogs().Calls().size(), 1);
   EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
   EXPECT_EQ(FileComments(name), (std::vector<std::u16string>{u"second", u"", u"", u""}));
@@ -108,10 +108,10 @@ TEST_F(Files, ReopenAndMerge) {
   EXPECT_EQ(dialogs().Questions(), QStringList{kMerge});
   EXPECT_EQ(w.Status(), FileStat(0, 7, 3));
   EXPECT_EQ(w.DataRows(), 7);
-  EXPECT_EQ(f().CommentMemo->toPlainText(), QStringLiteral("from file"));  // the newest, from the file
-  EXPECT_TRUE(f().Config.isLoadTypeFile);
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
-  EXPECT_EQ(f().sDevSelectBox->count(), 1);
+  EXPECT_EQ(w.CommentMemo()->toPlainText(), QStringLiteral("from file"));  // the newest, from the file
+  EXPECT_TRUE(FormAccess::Config(f()).isLoadTypeFile);
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), -1);
+  EXPECT_EQ(w.sDevSelectBox()->count(), 1);
 
   // Yes again with my own file: all of it is already there.
   Open(mine, kYes);
@@ -122,8 +122,8 @@ TEST_F(Files, ReopenAndMerge) {
   Open(other, kNo);
   EXPECT_EQ(w.Status(), FileStat(0, 3, 3));
   EXPECT_EQ(w.DataRows(), 3);
-  EXPECT_FALSE(f().ResultArea->isHidden());
-  EXPECT_EQ(f().CurrentFileName, other);
+  EXPECT_FALSE(w.ResultArea()->isHidden());
+  EXPECT_EQ(FormAccess::CurrentFileName(f()), other);
   EXPECT_TRUE(dialogs().Errors().isEmpty());
   EXPECT_EQ(dialogs().Unused(), 0);
 }
@@ -135,15 +135,15 @@ TEST_F(Files, ArchiveFileOnTheCommandLineWithAMeterPresent) {
   w.Start();
   Pump(300);
   EXPECT_EQ(w.Status(), FileStat(0, 3, 3));
-  EXPECT_EQ(f().sDevSelectBox->count(), 1);
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
-  EXPECT_FALSE(f().sDevSelectBox->view()->isVisible());
+  EXPECT_EQ(w.sDevSelectBox()->count(), 1);
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), -1);
+  EXPECT_FALSE(w.sDevSelectBox()->view()->isVisible());
   EXPECT_EQ(m->opens, 1);  // probed only
-  EXPECT_EQ(f().CommentMemo->toPlainText(), QStringLiteral("from file"));
+  EXPECT_EQ(w.CommentMemo()->toPlainText(), QStringLiteral("from file"));
   EXPECT_EQ(w.DataRows(), 3);
 
   w.TypeComment(QStringLiteral("edited"));
-  f().ActionSave->trigger();
+  w.Action("ActionSave")->trigger();
   EXPECT_TRUE(dialogs().Calls().isEmpty());
   EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
   EXPECT_EQ(FileComments(other), (std::vector<std::u16string>{u"edited", u"", u""}));
@@ -159,8 +159,8 @@ TEST_F(Files, UnreadableFileOnTheCommandLineStopsTheStartUp) {
   w.meters.Add("ttyACM0", 0x0805, MakeResults(4));
   w.Start();
   EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad});
-  EXPECT_EQ(f().sDevSelectBox->count(), 0);
-  EXPECT_TRUE(f().ResultArea->isHidden());
+  EXPECT_EQ(w.sDevSelectBox()->count(), 0);
+  EXPECT_TRUE(w.ResultArea()->isHidden());
   // The meter is found by the port poll later, listed but not taken over
   // the file's partial results.
   EXPECT_EQ(ReadAll(bad), QByteArray("not an archive"));
@@ -173,19 +173,19 @@ TEST_F(Files, UpperCaseExtensionIsRefusedAndNothingChanges) {
   ASSERT_TRUE(QFile::copy(lower, upper));
   w.TypeComment(QStringLiteral("kept"));
   const QString status = w.Status();
-  const auto link = f().DeviceLink;
+  const auto link = FormAccess::DeviceLink(f());
   Open(upper);
   EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + upper});
   EXPECT_TRUE(dialogs().Questions().isEmpty());
   EXPECT_EQ(w.Status(), status);
-  EXPECT_EQ(f().DeviceLink, link);
-  EXPECT_FALSE(f().ResultArea->isHidden());
+  EXPECT_EQ(FormAccess::DeviceLink(f()), link);
+  EXPECT_FALSE(w.ResultArea()->isHidden());
   EXPECT_EQ(w.DataRows(), 4);
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), 0);
-  EXPECT_EQ(f().CommentMemo->toPlainText(), QStringLiteral("kept"));
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0);
+  EXPECT_EQ(w.CommentMemo()->toPlainText(), QStringLiteral("kept"));
   // A later save does not go to the refused file.
   dialogs().Cancel();
-  f().ActionSave->trigger();
+  w.Action("ActionSave")->trigger();
   EXPECT_NE(ReadAll(upper), QByteArray());
   EXPECT_EQ(ReadAll(upper), ReadAll(lower));
 }
@@ -206,46 +206,46 @@ TEST_F(Files, OverwriteAnsweredNoWritesNothing) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("precious");
   file.close();
-  w.form->StatusPanel0->setText(QStringLiteral("before"));
+  Child<QLabel>(*w.form, "StatusPanel0")->setText(QStringLiteral("before"));
   dialogs().File(name).No();
-  f().ActionSaveAs->trigger();
+  w.Action("ActionSaveAs")->trigger();
   EXPECT_EQ(dialogs().Questions(), QStringList{kOverwrite});
   EXPECT_EQ(ReadAll(name), QByteArray("precious"));
   EXPECT_EQ(w.Status(), QStringLiteral("before"));
-  EXPECT_TRUE(f().CurrentFileName.isEmpty());
+  EXPECT_TRUE(FormAccess::CurrentFileName(f()).isEmpty());
 
   dialogs().File(name).Yes();
-  f().ActionSaveAs->trigger();
+  w.Action("ActionSaveAs")->trigger();
   EXPECT_NE(ReadAll(name), QByteArray("precious"));
   EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
 }
 
 TEST_F(Files, SaveIntoAMissingFolderShowsTheErrorAndKeepsTheStatus) {
   StartWithDownload();
-  w.form->StatusPanel0->setText(QStringLiteral("before"));
+  Child<QLabel>(*w.form, "StatusPanel0")->setText(QStringLiteral("before"));
   dialogs().File(dir + QStringLiteral("no/such/folder/x.tarn2"));
-  f().ActionSaveAs->trigger();
+  w.Action("ActionSaveAs")->trigger();
   ASSERT_EQ(dialogs().Errors().size(), 1);
   EXPECT_FALSE(dialogs().Errors().front().isEmpty());
   EXPECT_EQ(w.Status(), QStringLiteral("before"));
-  EXPECT_TRUE(f().CurrentFileName.isEmpty());
+  EXPECT_TRUE(FormAccess::CurrentFileName(f()).isEmpty());
 }
 
 TEST_F(Files, CloseThenSaveHasNothingToSave) {
   StartWithDownload();
   SaveAs(dir + QStringLiteral("c.tarn2"));
-  f().ActionCloseFile->trigger();
-  EXPECT_TRUE(f().ResultArea->isHidden());
-  EXPECT_FALSE(f().ProgressBarLoad->isHidden());
-  EXPECT_EQ(f().sDevSelectBox->currentIndex(), -1);
+  w.Action("ActionCloseFile")->trigger();
+  EXPECT_TRUE(w.ResultArea()->isHidden());
+  EXPECT_FALSE(w.ProgressBarLoad()->isHidden());
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), -1);
   EXPECT_EQ(w.Status(), QStringLiteral("Готов."));
-  EXPECT_FALSE(f().DeviceLink);
+  EXPECT_FALSE(FormAccess::DeviceLink(f()));
   const int calls = dialogs().Calls().size();
-  f().ActionSave->trigger();
+  w.Action("ActionSave")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Нечего сохранять"));
-  f().ActionSaveAs->trigger();
+  w.Action("ActionSaveAs")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Нечего сохранять"));
-  f().ActionRead->trigger();
+  w.Action("ActionRead")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
   EXPECT_EQ(dialogs().Calls().size(), calls);
 }
@@ -259,9 +259,9 @@ TEST_F(Files, CorruptFileKeepsTheProgressViewAndIsNotOverwritten) {
   file.close();
   Open(bad, kNo);
   EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad});
-  EXPECT_TRUE(f().ResultArea->isHidden());
+  EXPECT_TRUE(w.ResultArea()->isHidden());
   dialogs().Cancel();
-  f().ActionSave->trigger();  // asks for a name rather than writing over it
+  w.Action("ActionSave")->trigger();  // asks for a name rather than writing over it
   EXPECT_EQ(ReadAll(bad), QByteArray(7, '\x01'));
 }
 
@@ -270,9 +270,9 @@ TEST_F(Files, EditorsAfterOpeningAFileNeedAMeter) {
   w.Start();
   Open(other);
   EXPECT_EQ(w.Status(), FileStat(0, 2, 2));
-  f().ActionMatCoeffs->trigger();
+  w.Action("ActionMatCoeffs")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
-  f().ActionMatNames->trigger();
+  w.Action("ActionMatNames")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
 }
 

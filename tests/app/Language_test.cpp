@@ -27,11 +27,11 @@ TTexts Snapshot(TMainForm& form) {
   TTexts t;
   t[QStringLiteral("window")] = form.windowTitle();
   t[QStringLiteral("application")] = QGuiApplication::applicationDisplayName();
-  const QList<QMenu*> menus = {form.smFile, form.smDevice, form.smParams, form.smLang, form.smHelp,
-                               form.BasicPopupMenu};
+  const QList<QMenu*> menus = {Child<QMenu>(form, "smFile"), Child<QMenu>(form, "smDevice"), Child<QMenu>(form, "smParams"), Child<QMenu>(form, "smLang"), Child<QMenu>(form, "smHelp"),
+                               Child<QMenu>(form, "BasicPopupMenu")};
   for (QMenu* m : menus) {
     const QString name = m->objectName();
-    if (m != form.BasicPopupMenu) {
+    if (m != Child<QMenu>(form, "BasicPopupMenu")) {
       t[name + QStringLiteral(".title")] = m->title();
       t[name + QStringLiteral(".hint")] = m->menuAction()->toolTip();
     }
@@ -48,14 +48,14 @@ TTexts Snapshot(TMainForm& form) {
     }
   }
   int i = 0;
-  for (QAction* a : form.MainToolBar->actions()) {
-    auto* b = qobject_cast<QToolButton*>(form.MainToolBar->widgetForAction(a));
+  for (QAction* a : Child<QToolBar>(form, "MainToolBar")->actions()) {
+    auto* b = qobject_cast<QToolButton*>(Child<QToolBar>(form, "MainToolBar")->widgetForAction(a));
     if (!b) continue;
     const QString key = QStringLiteral("toolbar/") + QString::number(i++);
     t[key + QStringLiteral(".hint")] = b->toolTip();  // the buttons show icons only
   }
-  for (int tab = 0; tab < form.TabControlTable->count(); ++tab)
-    t[QStringLiteral("tab/") + QString::number(tab)] = form.TabControlTable->tabText(tab);
+  for (int tab = 0; tab < Child<QTabBar>(form, "TabControlTable")->count(); ++tab)
+    t[QStringLiteral("tab/") + QString::number(tab)] = Child<QTabBar>(form, "TabControlTable")->tabText(tab);
   return t;
 }
 
@@ -108,21 +108,21 @@ TEST_F(LanguageMenu, EnglishAndBackRestoresEveryText) {
   const TTexts russian = Snapshot(*form);
   ExpectAllIn(russian, false);
 
-  form->smEN->trigger();
+  Child<QAction>(*form, "smEN")->trigger();
   EXPECT_EQ(form->Language(), enUS);
-  EXPECT_EQ(form->Config.Lang, enUS);
-  EXPECT_EQ(form->StatusText(), QStringLiteral("Language changed - English"));
+  EXPECT_EQ(FormAccess::Config(*form).Lang, enUS);
+  EXPECT_EQ(FormAccess::StatusText(*form), QStringLiteral("Language changed - English"));
   const TTexts english = Snapshot(*form);
   ExpectAllIn(english, true);
   EXPECT_EQ(english[QStringLiteral("tab/0")], QStringLiteral("Humidity"));
   EXPECT_EQ(english[QStringLiteral("tab/1")], QStringLiteral("Graduation"));
-  EXPECT_EQ(form->smFile->title(), QStringLiteral("File"));
-  EXPECT_EQ(form->smParams->title(), QStringLiteral("Paremeters"));
-  EXPECT_EQ(form->smLang->title(), QStringLiteral("Language(Язык)"));
-  EXPECT_EQ(form->ActionMatCoeffs->text(), QStringLiteral("Edit \u0441oefficients"));
-  EXPECT_EQ(form->ActionSaveAs->text(), QStringLiteral("Save as\u2026"));
-  EXPECT_EQ(form->ActionReport->toolTip(), QStringLiteral("Print report"));
-  ExpectSameIcon(form->smLang->icon(), LangIcon(enUS));
+  EXPECT_EQ(Child<QMenu>(*form, "smFile")->title(), QStringLiteral("File"));
+  EXPECT_EQ(Child<QMenu>(*form, "smParams")->title(), QStringLiteral("Paremeters"));
+  EXPECT_EQ(Child<QMenu>(*form, "smLang")->title(), QStringLiteral("Language(Язык)"));
+  EXPECT_EQ(Child<QAction>(*form, "ActionMatCoeffs")->text(), QStringLiteral("Edit \u0441oefficients"));
+  EXPECT_EQ(Child<QAction>(*form, "ActionSaveAs")->text(), QStringLiteral("Save as\u2026"));
+  EXPECT_EQ(Child<QAction>(*form, "ActionReport")->toolTip(), QStringLiteral("Print report"));
+  ExpectSameIcon(Child<QMenu>(*form, "smLang")->icon(), LangIcon(enUS));
 
   // Every text that changes must have changed; the rest are equal pairs.
   for (auto it = russian.begin(); it != russian.end(); ++it) {
@@ -133,11 +133,11 @@ TEST_F(LanguageMenu, EnglishAndBackRestoresEveryText) {
     }
   }
 
-  form->smRU->trigger();
+  Child<QAction>(*form, "smRU")->trigger();
   EXPECT_EQ(form->Language(), ruRU);
-  EXPECT_EQ(form->StatusText(), QStringLiteral("Язык изменен - Русский"));
+  EXPECT_EQ(FormAccess::StatusText(*form), QStringLiteral("Язык изменен - Русский"));
   EXPECT_EQ(Snapshot(*form), russian);
-  ExpectSameIcon(form->smLang->icon(), LangIcon(ruRU));
+  ExpectSameIcon(Child<QMenu>(*form, "smLang")->icon(), LangIcon(ruRU));
   EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
   EXPECT_TRUE(env.dialogs.Calls().isEmpty());
 }
@@ -154,51 +154,50 @@ TEST_F(LanguageMenu, StartedInEnglishSwitchesToTheDesignedTexts) {
   }
   Start(1);
   ExpectAllIn(Snapshot(*form), true);
-  form->smEN->trigger();  // clicking the checked item clears it: Russian
+  Child<QAction>(*form, "smEN")->trigger();  // clicking the checked item clears it: Russian
   EXPECT_EQ(form->Language(), ruRU);
-  EXPECT_TRUE(form->smRU->isChecked());
-  EXPECT_FALSE(form->smEN->isChecked());
-  EXPECT_EQ(form->StatusText(), QStringLiteral("Язык изменен - Русский"));
+  EXPECT_TRUE(Child<QAction>(*form, "smRU")->isChecked());
+  EXPECT_FALSE(Child<QAction>(*form, "smEN")->isChecked());
+  EXPECT_EQ(FormAccess::StatusText(*form), QStringLiteral("Язык изменен - Русский"));
   EXPECT_EQ(Snapshot(*form), designed);
   EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
 }
 
 TEST_F(LanguageMenu, ClickingTheActiveRussianChangesNoText) {
   Start(0);
-  ASSERT_TRUE(form->PrepareLink(dev2));
-  form->DeviceLink->SetLang(enUS);  // out of step, as after a merge
+  ASSERT_TRUE(FormAccess::PrepareLink(*form, dev2));
+  FormAccess::DeviceLink(*form)->SetLang(enUS);  // out of step, as after a merge
   const TTexts before = Snapshot(*form);
-  form->smRU->trigger();
-  EXPECT_TRUE(form->smRU->isChecked());
-  EXPECT_FALSE(form->smEN->isChecked());
+  Child<QAction>(*form, "smRU")->trigger();
+  EXPECT_TRUE(Child<QAction>(*form, "smRU")->isChecked());
+  EXPECT_FALSE(Child<QAction>(*form, "smEN")->isChecked());
   EXPECT_EQ(form->Language(), ruRU);
   EXPECT_EQ(Snapshot(*form), before);
-  EXPECT_EQ(form->StatusText(), QStringLiteral("Язык изменен - Русский"));
-  EXPECT_EQ(form->DeviceLink->GetLang(), ruRU);
+  EXPECT_EQ(FormAccess::StatusText(*form), QStringLiteral("Язык изменен - Русский"));
+  EXPECT_EQ(FormAccess::DeviceLink(*form)->GetLang(), ruRU);
   EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
 }
 
 TEST_F(LanguageMenu, MenuKeepsOneItemChecked) {
   Start(0);
-  ASSERT_TRUE(form->PrepareLink(dev2));
+  ASSERT_TRUE(FormAccess::PrepareLink(*form, dev2));
   struct TClick {
-    QAction* TMainForm::*item;
+    const char* item;
     TLang after;
   };
-  const TClick clicks[] = {{&TMainForm::smEN, enUS}, {&TMainForm::smRU, ruRU}, {&TMainForm::smEN, enUS},
-                           {&TMainForm::smEN, ruRU}, {&TMainForm::smRU, ruRU}, {&TMainForm::smEN, enUS},
-                           {&TMainForm::smRU, ruRU}};
+  const TClick clicks[] = {{"smEN", enUS}, {"smRU", ruRU}, {"smEN", enUS}, {"smEN", ruRU},
+                           {"smRU", ruRU}, {"smEN", enUS}, {"smRU", ruRU}};
   int n = 0;
   for (const TClick& c : clicks) {
     SCOPED_TRACE(testing::Message() << "click " << n++);
-    ((*form).*c.item)->trigger();
-    EXPECT_EQ(form->Config.Lang, c.after);
+    Child<QAction>(*form, c.item)->trigger();
+    EXPECT_EQ(FormAccess::Config(*form).Lang, c.after);
     EXPECT_EQ(form->Language(), c.after);
-    EXPECT_EQ(form->DeviceLink->GetLang(), c.after);
-    EXPECT_EQ(form->smEN->isChecked(), c.after == enUS);
-    EXPECT_EQ(form->smRU->isChecked(), c.after == ruRU);
-    EXPECT_EQ(form->ActionOpen->text(), c.after == enUS ? QStringLiteral("Open") : QStringLiteral("Открыть"));
-    EXPECT_EQ(form->StatusText(), c.after == enUS ? QStringLiteral("Language changed - English")
+    EXPECT_EQ(FormAccess::DeviceLink(*form)->GetLang(), c.after);
+    EXPECT_EQ(Child<QAction>(*form, "smEN")->isChecked(), c.after == enUS);
+    EXPECT_EQ(Child<QAction>(*form, "smRU")->isChecked(), c.after == ruRU);
+    EXPECT_EQ(Child<QAction>(*form, "ActionOpen")->text(), c.after == enUS ? QStringLiteral("Open") : QStringLiteral("Открыть"));
+    EXPECT_EQ(FormAccess::StatusText(*form), c.after == enUS ? QStringLiteral("Language changed - English")
                                                   : QStringLiteral("Язык изменен - Русский"));
   }
   EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
@@ -207,7 +206,7 @@ TEST_F(LanguageMenu, MenuKeepsOneItemChecked) {
 // The language chosen from the menu is the one the file keeps.
 TEST_F(LanguageMenu, MenuChoiceIsWrittenAtExit) {
   Start(0);
-  form->smEN->trigger();
+  Child<QAction>(*form, "smEN")->trigger();
   form.reset();
   EXPECT_TRUE(env.ReadConfig().contains("Language=1")) << env.ReadConfig().toStdString();
 }

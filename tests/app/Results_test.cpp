@@ -31,34 +31,34 @@ class Results : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
   }
 
-  std::u16string Comment(int grad, int index) { return f().DeviceLink->GetComment(grad, index); }
+  std::u16string Comment(int grad, int index) { return FormAccess::DeviceLink(f())->GetComment(grad, index); }
 
   // A row picked with the mouse.
   void Click(int row) {
-    const QModelIndex at = f().BasicGrid->model()->index(row - f().BasicGrid->FixedRows(), 1);
-    static_cast<QTableView*>(f().BasicGrid)->scrollTo(at);
-    QTest::mouseClick(f().BasicGrid->viewport(), Qt::LeftButton, {}, f().BasicGrid->visualRect(at).center());
+    const QModelIndex at = w.BasicGrid()->model()->index(row - w.BasicGrid()->FixedRows(), 1);
+    static_cast<QTableView*>(w.BasicGrid())->scrollTo(at);
+    QTest::mouseClick(w.BasicGrid()->viewport(), Qt::LeftButton, {}, w.BasicGrid()->visualRect(at).center());
   }
   // A comment typed into the box for a row of a tab.
   void Type(int tab, int row, const QString& text) {
-    f().TabControlTable->setCurrentIndex(tab);
+    w.TabControlTable()->setCurrentIndex(tab);
     Click(row);
     EnterBox();
     w.TypeComment(text);
     LeaveBox();
   }
-  void SelectRows(int top, int bottom) { f().BasicGrid->SetSelection({0, top, f().BasicGrid->ColCount() - 1, bottom}); }
+  void SelectRows(int top, int bottom) { w.BasicGrid()->SetSelection({0, top, w.BasicGrid()->ColCount() - 1, bottom}); }
   // Focus into the box, then out of it to the grid.
   void EnterBox() {
-    f().CommentMemo->setFocus();
-    f().CommentMemo->moveCursor(QTextCursor::End);
-    ASSERT_TRUE(WaitFor([&] { return f().CommentMemo->hasFocus(); }, 1000));
+    w.CommentMemo()->setFocus();
+    w.CommentMemo()->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(WaitFor([&] { return w.CommentMemo()->hasFocus(); }, 1000));
   }
   void LeaveBox() {
-    f().BasicGrid->setFocus();
-    ASSERT_TRUE(WaitFor([&] { return !f().CommentMemo->hasFocus(); }, 1000));
+    w.BasicGrid()->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return !w.CommentMemo()->hasFocus(); }, 1000));
   }
-  QString Box() const { return w.form->CommentMemo->toPlainText(); }
+  QString Box() const { return w.CommentMemo()->toPlainText(); }
   QString Rows(std::initializer_list<int> rows) {
     QString out;
     for (int r : rows) out += w.Row(r) + QStringLiteral("\r\n");
@@ -69,7 +69,7 @@ class Results : public ::testing::Test {
 TEST_F(Results, CopyTableWritesHeaderThenRowsBottomUp) {
   ASSERT_EQ(w.DataRows(), 4);
   QGuiApplication::clipboard()->setText(QStringLiteral("old"));
-  f().ActionCopyTable->trigger();
+  w.Action("ActionCopyTable")->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), Rows({0, 4, 3, 2, 1}));
   EXPECT_EQ(w.Status(), QStringLiteral("Результаты скопированы"));
   EXPECT_EQ(w.Row(0).count(QLatin1Char('\t')), 6);  // seven columns
@@ -77,7 +77,7 @@ TEST_F(Results, CopyTableWritesHeaderThenRowsBottomUp) {
 
 TEST_F(Results, CopySelectedWritesTheBlockOldestFirst) {
   SelectRows(2, 3);
-  f().ActionCopySelected->trigger();
+  w.Action("ActionCopySelected")->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), Rows({0, 3, 2}));
 }
 
@@ -85,16 +85,16 @@ TEST_F(Results, CtrlCInTheCommentBoxCopiesTableRows) {
   SelectRows(1, 2);
   EnterBox();
   w.TypeComment(QStringLiteral("note"));
-  f().CommentMemo->selectAll();
-  QTest::keyClick(f().CommentMemo, Qt::Key_C, Qt::ControlModifier);
+  w.CommentMemo()->selectAll();
+  QTest::keyClick(w.CommentMemo(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), Rows({0, 2, 1}));
   EXPECT_EQ(w.Status(), QStringLiteral("Результаты скопированы"));
 }
 
 TEST_F(Results, CopyOnGraduationTabUsesItsRows) {
-  f().TabControlTable->setCurrentIndex(1);
+  w.TabControlTable()->setCurrentIndex(1);
   ASSERT_EQ(w.DataRows(), 2);
-  f().ActionCopyTable->trigger();
+  w.Action("ActionCopyTable")->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), Rows({0, 2, 1}));
   EXPECT_EQ(w.Row(0).count(QLatin1Char('\t')), 5);  // six columns
 }
@@ -134,7 +134,7 @@ TEST_F(Results, CommentRoundTripsThroughTheBox) {
 
 TEST_F(Results, KeyPressesStoreTheTextBeforeTheKey) {
   EnterBox();
-  QTest::keyClicks(f().CommentMemo, QStringLiteral("ab c"));
+  QTest::keyClicks(w.CommentMemo(), QStringLiteral("ab c"));
   EXPECT_EQ(Comment(0, 0), u"'ab '");
   LeaveBox();
   EXPECT_EQ(Comment(0, 0), u"'ab c'");
@@ -151,7 +151,7 @@ TEST_F(Results, BoxNeverWritesOverAnotherResultsComment) {
 
   // Another row: the box moves with it; the text stays with its result.
   EnterBox();
-  QTest::keyClicks(f().CommentMemo, QStringLiteral("X"));
+  QTest::keyClicks(w.CommentMemo(), QStringLiteral("X"));
   Click(3);
   EXPECT_EQ(Comment(0, 0), u"firstX");
   EXPECT_EQ(Box(), QStringLiteral("third"));
@@ -159,11 +159,11 @@ TEST_F(Results, BoxNeverWritesOverAnotherResultsComment) {
 
   // A block extended downwards: the box follows the row last moved to.
   Click(1);
-  QTest::mouseClick(f().BasicGrid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                    f().BasicGrid->visualRect(f().BasicGrid->model()->index(2, 1)).center());
-  EXPECT_EQ(f().BasicGrid->Selection().Top, 1);
+  QTest::mouseClick(w.BasicGrid()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    w.BasicGrid()->visualRect(w.BasicGrid()->model()->index(2, 1)).center());
+  EXPECT_EQ(w.BasicGrid()->Selection().Top, 1);
   EnterBox();
-  QTest::keyClicks(f().CommentMemo, QStringLiteral("Y"));
+  QTest::keyClicks(w.CommentMemo(), QStringLiteral("Y"));
   LeaveBox();
   EXPECT_EQ(Comment(0, 0), u"firstX");
   EXPECT_EQ(Comment(0, 2), u"thirdY");
@@ -172,14 +172,14 @@ TEST_F(Results, BoxNeverWritesOverAnotherResultsComment) {
   // comment is neither shown over it nor written with it.
   Click(1);
   EnterBox();
-  QTest::keyClicks(f().CommentMemo, QStringLiteral("Z"));
-  f().TabControlTable->setCurrentIndex(1);
+  QTest::keyClicks(w.CommentMemo(), QStringLiteral("Z"));
+  w.TabControlTable()->setCurrentIndex(1);
   EXPECT_EQ(Comment(0, 0), u"firstXZ");
   EXPECT_EQ(Comment(1, 0), u"grad");
   EnterBox();
-  QTest::keyClicks(f().CommentMemo, QStringLiteral("Q"));
+  QTest::keyClicks(w.CommentMemo(), QStringLiteral("Q"));
   LeaveBox();
-  f().TabControlTable->setCurrentIndex(0);
+  w.TabControlTable()->setCurrentIndex(0);
   EXPECT_EQ(Comment(0, 0), u"firstXZ");
   EXPECT_EQ(Comment(0, 1), u"");
   EXPECT_EQ(Comment(0, 2), u"thirdY");
@@ -189,28 +189,28 @@ TEST_F(Results, BoxNeverWritesOverAnotherResultsComment) {
 TEST_F(Results, TypingRightAfterTabChangeIsNotLost) {
   // No row picked yet on the new tab: whatever the box takes belongs to a
   // result the user can see again.
-  f().TabControlTable->setCurrentIndex(1);
+  w.TabControlTable()->setCurrentIndex(1);
   EnterBox();
-  QTest::keyClicks(f().CommentMemo, QStringLiteral("G"));
+  QTest::keyClicks(w.CommentMemo(), QStringLiteral("G"));
   LeaveBox();
   Click(2);
   Click(1);
   const QString shownFirst = Box();
   Click(2);
   const QString shownSecond = Box();
-  EXPECT_TRUE(shownFirst == QStringLiteral("G") || shownSecond == QStringLiteral("G") || !f().CommentMemo->isEnabled())
+  EXPECT_TRUE(shownFirst == QStringLiteral("G") || shownSecond == QStringLiteral("G") || !w.CommentMemo()->isEnabled())
       << "typed text went nowhere";
 }
 
 TEST_F(Results, TabsSwitchTheReportActions) {
-  EXPECT_TRUE(f().ActionReport->isEnabled());
-  f().TabControlTable->setCurrentIndex(1);
-  EXPECT_FALSE(f().ActionReport->isEnabled());
-  EXPECT_FALSE(f().ActionReportSel->isEnabled());
+  EXPECT_TRUE(w.Action("ActionReport")->isEnabled());
+  w.TabControlTable()->setCurrentIndex(1);
+  EXPECT_FALSE(w.Action("ActionReport")->isEnabled());
+  EXPECT_FALSE(w.Action("ActionReportSel")->isEnabled());
   EXPECT_EQ(w.DataRows(), 2);
-  f().TabControlTable->setCurrentIndex(0);
-  EXPECT_TRUE(f().ActionReport->isEnabled());
-  EXPECT_TRUE(f().ActionReportSel->isEnabled());
+  w.TabControlTable()->setCurrentIndex(0);
+  EXPECT_TRUE(w.Action("ActionReport")->isEnabled());
+  EXPECT_TRUE(w.Action("ActionReportSel")->isEnabled());
   EXPECT_EQ(w.DataRows(), 4);
 }
 
@@ -222,7 +222,7 @@ TEST_F(Results, DeletionRemovesTheSelectedRowsAndKeepsTheOthersComments) {
   const QString row1 = w.Row(1), row4 = w.Row(4);
   const QString status = w.Status();
   SelectRows(2, 3);
-  f().ActionRemove->trigger();
+  w.Action("ActionRemove")->trigger();
   ASSERT_EQ(w.DataRows(), 2);
   EXPECT_EQ(w.Row(1), row1);
   EXPECT_EQ(w.Row(2), row4);
@@ -233,39 +233,39 @@ TEST_F(Results, DeletionRemovesTheSelectedRowsAndKeepsTheOthersComments) {
   EXPECT_EQ(w.Status(), status);
   // The box edits that result.
   EnterBox();
-  QTest::keyClicks(f().CommentMemo, QStringLiteral("!"));
+  QTest::keyClicks(w.CommentMemo(), QStringLiteral("!"));
   LeaveBox();
   EXPECT_EQ(Comment(0, 1), u"keep4!");
   EXPECT_EQ(Comment(0, 0), u"keep1");
-  f().TabControlTable->setCurrentIndex(1);
+  w.TabControlTable()->setCurrentIndex(1);
   EXPECT_EQ(w.DataRows(), 2);
 }
 
 TEST_F(Results, DeletingTheLastRowsLeavesTheHeader) {
   SelectRows(1, 4);
-  f().ActionRemove->trigger();
-  EXPECT_EQ(f().BasicGrid->RowCount(), 1);  // the header alone
+  w.Action("ActionRemove")->trigger();
+  EXPECT_EQ(w.BasicGrid()->RowCount(), 1);  // the header alone
   EXPECT_TRUE(Box().isEmpty());
-  EXPECT_FALSE(f().CommentMemo->isEnabled());  // no result to comment
-  f().TabControlTable->setCurrentIndex(1);
+  EXPECT_FALSE(w.CommentMemo()->isEnabled());  // no result to comment
+  w.TabControlTable()->setCurrentIndex(1);
   EXPECT_EQ(w.DataRows(), 2);
   EXPECT_EQ(Comment(1, 0), u"");
 }
 
 TEST_F(Results, CommentSurvivesAnotherDownload) {
   EnterBox();
-  QTest::keyClicks(f().CommentMemo, QStringLiteral("wet"));
-  f().ActionRead->trigger();  // by the menu: the box still has the focus
+  QTest::keyClicks(w.CommentMemo(), QStringLiteral("wet"));
+  w.Action("ActionRead")->trigger();  // by the menu: the box still has the focus
   ASSERT_TRUE(WaitFor([&] { return w.Status() == ArchiveStat(6, 6, 0); }));
   EXPECT_EQ(Comment(0, 0), u"wet");
   EXPECT_EQ(Box(), QStringLiteral("wet"));
-  f().TabControlTable->setCurrentIndex(1);
-  f().TabControlTable->setCurrentIndex(0);
+  w.TabControlTable()->setCurrentIndex(1);
+  w.TabControlTable()->setCurrentIndex(0);
   EXPECT_EQ(Comment(0, 0), u"wet");
 }
 
 TEST_F(Results, SecondDownloadCountsDuplicates) {
-  f().ActionRead->trigger();
+  w.Action("ActionRead")->trigger();
   ASSERT_TRUE(WaitFor([&] { return w.Status() == ArchiveStat(6, 6, 0); }));
   EXPECT_EQ(w.DataRows(), 4);
   EXPECT_TRUE(w.env.dialogs.Questions().isEmpty());
@@ -273,14 +273,14 @@ TEST_F(Results, SecondDownloadCountsDuplicates) {
 
 // The table shows results; typing into it changes nothing.
 TEST_F(Results, TableCellsCannotBeEdited) {
-  const QModelIndex cell = f().BasicGrid->model()->index(0, 3);
-  EXPECT_FALSE(f().BasicGrid->model()->flags(cell) & Qt::ItemIsEditable);
+  const QModelIndex cell = w.BasicGrid()->model()->index(0, 3);
+  EXPECT_FALSE(w.BasicGrid()->model()->flags(cell) & Qt::ItemIsEditable);
 }
 
 // Comments written by other tools, not in the box's own form, survive
 // browsing through the rows untouched.
 TEST_F(Results, BrowsingRowsRewritesNoComment) {
-  f().DeviceLink->SetComment(0, 1, u"a b");
+  FormAccess::DeviceLink(f())->SetComment(0, 1, u"a b");
   Click(2);
   EXPECT_EQ(Box(), QStringLiteral("a\nb"));
   Click(1);

@@ -69,7 +69,7 @@ void ExpectDesignedPlacement(TMainForm& form) {
 
 // The window as a user sees it: shown, laid out, with the result area.
 void ShowWithTable(TMainForm& form) {
-  form.ShowTableView();
+  FormAccess::ShowTableView(form);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QApplication::processEvents();
@@ -100,12 +100,12 @@ TEST_P(FirstRun, AsksTheLanguageMakesTheFolderAndWritesAllKeys) {
     EXPECT_EQ(env.chooserShown, 1);
     EXPECT_FALSE(windowShownBeforeChoice);
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(form->Config.Lang, GetParam().choice);
+    EXPECT_EQ(FormAccess::Config(*form).Lang, GetParam().choice);
     EXPECT_EQ(form->Language(), GetParam().choice);
-    EXPECT_EQ(form->smEN->isChecked(), GetParam().choice == 1);
-    EXPECT_EQ(form->smRU->isChecked(), GetParam().choice == 0);
-    EXPECT_EQ(form->StatusText(), GetParam().choice ? QStringLiteral("Ready.") : QStringLiteral("Готов."));
-    EXPECT_FALSE(form->Config.Placement.has_value());
+    EXPECT_EQ(Child<QAction>(*form, "smEN")->isChecked(), GetParam().choice == 1);
+    EXPECT_EQ(Child<QAction>(*form, "smRU")->isChecked(), GetParam().choice == 0);
+    EXPECT_EQ(FormAccess::StatusText(*form), GetParam().choice ? QStringLiteral("Ready.") : QStringLiteral("Готов."));
+    EXPECT_FALSE(FormAccess::Config(*form).Placement.has_value());
     ExpectDesignedPlacement(*form);
     // The choice reaches the file only at exit.
     EXPECT_TRUE(env.ReadConfig().isEmpty());
@@ -134,7 +134,7 @@ TEST_P(FirstRun, AsksTheLanguageMakesTheFolderAndWritesAllKeys) {
   // The next run reads the file and asks nothing.
   TMainForm again(env.Env());
   EXPECT_EQ(env.chooserShown, 1);
-  EXPECT_EQ(again.Config.Lang, GetParam().choice);
+  EXPECT_EQ(FormAccess::Config(again).Lang, GetParam().choice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, FirstRun,
@@ -152,21 +152,21 @@ TEST(ShellConfig, LanguageAloneStartsEnglishWithTheDesignedRest) {
   env.WriteConfig("[Settings]\r\nLanguage=1\r\n");
   TMainForm form(env.Env());
   EXPECT_EQ(env.chooserShown, 0);
-  EXPECT_EQ(form.Config.Lang, enUS);
+  EXPECT_EQ(FormAccess::Config(form).Lang, enUS);
   EXPECT_EQ(form.Language(), enUS);
-  EXPECT_TRUE(form.smEN->isChecked());
-  EXPECT_FALSE(form.smRU->isChecked());
-  EXPECT_EQ(form.ActionOpen->text(), QStringLiteral("Open"));
-  EXPECT_EQ(form.TabControlTable->tabText(0), QStringLiteral("Humidity"));
-  EXPECT_EQ(form.StatusText(), QStringLiteral("Ready."));
-  EXPECT_EQ(form.Config.Skin, "Lucky (internal)");
-  EXPECT_TRUE(form.Config.SkinEnable);
-  EXPECT_EQ(form.Config.Dimension, 0);
-  EXPECT_FALSE(form.Config.Placement.has_value());
-  EXPECT_FALSE(form.Config.isLoadTypeFile);
+  EXPECT_TRUE(Child<QAction>(form, "smEN")->isChecked());
+  EXPECT_FALSE(Child<QAction>(form, "smRU")->isChecked());
+  EXPECT_EQ(Child<QAction>(form, "ActionOpen")->text(), QStringLiteral("Open"));
+  EXPECT_EQ(Child<QTabBar>(form, "TabControlTable")->tabText(0), QStringLiteral("Humidity"));
+  EXPECT_EQ(FormAccess::StatusText(form), QStringLiteral("Ready."));
+  EXPECT_EQ(FormAccess::Config(form).Skin, "Lucky (internal)");
+  EXPECT_TRUE(FormAccess::Config(form).SkinEnable);
+  EXPECT_EQ(FormAccess::Config(form).Dimension, 0);
+  EXPECT_FALSE(FormAccess::Config(form).Placement.has_value());
+  EXPECT_FALSE(FormAccess::Config(form).isLoadTypeFile);
   ExpectDesignedPlacement(form);
   ShowWithTable(form);
-  EXPECT_EQ(form.CommentMemo->height(), 98);
+  EXPECT_EQ(Child<QPlainTextEdit>(form, "CommentMemo")->height(), 98);
   EXPECT_TRUE(env.untranslated.isEmpty()) << env.untranslated.join(QLatin1Char('|')).toStdString();
 }
 
@@ -208,21 +208,21 @@ TEST(ShellConfig, ThemeSwitchAndHeightsAreRead) {
   TWindowEnv env;
   env.WriteConfig("[GUI]\r\nSkinEnable=0\r\nHorizSplitter=150\r\n[Settings]\r\nDimension=7\r\n");
   TMainForm form(env.Env());
-  EXPECT_FALSE(form.Config.SkinEnable);
-  EXPECT_EQ(form.Config.Dimension, 7);
+  EXPECT_FALSE(FormAccess::Config(form).SkinEnable);
+  EXPECT_EQ(FormAccess::Config(form).Dimension, 7);
   ShowWithTable(form);
-  EXPECT_EQ(form.CommentMemo->height(), 150);
+  EXPECT_EQ(Child<QPlainTextEdit>(form, "CommentMemo")->height(), 150);
 }
 
 TEST(ShellConfig, LanguageOutOfRangeStartsRussian) {
   TWindowEnv env;
   env.WriteConfig("[Settings]\r\nLanguage=5\r\n");
   TMainForm form(env.Env());
-  EXPECT_EQ(form.Config.Lang, ruRU);
+  EXPECT_EQ(FormAccess::Config(form).Lang, ruRU);
   EXPECT_EQ(form.Language(), ruRU);
-  EXPECT_TRUE(form.smRU->isChecked());
-  EXPECT_FALSE(form.smEN->isChecked());
-  EXPECT_EQ(form.ActionOpen->text(), QStringLiteral("Открыть"));
+  EXPECT_TRUE(Child<QAction>(form, "smRU")->isChecked());
+  EXPECT_FALSE(Child<QAction>(form, "smEN")->isChecked());
+  EXPECT_EQ(Child<QAction>(form, "ActionOpen")->text(), QStringLiteral("Открыть"));
   EXPECT_TRUE(env.untranslated.isEmpty());
 }
 
@@ -238,7 +238,7 @@ TEST_P(BadPlacement, IsIgnoredAndReplacedAtExit) {
   env.WriteConfig(QByteArray("[GUI]\r\nPlacement=") + GetParam() + "\r\n");
   {
     TMainForm form(env.Env());
-    EXPECT_FALSE(form.Config.Placement.has_value());
+    EXPECT_FALSE(FormAccess::Config(form).Placement.has_value());
     ExpectDesignedPlacement(form);
   }
   EXPECT_TRUE(PlacementFromHex(PlacementOf(env.ReadConfig()).toStdString()).has_value()) << env.ReadConfig().toStdString();
@@ -261,7 +261,7 @@ TEST(ShellConfig, PlacementRoundTrip) {
   env.WriteConfig("[GUI]\r\nPlacement=" + written.toLatin1() + "\r\n");
   {
     TMainForm form(env.Env());
-    ASSERT_TRUE(form.Config.Placement.has_value());
+    ASSERT_TRUE(FormAccess::Config(form).Placement.has_value());
     EXPECT_EQ(form.pos(), QPoint(40, 30));
     EXPECT_EQ(form.size(), QSize(900, 650));
     form.show();
@@ -329,7 +329,7 @@ TEST(ShellConfig, UnwritableDocumentsFolder) {
   env.languageChoice = 1;
   {
     TMainForm form(std::move(e));
-    EXPECT_EQ(form.Config.Lang, enUS);
+    EXPECT_EQ(FormAccess::Config(form).Lang, enUS);
   }
   EXPECT_EQ(env.dialogs.Errors().size(), 1) << "the failed write is shown";
 }
@@ -342,22 +342,22 @@ TEST(ShellStatusBar, PanelsFollowTheWidth) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   for (const bool table : {false, true}) {
-    if (table) form.ShowTableView();
+    if (table) FormAccess::ShowTableView(form);
     for (const int width : {801, 800, 1024, 1367}) {
       form.resize(width, 600);
       QApplication::processEvents();
       SCOPED_TRACE(testing::Message() << "width " << width << (table ? " table" : " progress"));
-      ASSERT_EQ(form.MainStatusBar->width(), width);
-      EXPECT_EQ(form.MainStatusBar->height(), 22);
-      EXPECT_EQ(form.StatusPanel0Width, width / 2);
-      EXPECT_EQ(form.StatusPanel1->geometry(), QRect(width - 150, 0, 150, 22));
+      ASSERT_EQ(Child<QStatusBar>(form, "MainStatusBar")->width(), width);
+      EXPECT_EQ(Child<QStatusBar>(form, "MainStatusBar")->height(), 22);
+      EXPECT_EQ(FormAccess::StatusPanel0Width(form), width / 2);
+      EXPECT_EQ(Child<QLabel>(form, "StatusPanel1")->geometry(), QRect(width - 150, 0, 150, 22));
       if (!table) {
-        EXPECT_EQ(form.ProgressBarLoad->geometry().x(), width / 2 + 1);
-        EXPECT_EQ(form.ProgressBarLoad->width(), form.MainStatusBar->contentsRect().width() - width / 2 - 150);
-        EXPECT_TRUE(form.ProgressBarLoad->isVisible());
-        EXPECT_LE(form.StatusPanel0->width(), width / 2);
+        EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->geometry().x(), width / 2 + 1);
+        EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->width(), Child<QStatusBar>(form, "MainStatusBar")->contentsRect().width() - width / 2 - 150);
+        EXPECT_TRUE(Child<QProgressBar>(form, "ProgressBarLoad")->isVisible());
+        EXPECT_LE(Child<QLabel>(form, "StatusPanel0")->width(), width / 2);
       } else {
-        EXPECT_FALSE(form.ProgressBarLoad->isVisible());
+        EXPECT_FALSE(Child<QProgressBar>(form, "ProgressBarLoad")->isVisible());
       }
     }
   }
@@ -369,9 +369,9 @@ TEST(ShellStatusBar, Panel0At801) {
   form.resize(801, 600);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_EQ(form.MainStatusBar->width(), 801);
-  EXPECT_EQ(form.StatusPanel0Width, 400);
-  EXPECT_EQ(form.ProgressBarLoad->geometry().x(), 401);
+  ASSERT_EQ(Child<QStatusBar>(form, "MainStatusBar")->width(), 801);
+  EXPECT_EQ(FormAccess::StatusPanel0Width(form), 400);
+  EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->geometry().x(), 401);
 }
 
 // --- column fitting on the window's grid --------------------------------------
@@ -392,7 +392,7 @@ TEST_P(FitOnWindowGrid, WidthsHoldTheTextsAndFillTheView) {
   TMainForm form(env.Env());
   form.resize(k.windowWidth, 600);
   ShowWithTable(form);
-  TStringGridView& g = *form.BasicGrid;
+  TStringGridView& g = *Child<tarn2::TStringGridView>(form, "BasicGrid");
   const int cols = 4;
   g.BeginUpdate();
   g.SetColCount(cols);
@@ -451,7 +451,7 @@ TEST(ShellGridFit, RefitOnResize) {
   TMainForm form(env.Env());
   form.resize(900, 600);
   ShowWithTable(form);
-  TStringGridView& g = *form.BasicGrid;
+  TStringGridView& g = *Child<tarn2::TStringGridView>(form, "BasicGrid");
   g.SetColCount(2);
   g.SetRowCount(3);
   g.SetFixedRows(1);
@@ -489,40 +489,40 @@ TEST_P(PrepareLinkMerge, KeepsTheLinkUnlessAnsweredNo) {
   env.WriteConfig(QByteArray("[Settings]\r\nLanguage=") + QByteArray::number(GetParam().lang) + "\r\n");
   TMainForm form(env.Env());
 
-  EXPECT_TRUE(form.PrepareLink(dev2));
+  EXPECT_TRUE(FormAccess::PrepareLink(form, dev2));
   EXPECT_TRUE(env.dialogs.Questions().isEmpty()) << "nothing to merge with";
-  ASSERT_TRUE(form.DeviceLink);
-  EXPECT_EQ(form.DeviceLink->GetLang(), GetParam().lang);
-  EXPECT_TRUE(form.DeviceLink->GetOnComplete());
-  EXPECT_FALSE(form.Config.isLoadTypeFile);
+  ASSERT_TRUE(FormAccess::DeviceLink(form));
+  EXPECT_EQ(FormAccess::DeviceLink(form)->GetLang(), GetParam().lang);
+  EXPECT_TRUE(FormAccess::DeviceLink(form)->GetOnComplete());
+  EXPECT_FALSE(FormAccess::Config(form).isLoadTypeFile);
 
   // Marks on the held link that a kept link must still carry.
-  const std::weak_ptr<ITarn2> held = form.DeviceLink;
+  const std::weak_ptr<ITarn2> held = FormAccess::DeviceLink(form);
   const TLang otherLang = GetParam().lang == ruRU ? enUS : ruRU;
-  form.DeviceLink->SetLang(otherLang);
+  FormAccess::DeviceLink(form)->SetLang(otherLang);
   int marked = 0;
-  form.DeviceLink->SetOnComplete([&marked](TOperationType) { ++marked; });
+  FormAccess::DeviceLink(form)->SetOnComplete([&marked](TOperationType) { ++marked; });
 
   switch (GetParam().answer) {
     case TAnswer::Yes: env.dialogs.Yes(); break;
     case TAnswer::No: env.dialogs.No(); break;
     case TAnswer::Closed: env.dialogs.Closed(); break;
   }
-  EXPECT_TRUE(form.PrepareLink(dev2));
+  EXPECT_TRUE(FormAccess::PrepareLink(form, dev2));
   ASSERT_EQ(env.dialogs.Questions().size(), 1);
   EXPECT_EQ(env.dialogs.Questions()[0], GetParam().lang ? QStringLiteral("Merge results from files/devices?")
                                                         : QStringLiteral("Объединить результаты из файлов/приборов?"));
-  ASSERT_TRUE(form.DeviceLink);
+  ASSERT_TRUE(FormAccess::DeviceLink(form));
   if (GetParam().answer == TAnswer::No) {
     EXPECT_TRUE(held.expired()) << "the old link goes with its results";
-    EXPECT_FALSE(form.Config.isLoadTypeFile);
-    EXPECT_EQ(form.DeviceLink->GetLang(), GetParam().lang);
-    EXPECT_TRUE(form.DeviceLink->GetOnComplete());
+    EXPECT_FALSE(FormAccess::Config(form).isLoadTypeFile);
+    EXPECT_EQ(FormAccess::DeviceLink(form)->GetLang(), GetParam().lang);
+    EXPECT_TRUE(FormAccess::DeviceLink(form)->GetOnComplete());
   } else {
-    EXPECT_EQ(form.DeviceLink, held.lock());
-    EXPECT_TRUE(form.Config.isLoadTypeFile);
-    EXPECT_EQ(form.DeviceLink->GetLang(), otherLang);
-    form.DeviceLink->GetOnComplete()(otDevConnect);
+    EXPECT_EQ(FormAccess::DeviceLink(form), held.lock());
+    EXPECT_TRUE(FormAccess::Config(form).isLoadTypeFile);
+    EXPECT_EQ(FormAccess::DeviceLink(form)->GetLang(), otherLang);
+    FormAccess::DeviceLink(form)->GetOnComplete()(otDevConnect);
     EXPECT_EQ(marked, 1) << "the handler was left as it was";
   }
   EXPECT_TRUE(env.dialogs.Unexpected().isEmpty());
@@ -540,9 +540,9 @@ TEST(ShellPrepareLink, OtherGenerationWithoutLink) {
   TWindowEnv env;
   env.WriteConfig("[Settings]\r\nLanguage=0\r\n");
   TMainForm form(env.Env());
-  EXPECT_TRUE(form.PrepareLink(devUnknown));
-  EXPECT_FALSE(form.DeviceLink);
-  EXPECT_FALSE(form.Config.isLoadTypeFile);
+  EXPECT_TRUE(FormAccess::PrepareLink(form, devUnknown));
+  EXPECT_FALSE(FormAccess::DeviceLink(form));
+  EXPECT_FALSE(FormAccess::Config(form).isLoadTypeFile);
   EXPECT_TRUE(env.dialogs.Calls().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/General.h"
+#include "support/MainFormAccess.h"
 #include "ui/Dialogs.h"
 
 namespace tarn2::test {

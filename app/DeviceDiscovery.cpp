@@ -1,0 +1,97 @@
+#include "app/DeviceDiscovery.h"
+
+#include <QString>
+#include <QTimer>
+#include <algorithm>
+
+#include "qt/LinkWait.h"
+#include "qt/PortList.h"
+#include "qt/UdevMonitor.h"
+
+using namespace tarn2;
+
+namespace {
+bool LessNoCase(const std::string& a, const std::string& b) {
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+}
+}  // namespace
+
+TDeviceDiscovery::TDeviceDiscovery(TEnv env, QObject* parent) : QObject(parent), env_(std::move(env)) {
+  DevChangeTimer = new QTimer(this);
+  DevChangeTimer->setObjectName(QStringLiteral("DevChangeTimer"));
+  DevChangeTimer->setSingleShot(true);
+  DevChangeTimer->setInterval(200);
+  connect(DevChangeTimer, &QTimer::timeout, this, &TDeviceDiscovery::DevChangeTimerTimer);
+}
+
+void TDeviceDiscovery::Start() {
+  // Hot-plug: the port list is polled every second; a change counts as the
+  // platform's device-change message.
+  auto* poll = new QTimer(this);
+  poll->setObjectName(QStringLiteral("PortPollTimer"));
+  connect(poll, &QTimer::timeout, this, [this] {
+    std::vector<std::string> now = EnumerateMeterPorts();
+    if (now != polledPorts_) {
+      polledPorts_ = std::move(now);
+      OnDeviceChange();
+    }
+  });
+  polledPorts_ = EnumerateMeterPorts();
+  poll->start(1000);
+  new TUdevMonitor([this] { OnDeviceChange(); }, this);
+}
+
+std::vector<std::string> TDeviceDiscovery::EnumerateMeterPorts() const {
+  return PresentMeterPorts(env_.listPorts(), env_.meterPorts);
+}
+
+std::optional<TPortAssoc> TDeviceDiscovery::Probe(const std::string& port, TLang lang) {
+  probing_ = true;
+  std::shared_ptr<ITarn2> link = TTarn2Base::Create(env_.makePort());
+  link->SetLang(lang);
+  std::optional<TPortAssoc> found;
+  {
+    TLinkWait wait(link, otDevConnect);
+    if (link->Connect(port)) {
+      wait.Wait(env_.probeTimeoutMs);
+      if (link->GetDevVersion() != devUnknown)
+        found = TPortAssoc{link->GetPortName(), link->GetDeviceTitle(), link->GetDevVersion()};
+    }
+  }
+  link.reset();
+  probing_ = false;
+  // A device change that came during the wait is handled now, not inside it.
+  if (changeDuringProbe_) {
+    changeDuringProbe_ = false;
+    DevChangeTimer->start();
+  }
+  return found;
+}
+
+void TDeviceDiscovery::OnDeviceChange() { DevChangeTimer->start(); }
+
+void TDeviceDiscovery::DevChangeTimerTimer() {
+  DevChangeTimer->stop();
+  if (probing_) {
+    changeDuringProbe_ = true;
+    return;
+  }
+  const auto [change, port] = FindPortChange();
+  if (change != 0 && OnPortChange) OnPortChange(port, change == 1);
+}
+
+std::pair<int, std::string> TDeviceDiscovery::FindPortChange() const {
+  std::vector<std::string> present = EnumerateMeterPorts();
+  std::vector<std::string> listed = ListedPorts ? ListedPorts() : std::vector<std::string>{};
+  if (present.size() == listed.size()) return {0, {}};
+  std::sort(present.begin(), present.end(), LessNoCase);
+  std::sort(listed.begin(), listed.end(), LessNoCase);
+  if (present.size() > listed.size()) {
+    size_t i = 0;
+    while (i < listed.size() && listed[i] == present[i]) ++i;
+    return {1, present[i]};
+  }
+  size_t i = 0;
+  while (i < present.size() && listed[i] == present[i]) ++i;
+  return {-1, listed[i]};
+}

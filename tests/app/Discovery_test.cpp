@@ -1,0 +1,73 @@
+// Meter discovery on its own: which port came or went, and a device change
+// that comes while a probe waits.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "FakeMeters.h"
+#include "app/DeviceDiscovery.h"
+
+namespace tarn2::test {
+namespace {
+
+TDeviceDiscovery::TEnv Over(TFakeMeters& meters, int probeTimeoutMs = 300) {
+  return {[&meters] { return meters.List(); }, {}, [&meters] { return meters.MakePort(); }, probeTimeoutMs};
+}
+
+TEST(Discovery, FindPortChangeNamesThePortThatCameOrWent) {
+  struct TCase {
+    std::vector<std::string> present, listed;
+    int change;
+    std::string port;
+  };
+  const TCase cases[] = {
+      {{"ttyACM0", "ttyACM1"}, {"ttyACM1", "ttyACM0"}, 0, ""},
+      {{"ttyACM0", "ttyACM1"}, {"ttyACM1"}, 1, "ttyACM0"},  // sorts before the listed one
+      {{"ttyACM0", "ttyACM1"}, {"ttyACM0"}, 1, "ttyACM1"},
+      {{"ttyACM5", "ttyACM2"}, {"ttyACM5"}, 1, "ttyACM2"},  // the platform's order is not sorted
+      {{"ttyACM1"}, {"ttyACM0", "ttyACM1"}, -1, "ttyACM0"},
+      {{"ttyACM0"}, {"ttyACM0", "ttyACM1"}, -1, "ttyACM1"},
+      {{}, {"ttyACM0"}, -1, "ttyACM0"},
+      {{"ttyUSB0", "ttyacm1"}, {"ttyACM0x", "ttyUSB0"}, 0, ""},  // same count: no change seen
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.present.size() << " present, " << c.listed.size() << " listed, " << c.port);
+    TFakeMeters meters;
+    for (const std::string& port : c.present) meters.Add(port, 0x0805);
+    TDeviceDiscovery discovery(Over(meters), nullptr);
+    discovery.ListedPorts = [&] { return c.listed; };
+    EXPECT_EQ(discovery.FindPortChange(), (std::pair<int, std::string>{c.change, c.port}));
+  }
+}
+
+// The probe's wait runs the event loop; a change noticed then is looked at
+// after the probe, never inside it, and is not lost.
+TEST(Discovery, ChangeDuringAProbeIsHandledAfterIt) {
+  TFakeMeters meters;
+  meters.Add("ttyACM0", 0x0805)->silent = true;
+  TDeviceDiscovery discovery(Over(meters, 600), nullptr);
+  discovery.ListedPorts = [] { return std::vector<std::string>{}; };
+  std::vector<std::pair<std::string, bool>> changes;
+  discovery.OnPortChange = [&](const std::string& port, bool arrived) { changes.emplace_back(port, arrived); };
+  QTimer::singleShot(50, &discovery, [&] { discovery.OnDeviceChange(); });
+  EXPECT_FALSE(discovery.Probe("ttyACM0", ruRU));
+  EXPECT_TRUE(changes.empty());
+  ASSERT_TRUE(WaitFor([&] { return !changes.empty(); }, 2000));
+  EXPECT_EQ(changes, (std::vector<std::pair<std::string, bool>>{{"ttyACM0", true}}));
+}
+
+TEST(Discovery, ProbeGivesTheTitleInTheAskedLanguage) {
+  TFakeMeters meters;
+  meters.Add("ttyACM0", 0x0805);
+  TDeviceDiscovery discovery(Over(meters), nullptr);
+  for (TLang lang : {ruRU, enUS}) {
+    const std::optional<TPortAssoc> found = discovery.Probe("ttyACM0", lang);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Port, "ttyACM0");
+    EXPECT_EQ(QString::fromStdU16String(found->Name), TFakeMeters::Title(0x0805, lang));
+    EXPECT_EQ(found->Version, dev2);
+  }
+}
+
+}  // namespace
+}  // namespace tarn2::test

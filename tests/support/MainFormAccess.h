@@ -1,0 +1,36 @@
+#pragma once
+// How tests and benchmarks reach into the main window: its widgets and
+// actions by objectName, the rest of its state through its friend here.
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+#include "app/General.h"
+
+struct TMainFormTestAccess {
+  static const tarn2::TConfig& Config(const TMainForm& f) { return f.Config; }
+  static const std::shared_ptr<tarn2::ITarn2>& DeviceLink(const TMainForm& f) { return f.DeviceLink; }
+  static const QString& CurrentFileName(const TMainForm& f) { return f.CurrentFileName; }
+  static int StatusPanel0Width(const TMainForm& f) { return f.StatusPanel0Width; }
+  static QString StatusText(const TMainForm& f) { return f.StatusText(); }
+  static bool PrepareLink(TMainForm& f, tarn2::TDevVersion generation) { return f.PrepareLink(generation); }
+  static void ShowTableView(TMainForm& f) { f.ShowTableView(); }
+  // The user's pick in the meter list, as the list reports it.
+  static void sDevSelectBoxChange(TMainForm& f) { f.sDevSelectBoxChange(); }
+};
+
+namespace tarn2::test {
+
+using FormAccess = TMainFormTestAccess;
+
+// A widget, menu or action of the window by its objectName; a name the
+// window does not have ends the run.
+template <class T>
+T* Child(const QObject& form, const char* name) {
+  T* found = form.findChild<T*>(QString::fromLatin1(name));
+  if (!found) qFatal("no %s named %s", T::staticMetaObject.className(), name);
+  return found;
+}
+
+}  // namespace tarn2::test
