@@ -30,6 +30,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
 #include "ui/StringGridView.h"
+#include "qt/QtText.h"
 
 using namespace tarn2;
 
@@ -41,10 +42,7 @@ constexpr int kStatusBarHeight = 22;
 constexpr int kStatusPanel1Width = 150;
 constexpr int kCommentHeight = 98;
 
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
-QString Q(const char16_t* s) { return QString::fromUtf16(s); }
 
-constexpr TTextPair kLanguageChanged{u"Язык изменен - Русский", u"Language changed - English"};
 
 }  // namespace
 
@@ -73,7 +71,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), e
   ReplyTimer = new QTimer(this);
   ReplyTimer->setObjectName(QStringLiteral("ReplyTimer"));
   ReplyTimer->setSingleShot(true);
-  ReplyTimer->setInterval(3000);
+  ReplyTimer->setInterval(TSilenceWatch::kTickMs);
   connect(ReplyTimer, &QTimer::timeout, this, &TMainForm::ReplyTimerTimer);
 
   // Designed placement: top left corner, client 800 x 541 below the menu.
@@ -122,9 +120,9 @@ void TMainForm::CreateActions() {
       {ActionRemove, "ActionRemove", u"Удалить результаты", nullptr, {}, iconRemove},
   };
   for (const Def& d : defs) {
-    d.action = new QAction(ActionIcon(d.icon), Q(d.caption), this);
+    d.action = new QAction(ActionIcon(d.icon), ToQString(d.caption), this);
     d.action->setObjectName(QString::fromLatin1(d.name));
-    const QString hint = d.hint ? Q(d.hint) : Q(d.caption);
+    const QString hint = d.hint ? ToQString(d.hint) : ToQString(d.caption);
     d.action->setToolTip(hint);
     d.action->setStatusTip(hint);
     if (!d.shortcut.isEmpty()) {
@@ -137,24 +135,24 @@ void TMainForm::CreateActions() {
 
 void TMainForm::CreateMenus() {
   QMenuBar* bar = menuBar();
-  smFile = bar->addMenu(Q(u"Файл"));
+  smFile = bar->addMenu(ToQString(u"Файл"));
   smFile->setObjectName(QStringLiteral("smFile"));
   smFile->addActions({ActionOpen, ActionSave, ActionSaveAs, ActionReport});
   smFile->addSeparator();
   smFile->addActions({ActionCloseFile, ActionExit});
 
-  smDevice = bar->addMenu(Q(u"Прибор"));
+  smDevice = bar->addMenu(ToQString(u"Прибор"));
   smDevice->setObjectName(QStringLiteral("smDevice"));
   smDevice->addActions({ActionRead, ActionMatNames, ActionMatCoeffs, ActionClock});
 
-  smParams = bar->addMenu(Q(u"Параметры"));
+  smParams = bar->addMenu(ToQString(u"Параметры"));
   smParams->setObjectName(QStringLiteral("smParams"));
-  smLang = smParams->addMenu(Q(u"Язык(Language)"));
+  smLang = smParams->addMenu(ToQString(u"Язык(Language)"));
   smLang->setObjectName(QStringLiteral("smLang"));
   smLang->setIcon(ActionIcon(iconLangRu));
-  smRU = smLang->addAction(ActionIcon(iconLangRu), Q(u"Русский"));
+  smRU = smLang->addAction(ActionIcon(iconLangRu), ToQString(u"Русский"));
   smRU->setObjectName(QStringLiteral("smRU"));
-  smEN = smLang->addAction(ActionIcon(iconLangEn), Q(u"English"));
+  smEN = smLang->addAction(ActionIcon(iconLangEn), ToQString(u"English"));
   smEN->setObjectName(QStringLiteral("smEN"));
   for (QAction* a : {smRU, smEN}) {
     a->setCheckable(true);
@@ -168,7 +166,7 @@ void TMainForm::CreateMenus() {
   }
   smParams->addAction(ActionSetSkin);
 
-  smHelp = bar->addMenu(Q(u"Справка"));
+  smHelp = bar->addMenu(ToQString(u"Справка"));
   smHelp->setObjectName(QStringLiteral("smHelp"));
   smHelp->addActions({ActionHelp, ActionAbout});
 
@@ -211,8 +209,8 @@ void TMainForm::CreateCentralArea() {
   col->setSpacing(0);
   TabControlTable = new QTabBar(ResultArea);
   TabControlTable->setObjectName(QStringLiteral("TabControlTable"));
-  TabControlTable->addTab(Q(msg::KindNames[0].ru));
-  TabControlTable->addTab(Q(msg::KindNames[1].ru));
+  TabControlTable->addTab(ToQString(msg::KindNames[0].ru));
+  TabControlTable->addTab(ToQString(msg::KindNames[1].ru));
   TabControlTable->setExpanding(false);
   TabControlTable->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 150px; min-height: 20px; }"));
   col->addWidget(TabControlTable);
@@ -262,7 +260,7 @@ void TMainForm::CreateStatusBar() {
   MainStatusBar->installEventFilter(this);
 }
 
-void TMainForm::SetStatus(const std::u16string& text) { StatusPanel0->setText(Q(text)); }
+void TMainForm::SetStatus(const std::u16string& text) { StatusPanel0->setText(ToQString(text)); }
 QString TMainForm::StatusText() const { return StatusPanel0->text(); }
 
 // --- views --------------------------------------------------------------------
@@ -466,7 +464,7 @@ void TMainForm::SetLanguage(int32_t value) {
     CurLang = lang;
     smLang->setIcon(LangIcon(lang));
     FitGridColumns(*BasicGrid);
-    for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, Q(msg::KindNames[i][lang]));
+    for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, ToQString(msg::KindNames[i][lang]));
   });
 }
 
@@ -476,7 +474,7 @@ void TMainForm::ActionLangSelectExecute() {
   if (DeviceLink) DeviceLink->SetLang(Config.Lang);
   SetLanguage(Config.Lang);
   LoadLanguageFiles();
-  SetStatus(kLanguageChanged[Config.Lang]);
+  SetStatus(msg::LanguageChanged[Config.Lang]);
 }
 
 // --- the link -----------------------------------------------------------------
@@ -486,7 +484,7 @@ std::shared_ptr<ITarn2> TMainForm::NewLink() { return TTarn2Base::Create(env_.ma
 bool TMainForm::PrepareLink(TDevVersion generation) {
   Config.isLoadTypeFile = false;
   // Escape on the merge question keeps the results held: only No drops them.
-  if (DeviceLink && env_.dialogs->Question(this, Q(msg::MergeQuestion[Config.Lang]), false)) {
+  if (DeviceLink && env_.dialogs->Question(this, ToQString(msg::MergeQuestion[Config.Lang]), false)) {
     Config.isLoadTypeFile = true;
     return true;
   }

@@ -10,6 +10,7 @@
 #include "app/DeviceDiscovery.h"
 #include "config/Config.h"
 #include "device/MeterPorts.h"
+#include "device/SilenceWatch.h"
 #include "device/Tarn2Base.h"
 #include "i18n/trans.h"
 #include "qt/LinkWait.h"
@@ -135,6 +136,8 @@ class TMainForm : public QMainWindow {
   int32_t ReportLinesTotal = 0;
   tarn2::TConfig Config;
   std::shared_ptr<tarn2::ITarn2> DeviceLink;
+  // The link's own side beyond its interface: port failures, repeats.
+  tarn2::TTarn2Base* LinkBase() const { return dynamic_cast<tarn2::TTarn2Base*>(DeviceLink.get()); }
   std::vector<TPortAssoc> DeviceList;  // entries of sDevSelectBox, in order
   QString CurrentFileName;
   QString SaveDialogFileName;
@@ -145,6 +148,7 @@ class TMainForm : public QMainWindow {
   bool configWritten_ = false;
   bool fitPending_ = false;
   bool downloading_ = false;
+  tarn2::TSilenceWatch silenceWatch_;
   std::string connectedPort_;  // the port DeviceLink was connected to
   std::vector<QTranslator*> translators_;
   int StatusPanel0Width = 0;  // half the status bar; the text may run on while no progress shows
@@ -186,6 +190,6 @@ class TMainForm : public QMainWindow {
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QProgressBar* ProgressBarLoad = nullptr;
-  QTimer* ReplyTimer = nullptr;  // an exchange without reply for 3 s has failed
+  QTimer* ReplyTimer = nullptr;  // ticks of silence during an exchange (silenceWatch_)
   TDeviceDiscovery* Discovery = nullptr;  // follows the plugged meters; holds DevChangeTimer
 };

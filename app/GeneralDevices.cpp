@@ -6,12 +6,11 @@
 
 #include "app/General.h"
 #include "i18n/Messages.h"
-#include "qt/PortDiagnosis.h"
+#include "qt/QtText.h"
 
 using namespace tarn2;
 
 namespace {
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 // Entries change without changing the selection: the box selects the first
 // entry added to an empty list, and another entry when the selected one goes.
@@ -45,7 +44,7 @@ void TMainForm::ScanDevices() {
     // Titles follow the window's language; the meter list is read by the user.
     if (auto a = Discovery->Probe(port, Config.Lang)) {
       DeviceList.push_back(*a);
-      AddEntry(sDevSelectBox, Q(a->Name));
+      AddEntry(sDevSelectBox, ToQString(a->Name));
     }
   }
   if (!ports.empty() && !Config.isLoadTypeFile) {
@@ -60,7 +59,7 @@ void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
     const auto a = Discovery->Probe(port, Config.Lang);
     if (!a) return;
     DeviceList.push_back(*a);
-    AddEntry(sDevSelectBox, Q(a->Name));
+    AddEntry(sDevSelectBox, ToQString(a->Name));
     if (sDevSelectBox->currentIndex() < 0 && !Config.isLoadTypeFile) {
       sDevSelectBox->setCurrentIndex(0);
       sDevSelectBoxChange();
@@ -100,7 +99,9 @@ void TMainForm::sDevSelectBoxChange() {
   if (DeviceLink->Connect(a.Port)) {
     connectedPort_ = a.Port;
     ExchangeStarted(false);
+  } else {
+    const TTarn2Base* base = LinkBase();
+    const std::optional<TPortError> why = base ? base->LastPortError() : std::nullopt;
+    SetStatus(PortErrorText(why.value_or(TPortError(TPortFailure::Busy, a.Port, {})), Config.Lang));
   }
-  else
-    SetStatus(PortFailureText(a.Port, Config.Lang));
 }

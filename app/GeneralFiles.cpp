@@ -16,6 +16,7 @@
 #include "i18n/Messages.h"
 #include "ui/Dialogs.h"
 #include "ui/StringGridView.h"
+#include "qt/QtText.h"
 
 using namespace tarn2;
 
@@ -49,7 +50,7 @@ void TMainForm::ActionOpenExecute() {
 }
 
 bool TMainForm::OpenArchiveFile(const QString& FileName) {
-  const QString unreadable = QString::fromStdU16String(msg::FileUnreadable[Config.Lang]) + FileName;
+  const QString unreadable = ToQString(msg::FileUnreadable[Config.Lang]) + FileName;
   try {
     const int dot = FileName.lastIndexOf(QLatin1Char('.'));
     const QString ext = QLatin1Char('.') + (dot >= 0 ? FileName.mid(dot + 1) : FileName);
@@ -108,7 +109,7 @@ void TMainForm::SaveDialogPath() {
                                               SaveDialogFileName.isEmpty() ? DialogFolder : SaveDialogFileName, kFilter);
   if (name.isEmpty()) return;
   if (QFileInfo(name).suffix().isEmpty()) name += GetFilterExtension(kFilterSpec, 1);
-  if (QFileInfo::exists(name) && !env_.dialogs->Question(this, QString::fromStdU16String(msg::OverwriteQuestion[Config.Lang])))
+  if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[Config.Lang])))
     return;
   StoreComment();
   try {

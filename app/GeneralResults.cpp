@@ -15,6 +15,7 @@
 #include "archive/GridText.h"
 #include "i18n/Messages.h"
 #include "ui/StringGridView.h"
+#include "qt/QtText.h"
 
 using namespace tarn2;
 
@@ -56,15 +57,22 @@ std::pair<int, int> TMainForm::SelectedRows() const {
   return {r.Top, r.Bottom};
 }
 
-// Every exchange is watched: a meter that stays silent for 3 s is reported,
-// and a stalled download shows what did arrive.
+// Every exchange is watched: a read whose reply is lost is asked again, a
+// meter that stays silent is reported, and a stalled download shows what
+// did arrive.
 void TMainForm::ExchangeStarted(bool download) {
   downloading_ = downloading_ || download;
+  silenceWatch_.Activity();
   ReplyTimer->start();
 }
 
 void TMainForm::ReplyTimerTimer() {
   if (!DeviceLink) return;
+  TTarn2Base* link = LinkBase();
+  if (link && silenceWatch_.Tick(*link) != TSilenceWatch::Failed) {
+    ReplyTimer->start();
+    return;
+  }
   if (downloading_) CmdComplete(otArchReadComplete);
   downloading_ = false;
   SetStatus(msg::DeviceNotResponding[Config.Lang]);
@@ -72,9 +80,10 @@ void TMainForm::ReplyTimerTimer() {
 
 void TMainForm::CmdComplete(TOperationType CMD) {
   // A port error ends nothing by itself: the watch reports the silence.
-  if (CMD == otArchReadContinue || CMD == otDevConnect)
+  if (CMD == otArchReadContinue || CMD == otDevConnect) {
+    silenceWatch_.Activity();
     ReplyTimer->start();
-  else if (CMD != otDevDisconnected)
+  } else if (CMD != otDevDisconnected)
     ReplyTimer->stop();
   if (CMD == otArchReadComplete) downloading_ = false;
   switch (CMD) {
@@ -146,7 +155,7 @@ void TMainForm::ActionRemoveExecute() {
 }
 
 void TMainForm::CopyGridRows(int first, int count) {
-  QGuiApplication::clipboard()->setText(QString::fromStdU16String(GridRowsText(*BasicGrid, first, count)));
+  QGuiApplication::clipboard()->setText(ToQString(GridRowsText(*BasicGrid, first, count)));
   SetStatus(msg::ResultsCopied[Config.Lang]);
 }
 
@@ -180,7 +189,7 @@ void TMainForm::ShowComment(int32_t grad, int32_t index) {
   if (DeviceLink) {
     QStringList lines;
     for (const std::u16string& line : LinesFromComment(DeviceLink->GetComment(grad, index)))
-      lines << QString::fromStdU16String(line);
+      lines << ToQString(line);
     // As the box's lines read back: a trailing line break ends the last
     // line, so a last line that is empty needs one of its own.
     QString text = lines.join(QLatin1Char('\n'));

@@ -62,7 +62,7 @@ int ParseInt(const std::string& opt, const std::string& v, int lo, int hi) {
 
 std::string HelpText(const std::string& command) {
   const auto it = Helps().find(command);
-  if (it != Helps().end()) return it->second + "\nCommon options: --lang ru|en, --help\n";
+  if (it != Helps().end()) return it->second + "\nCommon options: --lang ru|en, --verbose, --help\n";
   std::string all =
       "tarn2ctl: the TARN-2 meter and archive file tool.\n\n"
       "Usage: tarn2ctl COMMAND [OPTIONS]\n\n"
@@ -72,6 +72,8 @@ std::string HelpText(const std::string& command) {
       "\nOptions for every command:\n"
       "  --lang ru|en  language of the texts (default: English unless the locale is Russian)\n"
       "  --port NAME   a port name or a device path (pseudo-terminals too)\n"
+      "  --verbose     after talking to a meter, tell on stderr what the line dropped\n"
+      "                (bytes skipped, frames abandoned, replies refused): a flaky cable shows\n"
       "  --help        help of the command\n"
       "\nExit status: 0 success, 1 failure, 2 usage error.\n";
   return all;
@@ -111,6 +113,8 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.merge = true;
     } else if (a == "--force") {
       o.force = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a.size() > 1 && a[0] == '-') {
       throw TUsageError{"unknown option: " + a};
     } else if (o.command.empty()) {

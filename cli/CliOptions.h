@@ -21,6 +21,7 @@ struct TCliOptions {
   int sensor = 0;
   bool merge = false;
   bool force = false;
+  bool verbose = false;
   bool help = false;
 };
 

@@ -7,7 +7,6 @@
 #include "cli/FileAccess.h"
 #include "cli/MeterSession.h"
 #include "base/Utf.h"
-#include "qt/LinkWait.h"
 #include "qt/PortList.h"
 
 namespace tarn2::cli {
@@ -40,9 +39,9 @@ void RunPorts(const TCliOptions& o) {
   const std::vector<std::string> ports = PresentMeterPorts(ListSerialDevices(), o.meterPorts);
   int found = 0;
   for (const std::string& port : ports) {
-    TMeterSession s(o.lang);
+    TMeterSession s(o.lang, o.verbose);
     try {
-      s.Connect(port, kProbeTimeoutMs);
+      s.Connect(port);
     } catch (const TCliFailure& f) {
       PrintError(FromUtf8(port) + u": " + f.message);
       continue;
@@ -50,11 +49,11 @@ void RunPorts(const TCliOptions& o) {
     PrintLine(s.Link().GetPortName() + "\t" + ToUtf8(s.Link().GetDeviceTitle()));
     ++found;
   }
-  if (found == 0) PrintError(climsg::NoMeters[o.lang]);
+  if (found == 0) PrintError(msg::NoMeters[o.lang]);
 }
 
 void RunInfo(const TCliOptions& o) {
-  TMeterSession s(o.lang);
+  TMeterSession s(o.lang, o.verbose);
   s.Connect(o.port);
   const TDeviceInfo& d = s.Link().fDevInfo;
   PrintLine(s.Link().GetDeviceTitle());
@@ -73,7 +72,7 @@ void RunInfo(const TCliOptions& o) {
 void RunDownload(const TCliOptions& o) {
   const bool mergeInto = o.merge && QFileInfo::exists(QString::fromStdString(o.output));
   if (!mergeInto) CheckReplaceable(o.output, o.force, o.lang);
-  TMeterSession s(o.lang);
+  TMeterSession s(o.lang, o.verbose);
   if (mergeInto) {
     LoadArchive(s.Link(), o.output, o.lang);
     s.Link().RemoveDuplicates();
@@ -83,17 +82,19 @@ void RunDownload(const TCliOptions& o) {
   const TArchDupStat st = s.Link().RemoveDuplicates();
   SaveArchive(s.Link(), o.output, o.lang);
   PrintLine(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ");
+  // What arrived is saved, but a script must not take it for the archive.
+  if (s.Link().DownloadCutShort()) throw TCliFailure{msg::DownloadCutShort[o.lang]};
 }
 
 void RunClock(const TCliOptions& o) {
-  TMeterSession s(o.lang);
+  TMeterSession s(o.lang, o.verbose);
   s.Connect(o.port);
   s.Run(&ITarn2::SynchronyzeClock, otClockWrite);
   PrintLine(msg::ClockSynced[o.lang]);
 }
 
 void RunNames(const TCliOptions& o) {
-  TMeterSession s(o.lang);
+  TMeterSession s(o.lang, o.verbose);
   s.Connect(o.port);
   s.Run(&ITarn2::ReadMatNames, otNamesRead);
   TMemoryGrid grid(1, 20);
@@ -102,7 +103,7 @@ void RunNames(const TCliOptions& o) {
 }
 
 void RunCoeffs(const TCliOptions& o) {
-  TMeterSession s(o.lang);
+  TMeterSession s(o.lang, o.verbose);
   s.Connect(o.port);
   s.Run(&ITarn2::ReadMatCoeffs, otCoeffsRead);
   TMemoryGrid grid;

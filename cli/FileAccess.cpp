@@ -24,7 +24,7 @@ void SaveArchive(ITarn2& link, const std::string& file, TLang lang) {
   try {
     link.SaveToFile(std::filesystem::path(file));
   } catch (const EInOutError& e) {
-    throw TCliFailure{climsg::CannotWrite[lang] + FromUtf8(e.what())};
+    throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(e.what())};
   }
 }
 
@@ -37,14 +37,14 @@ void WriteTextFile(const std::string& file, const std::string& text, TLang lang)
     }
     w.Commit();
   } catch (const EInOutError& e) {
-    throw TCliFailure{climsg::CannotWrite[lang] + FromUtf8(e.what())};
+    throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(e.what())};
   }
 }
 
 void CheckReplaceable(const std::string& file, bool force, TLang lang) {
   std::error_code ec;
   if (!force && std::filesystem::exists(std::filesystem::path(file), ec))
-    throw TCliFailure{climsg::FileExists[lang] + FromUtf8(file)};
+    throw TCliFailure{msg::FileExists[lang] + FromUtf8(file)};
 }
 
 }  // namespace tarn2::cli

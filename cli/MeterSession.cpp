@@ -2,38 +2,48 @@
 
 #include "cli/CliOutput.h"
 #include "base/Utf.h"
-#include "qt/PortDiagnosis.h"
 #include "qt/QtComPort.h"
+
+#include <utility>
 
 namespace tarn2::cli {
 
-TMeterSession::TMeterSession(TLang lang) : lang_(lang), link_(TTarn2Base::Create(std::make_unique<TQtComPort>())) {
+TMeterSession::TMeterSession(TLang lang, bool verbose)
+    : lang_(lang), verbose_(verbose), link_(TTarn2Base::Create(std::make_unique<TQtComPort>())) {
   link_->SetLang(lang);
-  // Every byte from the meter shows it is still there during an exchange;
-  // the identity must come within its bound whatever the line carries.
+  // Bytes on the line put a repeat off for a while; events are progress.
   auto inner = link_->fComPort->OnRxBuf;
   link_->fComPort->OnRxBuf = [this, inner](const uint8_t* data, size_t size) {
-    if (exchange_) exchange_->KeepAlive();
+    bytesSeen_ = true;
     inner(data, size);
   };
+  link_->SetOnComplete([this](TOperationType) { watch_.Activity(); });
 }
 
-void TMeterSession::Connect(const std::string& port, int silenceMs) {
+void TMeterSession::Connect(const std::string& port) {
   TLinkWait wait(link_, otDevConnect, TLinkWait::Silence);
-  if (!link_->Connect(port)) throw TCliFailure{PortFailureText(port, lang_)};
-  Finish(wait.Wait(silenceMs));
+  watch_.Activity();
+  if (!link_->Connect(port)) throw TCliFailure{PortErrorText(*link_->LastPortError(), lang_)};
+  Await(wait);
 }
 
-void TMeterSession::Run(void (ITarn2::*start)(), TOperationType done, int silenceMs) {
+void TMeterSession::Run(void (ITarn2::*start)(), TOperationType done) {
   TLinkWait wait(link_, done, TLinkWait::Silence);
+  watch_.Activity();
   (static_cast<ITarn2&>(*link_).*start)();
-  exchange_ = &wait;
-  const TLinkWait::TEnd end = wait.Wait(silenceMs);
-  exchange_ = nullptr;
-  Finish(end);
+  Await(wait);
 }
 
-void TMeterSession::Finish(TLinkWait::TEnd end) {
+void TMeterSession::Await(TLinkWait& wait) {
+  TLinkWait::TEnd end;
+  do {
+    bytesSeen_ = false;
+    end = wait.Wait(TSilenceWatch::kTickMs);
+  } while (end == TLinkWait::TimedOut && watch_.Tick(*link_, std::exchange(bytesSeen_, false)) != TSilenceWatch::Failed);
+  if (verbose_) {
+    const TLineStats st = link_->GetLineStats();
+    PrintError(LineStatsText(st.SkippedBytes, st.AbandonedFrames, st.RefusedReplies, lang_));
+  }
   if (end == TLinkWait::Disconnected) throw TCliFailure{msg::DeviceDisconnected[lang_]};
   if (end != TLinkWait::Completed) throw TCliFailure{msg::DeviceNotResponding[lang_]};
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "device/SilenceWatch.h"
 #include "device/Tarn2Base.h"
 #include "qt/LinkWait.h"
 
@@ -11,25 +12,28 @@ namespace tarn2::cli {
 
 class TMeterSession {
  public:
-  static constexpr int kSilenceMs = 3000;
 
-  explicit TMeterSession(TLang lang);
+  // verbose: after each exchange, what the line dropped goes to stderr.
+  explicit TMeterSession(TLang lang, bool verbose = false);
 
   // Connects to the port and waits for the meter's identity. Throws
   // TCliFailure with the reason in the user's language.
-  void Connect(const std::string& port, int silenceMs = kSilenceMs);
+  void Connect(const std::string& port);
   // Starts an exchange and waits for its final event; events on the way and
-  // every received byte keep the wait alive.
-  void Run(void (ITarn2::*start)(), TOperationType done, int silenceMs = kSilenceMs);
+  // every received byte keep the wait alive. A read whose reply does not
+  // come is asked again (TSilenceWatch) before the meter counts as silent.
+  void Run(void (ITarn2::*start)(), TOperationType done);
 
   TTarn2Base& Link() { return *link_; }
 
  private:
-  void Finish(TLinkWait::TEnd end);
+  void Await(TLinkWait& wait);
 
   TLang lang_;
+  bool verbose_;
   std::shared_ptr<TTarn2Base> link_;
-  TLinkWait* exchange_ = nullptr;  // the wait of Run while it runs
+  TSilenceWatch watch_;
+  bool bytesSeen_ = false;  // since the last tick
 };
 
 }  // namespace tarn2::cli

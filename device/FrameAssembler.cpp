@@ -8,6 +8,8 @@
 namespace tarn2 {
 
 void TFrameAssembler::Feed(const uint8_t* data, size_t size, const Sink& sink) {
+  ++feeds_;
+  if (size > 0) marks_.push_back({buf_.size(), feeds_});
   buf_.insert(buf_.end(), data, data + size);
   Scan(sink);
 }
@@ -21,7 +23,14 @@ void TFrameAssembler::Expire(const Sink& sink) {
 
 void TFrameAssembler::Clear() {
   buf_.clear();
+  marks_.clear();
   head_ = 0;
+}
+
+uint64_t TFrameAssembler::FeedAt(size_t pos) const {
+  const auto it = std::upper_bound(marks_.begin(), marks_.end(), pos,
+                                   [](size_t p, const TMark& m) { return p < m.at; });
+  return it == marks_.begin() ? feeds_ : std::prev(it)->feed;
 }
 
 void TFrameAssembler::Scan(const Sink& sink) {
@@ -42,6 +51,7 @@ void TFrameAssembler::Scan(const Sink& sink) {
     // reopens the port), so it gets its own copy of the frame.
     const std::vector<uint8_t> frame(buf_.begin() + std::ptrdiff_t(head_),
                                      buf_.begin() + std::ptrdiff_t(head_ + size));
+    frameFeed_ = FeedAt(head_);
     head_ += size;
     sink(frame.data(), frame.size());
   }
@@ -52,6 +62,11 @@ void TFrameAssembler::Compact() {
   if (head_ == buf_.size()) {
     Clear();
   } else if (head_ > 4096 && head_ * 2 > buf_.size()) {
+    // The feed that holds the new first byte keeps its number from there.
+    const uint64_t first = FeedAt(head_);
+    std::erase_if(marks_, [&](const TMark& m) { return m.at <= head_; });
+    for (TMark& m : marks_) m.at -= head_;
+    marks_.insert(marks_.begin(), TMark{0, first});
     buf_.erase(buf_.begin(), buf_.begin() + std::ptrdiff_t(head_));
     head_ = 0;
   }

@@ -30,6 +30,11 @@ class TFrameAssembler {
   bool HasPartial() const { return head_ < buf_.size(); }
   // Skipped bytes and abandoned frames; Clear does not reset them.
   const TLineStats& Stats() const { return stats_; }
+  // Feed calls so far; a frame's bytes came in by feed number 1, 2, ...
+  uint64_t Feeds() const { return feeds_; }
+  // Inside the sink: the number of the feed that brought the frame's first
+  // byte. Whatever was sent after that feed cannot be answered by it.
+  uint64_t FrameFeed() const { return frameFeed_; }
 
  private:
   void Scan(const Sink& sink);
@@ -38,6 +43,15 @@ class TFrameAssembler {
   std::vector<uint8_t> buf_;
   size_t head_ = 0;  // first byte not yet consumed
   TLineStats stats_;
+  uint64_t feeds_ = 0;
+  uint64_t frameFeed_ = 0;
+  // Where each feed's bytes begin in buf_, oldest first.
+  struct TMark {
+    size_t at;
+    uint64_t feed;
+  };
+  std::vector<TMark> marks_;
+  uint64_t FeedAt(size_t pos) const;
 };
 
 }  // namespace tarn2

@@ -18,7 +18,11 @@ TTarn2Base::TTarn2Base(std::unique_ptr<TComPort> port) : fComPort(std::move(port
   fComPort->TriggersOnRxChar = false;
   // A completion handler may drop the last outside reference to this link;
   // each port event keeps the link alive until the event is fully handled.
-  auto sink = [this](const uint8_t* f, size_t n) { HandleRxBuf(f, n); };
+  auto sink = [this](const uint8_t* f, size_t n) {
+    fFrameFeed = fAssembler.FrameFeed();
+    HandleRxBuf(f, n);
+    fFrameFeed = 0;
+  };
   fComPort->OnRxBuf = [this, sink](const uint8_t* data, size_t size) {
     const auto keepAlive = weak_from_this().lock();
     fAssembler.Feed(data, size, sink);
@@ -73,6 +77,7 @@ void TTarn2Base::SynchronyzeClock() { SendClockWrite(); }
 
 void TTarn2Base::ReadData() {
   fLoadCtl.cnt_at_start = int32_t(fArchive.size());
+  fEcho[cmdArchNext].clear();
   fDownloadCutShort = false;
   SendArchStart();
 }
@@ -104,33 +109,68 @@ std::string TTarn2Base::GetPortName() { return fComPort->Connected() ? fComPort-
 // --- requests ---------------------------------------------------------------
 
 void TTarn2Base::Send(const TFrame& frame) {
-  // Counted before the write: a write that fails forgets it again.
-  ++fOutstanding[frame[3]];
+  // Counted before the write: a write that fails forgets it again. The
+  // stamp is the last feed of received bytes before it.
+  fOutstanding[frame[3]].push_back(fAssembler.Feeds());
   fLastRequest = frame;
   fComPort->Write(frame.data(), frame.size());
 }
 
-bool TTarn2Base::RepeatRequest() {
+bool TTarn2Base::IsRepeatable(uint8_t type) {
+  return type == cmdDevInfo || type == cmdNamesRead || type == cmdCoeffsRead || type == cmdArchStart || type == cmdArchNext;
+}
+
+bool TTarn2Base::CanRepeatRequest() const {
   if (fLastRequest.size() < 4) return false;
   const uint8_t type = fLastRequest[3];
-  const bool read = type == cmdNamesRead || type == cmdCoeffsRead || type == cmdArchStart || type == cmdArchNext;
-  if (!read || fOutstanding[type] == 0 || !fComPort->Connected()) return false;
-  // Still one reply awaited: whichever of the two copies answers first is
-  // taken, the other is stray.
+  return IsRepeatable(type) && !fOutstanding[type].empty() && fComPort->Connected();
+}
+
+// A repeated read may be answered twice: the first answer was late, not
+// lost. The second copy would then be taken for the answer to the next
+// request of its type (the next group, the next chunk), so a reply equal to
+// the one just acted on is dropped while such copies may still come. A
+// genuine reply that happens to be equal costs one more repeat.
+//
+// Chunks are never genuinely equal within a download (each begins after the
+// last record of the one before), so a copy of the chunk just taken is
+// always dropped, however late the line delivers it.
+bool TTarn2Base::IsEcho(const uint8_t* frame, size_t size) {
+  const uint8_t type = frame[3];
+  if (type >= fEcho.size() || (fRepeats[type] == 0 && type != cmdArchNext)) return false;
+  TFrame& last = fEcho[type];
+  if (last.empty() || last.size() != size || !std::equal(last.begin(), last.end(), frame)) return false;
+  if (fRepeats[type] > 0) --fRepeats[type];
+  return true;
+}
+
+bool TTarn2Base::RepeatRequest() {
+  if (!CanRepeatRequest()) return false;
+  // Still one reply awaited: whichever of the two answers comes first is
+  // taken, the other is an echo.
+  ++fRepeats[fLastRequest[3]];
   const TFrame frame = fLastRequest;
   fComPort->Write(frame.data(), frame.size());
   return true;
 }
 
+// A reply can answer only a request written before its first byte arrived
+// (a doubled reply would otherwise answer the request that its first copy
+// caused). A frame handed in directly, not through the assembler, counts as
+// arrived after every request.
 bool TTarn2Base::Expecting(uint8_t type) {
   if (type >= fOutstanding.size()) return false;
-  int& n = fOutstanding[type];
-  if (n == 0) return false;
-  --n;
+  auto& sent = fOutstanding[type];
+  if (sent.empty() || (fFrameFeed != 0 && sent.front() >= fFrameFeed)) return false;
+  sent.pop_front();
   return true;
 }
 
-void TTarn2Base::ForgetRequests() { fOutstanding.fill(0); }
+void TTarn2Base::ForgetRequests() {
+  for (auto& sent : fOutstanding) sent.clear();
+  fRepeats.fill(0);
+  for (TFrame& f : fEcho) f.clear();
+}
 void TTarn2Base::SendDevInfoRequest() { Send(BuildDevInfoRequest()); }
 void TTarn2Base::SendNamesRead() { Send(BuildNamesRead()); }
 void TTarn2Base::SendNamesWrite() { Send(BuildNamesWrite(fMatNames)); }
@@ -168,7 +208,17 @@ void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
   const uint8_t type = Buffer[3];
   // A reply nobody asked for is dropped like a malformed one; type 9 has no
   // request of ours and is always reported.
+  if (IsEcho(Buffer, Count)) return Refuse();
   if (type != cmdResultDelete && !Expecting(type)) return Refuse();
+  ++fRepliesTaken;
+  if (type < fEcho.size()) {
+    // A second answer acted on: a copy of the first can no longer come.
+    if (!fEcho[type].empty()) fRepeats[type] = 0;
+    if (fRepeats[type] > 0 || type == cmdArchNext)
+      fEcho[type].assign(Buffer, Buffer + Count);
+    else
+      fEcho[type].clear();
+  }
   switch (type) {
     case cmdDevInfo:
       fDevInfo = TDeviceInfo::Decode(Buffer + 4);

@@ -5,6 +5,7 @@
 // completion event.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -154,10 +155,13 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   // meter can hold; what arrived is kept.
   bool DownloadCutShort() const { return fDownloadCutShort; }
   // Sends the last request again when it was a read that is still waiting
-  // for its reply (archive, names, coefficients): those are idempotent, so a
+  // for its reply (identity, archive, names, coefficients): those are idempotent, so a
   // lost reply costs one more request instead of the exchange. Writes are
   // never repeated; false when nothing was sent.
   bool RepeatRequest();
+  bool CanRepeatRequest() const;
+  // Replies acted on so far: the progress of an exchange, event or not.
+  uint64_t RepliesTaken() const { return fRepliesTaken; }
 
   // Most records one download takes: what a meter can hold. A meter that
   // sends more is cut off after the chunk that passes this.
@@ -204,16 +208,23 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   void EndDownload();
 
   bool Expecting(uint8_t type);
+  static bool IsRepeatable(uint8_t type);
+  bool IsEcho(const uint8_t* frame, size_t size);
   void ForgetRequests();
 
   TFrameAssembler fAssembler;
   // Requests of each type sent and not yet answered: a reply is acted on only
   // while one of its type is outstanding, so a stray frame changes nothing.
-  std::array<int, cmdClockWrite + 1> fOutstanding{};
+  // (each holds the feed count of received bytes when the request went out)
+  std::array<std::deque<uint64_t>, cmdClockWrite + 1> fOutstanding;
   TFrame fLastRequest;
+  std::array<int, cmdClockWrite + 1> fRepeats{};  // answers to repeated requests that may still come
+  std::array<TFrame, cmdClockWrite + 1> fEcho;    // the last reply acted on while such answers may come
+  uint64_t fFrameFeed = 0;                        // the feed that brought the frame being handled
   bool fDownloadCutShort = false;
   std::optional<TPortError> fLastPortError;
   uint64_t fRefusedReplies = 0;
+  uint64_t fRepliesTaken = 0;
 };
 
 }  // namespace tarn2

@@ -4,12 +4,17 @@
 
 namespace tarn2 {
 namespace {
-std::u16string Num(int32_t v) { return FromAscii(std::to_string(v)); }
+std::u16string Num(int64_t v) { return FromAscii(std::to_string(v)); }
 }  // namespace
 
 std::u16string StatLine(const TTextPair& prefix, int32_t duplicates, int32_t unique, int32_t fresh, TLang lang) {
   return prefix[lang] + Num(duplicates) + msg::Duplicate[lang] + Num(unique) + msg::Unique[lang] + Num(fresh) +
          msg::NewResults[lang];
+}
+
+std::u16string LineStatsText(uint64_t skipped, uint64_t abandoned, uint64_t refused, TLang lang) {
+  return msg::LineSkipped[lang] + FromAscii(std::to_string(skipped)) + msg::LineAbandoned[lang] +
+         FromAscii(std::to_string(abandoned)) + msg::LineRefused[lang] + FromAscii(std::to_string(refused));
 }
 
 std::u16string PortErrorText(const TPortError& error, TLang lang) {

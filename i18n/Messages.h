@@ -39,6 +39,7 @@ inline constexpr TTextPair MergeQuestion{u"Объединить результа
 inline constexpr TTextPair PortBusy{u"Не удалось подключиться - порт занят", u"Failed to connect - port busy"};
 inline constexpr TTextPair DeviceDisconnected{u"Прибор отключен", u"Device disconnected"};
 inline constexpr TTextPair DeviceNotResponding{u"Прибор не отвечает", u"Device not responding"};
+inline constexpr TTextPair LanguageChanged{u"Язык изменен - Русский", u"Language changed - English"};
 // The two kinds of results: the table's tabs.
 inline constexpr TTextPair KindNames[] = {{u"Влажность", u"Humidity"}, {u"Градуировка", u"Graduation"}};
 // Why a port cannot be opened, beyond "port busy".
@@ -78,7 +79,21 @@ inline constexpr TTextPair SensorNames[4] = {
 inline constexpr TTextPair NameColumn{u"Название", u"Name"};
 // Default names of the user's materials: "Материал-7".
 inline constexpr TTextPair MaterialPrefix{u"Материал-", u"Material-"};
+
+// tarn2ctl's own texts.
+inline constexpr TTextPair FileExists{u"Файл существует (замена: --force): ", u"The file exists (use --force to replace it): "};
+inline constexpr TTextPair CannotWrite{u"Не удалось записать файл: ", u"Cannot write the file: "};
+inline constexpr TTextPair NoMeters{u"Приборы не найдены", u"No meters found"};
+inline constexpr TTextPair DownloadCutShort{u"Прибор передал больше результатов, чем может хранить: загрузка прервана, сохранено полученное.",
+                                            u"The meter sent more results than it can hold: the download was cut short, what arrived is kept."};
+// --verbose: what the line dropped, as LineStatsText puts it together.
+inline constexpr TTextPair LineSkipped{u"Линия: пропущено байт: ", u"Line: bytes skipped: "};
+inline constexpr TTextPair LineAbandoned{u", брошено кадров: ", u", frames abandoned: "};
+inline constexpr TTextPair LineRefused{u", отвергнуто ответов: ", u", replies refused: "};
 }  // namespace msg
+
+// "Line: bytes skipped: 3, frames abandoned: 1, replies refused: 0".
+std::u16string LineStatsText(uint64_t skipped, uint64_t abandoned, uint64_t refused, TLang lang);
 
 // What the user reads when a port fails: absent, not permitted (naming the
 // group that owns it and the fix), held by another program, or gone.

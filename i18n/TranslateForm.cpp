@@ -1,4 +1,5 @@
 #include "i18n/TranslateForm.h"
+#include "qt/QtText.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -30,7 +31,6 @@ namespace tarn2 {
 
 namespace {
 
-std::u16string_view View(const QString& s) { return {QStringView(s).utf16(), size_t(s.size())}; }
 
 // Qt's own helper buttons (tool bar and menu bar overflow) carry the
 // prefix "qt_" in their object names; they are not the window's texts.
@@ -173,7 +173,7 @@ class TFormWalk {
 }  // namespace
 
 QString TranslateQText(const QString& text, const QString& langCode, const TTranslateSink& report) {
-  return QString::fromStdU16String(TranslateText(View(text), View(langCode), report));
+  return ToQString(TranslateText(View(text), View(langCode), report));
 }
 
 void TranslateForm(QWidget* form, const QString& langCode, const TTranslateSink& report) {
@@ -202,7 +202,7 @@ void TranslateForm(QWidget* form, const QString& langCode, const TTranslateSink&
 TTranslateSink MessageBoxSink(QWidget* parent) {
   QPointer<QWidget> owner(parent);
   return [owner](std::u16string_view message) {
-    QString text = QString::fromStdU16String(std::u16string(message));
+    QString text = ToQString(message);
     // The message holds a bare carriage return; a box breaks lines on '\n'.
     text.replace(QChar(u'\r'), QChar(u'\n'));
     QMessageBox::information(owner, QGuiApplication::applicationDisplayName(), text);
@@ -216,7 +216,7 @@ bool SetFormLanguage(QWidget* form, int32_t curLang, int32_t value, const TTrans
   const TLang target = value == ruRU ? ruRU : enUS;
   const TLang current = curLang == ruRU ? ruRU : enUS;
   if (target == current) return false;
-  TranslateForm(form, QString::fromStdU16String(std::u16string(LangCode(target))), report);
+  TranslateForm(form, ToQString(LangCode(target)), report);
   if (ownSteps) ownSteps(target);
   return true;
 }

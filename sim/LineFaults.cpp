@@ -86,14 +86,17 @@ std::vector<std::vector<uint8_t>> TLineFaults::Carry(const std::vector<uint8_t>&
   // before the harsh faults existed.
   if (faults.LosePercent && rnd_.Percent(faults.LosePercent)) return blocks;
   const int copies = faults.DuplicatePercent && rnd_.Percent(faults.DuplicatePercent) ? 2 : 1;
+  std::vector<uint8_t> bytes;
   for (int c = 0; c < copies; ++c) {
-    std::vector<uint8_t> bytes;
-    if (faults.Noise) bytes = Noise(reply.size());
+    if (faults.Noise) {
+      const std::vector<uint8_t> noise = Noise(reply.size());
+      bytes.insert(bytes.end(), noise.begin(), noise.end());
+    }
     if (faults.Garbage && rnd_.Percent(30)) UsedTypeGarbage(bytes, reply.size() > 3 ? reply[3] : 0);
     if (faults.FalseStarts && rnd_.Percent(10)) EatingStart(bytes, reply.size());
     bytes.insert(bytes.end(), reply.begin(), reply.end());
-    blocks.push_back(std::move(bytes));
   }
+  blocks.push_back(std::move(bytes));
   return blocks;
 }
 

@@ -33,8 +33,10 @@ class TLineFaults {
  public:
   explicit TLineFaults(uint64_t seed) : rnd_(seed) {}
 
-  // The blocks of bytes that carry one reply over the line: none when it is
-  // lost, two when it is sent twice, each with the chosen noise before it.
+  // The bytes that carry one reply over the line, as blocks written at once:
+  // none when it is lost; a doubled reply follows its first copy in the
+  // same block, as a line that repeats a frame delivers it. Each copy has
+  // the chosen noise before it.
   std::vector<std::vector<uint8_t>> Carry(const std::vector<uint8_t>& reply, const TLineFaultSet& faults);
 
   // Bytes to send before a reply of replySize bytes (may be none).

@@ -168,6 +168,10 @@ std::vector<TFrame> TMeterSim::Spoil(uint8_t type, TFrame reply) {
       out.push_back(std::move(reply));
       break;
     case THostileMeter::Beyond:
+      if (type == cmdArchStart) {
+        PutU16(&reply[6], uint16_t(std::max<size_t>(archive_.size() / 2, 1)));
+        reply = Sealed(std::move(reply));
+      }
       if (type == cmdArchNext) {
         if (GetU16(&reply[4]) == 0) {
           reply = RecordsChunk(nextIdx_);

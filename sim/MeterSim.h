@@ -21,7 +21,7 @@ namespace tarn2 {
 enum class THostileMeter {
   None,
   Endless,  // announces 65,535 records and answers every chunk request with records
-  Beyond,   // serves its archive, then keeps sending records past it, and pushes chunks unasked
+  Beyond,   // announces half its archive, sends records past it, and pushes chunks unasked
   Random,   // answers every request with a frame of the largest size and random bytes
   Header,   // sends the first bytes of each reply and nothing more
 };

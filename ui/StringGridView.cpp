@@ -1,4 +1,5 @@
 #include "ui/StringGridView.h"
+#include "qt/QtText.h"
 
 #include <QAbstractTableModel>
 #include <QEvent>
@@ -17,7 +18,6 @@ namespace tarn2 {
 
 namespace {
 
-QString ToQ(std::u16string_view s) { return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -75,7 +75,7 @@ class TStringGridModel : public QAbstractTableModel {
     if (!index.isValid()) return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
       const std::u16string* s = At(index.column(), index.row() + shownFixedRows);
-      return s ? ToQ(*s) : QString();
+      return s ? ToQString(*s) : QString();
     }
     if (role == Qt::BackgroundRole && index.column() < shownFixedCols) return QPalette().button();
     return {};
@@ -95,7 +95,7 @@ class TStringGridModel : public QAbstractTableModel {
     QStringList lines;
     for (int r = 0; r < shownFixedRows; ++r) {
       const std::u16string* s = At(section, r);
-      lines << (s ? ToQ(*s) : QString());
+      lines << (s ? ToQString(*s) : QString());
     }
     return lines.join(u'\n');
   }
@@ -264,7 +264,7 @@ int TStringGridView::TextWidth(std::u16string_view text) const {
   if (advances_.empty()) advances_.assign(kCached, -1.0f);
   double width = 0;
   for (const char16_t ch : text) {
-    if (ch >= kCached || (ch >= 0x0300 && ch < 0x0370)) return QFontMetrics(font()).horizontalAdvance(ToQ(text));
+    if (ch >= kCached || (ch >= 0x0300 && ch < 0x0370)) return QFontMetrics(font()).horizontalAdvance(ToQString(text));
     float& advance = advances_[ch];
     if (advance < 0) advance = float(QFontMetricsF(font()).horizontalAdvance(QChar(ch)));
     width += advance;

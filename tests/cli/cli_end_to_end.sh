@@ -41,7 +41,11 @@ dups=${BASH_REMATCH[1]}
 unique=${BASH_REMATCH[2]}
 [ "$dups" -gt 0 ] || fail "the simulated archive should hold duplicates"
 
-for fault in "" --cut --noise; do
+# Harsh lines too: a reply lost, doubled, eaten by a false start or hidden
+# among garbage frames is asked again or ignored; the archive comes whole.
+harsh=("--lose 15 --duplicate 15" "--garbage --noise --cut" "--false-starts --lose 5 --duplicate 5 --garbage")
+for fault in "" --cut --noise "${harsh[@]}"; do
+  # shellcheck disable=SC2086
   start_sim --results $results --seed $seed $fault
   rm -f "$work/dl.tarn2"
   line=$("$ctl" download --port "$port" -o "$work/dl.tarn2")
@@ -85,6 +89,49 @@ expect_eq "$("$ctl" clock --port "$port")" "Clock synced successfully" "clock"
 expect_eq "$("$ctl" names --port "$port" | wc -l)" 20 "names"
 expect_eq "$("$ctl" coeffs --port "$port" --group 0 --sensor 1 | head -n 1)" $'Name\tA0\tA1\tA2\tA3' "coefficient header"
 "$ctl" ports --meter-port "$port" | grep -q "^$port	TARN-2 № A005$" || fail "ports"
+
+# Coefficient reads through the harsh lines give what a clean line gives.
+clean=$("$ctl" coeffs --port "$port" --group 1 --sensor 0)
+for fault in "${harsh[@]}"; do
+  # shellcheck disable=SC2086
+  start_sim $fault --seed 3
+  expect_eq "$("$ctl" coeffs --port "$port" --group 1 --sensor 0)" "$clean" "coefficients through $fault"
+done
+
+# --verbose tells what the line dropped.
+start_sim --garbage --noise --seed 5
+"$ctl" --verbose names --port "$port" >/dev/null 2>"$work/err"
+grep -Eq '^Line: bytes skipped: [0-9]+, frames abandoned: [0-9]+, replies refused: [0-9]+$' "$work/err" ||
+  fail "verbose line: $(cat "$work/err")"
+
+# Hostile meters: each download ends within its bound, never keeps more than
+# a meter can hold and never claims more new results than it kept. A meter
+# that never ends its archive is cut off with a failure status; one that
+# stops inside its replies is not responding; random frames (the protocol
+# checks no sums) may pass as an empty archive, honestly counted.
+declare -A hostile_rc=([endless]=1 [beyond]=1 [header]=1 [random]=any)
+declare -A hostile_err=([endless]="cut short" [beyond]="cut short" [header]="Device not responding" [random]="")
+for hostile in endless beyond random header; do
+  start_sim --hostile $hostile --results 100 --chunk 1000
+  rm -f "$work/hostile.tarn2"
+  set +e
+  SECONDS=0
+  timeout 120 "$ctl" download --port "$port" -o "$work/hostile.tarn2" >"$work/out" 2>"$work/err"
+  rc=$?
+  set -e
+  [ "$rc" -ne 124 ] || fail "hostile $hostile: no end within 120 s"
+  [ "${hostile_rc[$hostile]}" = any ] || expect_eq "$rc" "${hostile_rc[$hostile]}" "hostile $hostile exit"
+  [ -z "${hostile_err[$hostile]}" ] || grep -q "${hostile_err[$hostile]}" "$work/err" || fail "hostile $hostile: message $(cat "$work/err")"
+  if [ -e "$work/hostile.tarn2" ]; then
+    kept=$(( $("$ctl" show "$work/hostile.tarn2" --kind 0 | wc -l) + $("$ctl" show "$work/hostile.tarn2" --kind 1 | wc -l) - 2 ))
+    # What a meter holds plus the one chunk (of 1000 here) that passed it.
+    [ "$kept" -le $((65535 + 1000 + 1)) ] || fail "hostile $hostile: $kept results kept"
+    if [[ "$(cat "$work/out")" =~ ([0-9]+)\ unique,\ ([0-9]+)\ new ]]; then
+      [ "${BASH_REMATCH[2]}" -le "${BASH_REMATCH[1]}" ] || fail "hostile $hostile: more new than kept: $(cat "$work/out")"
+    fi
+  fi
+  echo "hostile $hostile: exit $rc after ${SECONDS}s: $(head -c 200 "$work/err")"
+done
 
 # A meter that never answers: exit 1, one line, no file.
 start_sim --silent

@@ -379,11 +379,13 @@ TEST_F(LinkFixture, AnEndlessArchiveIsCutOffAfterWhatAMeterCanHold) {
   link->ReadData();
   Receive(ArchStartReply(0, 3, Rec(0)));
   EXPECT_FALSE(link->DownloadCutShort());
-  std::vector<TBaseResult> chunk(100, Rec(1));
   size_t chunks = 0;
+  uint16_t idx = 0;
   while (events.empty() || events.back() != otArchReadComplete) {
     ASSERT_EQ(LastType(), cmdArchNext);
     ASSERT_LT(++chunks, 1000u) << "the download never ends";
+    std::vector<TBaseResult> chunk;
+    for (int i = 0; i < 100; ++i) chunk.push_back(Rec(++idx));
     Receive(ChunkReply(chunk));
   }
   EXPECT_TRUE(link->DownloadCutShort());

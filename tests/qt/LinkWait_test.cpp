@@ -28,21 +28,25 @@ class LinkWait : public ::testing::Test {
     QTimer::singleShot(ms, scope ? scope : &context, std::move(f));
   }
   // The meter's identity, or an acknowledgement no wait here asks for.
-  static void Identity(FakeComPort& p) { p.Receive(DevInfoReply(0x0805)); }
-  static void ClockAck(FakeComPort& p) { p.Receive(AckReply(cmdClockWrite)); }
+  static void Identity(ITarn2&, FakeComPort& p) { p.Receive(DevInfoReply(0x0805)); }
+  // A clock setting and its acknowledgement: a link takes only replies it asked for.
+  static void ClockAck(ITarn2& l, FakeComPort& p) {
+    l.SynchronyzeClock();
+    p.Receive(AckReply(cmdClockWrite));
+  }
 };
 
 TEST_F(LinkWait, EndsOnTheAwaitedEventThePortsFailureOrTheBound) {
   struct TCase {
     const char* what;
-    std::function<void(FakeComPort&)> line;  // at 50 ms into the wait
+    std::function<void(ITarn2&, FakeComPort&)> line;  // at 50 ms into the wait
     TLinkWait::TEnd end;
     bool waitsTheBound;
   };
   const TCase cases[] = {
       {"identity", Identity, TLinkWait::Completed, false},
-      {"port fails", [](FakeComPort& p) { p.Fail("gone"); }, TLinkWait::Disconnected, false},
-      {"silence", [](FakeComPort&) {}, TLinkWait::TimedOut, true},
+      {"port fails", [](ITarn2&, FakeComPort& p) { p.Fail("gone"); }, TLinkWait::Disconnected, false},
+      {"silence", [](ITarn2&, FakeComPort&) {}, TLinkWait::TimedOut, true},
       {"another event only", ClockAck, TLinkWait::TimedOut, true},
   };
   constexpr int kBoundMs = 400;
@@ -54,7 +58,7 @@ TEST_F(LinkWait, EndsOnTheAwaitedEventThePortsFailureOrTheBound) {
     QObject scope;
     TLinkWait wait(l, otDevConnect);
     ASSERT_TRUE(l->Connect("ttyACM0"));
-    Later(50, [&] { c.line(*p); }, &scope);
+    Later(50, [&] { c.line(*l, *p); }, &scope);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(wait.Wait(kBoundMs), c.end);
@@ -69,7 +73,7 @@ TEST_F(LinkWait, EndsOnTheAwaitedEventThePortsFailureOrTheBound) {
 TEST_F(LinkWait, EventBeforeTheWaitIsNotLost) {
   TLinkWait wait(link, otDevConnect);
   ASSERT_TRUE(link->Connect("ttyACM0"));
-  Identity(*port);
+  Identity(*link, *port);
   QElapsedTimer clock;
   clock.start();
   EXPECT_EQ(wait.Wait(5000), TLinkWait::Completed);
@@ -93,10 +97,11 @@ TEST_F(LinkWait, SilenceBoundStartsAgainOnActivityTotalDoesNot) {
     SCOPED_TRACE(c.what);
     QObject scope;  // what is still due when the wait ends goes with it
     TLinkWait wait(link, otDevConnect, c.bound);
+    ASSERT_TRUE(link->Connect("ttyACM0"));
     // Activity every 250 ms of a 400 ms bound; the identity after 1 s.
     for (int at : {250, 500, 750})
-      Later(at, [&] { c.keepAliveCalls ? wait.KeepAlive() : ClockAck(*port); }, &scope);
-    Later(1000, [&] { Identity(*port); }, &scope);
+      Later(at, [&] { c.keepAliveCalls ? wait.KeepAlive() : ClockAck(*link, *port); }, &scope);
+    Later(1000, [&] { Identity(*link, *port); }, &scope);
     EXPECT_EQ(wait.Wait(400), c.end);
   }
 }
@@ -107,13 +112,13 @@ TEST_F(LinkWait, HandlerSetBeforeGetsEveryEventAndIsGivenBack) {
   {
     TLinkWait wait(link, otDevConnect);
     ASSERT_TRUE(link->Connect("ttyACM0"));
-    Later(20, [&] { ClockAck(*port); });
-    Later(40, [&] { Identity(*port); });
+    Later(20, [&] { ClockAck(*link, *port); });
+    Later(40, [&] { Identity(*link, *port); });
     EXPECT_EQ(wait.Wait(2000), TLinkWait::Completed);
     EXPECT_EQ(seen, (std::vector<TOperationType>{otClockWrite, otDevConnect}));
   }
   // The hook is gone: the handler alone gets what comes next.
-  ClockAck(*port);
+  ClockAck(*link, *port);
   EXPECT_EQ(seen.back(), otClockWrite);
   EXPECT_EQ(seen.size(), 3u);
   ASSERT_TRUE(link->GetOnComplete());
@@ -131,7 +136,7 @@ TEST_F(LinkWait, HandlerSetDuringTheWaitIsKept) {
     Later(20, [&] { link->SetOnComplete([&](TOperationType) { ++later; }); });
     EXPECT_EQ(wait.Wait(200), TLinkWait::TimedOut);
   }
-  Identity(*port);
+  Identity(*link, *port);
   EXPECT_EQ(later, 1);
 }
 
@@ -142,7 +147,7 @@ TEST_F(LinkWait, LinkDroppedInsideTheHandlerEndsTheWaitCleanly) {
   {
     TLinkWait wait(link, otDevConnect);
     ASSERT_TRUE(link->Connect("ttyACM0"));
-    Later(20, [p = port] { Identity(*p); });
+    Later(20, [p = port] { p->Receive(DevInfoReply(0x0805)); });
     EXPECT_EQ(wait.Wait(2000), TLinkWait::Completed);
     EXPECT_TRUE(watch.expired());
   }
