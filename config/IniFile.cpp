@@ -214,8 +214,10 @@ size_t TIniFile::FindKey(size_t head, std::string_view key) const {
 }
 
 void TIniFile::InsertLine(size_t at, std::string text) {
-  // The line before may be the last one, written without a break.
-  if (at > 0 && lines_[at - 1].eol.empty()) lines_[at - 1].eol = eol_;
+  // The line before may be the last one, written without a break. A bare CR
+  // at its end is part of its text, and only CR LF after it keeps it so.
+  if (at > 0 && lines_[at - 1].eol.empty())
+    lines_[at - 1].eol = lines_[at - 1].text.ends_with('\r') ? "\r\n" : eol_;
   lines_.insert(lines_.begin() + std::ptrdiff_t(at), TLine{std::move(text), eol_});
 }
 

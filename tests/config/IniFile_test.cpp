@@ -220,6 +220,33 @@ TEST(IniFile, AValueStaysOneLine) {
   EXPECT_EQ(ini.Text(), "[GUI]\r\nSkin=x  [Settings] Language=1 y\r\n");
 }
 
+// Only LF and CR LF end lines, so a CR at the very end of a file is part of
+// the last value; adding a line after it must not turn it into CR LF.
+TEST(IniFile, ABareCrAtTheEndStaysInTheValue) {
+  struct Case {
+    const char* text;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"[S]\nK=v\r", "v\r"},
+      {"[S]\r\nK=v\r", "v\r"},
+      {"[S]\nK=v\r\r", "v\r\r"},
+      {"[S]\nA=1\r\nK=v\r", "v\r"},
+  };
+  for (const Case& c : cases) {
+    for (const char* section : {"S", "T"}) {  // a new key, a new section
+      SCOPED_TRACE(std::string(c.text) + " + " + section);
+      TIniFile ini = TIniFile::Parse(c.text);
+      EXPECT_EQ(ini.ReadString("S", "K", "?"), c.value);
+      ini.WriteString(section, "New", "1");
+      const TIniFile back = TIniFile::Parse(ini.Text());
+      EXPECT_EQ(back.ReadString("S", "K", "?"), c.value);
+      EXPECT_EQ(back.ReadString(section, "New", "?"), "1");
+      EXPECT_EQ(back.Text(), ini.Text());
+    }
+  }
+}
+
 TEST(IniFile, NamesThatCannotBeWrittenAreRefused) {
   TIniFile ini;
   for (const char* section : {"", "  ", "a]b", "a\nb"}) {
