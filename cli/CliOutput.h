@@ -23,6 +23,7 @@ void PrintError(std::string_view utf8);
 // Texts of the tool itself, where the program has no pair of its own.
 namespace climsg {
 inline constexpr TTextPair FileExists{u"Файл существует (замена: --force): ", u"The file exists (use --force to replace it): "};
+inline constexpr TTextPair OutputIsInput{u"Файл результата совпадает с исходным: ", u"The output is one of the input files: "};
 inline constexpr TTextPair CannotWrite{u"Не удалось записать файл: ", u"Cannot write the file: "};
 inline constexpr TTextPair NoMeters{u"Приборы не найдены", u"No meters found"};
 }  // namespace climsg
