@@ -1,0 +1,54 @@
+// The ini codec: any text reads back byte for byte, and after writing a key
+// the text reads back with the written value and every other value as it was.
+// The first byte chooses the key written and the value comes from the text.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "FuzzCheck.h"
+#include "config/IniFile.h"
+
+namespace tarn2 {
+namespace {
+
+constexpr std::string_view kSections[] = {"S", "GUI", "Settings", "New"};
+constexpr std::string_view kKeys[] = {"K", "Skin", "Placement", "X"};
+
+// What reading gives for a value written: one line, trimmed of blanks.
+std::string AsRead(std::string v) {
+  std::replace_if(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+  const size_t first = v.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return v.substr(first, v.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+}  // namespace tarn2
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tarn2;
+  if (size == 0) return 0;
+  const uint8_t pick = data[0];
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  TIniFile ini = TIniFile::Parse(text);
+  FUZZ_CHECK(ini.Text() == text);
+
+  std::string before[4][4];
+  for (int s = 0; s < 4; ++s)
+    for (int k = 0; k < 4; ++k) before[s][k] = ini.ReadString(kSections[s], kKeys[k], "\x01missing");
+
+  const int ws = pick & 3, wk = (pick >> 2) & 3;
+  const std::string value = text.substr(0, std::min<size_t>(text.size(), pick >> 4));
+  ini.WriteString(kSections[ws], kKeys[wk], value);
+  const TIniFile back = TIniFile::Parse(ini.Text());
+  FUZZ_CHECK(back.Text() == ini.Text());
+  for (int s = 0; s < 4; ++s)
+    for (int k = 0; k < 4; ++k) {
+      const std::string now = back.ReadString(kSections[s], kKeys[k], "\x01missing");
+      if (s == ws && k == wk)
+        FUZZ_CHECK(now == AsRead(value));
+      else
+        FUZZ_CHECK(now == before[s][k]);
+    }
+  return 0;
+}
