@@ -94,7 +94,9 @@ TEST_F(AtomicFileTest, AReplacedFileKeepsItsModeAndOwner) {
   Save(file, "old");
   ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
   const bool root = ::geteuid() == 0;
-  if (root) ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+  }
   Save(file, "new");
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
