@@ -76,6 +76,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : targ
   // A device, a pipe or a folder would be replaced by a regular file.
   struct stat old {};
   const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) FailErrno(EISDIR);
   if (exists && !S_ISREG(old.st_mode)) Fail("not a regular file");
 
   RemoveStaleTemps(target_);

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,15 +65,17 @@ TEST_F(AtomicFileTest, RefusesATargetThatIsNoRegularFile) {
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> make;
+    std::string reason;
   };
   const Case cases[] = {
-      {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
-      {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, std::strerror(EISDIR)},
       {"link to a pipe",
        [this](const fs::path& p) {
          ASSERT_EQ(::mkfifo((dir_ / "pipe2").c_str(), 0644), 0);
          fs::create_symlink(dir_ / "pipe2", p);
-       }},
+       },
+       "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +86,7 @@ TEST_F(AtomicFileTest, RefusesATargetThatIsNoRegularFile) {
       Save(target, "data");
       ADD_FAILURE() << "saved over a " << c.name;
     } catch (const EInOutError& e) {
-      EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
     EXPECT_FALSE(fs::is_regular_file(target));
     EXPECT_EQ(Names(), before);
