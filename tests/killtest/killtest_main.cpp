@@ -82,6 +82,21 @@ int Others(const fs::path& dir, const fs::path& target) {
   return n;
 }
 
+// Starts a child process that saves and ends; -1 when none can start.
+pid_t SaveInChild(const TSave& save, const fs::path& target) {
+  const pid_t pid = ::fork();
+  if (pid < 0) std::perror("fork");
+  if (pid == 0) {
+    try {
+      save(target);
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  return pid;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,10 +127,15 @@ int main(int argc, char** argv) {
     std::cerr << "unknown kind: " << kind << "\n";
     return 2;
   }
-  // The two images, and how long one save takes.
+  // The two images, and how long a save in a child process takes, from the
+  // fork to its end: the kills fall anywhere in that time and a little after.
   saveOld(dir / "old");
-  const auto t0 = std::chrono::steady_clock::now();
   saveNew(dir / "new");
+  saveOld(target);
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t timed = SaveInChild(saveNew, target);
+  if (timed < 0) return 2;
+  ::waitpid(timed, nullptr, 0);
   const auto full = std::chrono::steady_clock::now() - t0;
   const std::string oldBytes = ReadAll(dir / "old"), newBytes = ReadAll(dir / "new");
   if (oldBytes == newBytes) {
@@ -128,19 +148,8 @@ int main(int argc, char** argv) {
   TTally t;
   for (int round = 0; round < rounds; ++round) {
     saveOld(target);  // also removes what the last kill left behind
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-      std::perror("fork");
-      return 2;
-    }
-    if (pid == 0) {
-      try {
-        saveNew(target);
-      } catch (...) {
-        ::_exit(3);
-      }
-      ::_exit(0);
-    }
+    const pid_t pid = SaveInChild(saveNew, target);
+    if (pid < 0) return 2;
     ::usleep(useconds_t(rng() % uint64_t(span)));
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
