@@ -37,6 +37,14 @@ inline const std::filesystem::path& ScratchFolder() {
   return dir;
 }
 
+// The input as UTF-16 code units, little-endian byte pairs; an odd last byte
+// is dropped.
+inline std::u16string Utf16Units(const uint8_t* data, size_t size) {
+  std::u16string text;
+  for (size_t i = 0; i + 1 < size; i += 2) text += char16_t(data[i] | data[i + 1] << 8);
+  return text;
+}
+
 inline void WriteBytes(const std::filesystem::path& file, const uint8_t* data, size_t size) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -23,8 +23,7 @@ Lines WithoutLostEmptyLines(Lines lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tarn2;
-  std::u16string text;
-  for (size_t i = 0; i + 1 < size; i += 2) text += char16_t(data[i] | data[i + 1] << 8);
+  const std::u16string text = fuzz::Utf16Units(data, size);
 
   // A comment as found in a file: its lines, written and read again.
   const Lines lines = LinesFromComment(text);

@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (u.find(u'\uFFFD') == std::u16string::npos) FUZZ_CHECK(u8 == bytes);
 
   // The bytes as UTF-16: without lone surrogates it survives UTF-8.
-  std::u16string w;
-  for (size_t i = 0; i + 1 < size; i += 2) w += char16_t(data[i] | data[i + 1] << 8);
+  const std::u16string w = fuzz::Utf16Units(data, size);
   if (!HasLoneSurrogate(w)) FUZZ_CHECK(FromUtf8(ToUtf8(w)) == w);
   return 0;
 }
