@@ -259,8 +259,9 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
   const size_t at = FindKey(head, k);
   if (at != npos) {
     const TKeyValue kv = *KeyLine(lines_[at].text);
-    // An unchanged value leaves its line exactly as the file had it.
-    if (kv.value == Trim(v)) return;
+    // An unchanged value leaves its line exactly as the file had it, also a
+    // value read with a CR or NUL that a new line could not hold.
+    if (kv.value == Trim(v) || kv.value == Trim(value)) return;
     lines_[at].text = std::string(kv.key) + "=" + v;
     return;
   }

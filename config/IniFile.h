@@ -55,6 +55,7 @@ class TIniFile {
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
   // Line breaks and NUL bytes in a value become blanks: a value is one line.
+  // Writing the value a key has leaves its line as it is.
   // Names that cannot be written as such (empty, with '=' or ']' or a line
   // break) throw std::invalid_argument.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);

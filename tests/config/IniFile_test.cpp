@@ -247,6 +247,20 @@ TEST(IniFile, ABareCrAtTheEndStaysInTheValue) {
   }
 }
 
+// The configuration is read at start and written back at exit: a value
+// that holds what a written one cannot (a CR, a NUL) must come back as read.
+TEST(IniFile, AValueWrittenBackAsReadKeepsItsLine) {
+  using namespace std::string_literals;
+  for (const std::string text : {"[S]\nK=v\r"s, "[S]\r\nK=a\0b\r\nL=1\r\n"s, "[S]\nK= v\r \n"s}) {
+    SCOPED_TRACE(text);
+    TIniFile ini = TIniFile::Parse(text);
+    const std::string value = ini.ReadString("S", "K", "?");
+    ini.WriteString("S", "K", value);
+    EXPECT_EQ(ini.Text(), text);
+    EXPECT_EQ(TIniFile::Parse(ini.Text()).ReadString("S", "K", "?"), value);
+  }
+}
+
 TEST(IniFile, NamesThatCannotBeWrittenAreRefused) {
   TIniFile ini;
   for (const char* section : {"", "  ", "a]b", "a\nb"}) {

@@ -1,5 +1,6 @@
-// The ini codec: any text reads back byte for byte, and after writing a key
-// the text reads back with the written value and every other value as it was.
+// The ini codec: any text reads back byte for byte, a value written back as
+// read changes nothing, and after writing a key the text reads back with the
+// written value and every other value as it was.
 // The first byte chooses the key written and the value comes from the text.
 #include <algorithm>
 #include <string>
@@ -38,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int k = 0; k < 4; ++k) before[s][k] = ini.ReadString(kSections[s], kKeys[k], "\x01missing");
 
   const int ws = pick & 3, wk = (pick >> 2) & 3;
+  // Writing back what was read changes nothing, as at the window's exit.
+  if (before[ws][wk] != "\x01missing") {
+    ini.WriteString(kSections[ws], kKeys[wk], before[ws][wk]);
+    FUZZ_CHECK(ini.Text() == text);
+  }
   const std::string value = text.substr(0, std::min<size_t>(text.size(), pick >> 4));
   ini.WriteString(kSections[ws], kKeys[wk], value);
   const TIniFile back = TIniFile::Parse(ini.Text());
