@@ -251,7 +251,7 @@ TEST(IniFile, ABareCrAtTheEndStaysInTheValue) {
 // that holds what a written one cannot (a CR, a NUL) must come back as read.
 TEST(IniFile, AValueWrittenBackAsReadKeepsItsLine) {
   using namespace std::string_literals;
-  for (const std::string text : {"[S]\nK=v\r"s, "[S]\r\nK=a\0b\r\nL=1\r\n"s, "[S]\nK= v\r \n"s}) {
+  for (const std::string& text : {"[S]\nK=v\r"s, "[S]\r\nK=a\0b\r\nL=1\r\n"s, "[S]\nK= v\r \n"s}) {
     SCOPED_TRACE(text);
     TIniFile ini = TIniFile::Parse(text);
     const std::string value = ini.ReadString("S", "K", "?");
