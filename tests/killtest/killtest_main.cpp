@@ -19,7 +19,6 @@
 #include <iterator>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "config/Config.h"
