@@ -15,12 +15,18 @@ namespace {
 constexpr std::string_view kSections[] = {"S", "GUI", "Settings", "New"};
 constexpr std::string_view kKeys[] = {"K", "Skin", "Placement", "X"};
 
-// What reading gives for a value written: one line, trimmed of blanks.
-std::string AsRead(std::string v) {
-  std::replace_if(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+std::string Trimmed(const std::string& v) {
   const size_t first = v.find_first_not_of(" \t");
   if (first == std::string::npos) return "";
   return v.substr(first, v.find_last_not_of(" \t") - first + 1);
+}
+
+// What reading gives for a value written over `old`: the value the key has
+// stays as it is; another one is made one line and trimmed of blanks.
+std::string AsRead(std::string v, const std::string& old) {
+  if (Trimmed(v) == old) return old;
+  std::replace_if(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+  return Trimmed(v);
 }
 
 }  // namespace
@@ -52,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int k = 0; k < 4; ++k) {
       const std::string now = back.ReadString(kSections[s], kKeys[k], "\x01missing");
       if (s == ws && k == wk)
-        FUZZ_CHECK(now == AsRead(value));
+        FUZZ_CHECK(now == AsRead(value, before[s][k]));
       else
         FUZZ_CHECK(now == before[s][k]);
     }
