@@ -8,14 +8,14 @@ namespace {
 constexpr char16_t kQuote = u'\'';
 constexpr char16_t kLineBreak = u'\r';
 
-bool NeedsQuotes(std::u16string_view line) {
-  return std::any_of(line.begin(), line.end(),
-                     [](char16_t c) { return (c >= 1 && c <= 32) || c == kQuote; });
-}
-
 // A NUL between tokens is skipped like a blank: a plain token ends at NUL, so
 // not skipping it here would read empty tokens at the same place for ever.
 bool IsSeparator(char16_t c) { return c <= 32; }
+
+// Whatever ends a bare token must be inside apostrophes, NUL too.
+bool NeedsQuotes(std::u16string_view line) {
+  return std::any_of(line.begin(), line.end(), [](char16_t c) { return IsSeparator(c) || c == kQuote; });
+}
 
 }  // namespace
 

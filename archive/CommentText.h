@@ -7,7 +7,7 @@
 
 namespace tarn2 {
 
-// Lines to one comment. A line holding a character from U+0001 to U+0020 or
+// Lines to one comment. A line holding a character from U+0000 to U+0020 or
 // an apostrophe is put in apostrophes, its apostrophes doubled; any other line
 // is written as it is. Lines are joined by CR (U+000D), none after the last.
 // A single empty line gives two apostrophes; no lines give an empty text.

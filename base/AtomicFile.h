@@ -3,6 +3,11 @@
 // bytes go to a temporary file in the same folder, which is flushed to disk
 // and then renamed over the target. Until Commit succeeds the old file stays
 // whole, and a writer dropped without Commit removes its temporary file.
+// Where the system allows, the temporary file has no name until it is
+// complete, so a killed process leaves nothing behind; named temporary files
+// of processes that died are removed by the next writer of the same target.
+// A target that exists must be a regular file (symbolic links are followed);
+// a replaced file keeps its permissions and, where permitted, its owner.
 // Every failure throws EInOutError with the system's text and the file name.
 #include <cstddef>
 #include <cstdint>
@@ -34,10 +39,16 @@ class TAtomicFileWriter {
  private:
   void Flush();
   [[noreturn]] void FailErrno(int err) const;
+  // Opens an unnamed temporary file; false where the file system has none.
+  bool OpenUnnamed();
+  void OpenNamed();
+  // Gives the unnamed file a temporary name, ready for the rename.
+  void LinkUnnamed();
 
   std::filesystem::path target_;
   std::filesystem::path temp_;
   int fd_ = -1;
+  bool unnamed_ = false;
   bool done_ = false;
   std::vector<uint8_t> buf_;
   size_t used_ = 0;

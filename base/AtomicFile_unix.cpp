@@ -4,10 +4,12 @@
 #include "base/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 
 namespace tarn2 {
 
@@ -18,6 +20,46 @@ int RetryFsync(int fd) {
   do rc = ::fsync(fd);
   while (rc != 0 && errno == EINTR);
   return rc;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+// Temporary names are "<target name>.tmp<process id>-<counter>".
+std::string TempStem(const std::filesystem::path& target) { return PathText(target.filename()) + ".tmp"; }
+
+std::filesystem::path NextTempName(const std::filesystem::path& target) {
+  static unsigned counter = 0;
+  return target.parent_path() / (TempStem(target) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+}
+
+// The process id in a temporary name of the target, or 0.
+pid_t TempOwner(const std::string& name, const std::string& stem) {
+  if (!name.starts_with(stem)) return 0;
+  const char* p = name.data() + stem.size();
+  const char* end = name.data() + name.size();
+  pid_t pid = 0;
+  const auto [dash, ec] = std::from_chars(p, end, pid);
+  if (ec != std::errc() || pid <= 0 || dash == end || *dash != '-' || dash + 1 == end) return 0;
+  unsigned counter = 0;
+  const auto [rest, ec2] = std::from_chars(dash + 1, end, counter);
+  return ec2 == std::errc() && rest == end ? pid : 0;
+}
+
+// A process killed between naming its temporary file and the rename leaves
+// the file behind; the next writer of the target removes it. Files of
+// processes that still run are theirs.
+void RemoveStaleTemps(const std::filesystem::path& target) {
+  const std::string stem = TempStem(target);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+    const pid_t pid = TempOwner(PathText(it->path().filename()), stem);
+    if (pid == 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    if (it->is_regular_file(ignored)) ::unlink(it->path().c_str());
+  }
 }
 
 }  // namespace
@@ -31,21 +73,71 @@ TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : targ
     if (!ec) target_ = real;
   }
 
-  // A replaced file keeps its permissions; a new one gets the usual ones.
+  // A device, a pipe or a folder would be replaced by a regular file.
   struct stat old {};
-  const bool replacing = ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) FailErrno(EISDIR);
+  if (exists && !S_ISREG(old.st_mode)) Fail("not a regular file");
 
-  static unsigned counter = 0;
-  const std::string stem = PathText(target_.filename()) + ".tmp" + std::to_string(::getpid()) + "-";
+  RemoveStaleTemps(target_);
+  if (!OpenUnnamed()) OpenNamed();
+
+  // A replaced file keeps its owner and permissions; a new one gets the
+  // usual ones. Neither is fatal: the file is still written.
+  if (exists) {
+    struct stat now {};
+    if (::fstat(fd_, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+      // Only root may give a file away; others can often keep the group.
+      if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, uid_t(-1), old.st_gid);
+    }
+    // After fchown, which clears the set-id bits.
+    (void)::fchmod(fd_, old.st_mode & 07777);
+  }
+  buf_.resize(kBufferSize);
+}
+
+bool TAtomicFileWriter::OpenUnnamed() {
+#ifdef O_TMPFILE
+  const int fd = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  // Naming it later goes through /proc; without /proc it could never be named.
+  if (::access(("/proc/self/fd/" + std::to_string(fd)).c_str(), F_OK) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  unnamed_ = true;
+  return true;
+#else
+  return false;
+#endif
+}
+
+void TAtomicFileWriter::OpenNamed() {
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = target_.parent_path() / (stem + std::to_string(++counter));
+    temp_ = NextTempName(target_);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }
-  if (fd_ < 0) FailErrno(errno);
-  // Not fatal when it fails: the file is still written, with default permissions.
-  if (replacing) (void)::fchmod(fd_, old.st_mode & 07777);
-  buf_.resize(kBufferSize);
+  if (fd_ < 0) {
+    const int err = errno;
+    temp_.clear();
+    FailErrno(err);
+  }
+}
+
+void TAtomicFileWriter::LinkUnnamed() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto name = NextTempName(target_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_ = name;
+      unnamed_ = false;
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  FailErrno(errno);
 }
 
 TAtomicFileWriter::~TAtomicFileWriter() {
@@ -71,6 +163,8 @@ void TAtomicFileWriter::Flush() {
 void TAtomicFileWriter::Commit() {
   Flush();
   if (RetryFsync(fd_) != 0) FailErrno(errno);
+  // The name comes only now: a process killed before this leaves no file.
+  if (unnamed_) LinkUnnamed();
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) FailErrno(errno);
@@ -78,8 +172,7 @@ void TAtomicFileWriter::Commit() {
   done_ = true;
 
   // Make the rename itself durable; the data is safe already if this fails.
-  const std::filesystem::path dir = target_.parent_path().empty() ? "." : target_.parent_path();
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dfd = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     RetryFsync(dfd);
     ::close(dfd);

@@ -27,12 +27,13 @@ const std::map<std::string, std::string>& Helps() {
       {"merge",
        "tarn2ctl merge FILE... -o OUT [--force]\n"
        "  Loads the files into one archive, removes duplicates and saves it to OUT, newest first.\n"
-       "  --force  replace an existing OUT\n"},
+       "  --force  replace an existing OUT (never one of the FILEs)\n"},
       {"export",
-       "tarn2ctl export FILE --format csv|tsv -o OUT\n"
+       "tarn2ctl export FILE --format csv|tsv -o OUT [--force]\n"
        "  Writes every result of FILE with date and time (ISO 8601), number, kind, material, value,\n"
        "  sensor, count and comment. CSV follows RFC 4180 (UTF-8, CR LF, header line); TSV uses tabs\n"
-       "  and LF, with \\t, \\n, \\r and \\\\ standing for tab, line feed, carriage return and backslash.\n"},
+       "  and LF, with \\t, \\n, \\r and \\\\ standing for tab, line feed, carriage return and backslash.\n"
+       "  --force  replace an existing OUT (never FILE itself)\n"},
       {"clock",
        "tarn2ctl clock --port P\n"
        "  Sets the clock of the meter on port P to this computer's local time.\n"},

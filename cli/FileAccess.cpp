@@ -47,4 +47,12 @@ void CheckReplaceable(const std::string& file, bool force, TLang lang) {
     throw TCliFailure{msg::FileExists[lang] + FromUtf8(file)};
 }
 
+void CheckNotAnInput(const std::string& output, const std::vector<std::string>& inputs, TLang lang) {
+  for (const std::string& in : inputs) {
+    std::error_code ec;  // an output that does not exist yet is no input
+    if (std::filesystem::equivalent(std::filesystem::path(in), std::filesystem::path(output), ec))
+      throw TCliFailure{msg::OutputIsInput[lang] + FromUtf8(output)};
+  }
+}
+
 }  // namespace tarn2::cli

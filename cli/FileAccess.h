@@ -2,6 +2,7 @@
 // Archive files as the tool reads and writes them.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/Tarn2Base.h"
 
@@ -17,5 +18,8 @@ void SaveArchive(ITarn2& link, const std::string& file, TLang lang);
 void WriteTextFile(const std::string& file, const std::string& text, TLang lang);
 // Throws TCliFailure when the file exists and may not be replaced.
 void CheckReplaceable(const std::string& file, bool force, TLang lang);
+// Throws TCliFailure when the output is one of the inputs under any name
+// (a link, another path): it would be replaced before or while it is read.
+void CheckNotAnInput(const std::string& output, const std::vector<std::string>& inputs, TLang lang);
 
 }  // namespace tarn2::cli

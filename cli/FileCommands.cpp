@@ -15,6 +15,7 @@ void RunShow(const TCliOptions& o) {
 }
 
 void RunMerge(const TCliOptions& o) {
+  CheckNotAnInput(o.output, o.files, o.lang);
   CheckReplaceable(o.output, o.force, o.lang);
   auto link = MakeOfflineLink(o.lang);
   // As the window opens files one after another and merges them: each load
@@ -29,6 +30,8 @@ void RunMerge(const TCliOptions& o) {
 }
 
 void RunExport(const TCliOptions& o) {
+  CheckNotAnInput(o.output, o.files, o.lang);
+  CheckReplaceable(o.output, o.force, o.lang);
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
   const std::string text = ExportResults(link->fArchive, o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv, o.lang);

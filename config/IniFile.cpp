@@ -214,8 +214,10 @@ size_t TIniFile::FindKey(size_t head, std::string_view key) const {
 }
 
 void TIniFile::InsertLine(size_t at, std::string text) {
-  // The line before may be the last one, written without a break.
-  if (at > 0 && lines_[at - 1].eol.empty()) lines_[at - 1].eol = eol_;
+  // The line before may be the last one, written without a break. A bare CR
+  // at its end is part of its text, and only CR LF after it keeps it so.
+  if (at > 0 && lines_[at - 1].eol.empty())
+    lines_[at - 1].eol = lines_[at - 1].text.ends_with('\r') ? "\r\n" : eol_;
   lines_.insert(lines_.begin() + std::ptrdiff_t(at), TLine{std::move(text), eol_});
 }
 
@@ -257,8 +259,9 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
   const size_t at = FindKey(head, k);
   if (at != npos) {
     const TKeyValue kv = *KeyLine(lines_[at].text);
-    // An unchanged value leaves its line exactly as the file had it.
-    if (kv.value == Trim(v)) return;
+    // An unchanged value leaves its line exactly as the file had it, also a
+    // value read with a CR or NUL that a new line could not hold.
+    if (kv.value == Trim(v) || kv.value == Trim(value)) return;
     lines_[at].text = std::string(kv.key) + "=" + v;
     return;
   }

@@ -14,7 +14,9 @@
 // - Every line the program does not change is written back byte for byte,
 //   in its place: comments, blank lines, unknown keys and sections, and each
 //   line's own line break. New lines use the break of the file's first line,
-//   CR LF when the file has none (as the platform writes new files). A UTF-8
+//   CR LF when the file has none (as the platform writes new files). Only LF
+//   and CR LF end lines: a bare CR is part of the line, and a last line
+//   ending in one gets CR LF when a line is added after it. A UTF-8
 //   byte order mark is skipped on reading and kept on writing.
 // - A changed key is rewritten in its line as "key=value" with the key as the
 //   file spells it; a new key goes after the last key line of its section; a
@@ -53,6 +55,7 @@ class TIniFile {
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
   // Line breaks and NUL bytes in a value become blanks: a value is one line.
+  // Writing the value a key has leaves its line as it is.
   // Names that cannot be written as such (empty, with '=' or ']' or a line
   // break) throw std::invalid_argument.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);

@@ -82,6 +82,7 @@ inline constexpr TTextPair MaterialPrefix{u"Материал-", u"Material-"};
 
 // tarn2ctl's own texts.
 inline constexpr TTextPair FileExists{u"Файл существует (замена: --force): ", u"The file exists (use --force to replace it): "};
+inline constexpr TTextPair OutputIsInput{u"Файл результата совпадает с исходным: ", u"The output is one of the input files: "};
 inline constexpr TTextPair CannotWrite{u"Не удалось записать файл: ", u"Cannot write the file: "};
 inline constexpr TTextPair NoMeters{u"Приборы не найдены", u"No meters found"};
 inline constexpr TTextPair DownloadCutShort{u"Прибор передал больше результатов, чем может хранить: загрузка прервана, сохранено полученное.",

@@ -34,8 +34,8 @@ TEST(CommentTextTest, LinesToCommentAndBack) {
       {"empty line between lines is lost", {u"a", u"", u"b"}, u"a\r\rb", {u"a", u"b"}},
       {"two empty lines read back as none", {u"", u""}, u"\r", {}},
       {"empty first line is lost", {u"", u"a"}, u"\ra", {u"a"}},
-      // NUL is not quoted, and between tokens it separates like a blank.
-      {"NUL splits a bare line", {u"a\0b"s}, u"a\0b"s, {u"a", u"b"}},
+      // NUL ends a bare token, so a line holding one is quoted.
+      {"NUL is quoted", {u"a\0b"s, u"\0"s}, u"'a\0b'\r'\0'"s, {u"a\0b"s, u"\0"s}},
   };
   for (const RoundTripCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -220,6 +220,47 @@ TEST(IniFile, AValueStaysOneLine) {
   EXPECT_EQ(ini.Text(), "[GUI]\r\nSkin=x  [Settings] Language=1 y\r\n");
 }
 
+// Only LF and CR LF end lines, so a CR at the very end of a file is part of
+// the last value; adding a line after it must not turn it into CR LF.
+TEST(IniFile, ABareCrAtTheEndStaysInTheValue) {
+  struct Case {
+    const char* text;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"[S]\nK=v\r", "v\r"},
+      {"[S]\r\nK=v\r", "v\r"},
+      {"[S]\nK=v\r\r", "v\r\r"},
+      {"[S]\nA=1\r\nK=v\r", "v\r"},
+  };
+  for (const Case& c : cases) {
+    for (const char* section : {"S", "T"}) {  // a new key, a new section
+      SCOPED_TRACE(std::string(c.text) + " + " + section);
+      TIniFile ini = TIniFile::Parse(c.text);
+      EXPECT_EQ(ini.ReadString("S", "K", "?"), c.value);
+      ini.WriteString(section, "New", "1");
+      const TIniFile back = TIniFile::Parse(ini.Text());
+      EXPECT_EQ(back.ReadString("S", "K", "?"), c.value);
+      EXPECT_EQ(back.ReadString(section, "New", "?"), "1");
+      EXPECT_EQ(back.Text(), ini.Text());
+    }
+  }
+}
+
+// The configuration is read at start and written back at exit: a value
+// that holds what a written one cannot (a CR, a NUL) must come back as read.
+TEST(IniFile, AValueWrittenBackAsReadKeepsItsLine) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"[S]\nK=v\r"s, "[S]\r\nK=a\0b\r\nL=1\r\n"s, "[S]\nK= v\r \n"s}) {
+    SCOPED_TRACE(text);
+    TIniFile ini = TIniFile::Parse(text);
+    const std::string value = ini.ReadString("S", "K", "?");
+    ini.WriteString("S", "K", value);
+    EXPECT_EQ(ini.Text(), text);
+    EXPECT_EQ(TIniFile::Parse(ini.Text()).ReadString("S", "K", "?"), value);
+  }
+}
+
 TEST(IniFile, NamesThatCannotBeWrittenAreRefused) {
   TIniFile ini;
   for (const char* section : {"", "  ", "a]b", "a\nb"}) {

@@ -1,0 +1,157 @@
+#include "base/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "base/Errors.h"
+
+namespace tarn2 {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tarn2-atomic-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static void Save(const fs::path& file, const std::string& text) {
+    TAtomicFileWriter w(file);
+    std::copy(text.begin(), text.end(), w.Space(text.size()));
+    w.Commit();
+  }
+  static std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+  // The id of a process that has ended.
+  static pid_t DeadPid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+  }
+
+  fs::path dir_;
+};
+
+// Saving over a device, a pipe or a folder would put a regular file in its
+// place (as root even over /dev/null).
+TEST_F(AtomicFileTest, RefusesATargetThatIsNoRegularFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, std::strerror(EISDIR)},
+      {"link to a pipe",
+       [this](const fs::path& p) {
+         ASSERT_EQ(::mkfifo((dir_ / "pipe2").c_str(), 0644), 0);
+         fs::create_symlink(dir_ / "pipe2", p);
+       },
+       "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = dir_ / c.name;
+    c.make(target);
+    const auto before = Names();
+    try {
+      Save(target, "data");
+      ADD_FAILURE() << "saved over a " << c.name;
+    } catch (const EInOutError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::is_regular_file(target));
+    EXPECT_EQ(Names(), before);
+  }
+}
+
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsModeAndOwner) {
+  const fs::path file = dir_ / "a.tarn2";
+  Save(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+  }
+  Save(file, "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+  }
+  EXPECT_EQ(ReadAll(file), "new");
+}
+
+// A process killed in the middle of a save: the old file stays, and once the
+// next save is done no temporary file of the killed one is left.
+TEST_F(AtomicFileTest, AKilledSaveLeavesNothingBehind) {
+  const fs::path file = dir_ / "a.tarn2";
+  Save(file, "old");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    TAtomicFileWriter w(file);
+    for (int i = 0; i < 3; ++i) std::fill_n(w.Space(TAtomicFileWriter::kBufferSize), TAtomicFileWriter::kBufferSize, 'x');
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(ReadAll(file), "old");
+  Save(file, "new");
+  EXPECT_EQ(Names(), std::set<std::string>{"a.tarn2"});
+}
+
+// Where no unnamed file can be made, or a kill falls between naming and
+// renaming, a named one stays; the next save of the same target removes
+// those of dead processes only.
+TEST_F(AtomicFileTest, NextSaveRemovesTemporaryFilesOfDeadProcesses) {
+  const std::string dead = std::to_string(DeadPid());
+  const std::string live = std::to_string(::getppid());
+  const std::set<std::string> kept = {
+      "a.tarn2",
+      "a.tarn2.tmp" + live + "-1",   // its writer may still be at work
+      "b.tarn2.tmp" + dead + "-1",   // another target's
+      "a.tarn2.tmp" + dead + "-x",   // not a name the writer makes
+      "a.tarn2.tmp" + dead,
+      "a.tarn2.tmp-1-1",
+  };
+  const std::set<std::string> removed = {"a.tarn2.tmp" + dead + "-1", "a.tarn2.tmp" + dead + "-42"};
+  for (const auto& n : kept) std::ofstream(dir_ / n) << "x";
+  for (const auto& n : removed) std::ofstream(dir_ / n) << "x";
+  Save(dir_ / "a.tarn2", "new");
+  EXPECT_EQ(Names(), kept);
+}
+
+}  // namespace
+}  // namespace tarn2

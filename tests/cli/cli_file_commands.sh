@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# tarn2ctl commands that write files: an existing output needs --force, and
+# no command writes over one of its inputs, whatever name the output has.
+set -euo pipefail
+ctl=$1
+sim=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C
+cd "$work"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$sim" --results 50 --seed 3 --save a.tarn2
+"$sim" --results 40 --seed 4 --save b.tarn2
+cp a.tarn2 a.orig
+ln -s a.tarn2 link.tarn2
+ln a.tarn2 hard.tarn2
+mkdir sub
+echo old >taken.csv
+cp taken.csv taken.orig
+
+# command line | exit status | start of the error line
+cases=(
+  "export a.tarn2 --format csv -o a.tarn2|1|The output is one of the input files"
+  "export a.tarn2 --format csv -o a.tarn2 --force|1|The output is one of the input files"
+  "export a.tarn2 --format tsv -o link.tarn2 --force|1|The output is one of the input files"
+  "export a.tarn2 --format tsv -o hard.tarn2 --force|1|The output is one of the input files"
+  "export a.tarn2 --format csv -o sub/../a.tarn2 --force|1|The output is one of the input files"
+  "export a.tarn2 --format csv -o taken.csv|1|The file exists (use --force to replace it)"
+  "merge b.tarn2 a.tarn2 -o a.tarn2 --force|1|The output is one of the input files"
+  "merge b.tarn2 link.tarn2 -o ./a.tarn2 --force|1|The output is one of the input files"
+  "merge a.tarn2 b.tarn2 -o taken.csv|1|The file exists (use --force to replace it)"
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r args rc_want err_want <<<"$c"
+  set +e
+  # shellcheck disable=SC2086
+  "$ctl" $args >/dev/null 2>err
+  rc=$?
+  set -e
+  [ "$rc" == "$rc_want" ] || fail "$args: exit $rc, expected $rc_want"
+  grep -q "^$err_want" err || fail "$args: error [$(cat err)], expected [$err_want...]"
+  cmp -s a.tarn2 a.orig || fail "$args: the input changed"
+  cmp -s taken.csv taken.orig || fail "$args: the existing output changed"
+  [ -L link.tarn2 ] || fail "$args: the link was replaced"
+done
+
+# With --force an existing output that is no input is replaced.
+"$ctl" export a.tarn2 --format csv -o taken.csv --force
+head -n 1 taken.csv | grep -q "^datetime," || fail "export --force did not replace the output"
+"$ctl" merge a.tarn2 b.tarn2 -o taken.csv --force >/dev/null
+cmp -s taken.csv a.tarn2 && fail "merge --force wrote the wrong file"
+"$ctl" show taken.csv >/dev/null || fail "merge --force wrote no archive"
+echo "tarn2ctl file commands: all checks passed"

@@ -1,0 +1,172 @@
+// Kills a save with SIGKILL at a random moment, round after round, and
+// checks what stays on disk: the target must be exactly the old file or
+// exactly the new one, and no temporary file may outlive the next save.
+//
+//   tarn2-killtest archive|ini ROUNDS [FOLDER]
+//
+// "archive" saves a 12 MB archive over an older one; "ini" writes the
+// configuration over an older one, as the window does at exit. Prints the
+// tally; exits 1 when a target was torn or temporaries were left.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "config/Config.h"
+#include "config/IniFile.h"
+#include "device/Tarn2Base.h"
+#include "support/FakeComPort.h"
+
+namespace fs = std::filesystem;
+using namespace tarn2;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+using TSave = std::function<void(const fs::path&)>;
+
+// About 12 MB: 20000 results with comments of 290 characters.
+std::shared_ptr<TTarn2Base> BigArchive(test::FakeComPort::State& port, uint32_t seed) {
+  auto link = TTarn2Base::Create(std::make_unique<test::FakeComPort>(port));
+  std::mt19937 rng(seed);
+  for (uint16_t i = 0; i < 20000; ++i) {
+    TArchResult r;
+    r.data.Idx = i;
+    r.data.Num = uint16_t(rng());
+    r.data.datetime = 769268730u + i;
+    r.Comment.assign(290, char16_t(u'a' + rng() % 26));
+    link->fArchive.push_back(std::move(r));
+  }
+  return link;
+}
+
+TConfig SomeConfig(bool second) {
+  TConfig c;
+  c.HorizSplitter = second ? 240 : 98;
+  c.Skin = second ? "Topaz (internal)" : "Lucky (internal)";
+  c.Lang = second ? enUS : ruRU;
+  return c;
+}
+
+void SaveConfig(const fs::path& file, bool second) {
+  TIniFile ini = TIniFile::Load(file);
+  TPlacement p;
+  p.normalRight = second ? 1024 : 800;
+  WriteConfig(ini, SomeConfig(second), p);
+  ini.Save(file);
+}
+
+struct TTally {
+  int old = 0, fresh = 0, torn = 0, leftAfterKill = 0;
+};
+
+// Files in the folder other than the target.
+int Others(const fs::path& dir, const fs::path& target) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename() != target.filename()) ++n;
+  return n;
+}
+
+// Starts a child process that saves and ends; -1 when none can start.
+pid_t SaveInChild(const TSave& save, const fs::path& target) {
+  const pid_t pid = ::fork();
+  if (pid < 0) std::perror("fork");
+  if (pid == 0) {
+    try {
+      save(target);
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  return pid;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: tarn2-killtest archive|ini ROUNDS [FOLDER]\n";
+    return 2;
+  }
+  const std::string kind = argv[1];
+  const int rounds = std::stoi(argv[2]);
+  const fs::path dir = argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / ("tarn2-killtest-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "target");
+  const fs::path target = dir / "target" / (kind == "ini" ? "TARN5.ini" : "results.tarn2");
+
+  test::FakeComPort::State s1, s2;
+  TSave saveOld, saveNew;
+  if (kind == "archive") {
+    auto a = BigArchive(s1, 1), b = BigArchive(s2, 2);
+    saveOld = [a](const fs::path& f) { a->SaveToFile(f); };
+    saveNew = [b](const fs::path& f) { b->SaveToFile(f); };
+  } else if (kind == "ini") {
+    saveOld = [](const fs::path& f) { SaveConfig(f, false); };
+    saveNew = [](const fs::path& f) {
+      SaveConfig(f, false);  // the new text grows from the old file
+      SaveConfig(f, true);
+    };
+  } else {
+    std::cerr << "unknown kind: " << kind << "\n";
+    return 2;
+  }
+  // The two images, and how long a save in a child process takes, from the
+  // fork to its end: the kills fall anywhere in that time and a little after.
+  saveOld(dir / "old");
+  saveNew(dir / "new");
+  saveOld(target);
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t timed = SaveInChild(saveNew, target);
+  if (timed < 0) return 2;
+  ::waitpid(timed, nullptr, 0);
+  const auto full = std::chrono::steady_clock::now() - t0;
+  const std::string oldBytes = ReadAll(dir / "old"), newBytes = ReadAll(dir / "new");
+  if (oldBytes == newBytes) {
+    std::cerr << "old and new images are the same\n";
+    return 2;
+  }
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(full).count() * 6 / 5 + 1;
+
+  std::mt19937 rng(std::random_device{}());
+  TTally t;
+  for (int round = 0; round < rounds; ++round) {
+    saveOld(target);  // also removes what the last kill left behind
+    const pid_t pid = SaveInChild(saveNew, target);
+    if (pid < 0) return 2;
+    ::usleep(useconds_t(rng() % uint64_t(span)));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const std::string now = ReadAll(target);
+    if (now == oldBytes)
+      ++t.old;
+    else if (now == newBytes)
+      ++t.fresh;
+    else
+      ++t.torn;
+    if (Others(target.parent_path(), target) > 0) ++t.leftAfterKill;
+  }
+  // The last kill's leftovers must go with the next save.
+  saveOld(target);
+  const int left = Others(target.parent_path(), target);
+  std::cout << kind << ": " << rounds << " kills in saves of " << newBytes.size() << " bytes (" << span
+            << " us window): old " << t.old << ", new " << t.fresh << ", torn " << t.torn
+            << ", leftover temporaries " << left << " (named ones right after a kill: " << t.leftAfterKill << ")\n";
+  fs::remove_all(dir);
+  return t.torn == 0 && left == 0 ? 0 : 1;
+}
