@@ -53,7 +53,9 @@ std::optional<TPortAssoc> TDeviceDiscovery::Probe(const std::string& port, TLang
   {
     TLinkWait wait(link, otDevConnect);
     if (link->Connect(port)) {
-      wait.Wait(env_.probeTimeoutMs);
+      // A lost identity reply is asked for again within the probe's bound.
+      TSilenceWatch watch;
+      wait.WaitRepeating(static_cast<TTarn2Base&>(*link), watch, env_.probeTimeoutMs);
       if (link->GetDevVersion() != devUnknown)
         found = TPortAssoc{link->GetPortName(), link->GetDeviceTitle(), link->GetDevVersion()};
     }

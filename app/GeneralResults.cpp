@@ -101,7 +101,10 @@ void TMainForm::CmdComplete(TOperationType CMD) {
       DetachComment();
       lastSelectRow = 0;
       const TArchDupStat st = DeviceLink->RemoveDuplicates();
-      SetStatus(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ");
+      std::u16string status = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ";
+      if (const TTarn2Base* link = LinkBase(); link && link->DownloadCutShort())
+        status += msg::DownloadCutShort[Config.Lang];
+      SetStatus(status);
       ShowTableView();
       TabControlTableChange();
       ShowComment(0, 0);

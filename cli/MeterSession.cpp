@@ -35,11 +35,9 @@ void TMeterSession::Run(void (ITarn2::*start)(), TOperationType done) {
 }
 
 void TMeterSession::Await(TLinkWait& wait) {
-  TLinkWait::TEnd end;
-  do {
-    bytesSeen_ = false;
-    end = wait.Wait(TSilenceWatch::kTickMs);
-  } while (end == TLinkWait::TimedOut && watch_.Tick(*link_, std::exchange(bytesSeen_, false)) != TSilenceWatch::Failed);
+  bytesSeen_ = false;
+  const TLinkWait::TEnd end =
+      wait.WaitRepeating(*link_, watch_, INT_MAX, [this] { return std::exchange(bytesSeen_, false); });
   if (verbose_) {
     const TLineStats st = link_->GetLineStats();
     PrintError(LineStatsText(st.SkippedBytes, st.AbandonedFrames, st.RefusedReplies, lang_));

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 namespace tarn2 {
@@ -74,6 +75,18 @@ TLinkWait::TEnd TLinkWait::Wait(int timeoutMs) {
     state_->timer = nullptr;
   }
   return state_->end.value_or(TimedOut);
+}
+
+TLinkWait::TEnd TLinkWait::WaitRepeating(TTarn2Base& link, TSilenceWatch& watch, int boundMs,
+                                         const std::function<bool()>& bytesSeen) {
+  int waited = 0;
+  while (true) {
+    const int step = std::min(TSilenceWatch::kTickMs, boundMs - waited);
+    const TEnd end = Wait(step);
+    waited += step;
+    if (end != TimedOut || waited >= boundMs) return end;
+    if (watch.Tick(link, bytesSeen && bytesSeen()) == TSilenceWatch::Failed) return TimedOut;
+  }
 }
 
 void TLinkWait::KeepAlive() {

@@ -1,8 +1,11 @@
 #pragma once
 // Waits for a link's exchange to end inside a nested event loop: the window
 // and the tool stay responsive while a meter answers, and nothing polls.
+#include <climits>
+#include <functional>
 #include <memory>
 
+#include "device/SilenceWatch.h"
 #include "device/Tarn2Base.h"
 
 class QEventLoop;
@@ -35,6 +38,12 @@ class TLinkWait {
   TEnd Wait(int timeoutMs);
   // Activity seen elsewhere, such as bytes on the line, during a Silence wait.
   void KeepAlive();
+  // Waits in ticks of the silence rule: a read that gets no reply is asked
+  // again, and the wait ends when the rule gives the meter up or boundMs has
+  // passed. bytesSeen, when given, tells whether bytes came in a tick (and
+  // forgets them).
+  TEnd WaitRepeating(TTarn2Base& link, TSilenceWatch& watch, int boundMs = INT_MAX,
+                     const std::function<bool()>& bytesSeen = {});
 
  private:
   struct TState;

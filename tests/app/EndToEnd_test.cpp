@@ -42,5 +42,54 @@ TEST(EndToEnd, StartUpDownloadsTheSimulatorsArchive) {
   form.close();
 }
 
+// Meters that break the protocol, and lines that lose, double and garble
+// replies: the window never hangs, ends each download with a clear status,
+// keeps what arrived within what a meter can hold, and counts honestly.
+TEST(EndToEnd, HarshLinesAndHostileMetersEndInBoundedTime) {
+  struct Case {
+    const char* name;
+    QStringList args;
+    QString status;  // how panel 0 begins at the end
+    int results;     // what the table holds at least, duplicates removed (-1: no table)
+    bool cut;        // the download is cut off
+  } cases[] = {
+      {"lost, doubled and garbled replies",
+       {"--results", "300", "--lose", "10", "--duplicate", "10", "--garbage", "--false-starts", "--seed", "4"},
+       QStringLiteral("Архив прочитан"), 290, false},
+      // Its invented records repeat their numbers: 1001 of 66,001 are unique.
+      {"endless archive", {"--hostile", "endless", "--results", "100", "--chunk", "1000"},
+       QStringLiteral("Архив прочитан"), 1001, true},
+      {"half replies", {"--hostile", "header"}, QString(), -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), c.args);
+    ASSERT_FALSE(sim.Port().isEmpty());
+    TWindowEnv env;
+    env.WriteConfig("[Settings]\nLanguage=0\n");
+    TMainFormEnv formEnv = env.Env();
+    formEnv.meterPorts = {sim.Port().toStdString()};
+    TMainForm form(formEnv);
+    form.show();
+    form.Start();
+    if (c.results < 0) {
+      // The identity never comes whole: the meter is not listed.
+      EXPECT_EQ(Child<QComboBox>(form, "sDevSelectBox")->count(), 0);
+      continue;
+    }
+    ASSERT_TRUE(WaitFor([&] { return FormAccess::StatusText(form).startsWith(c.status); }, 60000))
+        << FormAccess::StatusText(form).toStdString();
+    const auto link = std::dynamic_pointer_cast<TTarn2Base>(FormAccess::DeviceLink(form));
+    ASSERT_TRUE(link);
+    EXPECT_GE(link->ResultCount(), size_t(c.results)) << FormAccess::StatusText(form).toStdString();
+    EXPECT_LE(link->ResultCount(), TTarn2Base::kMaxDownload + 1001);
+    EXPECT_EQ(link->DownloadCutShort(), c.cut);
+    if (c.cut) {
+      EXPECT_TRUE(FormAccess::StatusText(form).contains(QStringLiteral("загрузка прервана")));
+    }
+    form.close();
+  }
+}
+
 }  // namespace
 }  // namespace tarn2::test
