@@ -22,15 +22,15 @@
 #include <QVBoxLayout>
 
 #include "archive/GridFit.h"
-#include "config/IniFile.h"
 #include "base/Errors.h"
+#include "config/IniFile.h"
 #include "i18n/Messages.h"
 #include "i18n/TranslateForm.h"
 #include "qt/QtComPort.h"
+#include "qt/QtText.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
 #include "ui/StringGridView.h"
-#include "qt/QtText.h"
 
 using namespace tarn2;
 
@@ -41,8 +41,6 @@ constexpr int kDesignedClientHeight = 541;
 constexpr int kStatusBarHeight = 22;
 constexpr int kStatusPanel1Width = 150;
 constexpr int kCommentHeight = 98;
-
-
 
 }  // namespace
 
@@ -115,7 +113,8 @@ void TMainForm::CreateActions() {
       {ActionHelp, "ActionHelp", u"Вызов справки", nullptr, QKeySequence(Qt::Key_F1), iconHelp},
       {ActionAbout, "ActionAbout", u"О программе", nullptr, {}, iconAbout},
       {ActionCopyTable, "ActionCopyTable", u"Копировать таблицу", nullptr, {}, iconCopyTable},
-      {ActionCopySelected, "ActionCopySelected", u"Копировать выделенное", nullptr, QKeySequence(Qt::CTRL | Qt::Key_C), iconCopySelected},
+      {ActionCopySelected, "ActionCopySelected", u"Копировать выделенное", nullptr, QKeySequence(Qt::CTRL | Qt::Key_C),
+       iconCopySelected},
       {ActionReportSel, "ActionReportSel", u"Отчет по выделенному", u"", {}, iconReportSel},
       {ActionRemove, "ActionRemove", u"Удалить результаты", nullptr, {}, iconRemove},
   };
@@ -440,7 +439,7 @@ void TMainForm::LoadLanguageFiles() {
   // The report preview's own texts; a missing file is skipped silently.
   auto* report = new QTranslator(this);
   if (report->load(QDir::current().filePath(en ? QStringLiteral("Language/English.frc")
-                                                : QStringLiteral("Language/Russian.frc")))) {
+                                               : QStringLiteral("Language/Russian.frc")))) {
     QCoreApplication::installTranslator(report);
     translators_.push_back(report);
   } else {

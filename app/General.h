@@ -34,14 +34,14 @@ class IDialogs;
 
 // What the main window takes from its surroundings; tests replace each part.
 struct TMainFormEnv {
-  std::filesystem::path documents;  // the user's documents folder
-  tarn2::IDialogs* dialogs = nullptr;      // questions, errors, file choosers
+  std::filesystem::path documents;     // the user's documents folder
+  tarn2::IDialogs* dialogs = nullptr;  // questions, errors, file choosers
   tarn2::TTranslateSink translateSink;
   std::function<std::unique_ptr<tarn2::TComPort>()> makePort;
   std::function<std::vector<tarn2::TPortDevice>()> listPorts;
-  std::vector<std::string> meterPorts;        // --meter-port paths
-  QString archiveFile;                        // first command-line word, if any
-  std::function<int32_t()> chooseLanguage;    // first run
+  std::vector<std::string> meterPorts;      // --meter-port paths
+  QString archiveFile;                      // first command-line word, if any
+  std::function<int32_t()> chooseLanguage;  // first run
   int probeTimeoutMs = tarn2::kProbeTimeoutMs;
 };
 
@@ -190,6 +190,6 @@ class TMainForm : public QMainWindow {
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QProgressBar* ProgressBarLoad = nullptr;
-  QTimer* ReplyTimer = nullptr;  // ticks of silence during an exchange (silenceWatch_)
+  QTimer* ReplyTimer = nullptr;           // ticks of silence during an exchange (silenceWatch_)
   TDeviceDiscovery* Discovery = nullptr;  // follows the plugged meters; holds DevChangeTimer
 };

@@ -67,7 +67,8 @@ void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
     if (DeviceList.size() > 1 && isVisible()) sDevSelectBox->showPopup();
     return;
   }
-  const auto it = std::find_if(DeviceList.begin(), DeviceList.end(), [&](const TPortAssoc& a) { return a.Port == port; });
+  const auto it =
+      std::find_if(DeviceList.begin(), DeviceList.end(), [&](const TPortAssoc& a) { return a.Port == port; });
   if (it != DeviceList.end()) {
     const int index = int(it - DeviceList.begin());
     DeviceList.erase(it);

@@ -14,9 +14,9 @@
 #include "archive/GridFit.h"
 #include "base/Errors.h"
 #include "i18n/Messages.h"
+#include "qt/QtText.h"
 #include "ui/Dialogs.h"
 #include "ui/StringGridView.h"
-#include "qt/QtText.h"
 
 using namespace tarn2;
 
@@ -106,11 +106,10 @@ void TMainForm::ActionSaveAsExecute() {
 
 void TMainForm::SaveDialogPath() {
   QString name = env_.dialogs->SaveFileName(this, ActionSaveAs->text(),
-                                              SaveDialogFileName.isEmpty() ? DialogFolder : SaveDialogFileName, kFilter);
+                                            SaveDialogFileName.isEmpty() ? DialogFolder : SaveDialogFileName, kFilter);
   if (name.isEmpty()) return;
   if (QFileInfo(name).suffix().isEmpty()) name += GetFilterExtension(kFilterSpec, 1);
-  if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[Config.Lang])))
-    return;
+  if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[Config.Lang]))) return;
   StoreComment();
   try {
     DeviceLink->SaveToFile(name.toStdString());
@@ -148,6 +147,7 @@ void TMainForm::ActionMatCoeffsExecute() {
 }
 
 void TMainForm::ActionHelpExecute() {
-  const QString file = Config.Lang == enUS ? QStringLiteral("Help/Tarn2EngHelp.chm") : QStringLiteral("Help/Tarn2Help.chm");
+  const QString file =
+      Config.Lang == enUS ? QStringLiteral("Help/Tarn2EngHelp.chm") : QStringLiteral("Help/Tarn2Help.chm");
   QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
 }

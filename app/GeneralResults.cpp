@@ -14,8 +14,8 @@
 #include "archive/GridFit.h"
 #include "archive/GridText.h"
 #include "i18n/Messages.h"
-#include "ui/StringGridView.h"
 #include "qt/QtText.h"
+#include "ui/StringGridView.h"
 
 using namespace tarn2;
 
@@ -23,9 +23,8 @@ void TMainForm::ConnectCommands() {
   connect(ActionRead, &QAction::triggered, this, [this] { ActionReadExecute(); });
   connect(ActionClock, &QAction::triggered, this, [this] { ActionClockExecute(); });
   connect(ActionRemove, &QAction::triggered, this, [this] { ActionRemoveExecute(); });
-  connect(ActionCopyTable, &QAction::triggered, this, [this] {
-    CopyGridRows(BasicGrid->FixedRows(), BasicGrid->RowCount() - BasicGrid->FixedRows());
-  });
+  connect(ActionCopyTable, &QAction::triggered, this,
+          [this] { CopyGridRows(BasicGrid->FixedRows(), BasicGrid->RowCount() - BasicGrid->FixedRows()); });
   connect(ActionCopySelected, &QAction::triggered, this, [this] {
     const auto [top, bottom] = SelectedRows();
     CopyGridRows(top, bottom - top + 1);
@@ -87,9 +86,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     ReplyTimer->stop();
   if (CMD == otArchReadComplete) downloading_ = false;
   switch (CMD) {
-    case otDevConnect:
-      ActionReadExecute();
-      break;
+    case otDevConnect: ActionReadExecute(); break;
     case otArchReadContinue: {
       const TArchLoadProgress p = DeviceLink->GetArchLoadProgress();
       ProgressBarLoad->setMaximum(p.Total);
@@ -111,20 +108,13 @@ void TMainForm::CmdComplete(TOperationType CMD) {
       FitGridColumns(*BasicGrid);
       break;
     }
-    case otNamesWrite:
-      SetStatus(msg::NamesWritten[Config.Lang]);
-      break;
-    case otClockWrite:
-      SetStatus(msg::ClockSynced[Config.Lang]);
-      break;
-    case otResultDelete:
-      SetStatus(msg::ResultsRemoved[Config.Lang]);
-      break;
-    case otNamesRead:     // the names editor comes with the editor windows
-    case otCoeffsRead:    // the coefficient editor likewise
+    case otNamesWrite: SetStatus(msg::NamesWritten[Config.Lang]); break;
+    case otClockWrite: SetStatus(msg::ClockSynced[Config.Lang]); break;
+    case otResultDelete: SetStatus(msg::ResultsRemoved[Config.Lang]); break;
+    case otNamesRead:   // the names editor comes with the editor windows
+    case otCoeffsRead:  // the coefficient editor likewise
     case otCoeffsWrite:
-    case otDevDisconnected:
-      break;
+    case otDevDisconnected: break;
   }
 }
 
@@ -191,8 +181,7 @@ void TMainForm::ShowComment(int32_t grad, int32_t index) {
   commentIndex_ = index;
   if (DeviceLink) {
     QStringList lines;
-    for (const std::u16string& line : LinesFromComment(DeviceLink->GetComment(grad, index)))
-      lines << ToQString(line);
+    for (const std::u16string& line : LinesFromComment(DeviceLink->GetComment(grad, index))) lines << ToQString(line);
     // As the box's lines read back: a trailing line break ends the last
     // line, so a last line that is empty needs one of its own.
     QString text = lines.join(QLatin1Char('\n'));

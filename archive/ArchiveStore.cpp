@@ -83,8 +83,8 @@ void TTarn2Base::RemoveResults(int32_t Grad, int32_t Start, int32_t Count, bool 
     ++w;
   }
   if (w != p) {
-    const auto tail_end = std::move(fArchive.begin() + std::ptrdiff_t(p), fArchive.end(),
-                                    fArchive.begin() + std::ptrdiff_t(w));
+    const auto tail_end =
+        std::move(fArchive.begin() + std::ptrdiff_t(p), fArchive.end(), fArchive.begin() + std::ptrdiff_t(w));
     fArchive.erase(tail_end, fArchive.end());
   }
   fLoadCtl.cnt_at_end = int32_t(fArchive.size());

@@ -10,10 +10,10 @@ namespace tarn2 {
 namespace {
 
 constexpr TTextPair kWood[] = {
-    {u"Береза", u"Birch"},  {u"Бук", u"Beech"},          {u"Дуб", u"Oak"},       {u"Ель", u"Spruce"},
-    {u"Кедр", u"Cedar"},    {u"Клен", u"Maple"},         {u"Липа", u"Lime"},     {u"Лиственница", u"Larch"},
-    {u"Ольха", u"Alder"},   {u"Орех", u"Walnut"},        {u"Осина", u"Aspen"},   {u"Пихта", u"Fir"},
-    {u"Сосна", u"Pine"},    {u"Тополь", u"Poplar"},      {u"Ясень", u"Ashwood"},
+    {u"Береза", u"Birch"}, {u"Бук", u"Beech"},     {u"Дуб", u"Oak"},       {u"Ель", u"Spruce"},
+    {u"Кедр", u"Cedar"},   {u"Клен", u"Maple"},    {u"Липа", u"Lime"},     {u"Лиственница", u"Larch"},
+    {u"Ольха", u"Alder"},  {u"Орех", u"Walnut"},   {u"Осина", u"Aspen"},   {u"Пихта", u"Fir"},
+    {u"Сосна", u"Pine"},   {u"Тополь", u"Poplar"}, {u"Ясень", u"Ashwood"},
 };
 
 constexpr TTextPair kConcrete[] = {

@@ -5,8 +5,8 @@
 #include "archive/FactoryCoeffs.h"
 #include "archive/MaterialNames.h"
 #include "archive/NumberText.h"
-#include "device/Tarn2Base.h"
 #include "base/Cp1251.h"
+#include "device/Tarn2Base.h"
 #include "i18n/Messages.h"
 
 namespace tarn2 {
@@ -68,8 +68,7 @@ void TTarn2Base::UpdateCoeffsGrid(int32_t Sensor, int32_t Group, IStringGrid& Gr
   for (int j = 0; j < 4; ++j) Grid.SetCell(j + 1, 0, kCoeffHeaders[j]);
 
   for (int r = 0; r < count; ++r) {
-    const std::u16string name =
-        Group == mgNew ? EntryName(fMatNames, r) : CoeffMaterialName(Group, r, fLang);
+    const std::u16string name = Group == mgNew ? EntryName(fMatNames, r) : CoeffMaterialName(Group, r, fLang);
     Grid.SetCell(0, r + 1, name);
     const TCoeffGroup& g = fMatCoeffs[size_t(Group)];
     for (int j = 0; j < 4; ++j) Grid.SetCell(j + 1, r + 1, CoeffText(g.At(r, Sensor, j)));

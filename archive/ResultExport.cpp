@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "archive/ResultTable.h"
-#include "device/MCU_utils.h"
 #include "base/Cp1251.h"
-#include "i18n/Messages.h"
 #include "base/Utf.h"
+#include "device/MCU_utils.h"
+#include "i18n/Messages.h"
 
 namespace tarn2 {
 namespace {
@@ -73,8 +73,7 @@ std::string ExportResults(const std::vector<TArchResult>& results, TExportFormat
   row(std::vector<std::string>(std::begin(kHeader), std::end(kHeader)));
   for (const TArchResult& a : results) {
     const TBaseResult& r = a.data;
-    const std::string material =
-        r.Grad() ? std::string() : ToUtf8(FromCp1251Field(r.MatName.data(), r.MatName.size()));
+    const std::string material = r.Grad() ? std::string() : ToUtf8(FromCp1251Field(r.MatName.data(), r.MatName.size()));
     row({IsoTime(r.datetime), std::to_string(r.Num), ToUtf8(msg::KindNames[r.Grad()][lang]), material, Value(r),
          ToUtf8(SensorName(r.Sensor(), lang)), std::to_string(r.Count()), ToUtf8(a.Comment)});
   }

@@ -7,8 +7,8 @@
 #include <climits>
 
 #include "archive/NumberText.h"
-#include "device/Tarn2Base.h"
 #include "base/Cp1251.h"
+#include "device/Tarn2Base.h"
 #include "i18n/Messages.h"
 
 namespace tarn2 {

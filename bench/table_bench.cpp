@@ -85,10 +85,12 @@ void BM_UpdateResultGrid(benchmark::State& state) {
     benchmark::DoNotOptimize(grid.CellRef(3, 1).data());
   }
   const int runs = int(std::max<int64_t>(state.iterations(), 1));
-  const double baseline = SecondsPerRun([&] {
-    SnprintfTable(link->fArchive, cells);
-    benchmark::DoNotOptimize(cells[8].data());
-  }, runs);
+  const double baseline = SecondsPerRun(
+      [&] {
+        SnprintfTable(link->fArchive, cells);
+        benchmark::DoNotOptimize(cells[8].data());
+      },
+      runs);
   state.counters["rows"] = double(grid.RowCount() - 1);
   state.counters["vs_snprintf"] = (grid_total / runs) / baseline;
   state.SetItemsProcessed(state.iterations() * state.range(0));

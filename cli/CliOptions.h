@@ -9,12 +9,12 @@
 namespace tarn2::cli {
 
 struct TCliOptions {
-  std::string command;               // ports, info, download, show, merge, export, clock, names, coeffs
-  std::vector<std::string> files;    // words that are not options
+  std::string command;             // ports, info, download, show, merge, export, clock, names, coeffs
+  std::vector<std::string> files;  // words that are not options
   std::vector<std::string> meterPorts;
   std::string port;
   std::string output;
-  std::string format;                // csv or tsv
+  std::string format;  // csv or tsv
   TLang lang = enUS;
   int kind = 0;
   int group = 0;

@@ -2,11 +2,11 @@
 #include <cstdio>
 
 #include "archive/MemoryGrid.h"
+#include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/FileAccess.h"
 #include "cli/MeterSession.h"
-#include "base/Utf.h"
 #include "qt/PortList.h"
 
 namespace tarn2::cli {

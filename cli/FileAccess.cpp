@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "base/AtomicFile.h"
-#include "cli/CliOutput.h"
 #include "base/Errors.h"
 #include "base/Utf.h"
+#include "cli/CliOutput.h"
 #include "qt/QtComPort.h"
 
 namespace tarn2::cli {

@@ -34,7 +34,8 @@ void RunExport(const TCliOptions& o) {
   CheckReplaceable(o.output, o.force, o.lang);
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
-  const std::string text = ExportResults(link->fArchive, o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv, o.lang);
+  const std::string text =
+      ExportResults(link->fArchive, o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv, o.lang);
   WriteTextFile(o.output, text, o.lang);
 }
 

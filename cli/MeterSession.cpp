@@ -1,7 +1,7 @@
 #include "cli/MeterSession.h"
 
-#include "cli/CliOutput.h"
 #include "base/Utf.h"
+#include "cli/CliOutput.h"
 #include "qt/QtComPort.h"
 
 #include <utility>

@@ -12,7 +12,6 @@ namespace tarn2::cli {
 
 class TMeterSession {
  public:
-
   // verbose: after each exchange, what the line dropped goes to stderr.
   explicit TMeterSession(TLang lang, bool verbose = false);
 

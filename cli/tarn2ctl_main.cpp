@@ -14,7 +14,7 @@ namespace {
 int Dispatch(const TCliOptions& o) {
   using Runner = void (*)(const TCliOptions&);
   const std::pair<const char*, Runner> commands[] = {
-      {"ports", RunPorts}, {"info", RunInfo},   {"download", RunDownload}, {"clock", RunClock},   {"names", RunNames},
+      {"ports", RunPorts},   {"info", RunInfo}, {"download", RunDownload}, {"clock", RunClock},   {"names", RunNames},
       {"coeffs", RunCoeffs}, {"show", RunShow}, {"merge", RunMerge},       {"export", RunExport},
   };
   for (const auto& [name, run] : commands)

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "config/IniFile.h"
 #include "base/ByteIO.h"
+#include "config/IniFile.h"
 
 namespace tarn2 {
 

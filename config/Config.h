@@ -42,7 +42,7 @@ inline constexpr int32_t kDefaultHorizSplitter = 98;
 struct TConfig {
   std::optional<TPlacement> Placement;  // none: the designed placement
   TLang Lang = ruRU;
-  int32_t Dimension = 0;  // kept for the file; nothing else uses it
+  int32_t Dimension = 0;                          // kept for the file; nothing else uses it
   int32_t HorizSplitter = kDefaultHorizSplitter;  // comment box height, pixels
   std::string Skin = std::string(kDefaultSkin);
   bool SkinEnable = true;

@@ -74,7 +74,6 @@ std::string_view CheckedKey(std::string_view key) {
   return k;
 }
 
-
 std::optional<int32_t> ParseInteger(std::string_view s) {
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
@@ -106,7 +105,6 @@ std::optional<int32_t> ParseInteger(std::string_view s) {
   if (v > INT32_MAX || v < INT32_MIN) return std::nullopt;
   return int32_t(v);
 }
-
 
 [[noreturn]] void FailRead(const std::filesystem::path& file, int err) {
   throw EInOutError("Cannot read file \"" + PathText(file) + "\": " + std::system_category().message(err));
@@ -216,8 +214,7 @@ size_t TIniFile::FindKey(size_t head, std::string_view key) const {
 void TIniFile::InsertLine(size_t at, std::string text) {
   // The line before may be the last one, written without a break. A bare CR
   // at its end is part of its text, and only CR LF after it keeps it so.
-  if (at > 0 && lines_[at - 1].eol.empty())
-    lines_[at - 1].eol = lines_[at - 1].text.ends_with('\r') ? "\r\n" : eol_;
+  if (at > 0 && lines_[at - 1].eol.empty()) lines_[at - 1].eol = lines_[at - 1].text.ends_with('\r') ? "\r\n" : eol_;
   lines_.insert(lines_.begin() + std::ptrdiff_t(at), TLine{std::move(text), eol_});
 }
 
@@ -245,7 +242,8 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
   const std::string_view sec = CheckedSection(section);
   const std::string_view k = CheckedKey(key);
   std::string v(value);
-  std::replace_if(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+  std::replace_if(
+      v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
 
   const size_t head = FindSection(sec);
   if (head == npos) {

@@ -28,8 +28,8 @@ void TFrameAssembler::Clear() {
 }
 
 uint64_t TFrameAssembler::FeedAt(size_t pos) const {
-  const auto it = std::upper_bound(marks_.begin(), marks_.end(), pos,
-                                   [](size_t p, const TMark& m) { return p < m.at; });
+  const auto it =
+      std::upper_bound(marks_.begin(), marks_.end(), pos, [](size_t p, const TMark& m) { return p < m.at; });
   return it == marks_.begin() ? feeds_ : std::prev(it)->feed;
 }
 
@@ -49,8 +49,7 @@ void TFrameAssembler::Scan(const Sink& sink) {
     if (avail < size) break;
     // The sink may feed or clear this assembler again (a reply handler that
     // reopens the port), so it gets its own copy of the frame.
-    const std::vector<uint8_t> frame(buf_.begin() + std::ptrdiff_t(head_),
-                                     buf_.begin() + std::ptrdiff_t(head_ + size));
+    const std::vector<uint8_t> frame(buf_.begin() + std::ptrdiff_t(head_), buf_.begin() + std::ptrdiff_t(head_ + size));
     frameFeed_ = FeedAt(head_);
     head_ += size;
     sink(frame.data(), frame.size());

@@ -70,19 +70,14 @@ bool IsAcceptedFrame(const uint8_t* block, size_t size) {
 
 bool ReplyFitsItsType(const uint8_t* b, size_t n) {
   switch (b[3]) {
-    case cmdDevInfo:
-      return n >= kDevInfoReplyMin;
-    case cmdNamesRead:
-      return n >= kNamesReplyMin;
+    case cmdDevInfo: return n >= kDevInfoReplyMin;
+    case cmdNamesRead: return n >= kNamesReplyMin;
     case cmdCoeffsRead:
       return n >= kChunkHeader && b[4] <= TCoeffGroup::kMaterials &&
              n >= kChunkHeader + TCoeffGroup::kBlockSize * size_t(b[4]);
-    case cmdArchStart:
-      return n >= kArchStartReplyMin;
-    case cmdArchNext:
-      return n >= kChunkHeader && n >= kChunkHeader + TBaseResult::kSize * size_t(GetU16(b + 4));
-    default:
-      return true;
+    case cmdArchStart: return n >= kArchStartReplyMin;
+    case cmdArchNext: return n >= kChunkHeader && n >= kChunkHeader + TBaseResult::kSize * size_t(GetU16(b + 4));
+    default: return true;
   }
 }
 

@@ -29,8 +29,8 @@ constexpr size_t kMinFrame = 8;
 constexpr size_t kMaxFrame = 65536;
 
 // Reply sizes below which a reply cannot carry what its type is read from.
-constexpr size_t kDevInfoReplyMin = 4 + TDeviceInfo::kSize;  // 60
-constexpr size_t kNamesReplyMin = 4 + TMatNames::kSize;      // 504
+constexpr size_t kDevInfoReplyMin = 4 + TDeviceInfo::kSize;     // 60
+constexpr size_t kNamesReplyMin = 4 + TMatNames::kSize;         // 504
 constexpr size_t kArchStartReplyMin = 12 + TBaseResult::kSize;  // 52
 constexpr size_t kChunkHeader = 8;
 

@@ -117,7 +117,8 @@ void TTarn2Base::Send(const TFrame& frame) {
 }
 
 bool TTarn2Base::IsRepeatable(uint8_t type) {
-  return type == cmdDevInfo || type == cmdNamesRead || type == cmdCoeffsRead || type == cmdArchStart || type == cmdArchNext;
+  return type == cmdDevInfo || type == cmdNamesRead || type == cmdCoeffsRead || type == cmdArchStart ||
+         type == cmdArchNext;
 }
 
 bool TTarn2Base::CanRepeatRequest() const {
@@ -231,12 +232,8 @@ void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
       else
         Deliver(otNamesRead);
       break;
-    case cmdNamesWrite:
-      Deliver(otNamesWrite);
-      break;
-    case cmdCoeffsRead:
-      OnCoeffsGroup(Buffer);
-      break;
+    case cmdNamesWrite: Deliver(otNamesWrite); break;
+    case cmdCoeffsRead: OnCoeffsGroup(Buffer); break;
     case cmdCoeffsWrite:
       if (fLoadCtl.coeffs_idx >= kCoeffGroups) return Refuse();  // unrequested acknowledgement
       ++fLoadCtl.coeffs_idx;
@@ -245,18 +242,10 @@ void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
       else
         Deliver(otCoeffsWrite);
       break;
-    case cmdArchStart:
-      OnArchStart(Buffer);
-      break;
-    case cmdArchNext:
-      OnArchChunk(Buffer);
-      break;
-    case cmdResultDelete:
-      Deliver(otResultDelete);
-      break;
-    case cmdClockWrite:
-      Deliver(otClockWrite);
-      break;
+    case cmdArchStart: OnArchStart(Buffer); break;
+    case cmdArchNext: OnArchChunk(Buffer); break;
+    case cmdResultDelete: Deliver(otResultDelete); break;
+    case cmdClockWrite: Deliver(otClockWrite); break;
     default:
       Refuse();  // codes 0, 2 and above 10 are not used
       break;

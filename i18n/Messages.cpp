@@ -20,16 +20,13 @@ std::u16string LineStatsText(uint64_t skipped, uint64_t abandoned, uint64_t refu
 std::u16string PortErrorText(const TPortError& error, TLang lang) {
   const std::u16string port = FromUtf8(error.Port);
   switch (error.Kind) {
-    case TPortFailure::NotFound:
-      return msg::PortNotFound[lang] + port;
+    case TPortFailure::NotFound: return msg::PortNotFound[lang] + port;
     case TPortFailure::PermissionDenied:
       return msg::PortDenied[lang] + port + msg::PortDeniedFix[lang] + FromUtf8(error.Group) +
              msg::PortDeniedFixEnd[lang];
-    case TPortFailure::ClosedByDevice:
-      return msg::DeviceDisconnected[lang];
+    case TPortFailure::ClosedByDevice: return msg::DeviceDisconnected[lang];
     case TPortFailure::Busy:
-    case TPortFailure::IoError:
-      break;
+    case TPortFailure::IoError: break;
   }
   return msg::PortBusy[lang];
 }

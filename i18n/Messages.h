@@ -35,7 +35,8 @@ inline constexpr TTextPair NothingToSave{u"Нечего сохранять", u"N
 inline constexpr TTextPair OverwriteQuestion{u"Выбранный файл существует. Перезаписать?",
                                              u"The selected file exists. Overwrite?"};
 inline constexpr TTextPair FileUnreadable{u"Файл не читается или испорчен: ", u"The file is unreadable or corrupted:"};
-inline constexpr TTextPair MergeQuestion{u"Объединить результаты из файлов/приборов?", u"Merge results from files/devices?"};
+inline constexpr TTextPair MergeQuestion{u"Объединить результаты из файлов/приборов?",
+                                         u"Merge results from files/devices?"};
 inline constexpr TTextPair PortBusy{u"Не удалось подключиться - порт занят", u"Failed to connect - port busy"};
 inline constexpr TTextPair DeviceDisconnected{u"Прибор отключен", u"Device disconnected"};
 inline constexpr TTextPair DeviceNotResponding{u"Прибор не отвечает", u"Device not responding"};
@@ -81,12 +82,15 @@ inline constexpr TTextPair NameColumn{u"Название", u"Name"};
 inline constexpr TTextPair MaterialPrefix{u"Материал-", u"Material-"};
 
 // tarn2ctl's own texts.
-inline constexpr TTextPair FileExists{u"Файл существует (замена: --force): ", u"The file exists (use --force to replace it): "};
-inline constexpr TTextPair OutputIsInput{u"Файл результата совпадает с исходным: ", u"The output is one of the input files: "};
+inline constexpr TTextPair FileExists{u"Файл существует (замена: --force): ",
+                                      u"The file exists (use --force to replace it): "};
+inline constexpr TTextPair OutputIsInput{u"Файл результата совпадает с исходным: ",
+                                         u"The output is one of the input files: "};
 inline constexpr TTextPair CannotWrite{u"Не удалось записать файл: ", u"Cannot write the file: "};
 inline constexpr TTextPair NoMeters{u"Приборы не найдены", u"No meters found"};
-inline constexpr TTextPair DownloadCutShort{u"Прибор передал больше результатов, чем может хранить: загрузка прервана, сохранено полученное.",
-                                            u"The meter sent more results than it can hold: the download was cut short, what arrived is kept."};
+inline constexpr TTextPair DownloadCutShort{
+    u"Прибор передал больше результатов, чем может хранить: загрузка прервана, сохранено полученное.",
+    u"The meter sent more results than it can hold: the download was cut short, what arrived is kept."};
 // --verbose: what the line dropped, as LineStatsText puts it together.
 inline constexpr TTextPair LineSkipped{u"Линия: пропущено байт: ", u"Line: bytes skipped: "};
 inline constexpr TTextPair LineAbandoned{u", брошено кадров: ", u", frames abandoned: "};

@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
-#include <QStringView>
 #include <QStatusBar>
+#include <QStringView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -31,7 +31,6 @@ namespace tarn2 {
 
 namespace {
 
-
 // Qt's own helper buttons (tool bar and menu bar overflow) carry the
 // prefix "qt_" in their object names; they are not the window's texts.
 bool IsQtHelper(const QObject* o) { return o->objectName().startsWith(QLatin1String("qt_")); }
@@ -39,8 +38,8 @@ bool IsQtHelper(const QObject* o) { return o->objectName().startsWith(QLatin1Str
 // Objects whose children are a compound widget's internals, not the window's.
 bool HidesChildren(const QObject* o) {
   return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
-         qobject_cast<const QComboBox*>(o) || qobject_cast<const QTabBar*>(o) ||
-         qobject_cast<const QFileDialog*>(o) || qobject_cast<const QStatusBar*>(o);
+         qobject_cast<const QComboBox*>(o) || qobject_cast<const QTabBar*>(o) || qobject_cast<const QFileDialog*>(o) ||
+         qobject_cast<const QStatusBar*>(o);
 }
 
 // Another window nested in this one (a dialog created with this window as
@@ -141,8 +140,7 @@ class TFormWalk {
       Text(l->text(), [l](const QString& t) { l->setText(t); });
       Widget(l);
     }
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
-      Widget(w);
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) Widget(w);
     if (auto* c = qobject_cast<QCheckBox*>(w)) {
       Text(c->text(), [c](const QString& t) { c->setText(t); });
       Widget(c);

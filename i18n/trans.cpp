@@ -10,8 +10,7 @@ std::u16string NoTranslateMessage(std::u16string_view text) {
   return message;
 }
 
-std::u16string TranslateText(std::u16string_view text, std::u16string_view langCode,
-                             const TTranslateSink& report) {
+std::u16string TranslateText(std::u16string_view text, std::u16string_view langCode, const TTranslateSink& report) {
   if (text.empty()) return std::u16string();
   const bool toRussian = langCode == kLangCodeRu;
   for (const TTransRow& row : TranslationTable) {

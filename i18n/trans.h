@@ -42,6 +42,8 @@ inline constexpr size_t kTranslationRows = 84;
 // are written as escapes so that they stay visible: the Cyrillic U+0441 of
 // rows 10 and 80, the ellipsis of row 15 and the superscript two of row 22.
 // Row 2 is an empty pair that never matches (empty texts are not looked up).
+// One row a line, numbered, as written.
+// clang-format off
 inline constexpr std::array<TTransRow, kTranslationRows> TranslationTable{{
     {u"TARN-2.Connect", u"TARN-2.Connect"},  // 1
     {u"", u""},  // 2
@@ -128,6 +130,7 @@ inline constexpr std::array<TTransRow, kTranslationRows> TranslationTable{{
     {u"Видимых отсчетов на странице:", u"Visible counts per page:"},  // 83
     {u"Имена каналов", u"Channel names"},  // 84
 }};
+// clang-format on
 
 // Receives the message about a text without a twin: a modal information box
 // in the program, a recorder in tests. An empty sink drops the message.
@@ -146,7 +149,6 @@ std::u16string NoTranslateMessage(std::u16string_view text);
 // The twin of text in the target language of langCode. An empty text comes
 // back at once, unreported. A non-empty text without a twin is reported
 // through report and comes back unchanged.
-std::u16string TranslateText(std::u16string_view text, std::u16string_view langCode,
-                             const TTranslateSink& report);
+std::u16string TranslateText(std::u16string_view text, std::u16string_view langCode, const TTranslateSink& report);
 
 }  // namespace tarn2

@@ -16,7 +16,8 @@ std::vector<TPortDevice> ListSerialDevices() {
   std::vector<TPortDevice> out;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     TPortDevice dev;
-    dev.FriendlyName = (info.description() + QStringLiteral(" (") + info.portName() + QStringLiteral(")")).toStdString();
+    dev.FriendlyName =
+        (info.description() + QStringLiteral(" (") + info.portName() + QStringLiteral(")")).toStdString();
     QString vid, pid;
     if (info.hasVendorIdentifier() && info.hasProductIdentifier()) {
       vid = Hex4(info.vendorIdentifier());

@@ -15,12 +15,12 @@ namespace tarn2 {
 // exists after user code has run.
 struct TQtComPort::Life {
   bool alive = true;
-  int depth = 0;            // events of this port now running user code
+  int depth = 0;             // events of this port now running user code
   bool inOperation = false;  // inside Open or Write: errors are collected
   bool closing = false;      // inside close: its complaints are not failures
   bool writing = false;
-  bool rxDeferred = false;   // bytes arrived while a write was waiting
-  std::string opError;       // first error collected during an operation
+  bool rxDeferred = false;  // bytes arrived while a write was waiting
+  std::string opError;      // first error collected during an operation
   TPortFailure opErrorKind = TPortFailure::IoError;
 };
 
@@ -144,7 +144,7 @@ void TQtComPort::Write(const uint8_t* data, size_t size) {
     while (serial_->bytesToWrite() > 0) {
       if (!serial_->waitForBytesWritten(int(deadline.remainingTime()))) {
         error = serial_->error() == QSerialPort::TimeoutError ? std::string("the write timed out")
-                                                                : Text(serial_->errorString());
+                                                              : Text(serial_->errorString());
         break;
       }
     }
@@ -181,8 +181,7 @@ bool TQtComPort::Probe(const std::string& name) {
   // when no exclusive flag is set: its close clears the flag, whoever set it.
   QSerialPort probe;
   probe.setPortName(QString::fromStdString(name));
-  if (!probe.open(QIODevice::ReadWrite))
-    return Refuse({TPortFailure::Busy, name, Text(probe.errorString())});
+  if (!probe.open(QIODevice::ReadWrite)) return Refuse({TPortFailure::Busy, name, Text(probe.errorString())});
   probe.close();
   return true;
 }
@@ -246,17 +245,14 @@ void TQtComPort::Fail(TPortError error) {
 // that another program has locked; the platform tells them apart.
 TPortError TQtComPort::OpenFailure(int code, std::string text) const {
   switch (QSerialPort::SerialPortError(code)) {
-    case QSerialPort::DeviceNotFoundError:
-      return {TPortFailure::NotFound, port_, std::move(text)};
-    case QSerialPort::OpenError:
-      return {TPortFailure::Busy, port_, std::move(text)};
+    case QSerialPort::DeviceNotFoundError: return {TPortFailure::NotFound, port_, std::move(text)};
+    case QSerialPort::OpenError: return {TPortFailure::Busy, port_, std::move(text)};
     case QSerialPort::PermissionError: {
       TPortError e = DiagnosePort(port_, PortDevicePath(port_));
       e.SystemText = std::move(text);
       return e;
     }
-    default:
-      return {TPortFailure::IoError, port_, std::move(text)};
+    default: return {TPortFailure::IoError, port_, std::move(text)};
   }
 }
 

@@ -2,14 +2,14 @@
 // exclusive use of a port, FIONREAD for the driver's queue, sysfs for USB ids.
 #include "qt/SerialPlatform.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <system_error>
@@ -49,8 +49,7 @@ bool PortOpenableAndFree(const std::string& path) {
 
 TPortError DiagnosePort(const std::string& name, const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return {TPortFailure::NotFound, name, std::system_category().message(errno)};
+  if (::stat(path.c_str(), &st) != 0) return {TPortFailure::NotFound, name, std::system_category().message(errno)};
   if (::access(path.c_str(), R_OK | W_OK) != 0) {
     const group* g = ::getgrgid(st.st_gid);
     return {TPortFailure::PermissionDenied, name, std::system_category().message(errno),

@@ -2,11 +2,11 @@
 // notifier reads it on the user-interface thread.
 #include "qt/TerminationSignals.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QObject>
 #include <QSocketNotifier>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace tarn2 {
 namespace {

@@ -46,8 +46,7 @@ std::vector<uint8_t> TLineFaults::Noise(size_t replySize) {
   std::vector<uint8_t> out;
   Filler(out, 12);
   switch (rnd_.Below(3)) {
-    case 0:
-      break;
+    case 0: break;
     case 1:
       JunkFrame(out);
       Filler(out, 6);

@@ -21,9 +21,9 @@ namespace tarn2 {
 
 // Which faults a line has.
 struct TLineFaultSet {
-  bool Noise = false;        // harmless noise before replies
-  bool FalseStarts = false;  // start bytes with lengths that end inside the reply
-  bool Garbage = false;      // whole frames of used types with random payload
+  bool Noise = false;             // harmless noise before replies
+  bool FalseStarts = false;       // start bytes with lengths that end inside the reply
+  bool Garbage = false;           // whole frames of used types with random payload
   unsigned LosePercent = 0;       // replies lost whole
   unsigned DuplicatePercent = 0;  // replies sent twice
   bool Any() const { return Noise || FalseStarts || Garbage || LosePercent || DuplicatePercent; }

@@ -57,16 +57,11 @@ size_t RequestSize(uint8_t type, const uint8_t* frame, size_t size) {
     case cmdNamesRead:
     case cmdCoeffsRead:
     case cmdArchStart:
-    case cmdClockWrite:
-      return 16;
-    case cmdNamesWrite:
-      return 516;
-    case cmdArchNext:
-      return 12;
-    case cmdCoeffsWrite:
-      return size >= 8 ? 12 + TCoeffGroup::kBlockSize * frame[7] : 12;
-    default:
-      return 0;
+    case cmdClockWrite: return 16;
+    case cmdNamesWrite: return 516;
+    case cmdArchNext: return 12;
+    case cmdCoeffsWrite: return size >= 8 ? 12 + TCoeffGroup::kBlockSize * frame[7] : 12;
+    default: return 0;
   }
 }
 
@@ -81,8 +76,8 @@ std::vector<TFrame> TMeterSim::Handle(const uint8_t* frame, size_t size) {
   const size_t expected = RequestSize(type, frame, size);
   if (expected == 0) return Reject("type " + std::to_string(type) + ": not a request");
   if (size != expected)
-    return Reject("type " + std::to_string(type) + ": " + std::to_string(size) + " bytes, " +
-                  std::to_string(expected) + " expected");
+    return Reject("type " + std::to_string(type) + ": " + std::to_string(size) + " bytes, " + std::to_string(expected) +
+                  " expected");
 
   TFrame reply;
   std::string note;
@@ -108,8 +103,8 @@ std::vector<TFrame> TMeterSim::Handle(const uint8_t* frame, size_t size) {
       break;
     case cmdCoeffsWrite:
       if (!StoreGroup(frame, size))
-        return Reject("coefficient write of group " + std::to_string(frame[4]) + " with " +
-                      std::to_string(frame[7]) + " materials");
+        return Reject("coefficient write of group " + std::to_string(frame[4]) + " with " + std::to_string(frame[7]) +
+                      " materials");
       reply = Ack(type);
       note = "coefficient write, group " + std::to_string(frame[4]) + ": " + std::to_string(frame[7]) + " materials";
       break;
@@ -117,9 +112,7 @@ std::vector<TFrame> TMeterSim::Handle(const uint8_t* frame, size_t size) {
       reply = ArchStartReply();
       note = "archive start: " + std::to_string(archive_.size()) + " records";
       break;
-    case cmdArchNext:
-      reply = ArchNextReply(GetU16(frame + 4), note);
-      break;
+    case cmdArchNext: reply = ArchNextReply(GetU16(frame + 4), note); break;
     case cmdClockWrite:
       Clock = GetU32(frame + 4);
       reply = Ack(type);
@@ -128,8 +121,7 @@ std::vector<TFrame> TMeterSim::Handle(const uint8_t* frame, size_t size) {
         note = "clock set to " + DevDateToStr(t) + " " + DevTimeToStr(t) + " (" + std::to_string(Clock) + ")";
       }
       break;
-    default:
-      return Reject("type " + std::to_string(type));
+    default: return Reject("type " + std::to_string(type));
   }
   ++handled_[type];
   Note("request " + std::to_string(type) + ": " + note);
@@ -193,9 +185,7 @@ std::vector<TFrame> TMeterSim::Spoil(uint8_t type, TFrame reply) {
       reply.resize(4);
       out.push_back(std::move(reply));
       break;
-    case THostileMeter::None:
-      out.push_back(std::move(reply));
-      break;
+    case THostileMeter::None: out.push_back(std::move(reply)); break;
   }
   return out;
 }

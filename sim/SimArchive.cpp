@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "base/ByteIO.h"
-#include "device/MCU_utils.h"
 #include "base/Cp1251.h"
+#include "device/MCU_utils.h"
 #include "sim/SimRandom.h"
 
 namespace tarn2 {
@@ -102,8 +102,7 @@ std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed, uint16_t f
       r.data = int16_t(rnd.Range(-2000, 30000));
     else
       r.data = int16_t(rnd.Range(-50, 1200));
-    if (!grad || rnd.Percent(50))
-      SetName(r.MatName, kResultNames[rnd.Below(std::size(kResultNames))]);
+    if (!grad || rnd.Percent(50)) SetName(r.MatName, kResultNames[rnd.Below(std::size(kResultNames))]);
     out.push_back(r);
   }
   NumberArchive(out, firstIdx);
@@ -133,13 +132,13 @@ TDeviceInfo SimDeviceInfo(uint16_t serial) {
 
 TMatNames SimMatNames() {
   static const std::u16string_view names[TMatNames::kEntries] = {
-      u"Береза",        u"Сосна",          u"Ель",
-      u"Осина",         u"Липа",           u"Ольха черная",
-      u"Кедр",          u"Ясень",          u"Клен остролистный",
-      u"Тополь",        u"Larch",          u"Beech",
-      u"Фанера ФК",     u"МДФ",            u"ОСП-3",
-      u"Брус клееный",  u"Вагонка",        u"Пиломатериал хвойный №12",  // 24 characters
-      u"Material 19",   u"",
+      u"Береза",       u"Сосна",   u"Ель",
+      u"Осина",        u"Липа",    u"Ольха черная",
+      u"Кедр",         u"Ясень",   u"Клен остролистный",
+      u"Тополь",       u"Larch",   u"Beech",
+      u"Фанера ФК",    u"МДФ",     u"ОСП-3",
+      u"Брус клееный", u"Вагонка", u"Пиломатериал хвойный №12",  // 24 characters
+      u"Material 19",  u"",
   };
   TMatNames t;
   for (int i = 0; i < TMatNames::kEntries; ++i) {

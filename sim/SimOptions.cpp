@@ -151,7 +151,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& out, std
                                                                      {"beyond", THostileMeter::Beyond},
                                                                      {"random", THostileMeter::Random},
                                                                      {"header", THostileMeter::Header}};
-      const auto it = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const auto& k) { return kind == k.first; });
+      const auto it =
+          std::find_if(std::begin(kKinds), std::end(kKinds), [&](const auto& k) { return kind == k.first; });
       if (it == std::end(kKinds)) {
         error = "--hostile: endless, beyond, random or header, not \"" + kind + "\"";
         return false;
@@ -182,8 +183,8 @@ bool SetUpMeter(const TSimOptions& opt, TMeterSim& meter, std::string& error, st
   meter.Info = SimDeviceInfo(opt.Serial);
   std::vector<TBaseResult> records;
   if (opt.Archive.empty()) {
-    records = opt.FirstIdx ? GenerateArchive(opt.Results, opt.Seed, *opt.FirstIdx)
-                           : GenerateArchive(opt.Results, opt.Seed);
+    records =
+        opt.FirstIdx ? GenerateArchive(opt.Results, opt.Seed, *opt.FirstIdx) : GenerateArchive(opt.Results, opt.Seed);
   } else {
     TArchiveFileContents file;
     if (!ReadArchiveFile(opt.Archive, file, error)) {

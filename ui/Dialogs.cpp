@@ -22,18 +22,14 @@ bool TQtDialogs::Question(QWidget* parent, const QString& text, bool escapeDecli
 
 void TQtDialogs::Error(QWidget* parent, const QString& text) { QMessageBox::critical(parent, Title(), text); }
 
-void TQtDialogs::Information(QWidget* parent, const QString& text) {
-  QMessageBox::information(parent, Title(), text);
-}
+void TQtDialogs::Information(QWidget* parent, const QString& text) { QMessageBox::information(parent, Title(), text); }
 
-QString TQtDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& folder,
-                                 const QString& filter) {
+QString TQtDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
   // The dialog accepts only an existing file.
   return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
 
-QString TQtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                                 const QString& filter) {
+QString TQtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
   return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
@@ -79,9 +75,7 @@ bool TScriptedDialogs::Question(QWidget*, const QString& text, bool) {
 
 void TScriptedDialogs::Error(QWidget*, const QString& text) { calls_.append({TKind::Error, text, {}, {}}); }
 
-void TScriptedDialogs::Information(QWidget*, const QString& text) {
-  calls_.append({TKind::Information, text, {}, {}});
-}
+void TScriptedDialogs::Information(QWidget*, const QString& text) { calls_.append({TKind::Information, text, {}, {}}); }
 
 QString TScriptedDialogs::FileAnswer(TKind kind, const QString& title, const QString& folder, const QString& filter) {
   calls_.append({kind, title, folder, filter});

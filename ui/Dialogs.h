@@ -19,11 +19,9 @@ class IDialogs {
   virtual void Error(QWidget* parent, const QString& text) = 0;
   virtual void Information(QWidget* parent, const QString& text) = 0;
   // The chosen file name, or an empty text when the user cancels.
-  virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder,
-                               const QString& filter) = 0;
+  virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
   // Never asks about overwriting: the program asks its own question.
-  virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder,
-                               const QString& filter) = 0;
+  virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
 };
 
 // Message boxes titled with the application's display name, and the

@@ -16,10 +16,7 @@
 
 namespace tarn2 {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 // Cells of the whole grid, fixed rows included, row-major. The views see the
 // shape as it was at the last reset (the "shown" counts), so that a fill
@@ -38,9 +35,7 @@ class TStringGridModel : public QAbstractTableModel {
     if (col < 0 || row < 0 || col >= cols || row >= rows) return nullptr;
     return &cells[size_t(row) * size_t(cols) + size_t(col)];
   }
-  std::u16string* At(int col, int row) {
-    return const_cast<std::u16string*>(std::as_const(*this).At(col, row));
-  }
+  std::u16string* At(int col, int row) { return const_cast<std::u16string*>(std::as_const(*this).At(col, row)); }
 
   void Reshape(int newCols, int newRows) {
     if (newCols == cols && newRows == rows) return;
@@ -186,8 +181,10 @@ TStringGridView::TStringGridView(QWidget* parent)
   frozen_->hide();
   viewport()->stackUnder(frozen_);
 
-  connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
-  connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
+  connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+          &QAbstractSlider::setValue);
+  connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+          &QAbstractSlider::setValue);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int col, int, int width) { SectionResized(col, width); });
   connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
@@ -293,7 +290,8 @@ void TStringGridView::ApplyEditTriggers() {
   setEditTriggers(edit ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
   // An editor left open would still take input; what it holds is already in the cell.
   auto* delegate = static_cast<TLiveCommitDelegate*>(itemDelegate());
-  if (!edit && state() == EditingState && delegate->editor) closeEditor(delegate->editor, QAbstractItemDelegate::NoHint);
+  if (!edit && state() == EditingState && delegate->editor)
+    closeEditor(delegate->editor, QAbstractItemDelegate::NoHint);
 }
 
 TGridRect TStringGridView::Selection() const {
@@ -444,7 +442,8 @@ QModelIndex TStringGridView::moveCursor(CursorAction action, Qt::KeyboardModifie
 
 void TStringGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  if (!quietMove_ && current.isValid() && OnSelectCell) OnSelectCell(current.column(), current.row() + model_->shownFixedRows);
+  if (!quietMove_ && current.isValid() && OnSelectCell)
+    OnSelectCell(current.column(), current.row() + model_->shownFixedRows);
 }
 
 }  // namespace tarn2

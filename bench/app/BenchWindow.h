@@ -3,9 +3,9 @@
 // file (so the first-run chooser never shows), silent dialogs, and waiting
 // until a window is on screen.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>

@@ -23,8 +23,7 @@ std::vector<std::u16string> Texts(int rows) {
   std::vector<std::u16string> t;
   t.reserve(size_t(rows) * kCols);
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < kCols; ++c)
-      t.push_back(QString("%1.%2 r%3").arg(c).arg(r % 97).arg(r).toStdU16String());
+    for (int c = 0; c < kCols; ++c) t.push_back(QString("%1.%2 r%3").arg(c).arg(r % 97).arg(r).toStdU16String());
   return t;
 }
 

@@ -170,7 +170,7 @@ TEST_F(Devices, SilentMeterIsNotListedAndDoesNotFreezeTheWindow) {
   w.Start();
   const qint64 took = clock.elapsed();
   EXPECT_LT(took, 5000);  // bounded, with room for a loaded machine
-  EXPECT_GT(ticks, 5);  // the event loop ran while the probe waited
+  EXPECT_GT(ticks, 5);    // the event loop ran while the probe waited
   EXPECT_EQ(Listed(), QStringList{TFakeMeters::Title(0x0806)});
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   EXPECT_EQ(w.Status(), ArchiveStat(0, 3, 3));

@@ -13,7 +13,8 @@ namespace tarn2::test {
 namespace {
 
 TEST(EndToEnd, StartUpDownloadsTheSimulatorsArchive) {
-  TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), {QStringLiteral("--results"), QStringLiteral("300"), QStringLiteral("--chunk"), QStringLiteral("40")});
+  TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), {QStringLiteral("--results"), QStringLiteral("300"),
+                                                   QStringLiteral("--chunk"), QStringLiteral("40")});
   ASSERT_FALSE(sim.Port().isEmpty());
 
   TWindowEnv env;
@@ -55,10 +56,15 @@ TEST(EndToEnd, HarshLinesAndHostileMetersEndInBoundedTime) {
   } cases[] = {
       {"lost, doubled and garbled replies",
        {"--results", "300", "--lose", "10", "--duplicate", "10", "--garbage", "--false-starts", "--seed", "4"},
-       QStringLiteral("Архив прочитан"), 290, false},
+       QStringLiteral("Архив прочитан"),
+       290,
+       false},
       // Its invented records repeat their numbers: 1001 of 66,001 are unique.
-      {"endless archive", {"--hostile", "endless", "--results", "100", "--chunk", "1000"},
-       QStringLiteral("Архив прочитан"), 1001, true},
+      {"endless archive",
+       {"--hostile", "endless", "--results", "100", "--chunk", "1000"},
+       QStringLiteral("Архив прочитан"),
+       1001,
+       true},
       {"half replies", {"--hostile", "header"}, QString(), -1, false},
   };
   for (const Case& c : cases) {

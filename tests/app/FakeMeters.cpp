@@ -17,7 +17,8 @@ TFakeMeters::TFakeMeters() = default;
 
 TFakeMeters::~TFakeMeters() = default;
 
-std::shared_ptr<TFakeMeter> TFakeMeters::Add(const std::string& port, uint16_t serial, std::vector<TBaseResult> archive) {
+std::shared_ptr<TFakeMeter> TFakeMeters::Add(const std::string& port, uint16_t serial,
+                                             std::vector<TBaseResult> archive) {
   auto m = std::make_shared<TFakeMeter>();
   m->port = port;
   m->sim->Info = SimDeviceInfo(serial);
@@ -69,14 +70,10 @@ TFakeMeterPort::TFakeMeterPort(TFakeMeters& meters) : meters_(meters), context_(
 
 TFakeMeterPort::~TFakeMeterPort() { meters_.open_.erase(this); }
 
-void TFakeMeterPort::Later(std::function<void()> f) {
-  QTimer::singleShot(0, context_.get(), std::move(f));
-}
+void TFakeMeterPort::Later(std::function<void()> f) { QTimer::singleShot(0, context_.get(), std::move(f)); }
 
 void TFakeMeterPort::FailLater(const std::string& message) {
-  Later([this, message] {
-    Report({TPortFailure::ClosedByDevice, port_, message});
-  });
+  Later([this, message] { Report({TPortFailure::ClosedByDevice, port_, message}); });
 }
 
 bool TFakeMeterPort::Probe(const std::string& name) {
@@ -189,8 +186,7 @@ void TMeterWindow::TypeComment(const QString& text) {
 
 QString TMeterWindow::Row(int row) const {
   QStringList cells;
-  for (int c = 0; c < BasicGrid()->ColCount(); ++c)
-    cells << QString::fromStdU16String(BasicGrid()->Cell(c, row));
+  for (int c = 0; c < BasicGrid()->ColCount(); ++c) cells << QString::fromStdU16String(BasicGrid()->Cell(c, row));
   return cells.join(QLatin1Char('\t'));
 }
 

@@ -9,8 +9,8 @@
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QTabBar>
 #include <QString>
+#include <QTabBar>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,8 +42,8 @@ struct TFakeMeter {
   bool cut = false;     // every reply in several pieces, each its own event
   // Replies still given before the meter falls silent; negative: no limit.
   int repliesLeft = -1;
-  int replies = 0;      // replies sent so far
-  int opens = 0;        // successful opens of its port
+  int replies = 0;  // replies sent so far
+  int opens = 0;    // successful opens of its port
 };
 
 class TFakeMeters {

@@ -27,8 +27,9 @@ TTexts Snapshot(TMainForm& form) {
   TTexts t;
   t[QStringLiteral("window")] = form.windowTitle();
   t[QStringLiteral("application")] = QGuiApplication::applicationDisplayName();
-  const QList<QMenu*> menus = {Child<QMenu>(form, "smFile"), Child<QMenu>(form, "smDevice"), Child<QMenu>(form, "smParams"), Child<QMenu>(form, "smLang"), Child<QMenu>(form, "smHelp"),
-                               Child<QMenu>(form, "BasicPopupMenu")};
+  const QList<QMenu*> menus = {Child<QMenu>(form, "smFile"),   Child<QMenu>(form, "smDevice"),
+                               Child<QMenu>(form, "smParams"), Child<QMenu>(form, "smLang"),
+                               Child<QMenu>(form, "smHelp"),   Child<QMenu>(form, "BasicPopupMenu")};
   for (QMenu* m : menus) {
     const QString name = m->objectName();
     if (m != Child<QMenu>(form, "BasicPopupMenu")) {
@@ -75,9 +76,8 @@ void ExpectAllIn(const TTexts& texts, bool english) {
   for (auto it = texts.begin(); it != texts.end(); ++it) {
     if (it.value().isEmpty() || kNotLooked.contains(it.value())) continue;
     if (it.key().startsWith(QLatin1String("tab/"))) continue;  // set by the window, not the table
-    EXPECT_TRUE(column.contains(it.value()))
-        << it.key().toStdString() << " = \"" << it.value().toStdString() << "\" is not in the "
-        << (english ? "English" : "Russian") << " column";
+    EXPECT_TRUE(column.contains(it.value())) << it.key().toStdString() << " = \"" << it.value().toStdString()
+                                             << "\" is not in the " << (english ? "English" : "Russian") << " column";
   }
 }
 
@@ -196,9 +196,10 @@ TEST_F(LanguageMenu, MenuKeepsOneItemChecked) {
     EXPECT_EQ(FormAccess::DeviceLink(*form)->GetLang(), c.after);
     EXPECT_EQ(Child<QAction>(*form, "smEN")->isChecked(), c.after == enUS);
     EXPECT_EQ(Child<QAction>(*form, "smRU")->isChecked(), c.after == ruRU);
-    EXPECT_EQ(Child<QAction>(*form, "ActionOpen")->text(), c.after == enUS ? QStringLiteral("Open") : QStringLiteral("Открыть"));
+    EXPECT_EQ(Child<QAction>(*form, "ActionOpen")->text(),
+              c.after == enUS ? QStringLiteral("Open") : QStringLiteral("Открыть"));
     EXPECT_EQ(FormAccess::StatusText(*form), c.after == enUS ? QStringLiteral("Language changed - English")
-                                                  : QStringLiteral("Язык изменен - Русский"));
+                                                             : QStringLiteral("Язык изменен - Русский"));
   }
   EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
 }

@@ -241,7 +241,8 @@ TEST_P(BadPlacement, IsIgnoredAndReplacedAtExit) {
     EXPECT_FALSE(FormAccess::Config(form).Placement.has_value());
     ExpectDesignedPlacement(form);
   }
-  EXPECT_TRUE(PlacementFromHex(PlacementOf(env.ReadConfig()).toStdString()).has_value()) << env.ReadConfig().toStdString();
+  EXPECT_TRUE(PlacementFromHex(PlacementOf(env.ReadConfig()).toStdString()).has_value())
+      << env.ReadConfig().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -353,7 +354,8 @@ TEST(ShellStatusBar, PanelsFollowTheWidth) {
       EXPECT_EQ(Child<QLabel>(form, "StatusPanel1")->geometry(), QRect(width - 150, 0, 150, 22));
       if (!table) {
         EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->geometry().x(), width / 2 + 1);
-        EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->width(), Child<QStatusBar>(form, "MainStatusBar")->contentsRect().width() - width / 2 - 150);
+        EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->width(),
+                  Child<QStatusBar>(form, "MainStatusBar")->contentsRect().width() - width / 2 - 150);
         EXPECT_TRUE(Child<QProgressBar>(form, "ProgressBarLoad")->isVisible());
         EXPECT_LE(Child<QLabel>(form, "StatusPanel0")->width(), width / 2);
       } else {
@@ -441,8 +443,7 @@ TEST_P(FitOnWindowGrid, WidthsHoldTheTextsAndFillTheView) {
 INSTANTIATE_TEST_SUITE_P(Shell, FitOnWindowGrid,
                          ::testing::Values(TFitCase{"Wide", 1200, 0, 5, 8}, TFitCase{"WideFixed", 1200, 1, 5, 8},
                                            TFitCase{"WideScrolling", 1200, 1, 300, 8},
-                                           TFitCase{"Narrow", 800, 0, 5, 40},
-                                           TFitCase{"NarrowFixed", 800, 2, 300, 40}),
+                                           TFitCase{"Narrow", 800, 0, 5, 40}, TFitCase{"NarrowFixed", 800, 2, 300, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window refits its grid whenever its size changes.
@@ -530,8 +531,7 @@ TEST_P(PrepareLinkMerge, KeepsTheLinkUnlessAnsweredNo) {
 
 INSTANTIATE_TEST_SUITE_P(Shell, PrepareLinkMerge,
                          ::testing::Values(TMerge{TAnswer::Yes, 0}, TMerge{TAnswer::No, 0}, TMerge{TAnswer::Closed, 0},
-                                           TMerge{TAnswer::Yes, 1}, TMerge{TAnswer::No, 1},
-                                           TMerge{TAnswer::Closed, 1}),
+                                           TMerge{TAnswer::Yes, 1}, TMerge{TAnswer::No, 1}, TMerge{TAnswer::Closed, 1}),
                          MergeName);
 
 // A meter of another generation, with nothing held: no link is made, and a

@@ -22,9 +22,7 @@ struct TWindowEnv {
     TMainFormEnv env;
     env.documents = documents.path().toStdString();
     env.dialogs = &dialogs;
-    env.translateSink = [this](std::u16string_view m) {
-      untranslated << QString::fromStdU16String(std::u16string(m));
-    };
+    env.translateSink = [this](std::u16string_view m) { untranslated << QString::fromStdU16String(std::u16string(m)); };
     env.chooseLanguage = [this] {
       ++chooserShown;
       return languageChoice;

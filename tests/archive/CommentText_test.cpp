@@ -13,9 +13,9 @@ using Lines = std::vector<std::u16string>;
 
 struct RoundTripCase {
   const char* name;
-  Lines lines;           // the comment box
-  std::u16string text;   // the comment written from it
-  Lines back;            // the box after reading the comment back
+  Lines lines;          // the comment box
+  std::u16string text;  // the comment written from it
+  Lines back;           // the box after reading the comment back
 };
 
 TEST(CommentTextTest, LinesToCommentAndBack) {
@@ -23,8 +23,7 @@ TEST(CommentTextTest, LinesToCommentAndBack) {
       {"no lines", {}, u"", {}},
       {"one empty line is two apostrophes", {u""}, u"''", {u""}},
       {"plain lines stay bare", {u"abc", u"Сосна"}, u"abc\rСосна", {u"abc", u"Сосна"}},
-      {"blank and apostrophe are quoted, apostrophe doubled",
-       {u"a b", u"it's"}, u"'a b'\r'it''s'", {u"a b", u"it's"}},
+      {"blank and apostrophe are quoted, apostrophe doubled", {u"a b", u"it's"}, u"'a b'\r'it''s'", {u"a b", u"it's"}},
       {"leading and trailing blanks survive", {u" x ", u"y  "}, u"' x '\r'y  '", {u" x ", u"y  "}},
       {"tab is quoted", {u"a\tb"}, u"'a\tb'", {u"a\tb"}},
       {"line of blanks", {u"   "}, u"'   '", {u"   "}},

@@ -71,8 +71,7 @@ class ArchiveFile : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("tarn2-archive-" + std::to_string(::getpid()) + "-" + info->name());
+    dir_ = fs::temp_directory_path() / ("tarn2-archive-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -140,14 +139,14 @@ TEST_F(ArchiveFile, EntryFieldsSitAtTheirOffsets) {
   ASSERT_EQ(f.size(), 60u + 56u);  // 40 + 4 + 4 + 2 * 4 code units
   const Bytes entry(f.begin() + 56, f.end());
   const Bytes want = {
-      1, 0, 0, 0,                                        // record count
-      0x02, 0x01, 0x04, 0x03, 0x08, 0x07, 0x06, 0x05,    // Num, Idx, datetime
-      0xFE, 0xFF, 0x1B, 'O', 'a', 'k', 0, 0, 0, 0, 0, 0,  // data, flags, MatName...
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    // ...25 bytes in all
-      0x0D, 0x0C, 0x0B, 0x0A,                            // CRC
-      0, 0, 0, 0,                                        // reserved
-      4, 0, 0, 0,                                        // comment length
-      'a', 0, 0x16, 0x04, 0x3D, 0xD8, 0x00, 0xDE,        // UTF-16LE
+      1,    0,    0,    0,                                                     // record count
+      0x02, 0x01, 0x04, 0x03, 0x08, 0x07, 0x06, 0x05,                          // Num, Idx, datetime
+      0xFE, 0xFF, 0x1B, 'O',  'a',  'k',  0,    0,    0, 0, 0, 0,              // data, flags, MatName...
+      0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0,  // ...25 bytes in all
+      0x0D, 0x0C, 0x0B, 0x0A,                                                  // CRC
+      0,    0,    0,    0,                                                     // reserved
+      4,    0,    0,    0,                                                     // comment length
+      'a',  0,    0x16, 0x04, 0x3D, 0xD8, 0x00, 0xDE,                          // UTF-16LE
   };
   EXPECT_EQ(entry, want);
 }
@@ -159,7 +158,7 @@ TEST_F(ArchiveFile, RoundTripKeepsEveryFieldAndComment) {
   a.push_back(MakeResult(0xFFFFFFFF, 0xFFFF, 1));
   a.push_back(MakeResult(769268730, 7, 0, u"Проба №1 — сосна, 12%"));
   a.push_back(MakeResult(5184000, 8, 1, u"\U0001D11E clef, \U0001F600 face"));
-  a.push_back(MakeResult(1, 9, 0, u"lone \xD800 half"));  // code units travel as they are
+  a.push_back(MakeResult(1, 9, 0, u"lone \xD800 half"));            // code units travel as they are
   a.push_back(MakeResult(2, 10, 0, std::u16string(700000, u'ё')));  // longer than one I/O block
   w.link->SaveToFile(Path("trip.tarn2"));
 
@@ -254,8 +253,8 @@ TEST_F(ArchiveFile, ImpossibleCountsAllocateNothingLarge) {
   };
   const Case cases[] = {
       {"HugeRecordCount", Image{}.Header(SomeDevice(), INT32_MAX).Raw(Bytes(40, 0xAB)).b, 0},
-      {"HugeRecordCountAfterGoodEntries",
-       Image{}.Header(SomeDevice(), INT32_MAX).Entry(rec, u"ok").Entry(rec, u"").b, 2},
+      {"HugeRecordCountAfterGoodEntries", Image{}.Header(SomeDevice(), INT32_MAX).Entry(rec, u"ok").Entry(rec, u"").b,
+       2},
       {"HugeCommentLength", Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, INT32_MAX).Raw(Bytes(4, 0)).b, 0},
       {"CommentLengthOverflowingTwice", Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, 0x40000000).b, 0},
       {"CommentLongerThanRestByOne", Image{}.Header(SomeDevice(), 2).Entry(rec, u"ok").Entry(rec, u"abc", 0, 4).b, 1},

@@ -11,8 +11,7 @@ TMemoryGrid ThreeRows() {
   TMemoryGrid g(3, 4);
   g.SetFixedRows(1);
   g.SetFixedCols(1);
-  const char16_t* rows[4][3] = {
-      {u"Дата", u"Время", u"№"}, {u"A", u"1", u"a"}, {u"B", u"2", u"b"}, {u"C", u"3", u"c"}};
+  const char16_t* rows[4][3] = {{u"Дата", u"Время", u"№"}, {u"A", u"1", u"a"}, {u"B", u"2", u"b"}, {u"C", u"3", u"c"}};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 3; ++c) g.SetCell(c, r, rows[r][c]);
   return g;

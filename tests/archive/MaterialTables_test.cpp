@@ -15,10 +15,10 @@
 #include "archive/MemoryGrid.h"
 #include "archive/NumberText.h"
 #include "base/ByteIO.h"
-#include "base/Errors.h"
-#include "device/Tarn2Base.h"
 #include "base/Cp1251.h"
+#include "base/Errors.h"
 #include "base/Utf.h"
+#include "device/Tarn2Base.h"
 #include "support/FakeComPort.h"
 
 namespace tarn2 {
@@ -63,7 +63,7 @@ class MaterialTablesTest : public testing::Test {
 // ---- Names ------------------------------------------------------------------
 
 TEST_F(MaterialTablesTest, NamesGridShowsEachEntryUpToItsNul) {
-  link->fMatNames.Bytes.fill('Z');  // entries without any NUL: 25 characters
+  link->fMatNames.Bytes.fill('Z');          // entries without any NUL: 25 characters
   const char* entry0 = "\xCA\xE5\xE4\xF0";  // "Кедр" in the ANSI code page
   std::memcpy(link->fMatNames.Entry(0), entry0, 5);
   link->fMatNames.Entry(1)[0] = 0;
@@ -82,13 +82,14 @@ TEST_F(MaterialTablesTest, AppliedNamesAreCutToTwentyFourBytesAndSentToTheMeter)
   } cases[] = {
       {u"", {0}},
       {u"Кедр", {0xCA, 0xE5, 0xE4, 0xF0, 0}},
-      {std::u16string(24, u'x'), [] {
+      {std::u16string(24, u'x'),
+       [] {
          std::vector<uint8_t> v(24, 'x');
          v.push_back(0);
          return v;
        }()},
       {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M',
-                                            'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 0}},
+                                           'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 0}},
       {u"中€😀", {'?', 0x88, '?', 0}},
   };
   link->fMatNames.Bytes.fill(0x55);
@@ -129,8 +130,7 @@ TEST_F(MaterialTablesTest, DefaultNamesReachTheTableOnlyWhenApplied) {
     for (int r = 0; r < 20; ++r) {
       const std::string expected = ToCp1251(c.prefix + FromUtf8(std::to_string(r + 1)));
       EXPECT_EQ(link->fMatNames.EntryText(r), expected);
-      EXPECT_EQ(std::string(sent.begin() + 25 * r, sent.begin() + 25 * r + long(expected.size()) + 1),
-                expected + '\0');
+      EXPECT_EQ(std::string(sent.begin() + 25 * r, sent.begin() + 25 * r + long(expected.size()) + 1), expected + '\0');
     }
   }
 }
@@ -146,12 +146,11 @@ TEST_F(MaterialTablesTest, FactoryWoodTablesShowTheirValuesAndEditability) {
     std::u16string header, first, last;
     bool enabled;
   } cases[] = {
-      {1, ruRU, u"Название\tA0\tA1\tA2\tA3\n", u"Береза\t2.120E-04\t6.490E-03\t2.550E-04\t0.000E+00\n",
-       u"Ясень\t", true},
+      {1, ruRU, u"Название\tA0\tA1\tA2\tA3\n", u"Береза\t2.120E-04\t6.490E-03\t2.550E-04\t0.000E+00\n", u"Ясень\t",
+       true},
       {0, ruRU, u"Название\tA0\tA1\tA2\tA3\n", u"Береза\t0.000E+00\t0.000E+00\t0.000E+00\t0.000E+00\n",
        u"Ясень\t0.000E+00\t0.000E+00\t0.000E+00\t0.000E+00\n", false},
-      {3, enUS, u"Name\tA0\tA1\tA2\tA3\n", u"Birch\t-4.010E-02\t8.540E-03\t0.000E+00\t0.000E+00\n", u"Ashwood\t",
-       true},
+      {3, enUS, u"Name\tA0\tA1\tA2\tA3\n", u"Birch\t-4.010E-02\t8.540E-03\t0.000E+00\t0.000E+00\n", u"Ashwood\t", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sensor);
@@ -215,8 +214,7 @@ TEST_F(MaterialTablesTest, GroupsWithoutMaterialsOrOutOfRangeShowTheHeaderAlone)
     int32_t count;
     int rows;
   } cases[] = {
-      {1, 0, 0, 1},  {1, 0, -3, 1}, {1, 0, 25, 21}, {4, 0, 15, 1},
-      {-1, 0, 15, 1}, {1, 5, 15, 1}, {1, -1, 15, 1},
+      {1, 0, 0, 1}, {1, 0, -3, 1}, {1, 0, 25, 21}, {4, 0, 15, 1}, {-1, 0, 15, 1}, {1, 5, 15, 1}, {1, -1, 15, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.sensor << "/" << c.group << "/" << c.count);
@@ -298,40 +296,40 @@ TEST_F(MaterialTablesTest, ResetWithTheBuiltInTableWritesOnlyKnownFactoryValues)
   MarkAll({17, 13, 3, 14, 5});
   link->ResetCoeffsGrid();
   ExpectBlocks(link->fMatCoeffs, {
-      // Known rows, whole.
-      {0, 0, 0, kZero},
-      {0, 0, 1, {0.000212f, 0.00649f, 0.000255f, 0}},
-      {0, 0, 2, kZero},
-      {0, 0, 3, {-0.0401f, 0.00854f, 0, 0}},
-      {0, 1, 1, {0.000376f, -0.00418f, 0.00178f, -5.9e-05f}},
-      {1, 0, 0, {0.000639f, 0.000143f, 3.54e-05f, 0}},
-      {1, 0, 3, {0.148f, 0, 0, -0.722f}},
-      {1, 1, 1, {0.365f, 0, 0, -1.42f}},
-      {2, 0, 0, {-0.0547f, 0.00462f, -1.04e-05f, 0}},
-      {2, 0, 3, {-0.032f, 0.00154f, 1.68e-05f, 0}},
-      {3, 0, 1, {-0.0232f, 0.00157f, 0, 0}},
-      {3, 0, 2, {-0.0148f, 0.00185f, 0, 0}},
-      {3, 3, 0, kZero},
-      {3, 3, 1, kZero},
-      // Read-only combinations that are zero for the whole group.
-      {0, 14, 0, kZero},
-      {0, 7, 2, kZero},
-      {1, 12, 2, kZero},
-      {2, 2, 2, kZero},
-      {3, 13, 3, kZero},
-      // Unknown factory values: the meter's calibration stays.
-      {0, 2, 1, kKept},
-      {0, 14, 3, kKept},
-      {1, 12, 0, kKept},
-      {2, 1, 1, kKept},
-      {3, 1, 0, kKept},
-      {3, 1, 1, kKept},  // read-only, yet not zero in the known rows
-      {3, 13, 2, kKept},
-      // Past the factory blocks.
-      {0, 15, 1, kKept},
-      {0, 16, 3, kKept},
-      {2, 3, 0, kKept},
-  });
+                                     // Known rows, whole.
+                                     {0, 0, 0, kZero},
+                                     {0, 0, 1, {0.000212f, 0.00649f, 0.000255f, 0}},
+                                     {0, 0, 2, kZero},
+                                     {0, 0, 3, {-0.0401f, 0.00854f, 0, 0}},
+                                     {0, 1, 1, {0.000376f, -0.00418f, 0.00178f, -5.9e-05f}},
+                                     {1, 0, 0, {0.000639f, 0.000143f, 3.54e-05f, 0}},
+                                     {1, 0, 3, {0.148f, 0, 0, -0.722f}},
+                                     {1, 1, 1, {0.365f, 0, 0, -1.42f}},
+                                     {2, 0, 0, {-0.0547f, 0.00462f, -1.04e-05f, 0}},
+                                     {2, 0, 3, {-0.032f, 0.00154f, 1.68e-05f, 0}},
+                                     {3, 0, 1, {-0.0232f, 0.00157f, 0, 0}},
+                                     {3, 0, 2, {-0.0148f, 0.00185f, 0, 0}},
+                                     {3, 3, 0, kZero},
+                                     {3, 3, 1, kZero},
+                                     // Read-only combinations that are zero for the whole group.
+                                     {0, 14, 0, kZero},
+                                     {0, 7, 2, kZero},
+                                     {1, 12, 2, kZero},
+                                     {2, 2, 2, kZero},
+                                     {3, 13, 3, kZero},
+                                     // Unknown factory values: the meter's calibration stays.
+                                     {0, 2, 1, kKept},
+                                     {0, 14, 3, kKept},
+                                     {1, 12, 0, kKept},
+                                     {2, 1, 1, kKept},
+                                     {3, 1, 0, kKept},
+                                     {3, 1, 1, kKept},  // read-only, yet not zero in the known rows
+                                     {3, 13, 2, kKept},
+                                     // Past the factory blocks.
+                                     {0, 15, 1, kKept},
+                                     {0, 16, 3, kKept},
+                                     {2, 3, 0, kKept},
+                                 });
   for (float f : link->fMatCoeffs[4].coeffs) EXPECT_EQ(f, 0.0f);
   const std::array<int32_t, 5> counts = {17, 13, 3, 14, 5};
   for (int g = 0; g < 5; ++g) EXPECT_EQ(link->fMatCoeffs[size_t(g)].count, counts[size_t(g)]);

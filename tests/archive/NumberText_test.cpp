@@ -23,12 +23,26 @@ struct ValueCase {
 
 TEST_F(NumberTextTest, MoistureHasOneDecimalAndAtMostThreeSignificantDigits) {
   const ValueCase cases[] = {
-      {0, u"0.0"},          {5, u"0.5"},           {-5, u"-0.5"},         {-15, u"-1.5"},
-      {123, u"12.3"},       {999, u"99.9"},        {1000, u"100.0"},      {1234, u"123.0"},
-      {1235, u"124.0"},     {-1235, u"-124.0"},    {9994, u"999.0"},      {-9994, u"-999.0"},
+      {0, u"0.0"},
+      {5, u"0.5"},
+      {-5, u"-0.5"},
+      {-15, u"-1.5"},
+      {123, u"12.3"},
+      {999, u"99.9"},
+      {1000, u"100.0"},
+      {1234, u"123.0"},
+      {1235, u"124.0"},
+      {-1235, u"-124.0"},
+      {9994, u"999.0"},
+      {-9994, u"-999.0"},
       // 999.5 rounds to 1000, four integer digits: scientific.
-      {9995, u"1.00E+03"},  {10000, u"1.00E+03"},  {12345, u"1.23E+03"},  {12350, u"1.24E+03"},
-      {32767, u"3.28E+03"}, {-32768, u"-3.28E+03"}, {-10049, u"-1.00E+03"},
+      {9995, u"1.00E+03"},
+      {10000, u"1.00E+03"},
+      {12345, u"1.23E+03"},
+      {12350, u"1.24E+03"},
+      {32767, u"3.28E+03"},
+      {-32768, u"-3.28E+03"},
+      {-10049, u"-1.00E+03"},
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.data);
@@ -38,10 +52,9 @@ TEST_F(NumberTextTest, MoistureHasOneDecimalAndAtMostThreeSignificantDigits) {
 
 TEST_F(NumberTextTest, DeltaTHasTwoDecimalsAndAtMostFourSignificantDigits) {
   const ValueCase cases[] = {
-      {0, u"0.00"},       {1, u"0.01"},         {-1, u"-0.01"},        {-500, u"-5.00"},
-      {1234, u"12.34"},   {9999, u"99.99"},     {10000, u"100.00"},    {12344, u"123.40"},
-      {12345, u"123.50"}, {-12345, u"-123.50"}, {32767, u"327.70"},    {-32768, u"-327.70"},
-      {10005, u"100.10"}, {10004, u"100.00"},
+      {0, u"0.00"},       {1, u"0.01"},         {-1, u"-0.01"},     {-500, u"-5.00"},   {1234, u"12.34"},
+      {9999, u"99.99"},   {10000, u"100.00"},   {12344, u"123.40"}, {12345, u"123.50"}, {-12345, u"-123.50"},
+      {32767, u"327.70"}, {-32768, u"-327.70"}, {10005, u"100.10"}, {10004, u"100.00"},
   };
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.data);
@@ -55,7 +68,7 @@ TEST_F(NumberTextTest, ValuesPastTheDigitLimitAreScientific) {
     int decimals, precision;
     std::u16string text;
   } cases[] = {
-      {999949, 2, 4, u"9999.00"},     {999950, 2, 4, u"1.000E+04"}, {1000000, 2, 4, u"1.000E+04"},
+      {999949, 2, 4, u"9999.00"},        {999950, 2, 4, u"1.000E+04"},    {1000000, 2, 4, u"1.000E+04"},
       {-123456789, 2, 4, u"-1.235E+06"}, {INT64_MIN, 0, 3, u"-9.22E+18"}, {INT64_MAX, 1, 18, u"922337203685477581.0"},
   };
   for (const auto& c : cases) {
@@ -89,9 +102,9 @@ TEST_F(NumberTextTest, CoefficientsHaveFourSignificantDigitsAndATwoDigitExponent
     float value;
     std::u16string text;
   } cases[] = {
-      {0.000212f, u"2.120E-04"}, {-0.0401f, u"-4.010E-02"}, {0.0f, u"0.000E+00"},   {0.135f, u"1.350E-01"},
-      {-5.9e-05f, u"-5.900E-05"}, {-0.722f, u"-7.220E-01"}, {1.0f, u"1.000E+00"},    {12345.0f, u"1.234E+04"},
-      {1e-45f, u"1.401E-45"},    {FLT_MAX, u"3.403E+38"},   {NAN, u"NAN"},          {INFINITY, u"INF"},
+      {0.000212f, u"2.120E-04"},  {-0.0401f, u"-4.010E-02"}, {0.0f, u"0.000E+00"}, {0.135f, u"1.350E-01"},
+      {-5.9e-05f, u"-5.900E-05"}, {-0.722f, u"-7.220E-01"},  {1.0f, u"1.000E+00"}, {12345.0f, u"1.234E+04"},
+      {1e-45f, u"1.401E-45"},     {FLT_MAX, u"3.403E+38"},   {NAN, u"NAN"},        {INFINITY, u"INF"},
       {-INFINITY, u"-INF"},
   };
   for (const auto& c : cases) EXPECT_EQ(CoeffText(c.value), c.text) << c.value;
@@ -102,11 +115,24 @@ TEST_F(NumberTextTest, ParsesNumbersInTheLocaleFormat) {
     std::u16string text;
     float value;
   } cases[] = {
-      {u"2.120E-04", 0.000212f}, {u"1", 1.0f},       {u"-1.5", -1.5f},     {u"+2", 2.0f},
-      {u".5", 0.5f},             {u"5.", 5.0f},      {u"1e3", 1000.0f},    {u"1E+3", 1000.0f},
-      {u"-4.010E-02", -0.0401f}, {u"0.000E+00", 0.0f}, {u"  7.25  ", 7.25f}, {u"\t3\t", 3.0f},
-      {u"1e-50", 0.0f},          {u"1e-400", 0.0f},  {u"3.4028234e38", FLT_MAX}, {u"007", 7.0f},
-      {u"0.1", 0.1f},            {u"1e0000000000000000000001", 10.0f},
+      {u"2.120E-04", 0.000212f},
+      {u"1", 1.0f},
+      {u"-1.5", -1.5f},
+      {u"+2", 2.0f},
+      {u".5", 0.5f},
+      {u"5.", 5.0f},
+      {u"1e3", 1000.0f},
+      {u"1E+3", 1000.0f},
+      {u"-4.010E-02", -0.0401f},
+      {u"0.000E+00", 0.0f},
+      {u"  7.25  ", 7.25f},
+      {u"\t3\t", 3.0f},
+      {u"1e-50", 0.0f},
+      {u"1e-400", 0.0f},
+      {u"3.4028234e38", FLT_MAX},
+      {u"007", 7.0f},
+      {u"0.1", 0.1f},
+      {u"1e0000000000000000000001", 10.0f},
   };
   for (const auto& c : cases) {
     float v = -99;
@@ -127,9 +153,8 @@ TEST_F(NumberTextTest, WhatItShowsForNonNumbersIsTakenBack) {
 
 TEST_F(NumberTextTest, RefusesTextsThatAreNotNumbers) {
   const std::u16string cases[] = {
-      u"",     u" ",     u"abc",   u"1,5",   u"1.5.2", u"1e",    u"e5",  u".",       u"-",
-      u"1 2",  u"0x10",  u"1e39",  u"-1e39", u"1e400", u"infinity", u"1e+", u"--1", u"1-",
-      u"١",    u"12a",   u"+-1",   u"3.5e38",
+      u"",     u" ",     u"abc",   u"1,5",      u"1.5.2", u"1e",  u"e5", u".", u"-",   u"1 2", u"0x10",
+      u"1e39", u"-1e39", u"1e400", u"infinity", u"1e+",   u"--1", u"1-", u"١", u"12a", u"+-1", u"3.5e38",
   };
   for (const std::u16string& text : cases) {
     float v = 42;

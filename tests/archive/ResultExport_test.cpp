@@ -18,7 +18,7 @@ TArchResult Result(uint8_t flags, int16_t data, const char* cp1251Name, std::u16
 
 TEST(ResultExport, CsvQuotesOnlyWhereNeededAndTsvEscapes) {
   const std::vector<TArchResult> results = {
-      Result(0x1A, -15, "\xC4\xF3\xE1", u"plain"),                 // moisture, planar, count 3, "Дуб"
+      Result(0x1A, -15, "\xC4\xF3\xE1", u"plain"),                  // moisture, planar, count 3, "Дуб"
       Result(0x07, 32767, "ignored", u"two\r\nlines, \"quoted\""),  // graduation, built-in, count 0
       Result(0x00, 1000, "a,b", u"tab\there\\"),
   };

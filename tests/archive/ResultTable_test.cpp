@@ -73,10 +73,8 @@ TEST_F(ResultTableTest, WithoutResultsOfTheKindOnlyTheHeaderRowRemains) {
 
 TEST_F(ResultTableTest, EachKindShowsItsResultsInStoreOrder) {
   link->fArchive = {
-      Result(Flags(0, 0, 1), 123, 7, k17May2024_1345, "Pine"),
-      Result(Flags(1, 1, 3), 1234, 8, k29Feb2024_1200),
-      Result(Flags(0, 3, 31), -15, 65535, k29Feb2024_1200, "Oak"),
-      Result(Flags(1, 2, 0), 32767, 9, k17May2024_1345),
+      Result(Flags(0, 0, 1), 123, 7, k17May2024_1345, "Pine"),     Result(Flags(1, 1, 3), 1234, 8, k29Feb2024_1200),
+      Result(Flags(0, 3, 31), -15, 65535, k29Feb2024_1200, "Oak"), Result(Flags(1, 2, 0), 32767, 9, k17May2024_1345),
       Result(Flags(0, 2, 2), 1234, 1, 5184000, "\xC4\xF3\xE1"),
   };
   link->SetLang(enUS);
@@ -147,8 +145,8 @@ TEST_F(ResultTableTest, SwitchingTheLanguageRewritesOnlyHeadersAndSensorNames) {
 
 TEST_F(ResultTableTest, RerenderingLeavesNothingOfTheTableBefore) {
   link->SetLang(enUS);
-  link->fArchive = {Result(Flags(0, 0, 1), 10, 1, k17May2024_1345, "Long material name"),
-                    Result(Flags(0, 0, 1), 20, 2), Result(Flags(0, 0, 1), 30, 3), Result(Flags(1, 0, 1), 40, 4)};
+  link->fArchive = {Result(Flags(0, 0, 1), 10, 1, k17May2024_1345, "Long material name"), Result(Flags(0, 0, 1), 20, 2),
+                    Result(Flags(0, 0, 1), 30, 3), Result(Flags(1, 0, 1), 40, 4)};
   Render(0);
   EXPECT_EQ(grid.RowCount(), 4);
   EXPECT_EQ(Render(1), u"Date\tTime\t№\tdT, us\tSensor\tCount\n17.05.2024\t13:45\t4\t0.40\tSonde\t1\n");

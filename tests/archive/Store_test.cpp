@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/ResultOrder.h"
 #include "archive/ResultMaker.h"
+#include "archive/ResultOrder.h"
 
 namespace tarn2 {
 namespace {
@@ -185,9 +185,8 @@ TEST_P(RemoveResultsCase, RemovesTheRunOfTheKind) {
     test::LinkHolder h;
     const std::string kinds = c.kinds;
     for (size_t i = 0; i < kinds.size(); ++i) {
-      h.link->fArchive.push_back(
-          MakeResult(uint32_t(100 - i), uint16_t(i), kinds[i] - '0', u"c" + std::u16string(1, char16_t(u'0' + i)),
-                     uint32_t(i)));
+      h.link->fArchive.push_back(MakeResult(uint32_t(100 - i), uint16_t(i), kinds[i] - '0',
+                                            u"c" + std::u16string(1, char16_t(u'0' + i)), uint32_t(i)));
     }
     const auto before = h.link->fArchive;
     h.link->fLoadCtl.cnt_at_end = -5;
@@ -216,9 +215,9 @@ struct CommentCase {
 
 // Store kinds 0,1,0,0,1: moisture at 0,2,3 and graduation at 1,4.
 const CommentCase kCommentCases[] = {
-    {0, 0, 0},        {0, 1, 2},  {0, 2, 3},        {1, 0, 1},       {1, 1, 4},
-    {1, 2, -1},       {0, 3, -1}, {0, 4, -1},       {0, 5, -1},      {0, INT32_MAX, -1},
-    {0, -1, -1},      {2, 0, -1}, {-1, 0, -1},      {INT32_MIN, 0, -1}, {INT32_MAX, 0, -1},
+    {0, 0, 0},   {0, 1, 2},  {0, 2, 3},   {1, 0, 1},          {1, 1, 4},
+    {1, 2, -1},  {0, 3, -1}, {0, 4, -1},  {0, 5, -1},         {0, INT32_MAX, -1},
+    {0, -1, -1}, {2, 0, -1}, {-1, 0, -1}, {INT32_MIN, 0, -1}, {INT32_MAX, 0, -1},
 };
 
 class CommentAddressing : public ::testing::TestWithParam<CommentCase> {};
@@ -228,7 +227,8 @@ TEST_P(CommentAddressing, ReachesTheIndexthResultOfTheKind) {
   test::LinkHolder h;
   const int kinds[] = {0, 1, 0, 0, 1};
   for (int i = 0; i < 5; ++i) {
-    h.link->fArchive.push_back(MakeResult(uint32_t(50 - i), uint16_t(i), kinds[i], u"комм" + std::u16string(1, char16_t(u'0' + i))));
+    h.link->fArchive.push_back(
+        MakeResult(uint32_t(50 - i), uint16_t(i), kinds[i], u"комм" + std::u16string(1, char16_t(u'0' + i))));
   }
   const auto before = h.link->fArchive;
 

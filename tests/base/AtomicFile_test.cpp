@@ -121,7 +121,8 @@ TEST_F(AtomicFileTest, AKilledSaveLeavesNothingBehind) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     TAtomicFileWriter w(file);
-    for (int i = 0; i < 3; ++i) std::fill_n(w.Space(TAtomicFileWriter::kBufferSize), TAtomicFileWriter::kBufferSize, 'x');
+    for (int i = 0; i < 3; ++i)
+      std::fill_n(w.Space(TAtomicFileWriter::kBufferSize), TAtomicFileWriter::kBufferSize, 'x');
     ::raise(SIGKILL);
   }
   int status = 0;
@@ -140,9 +141,9 @@ TEST_F(AtomicFileTest, NextSaveRemovesTemporaryFilesOfDeadProcesses) {
   const std::string live = std::to_string(::getppid());
   const std::set<std::string> kept = {
       "a.tarn2",
-      "a.tarn2.tmp" + live + "-1",   // its writer may still be at work
-      "b.tarn2.tmp" + dead + "-1",   // another target's
-      "a.tarn2.tmp" + dead + "-x",   // not a name the writer makes
+      "a.tarn2.tmp" + live + "-1",  // its writer may still be at work
+      "b.tarn2.tmp" + dead + "-1",  // another target's
+      "a.tarn2.tmp" + dead + "-x",  // not a name the writer makes
       "a.tarn2.tmp" + dead,
       "a.tarn2.tmp-1-1",
   };

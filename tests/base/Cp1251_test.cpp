@@ -24,11 +24,10 @@ struct Mapping {
 
 TEST(Cp1251, MapsTheCharactersOfTheCodePage) {
   const Mapping cases[] = {
-      {0x00, u'\0'},    {0x41, u'A'},      {0x7F, 0x007F},   {0xC0, u'А'},     {0xDF, u'Я'},
-      {0xE0, u'а'},     {0xFF, u'я'},      {0xA8, u'Ё'},     {0xB8, u'ё'},     {0xB9, u'№'},
-      {0x88, u'€'},     {0x80, u'Ђ'},      {0xA5, u'Ґ'},     {0xB4, u'ґ'},     {0xB2, u'І'},
-      {0xA0, 0x00A0},   {0x96, u'–'},      {0x97, u'—'},     {0xAB, u'«'},     {0xBB, u'»'},
-      {0x98, 0x0098},  // no character in the code page: kept as its C1 code point
+      {0x00, u'\0'}, {0x41, u'A'}, {0x7F, 0x007F}, {0xC0, u'А'},   {0xDF, u'Я'}, {0xE0, u'а'},
+      {0xFF, u'я'},  {0xA8, u'Ё'}, {0xB8, u'ё'},   {0xB9, u'№'},   {0x88, u'€'}, {0x80, u'Ђ'},
+      {0xA5, u'Ґ'},  {0xB4, u'ґ'}, {0xB2, u'І'},   {0xA0, 0x00A0}, {0x96, u'–'}, {0x97, u'—'},
+      {0xAB, u'«'},  {0xBB, u'»'}, {0x98, 0x0098},  // no character in the code page: kept as its C1 code point
   };
   for (const Mapping& m : cases) {
     SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int(m.byte));
@@ -45,10 +44,12 @@ TEST(Cp1251, CharactersWithoutAByteBecomeOneQuestionMarkEach) {
       {u"Дуб", "\xC4\xF3\xE1"},
       {u"é", "?"},
       {u"中文", "??"},
-      {u"a😀b", "a?b"},             // a surrogate pair is one character
-      {u"a\xD800" u"b", "a?b"},     // a lone high surrogate
-      {u"\xDC00", "?"},             // a lone low surrogate
-      {u"x\xD83D", "x?"},           // a high surrogate at the end
+      {u"a😀b", "a?b"},  // a surrogate pair is one character
+      {u"a\xD800"
+       u"b",
+       "a?b"},             // a lone high surrogate
+      {u"\xDC00", "?"},    // a lone low surrogate
+      {u"x\xD83D", "x?"},  // a high surrogate at the end
       {u"?", "?"},
   };
   for (const auto& c : cases) EXPECT_EQ(ToCp1251(c.text), c.bytes);

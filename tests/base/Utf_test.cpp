@@ -12,10 +12,10 @@ TEST(Utf, RoundTripsTextAndReplacesWhatIsNoText) {
     const char* bytes;
     std::u16string text;
   } cases[] = {
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},      // overlong '/'
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong '/'
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
-      {"a\xE2\x82", u"a\uFFFD\uFFFD"},    // cut short
-      {"\xF4\x90\x80\x80", u"\uFFFD"},    // past U+10FFFF
+      {"a\xE2\x82", u"a\uFFFD\uFFFD"},          // cut short
+      {"\xF4\x90\x80\x80", u"\uFFFD"},          // past U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.text) << c.bytes;
   EXPECT_EQ(ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone surrogate

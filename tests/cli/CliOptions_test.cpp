@@ -38,21 +38,21 @@ TEST(CliOptions, AcceptsEachCommandsForm) {
 
 TEST(CliOptions, UsageErrors) {
   const char* cases[] = {
-      "",                                   // no command
-      "frobnicate",                         // unknown command
-      "info",                               // no port
-      "download --port p",                  // no output
-      "show",                               // no file
-      "show a b",                           // two files
-      "show a --kind 2",                    // kind out of range
-      "coeffs --port p --group x",          // not a number
-      "export a -o b",                      // no format
-      "export a -o b --format xml",         // unknown format
-      "merge a",                            // no output
-      "info --port p --bogus",              // unknown option
-      "info --port",                        // missing value
-      "info --port p extra",                // stray word
-      "ports --lang de",                    // unknown language
+      "",                            // no command
+      "frobnicate",                  // unknown command
+      "info",                        // no port
+      "download --port p",           // no output
+      "show",                        // no file
+      "show a b",                    // two files
+      "show a --kind 2",             // kind out of range
+      "coeffs --port p --group x",   // not a number
+      "export a -o b",               // no format
+      "export a -o b --format xml",  // unknown format
+      "merge a",                     // no output
+      "info --port p --bogus",       // unknown option
+      "info --port",                 // missing value
+      "info --port p extra",         // stray word
+      "ports --lang de",             // unknown language
   };
   for (const char* c : cases) {
     EXPECT_THROW(ParseOptions(Words(c), enUS), TUsageError) << c;

@@ -26,8 +26,17 @@ TPlacement SamplePlacement() {
 
 // SamplePlacement as the file holds it, little-endian field by field.
 constexpr const char* kSampleHex =
-    "2C000000" "02000000" "03000000" "FFFFFFFF" "FFFFFFFF" "0083FFFF" "04030201"
-    "0A000000" "14000000" "2A030000" "6C020000";
+    "2C000000"
+    "02000000"
+    "03000000"
+    "FFFFFFFF"
+    "FFFFFFFF"
+    "0083FFFF"
+    "04030201"
+    "0A000000"
+    "14000000"
+    "2A030000"
+    "6C020000";
 
 TEST(Placement, EncodesLittleEndianAsUpperCaseHexAndBack) {
   const TPlacement p = SamplePlacement();
@@ -48,9 +57,8 @@ TEST(Placement, MalformedTextIsIgnored) {
   std::string badTail = good + "0Z";
   std::string wrongLength = good;
   wrongLength[1] = 'B';  // length field 43
-  for (const std::string& text :
-       {std::string(), std::string("2C"), good.substr(0, 86), good.substr(0, 87), good + "0", badDigit,
-        badTail, wrongLength, " " + good.substr(1), std::string(88, '0')}) {
+  for (const std::string& text : {std::string(), std::string("2C"), good.substr(0, 86), good.substr(0, 87), good + "0",
+                                  badDigit, badTail, wrongLength, " " + good.substr(1), std::string(88, '0')}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(PlacementFromHex(text), std::nullopt);
   }
@@ -61,8 +69,8 @@ TEST(Config, FirstRunWritesTheSixKeysInOrder) {
   const TConfig config = ReadConfig(ini);
   EXPECT_EQ(config.Placement, std::nullopt);
   WriteConfig(ini, config, SamplePlacement());
-  EXPECT_EQ(ini.Text(), std::string("[GUI]\r\n") +
-                            "Placement=" + kSampleHex + "\r\n"
+  EXPECT_EQ(ini.Text(), std::string("[GUI]\r\n") + "Placement=" + kSampleHex +
+                            "\r\n"
                             "HorizSplitter=98\r\n"
                             "Skin=Lucky (internal)\r\n"
                             "SkinEnable=1\r\n"
@@ -84,8 +92,8 @@ TEST(Config, OnlyLanguageGivesEnglishAndTheDesignedRest) {
 }
 
 TEST(Config, ReadValuesAreWrittenBackUnchanged) {
-  const std::string file = std::string("[gui]\n") +
-                           "placement=" + kSampleHex + "\n"
+  const std::string file = std::string("[gui]\n") + "placement=" + kSampleHex +
+                           "\n"
                            "horizsplitter=150\n"
                            "skin=Opus (internal)\n"
                            "skinenable=0\n"

@@ -64,15 +64,33 @@ TEST(IniFile, IntegersFollowThePlatformAndMalformedGiveTheDefault) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"12", 12},           {"  12\t", 12},      {"-5", -5},           {"+7", 7},
-      {"007", 7},           {"0x1F", 31},        {"0X1f", 31},         {"$ff", 255},
-      {"0xFFFFFFFF", -1},   {"-0x10", -16},      {"2147483647", INT32_MAX},
+      {"12", 12},
+      {"  12\t", 12},
+      {"-5", -5},
+      {"+7", 7},
+      {"007", 7},
+      {"0x1F", 31},
+      {"0X1f", 31},
+      {"$ff", 255},
+      {"0xFFFFFFFF", -1},
+      {"-0x10", -16},
+      {"2147483647", INT32_MAX},
       {"-2147483648", INT32_MIN},
       // Malformed or out of range: the default.
-      {"2147483648", -99},  {"-2147483649", -99}, {"99999999999999999999", -99},
-      {"0x100000000", -99}, {"12abc", -99},       {"1.5", -99},         {"1 2", -99},
-      {"", -99},            {"-", -99},           {"0x", -99},          {"$", -99},
-      {"0xG", -99},         {"abc", -99},         {"--1", -99},
+      {"2147483648", -99},
+      {"-2147483649", -99},
+      {"99999999999999999999", -99},
+      {"0x100000000", -99},
+      {"12abc", -99},
+      {"1.5", -99},
+      {"1 2", -99},
+      {"", -99},
+      {"-", -99},
+      {"0x", -99},
+      {"$", -99},
+      {"0xG", -99},
+      {"abc", -99},
+      {"--1", -99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -87,7 +105,7 @@ TEST(IniFile, BooleansAreIntegers) {
     bool def, expected;
   };
   const Case cases[] = {
-      {"1", false, true}, {"0", true, false},  {"2", false, true},   {"-1", false, true},
+      {"1", false, true},   {"0", true, false},    {"2", false, true},     {"-1", false, true},
       {"0x0", true, false}, {"yes", false, false}, {"true", false, false}, {"off", true, true},
   };
   for (const Case& c : cases) {
@@ -277,9 +295,8 @@ TEST(IniFile, NamesThatCannotBeWrittenAreRefused) {
 class IniFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tarn2-ini-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("tarn2-ini-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -31,17 +31,22 @@ TEST(Requests, SizesAndHeadersOfEveryType) {
     size_t size;
     uint8_t type;
   } cases[] = {
-      {BuildDevInfoRequest(), 16, 1},        {BuildNamesRead(), 16, 3},
-      {BuildNamesWrite(names), 516, 4},      {BuildCoeffsGroupRead(4), 16, 5},
-      {BuildCoeffsGroupWrite(0, full), 1292, 6}, {BuildArchStart(), 16, 7},
-      {BuildArchNext(7), 12, 8},             {BuildClockWrite(1), 16, 10},
+      {BuildDevInfoRequest(), 16, 1},
+      {BuildNamesRead(), 16, 3},
+      {BuildNamesWrite(names), 516, 4},
+      {BuildCoeffsGroupRead(4), 16, 5},
+      {BuildCoeffsGroupWrite(0, full), 1292, 6},
+      {BuildArchStart(), 16, 7},
+      {BuildArchNext(7), 12, 8},
+      {BuildClockWrite(1), 16, 10},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(c.f.size(), c.size) << int(c.type);
     EXPECT_EQ(c.f[0], 0x80);
     EXPECT_EQ(c.f[1] | (c.f[2] << 8), int(c.size - 2));
     EXPECT_EQ(c.f[3], c.type);
-    const uint32_t ck = c.f[c.size - 4] | (c.f[c.size - 3] << 8) | (c.f[c.size - 2] << 16) | (uint32_t(c.f[c.size - 1]) << 24);
+    const uint32_t ck =
+        c.f[c.size - 4] | (c.f[c.size - 3] << 8) | (c.f[c.size - 2] << 16) | (uint32_t(c.f[c.size - 1]) << 24);
     EXPECT_EQ(ck, CRC32Words(c.f.data(), (c.size - 4) / 4));
   }
   const TFrame nw = BuildNamesWrite(names);
@@ -67,8 +72,7 @@ TEST(Acceptance, SizeRules) {
     int length;
     bool accepted;
   } cases[] = {
-      {16, 14, true}, {16, 12, false}, {16, 16, false}, {15, 13, false},
-      {17, 15, false}, {0, 0, false}, {8, 6, true},
+      {16, 14, true}, {16, 12, false}, {16, 16, false}, {15, 13, false}, {17, 15, false}, {0, 0, false}, {8, 6, true},
   };
   for (const auto& c : cases) {
     TFrame b(std::max<size_t>(c.size, 3), 0);

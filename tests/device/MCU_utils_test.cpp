@@ -40,19 +40,18 @@ TEST_P(DevSecsConversion, GivesDateAndTexts) {
   EXPECT_EQ(DevTimeToStr(dt), c.time);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, DevSecsConversion,
-    ::testing::Values(DateCase{5184000, {0, 3, 1, 0, 0, 0}, "01.03.2000", "00:00"},
-                      DateCase{762523200, {24, 2, 29, 12, 0, 0}, "29.02.2024", "12:00"},
-                      DateCase{769268730, {24, 5, 17, 13, 45, 30}, "17.05.2024", "13:45"},
-                      DateCase{31622399, {0, 12, 31, 23, 59, 59}, "31.12.2000", "23:59"},
-                      DateCase{31622400, {1, 1, 1, 0, 0, 0}, "01.01.2001", "00:00"},
-                      DateCase{3160857599u, {100, 2, 28, 23, 59, 59}, "28.02.2100", "23:59"},
-                      // Outside the meter's exact range: plain calendar dates.
-                      DateCase{0, {0, 1, 1, 0, 0, 0}, "01.01.2000", "00:00"},
-                      DateCase{5183999, {0, 2, 29, 23, 59, 59}, "29.02.2000", "23:59"},
-                      DateCase{3160857600u, {100, 3, 1, 0, 0, 0}, "01.03.2100", "00:00"},
-                      DateCase{4009999999u, {127, 1, 27, 0, 53, 19}, "27.01.2127", "00:53"}));
+INSTANTIATE_TEST_SUITE_P(Values, DevSecsConversion,
+                         ::testing::Values(DateCase{5184000, {0, 3, 1, 0, 0, 0}, "01.03.2000", "00:00"},
+                                           DateCase{762523200, {24, 2, 29, 12, 0, 0}, "29.02.2024", "12:00"},
+                                           DateCase{769268730, {24, 5, 17, 13, 45, 30}, "17.05.2024", "13:45"},
+                                           DateCase{31622399, {0, 12, 31, 23, 59, 59}, "31.12.2000", "23:59"},
+                                           DateCase{31622400, {1, 1, 1, 0, 0, 0}, "01.01.2001", "00:00"},
+                                           DateCase{3160857599u, {100, 2, 28, 23, 59, 59}, "28.02.2100", "23:59"},
+                                           // Outside the meter's exact range: plain calendar dates.
+                                           DateCase{0, {0, 1, 1, 0, 0, 0}, "01.01.2000", "00:00"},
+                                           DateCase{5183999, {0, 2, 29, 23, 59, 59}, "29.02.2000", "23:59"},
+                                           DateCase{3160857600u, {100, 3, 1, 0, 0, 0}, "01.03.2100", "00:00"},
+                                           DateCase{4009999999u, {127, 1, 27, 0, 53, 19}, "27.01.2127", "00:53"}));
 
 TEST(DevSecsConversion, MatchesCalendarOnEveryDayOfTheExactRange) {
   // The meter's routine and the plain calendar agree inside the range, so

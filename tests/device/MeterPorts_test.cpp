@@ -13,7 +13,8 @@ TEST(EnumerateMeterPorts, KeepsMeterPortsInOrderByTheirNamesInParentheses) {
       {"Second meter (ttyACM2) extra", "USB\\VID_0483&PID_0151&REV_0200"},
       {"No parentheses", "USB\\VID_0483&PID_0151"},
   };
-  EXPECT_EQ(EnumerateMeterPorts(devices), (std::vector<std::string>{"ttyACM0", "ttyACM2", "No parentheses - USB\\VID_0483&PID_0151"}));
+  EXPECT_EQ(EnumerateMeterPorts(devices),
+            (std::vector<std::string>{"ttyACM0", "ttyACM2", "No parentheses - USB\\VID_0483&PID_0151"}));
   EXPECT_EQ(GetDeviceDescription(devices[0]), "USB Serial Device (ttyACM0) - USB\\VID_0483&PID_0151");
 }
 

@@ -89,12 +89,9 @@ TEST(DeviceTitle, FollowsSeriesAndNumberRule) {
     TLang lang;
     std::u16string title;
   } cases[] = {
-      {1, 0x0805, enUS, u"TARN-2 \u2116 A005"},
-      {1, 42, enUS, u"TARN-2 \u2116  042"},
-      {1, 0xFFFF, enUS, u"TARN-2 \u2116 _2047"},
-      {1, 0x0805, ruRU, u"ТАРН-2 \u2116 A005"},
-      {1, 26 << 11, enUS, u"TARN-2 \u2116 Z000"},
-      {0, 0x0805, enUS, u""},
+      {1, 0x0805, enUS, u"TARN-2 \u2116 A005"},   {1, 42, enUS, u"TARN-2 \u2116  042"},
+      {1, 0xFFFF, enUS, u"TARN-2 \u2116 _2047"},  {1, 0x0805, ruRU, u"ТАРН-2 \u2116 A005"},
+      {1, 26 << 11, enUS, u"TARN-2 \u2116 Z000"}, {0, 0x0805, enUS, u""},
   };
   for (const auto& c : cases) {
     TDeviceInfo d;

@@ -139,14 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DownloadCase{"none", 0, {}, 0, 0xFFFF, {otArchReadComplete}, {0}, 0},
         DownloadCase{"one", 1, {}, 7, 7, {otArchReadComplete}, {1}, 1},
-        DownloadCase{"five", 5, {{8, 9}, {10, 11}}, 7, 7,
-                     {otArchReadContinue, otArchReadComplete}, {3, 5}, 5},
+        DownloadCase{"five", 5, {{8, 9}, {10, 11}}, 7, 7, {otArchReadContinue, otArchReadComplete}, {3, 5}, 5},
         // Statistics never count more new results than arrived.
-        DownloadCase{"empty chunk ends early", 5, {{8}, {}}, 7, 7,
-                     {otArchReadContinue, otArchReadComplete}, {2, 2}, 2, 2},
+        DownloadCase{
+            "empty chunk ends early", 5, {{8}, {}}, 7, 7, {otArchReadContinue, otArchReadComplete}, {2, 2}, 2, 2},
         DownloadCase{"start record of another index ends at once", 9, {}, 7, 8, {otArchReadComplete}, {0}, 0, 0},
-        DownloadCase{"more than announced goes on until an empty chunk", 2, {{8, 9}, {}}, 7, 7,
-                     {otArchReadContinue, otArchReadComplete}, {3, 3}, 3}),
+        DownloadCase{"more than announced goes on until an empty chunk",
+                     2,
+                     {{8, 9}, {}},
+                     7,
+                     7,
+                     {otArchReadContinue, otArchReadComplete},
+                     {3, 3},
+                     3}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)

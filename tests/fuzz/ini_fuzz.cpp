@@ -25,7 +25,8 @@ std::string Trimmed(const std::string& v) {
 // stays as it is; another one is made one line and trimmed of blanks.
 std::string AsRead(std::string v, const std::string& old) {
   if (Trimmed(v) == old) return old;
-  std::replace_if(v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+  std::replace_if(
+      v.begin(), v.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
   return Trimmed(v);
 }
 

@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
   }
   const std::string kind = argv[1];
   const int rounds = std::stoi(argv[2]);
-  const fs::path dir = argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / ("tarn2-killtest-" + std::to_string(::getpid()));
+  const fs::path dir =
+      argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / ("tarn2-killtest-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "target");
   const fs::path target = dir / "target" / (kind == "ini" ? "TARN5.ini" : "results.tarn2");
@@ -165,8 +166,8 @@ int main(int argc, char** argv) {
   saveOld(target);
   const int left = Others(target.parent_path(), target);
   std::cout << kind << ": " << rounds << " kills in saves of " << newBytes.size() << " bytes (" << span
-            << " us window): old " << t.old << ", new " << t.fresh << ", torn " << t.torn
-            << ", leftover temporaries " << left << " (named ones right after a kill: " << t.leftAfterKill << ")\n";
+            << " us window): old " << t.old << ", new " << t.fresh << ", torn " << t.torn << ", leftover temporaries "
+            << left << " (named ones right after a kill: " << t.leftAfterKill << ")\n";
   fs::remove_all(dir);
   return t.torn == 0 && left == 0 ? 0 : 1;
 }

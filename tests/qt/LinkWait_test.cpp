@@ -58,7 +58,8 @@ TEST_F(LinkWait, EndsOnTheAwaitedEventThePortsFailureOrTheBound) {
     QObject scope;
     TLinkWait wait(l, otDevConnect);
     ASSERT_TRUE(l->Connect("ttyACM0"));
-    Later(50, [&] { c.line(*l, *p); }, &scope);
+    Later(
+        50, [&] { c.line(*l, *p); }, &scope);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(wait.Wait(kBoundMs), c.end);
@@ -100,8 +101,10 @@ TEST_F(LinkWait, SilenceBoundStartsAgainOnActivityTotalDoesNot) {
     ASSERT_TRUE(link->Connect("ttyACM0"));
     // Activity every 250 ms of a 400 ms bound; the identity after 1 s.
     for (int at : {250, 500, 750})
-      Later(at, [&] { c.keepAliveCalls ? wait.KeepAlive() : ClockAck(*link, *port); }, &scope);
-    Later(1000, [&] { Identity(*link, *port); }, &scope);
+      Later(
+          at, [&] { c.keepAliveCalls ? wait.KeepAlive() : ClockAck(*link, *port); }, &scope);
+    Later(
+        1000, [&] { Identity(*link, *port); }, &scope);
     EXPECT_EQ(wait.Wait(400), c.end);
   }
 }

@@ -6,8 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -50,8 +50,10 @@ class Pty {
       if (::poll(&p, 1, int(left.count())) <= 0) continue;
       uint8_t buf[4096];
       const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n > 0) got.insert(got.end(), buf, buf + n);
-      else if (n < 0 && errno != EAGAIN) break;
+      if (n > 0)
+        got.insert(got.end(), buf, buf + n);
+      else if (n < 0 && errno != EAGAIN)
+        break;
     }
     return got;
   }

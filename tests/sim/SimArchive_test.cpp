@@ -8,8 +8,8 @@
 #include <set>
 
 #include "base/ByteIO.h"
-#include "device/MCU_utils.h"
 #include "base/Cp1251.h"
+#include "device/MCU_utils.h"
 
 namespace tarn2 {
 namespace {

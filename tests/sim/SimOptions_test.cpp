@@ -24,9 +24,8 @@ TEST(SimOptions, DefaultsWithoutArguments) {
 TEST(SimOptions, ParsesEveryOption) {
   TSimOptions o;
   std::string error;
-  ASSERT_TRUE(ParseSimOptions({"--results", "65535", "--seed=9", "--serial", "0x1FfF", "--chunk", "1638",
-                               "--first-idx", "65535", "--cut", "--noise", "--silent", "--log", "--unplug-after",
-                               "3", "--help"},
+  ASSERT_TRUE(ParseSimOptions({"--results", "65535", "--seed=9", "--serial", "0x1FfF", "--chunk", "1638", "--first-idx",
+                               "65535", "--cut", "--noise", "--silent", "--log", "--unplug-after", "3", "--help"},
                               o, error))
       << error;
   EXPECT_EQ(o.Results, 65535u);
@@ -37,8 +36,8 @@ TEST(SimOptions, ParsesEveryOption) {
   EXPECT_TRUE(o.Cut && o.Line.Noise && o.Silent && o.Log && o.Help);
   EXPECT_EQ(o.UnplugAfter, 3u);
 
-  ASSERT_TRUE(ParseSimOptions({"--serial=2053", "--archive", "a b.tarn2", "--unplug-after=0", "--save", "t.tarn2"}, o,
-                              error))
+  ASSERT_TRUE(
+      ParseSimOptions({"--serial=2053", "--archive", "a b.tarn2", "--unplug-after=0", "--save", "t.tarn2"}, o, error))
       << error;
   EXPECT_EQ(o.Save, "t.tarn2");
   EXPECT_EQ(o.Serial, 0x0805);
@@ -48,10 +47,23 @@ TEST(SimOptions, ParsesEveryOption) {
 
 TEST(SimOptions, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--results", "65536"}, {"--results", "-1"},     {"--results", "+5"},      {"--results"},
-      {"--results", "12x"},   {"--results", ""},       {"--serial", "0x10000"},  {"--serial", "0x"},
-      {"--chunk", "0"},       {"--chunk", "1639"},     {"--seed", "abc"},        {"--cut=1"},
-      {"--archive", ""},      {"--save"},              {"--bogus"},             {"results"},              {"--unplug-after", "x"},
+      {"--results", "65536"},
+      {"--results", "-1"},
+      {"--results", "+5"},
+      {"--results"},
+      {"--results", "12x"},
+      {"--results", ""},
+      {"--serial", "0x10000"},
+      {"--serial", "0x"},
+      {"--chunk", "0"},
+      {"--chunk", "1639"},
+      {"--seed", "abc"},
+      {"--cut=1"},
+      {"--archive", ""},
+      {"--save"},
+      {"--bogus"},
+      {"results"},
+      {"--unplug-after", "x"},
       {"--results", "5", "--archive", "f.tarn2"},
   };
   for (const auto& args : cases) {

@@ -43,9 +43,7 @@ class FakeComPort : public TComPort {
   void Idle() {
     if (OnRxIdle) OnRxIdle();
   }
-  void Fail(const std::string& message, TPortFailure kind = TPortFailure::IoError) {
-    Report({kind, port_, message});
-  }
+  void Fail(const std::string& message, TPortFailure kind = TPortFailure::IoError) { Report({kind, port_, message}); }
 
  private:
   State& s_;

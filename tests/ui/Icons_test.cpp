@@ -48,22 +48,32 @@ TEST(IconsTest, IconsAreAllDifferent) {
   for (int id = 0; id < iconCount; ++id) images.push_back(Render(ActionIcon(TIcon(id)), 24));
   for (int a = 0; a < iconCount; ++a)
     for (int b = a + 1; b < iconCount; ++b)
-      EXPECT_NE(images[size_t(a)], images[size_t(b)]) << IconPath(TIcon(a)).toStdString() << " = "
-                                                      << IconPath(TIcon(b)).toStdString();
+      EXPECT_NE(images[size_t(a)], images[size_t(b)])
+          << IconPath(TIcon(a)).toStdString() << " = " << IconPath(TIcon(b)).toStdString();
 }
 
 TEST(IconsTest, WindowComponentsFindTheirIconByName) {
   const std::pair<const char*, TIcon> cases[] = {
-      {"ActionOpen", iconOpen},           {"ActionSave", iconSave},
-      {"ActionSaveAs", iconSaveAs},       {"ActionReport", iconReport},
-      {"ActionCloseFile", iconCloseFile}, {"ActionExit", iconExit},
-      {"ActionRead", iconRead},           {"ActionMatNames", iconMatNames},
-      {"ActionMatCoeffs", iconMatCoeffs}, {"ActionClock", iconClock},
-      {"ActionSetSkin", iconSetSkin},     {"ActionHelp", iconHelp},
-      {"ActionAbout", iconAbout},         {"ActionCopyTable", iconCopyTable},
-      {"ActionCopySelected", iconCopySelected}, {"ActionReportSel", iconReportSel},
-      {"ActionRemove", iconRemove},       {"smRU", iconLangRu},
-      {"smEN", iconLangEn},               {"smLang", iconLanguage},
+      {"ActionOpen", iconOpen},
+      {"ActionSave", iconSave},
+      {"ActionSaveAs", iconSaveAs},
+      {"ActionReport", iconReport},
+      {"ActionCloseFile", iconCloseFile},
+      {"ActionExit", iconExit},
+      {"ActionRead", iconRead},
+      {"ActionMatNames", iconMatNames},
+      {"ActionMatCoeffs", iconMatCoeffs},
+      {"ActionClock", iconClock},
+      {"ActionSetSkin", iconSetSkin},
+      {"ActionHelp", iconHelp},
+      {"ActionAbout", iconAbout},
+      {"ActionCopyTable", iconCopyTable},
+      {"ActionCopySelected", iconCopySelected},
+      {"ActionReportSel", iconReportSel},
+      {"ActionRemove", iconRemove},
+      {"smRU", iconLangRu},
+      {"smEN", iconLangEn},
+      {"smLang", iconLanguage},
   };
   for (const auto& [name, id] : cases) {
     SCOPED_TRACE(name);

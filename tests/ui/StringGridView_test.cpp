@@ -63,8 +63,8 @@ class StringGridViewTest : public ::testing::Test {
     const QPoint at = view.visualRect(view.model()->index(dataRow, col)).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, view.viewport()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     Send(view.viewport(), press);
     Send(view.viewport(), release);
   }
@@ -103,12 +103,12 @@ TEST_F(StringGridViewTest, CountsFollowTheInMemoryGrid) {
   // The same steps on both grids must leave the same counts and cells.
   using Step = std::pair<char, int>;  // 'c' cols, 'r' rows, 'C' fixed cols, 'R' fixed rows
   const std::vector<std::vector<Step>> cases = {
-      {{'c', 3}, {'r', 5}, {'R', 1}, {'r', 1}},                         // no data rows: header only
-      {{'c', 3}, {'r', 5}, {'R', 2}, {'r', 2}},                         // two fixed rows lowered to one
-      {{'c', 3}, {'r', 5}, {'R', 1}, {'r', 0}},                         // empty grid
-      {{'c', 3}, {'r', 5}, {'R', 9}},                                   // more fixed rows than allowed
-      {{'c', 5}, {'r', 3}, {'C', 3}, {'c', 2}},                         // fixed columns lowered
-      {{'c', 2}, {'r', 3}, {'R', 1}, {'c', 4}, {'r', 6}, {'C', 1}},    // growing keeps the cells
+      {{'c', 3}, {'r', 5}, {'R', 1}, {'r', 1}},                      // no data rows: header only
+      {{'c', 3}, {'r', 5}, {'R', 2}, {'r', 2}},                      // two fixed rows lowered to one
+      {{'c', 3}, {'r', 5}, {'R', 1}, {'r', 0}},                      // empty grid
+      {{'c', 3}, {'r', 5}, {'R', 9}},                                // more fixed rows than allowed
+      {{'c', 5}, {'r', 3}, {'C', 3}, {'c', 2}},                      // fixed columns lowered
+      {{'c', 2}, {'r', 3}, {'R', 1}, {'c', 4}, {'r', 6}, {'C', 1}},  // growing keeps the cells
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
@@ -272,8 +272,8 @@ TEST_F(StringGridViewTest, FitGridColumnsFillsTheClientWidthWithoutScrolling) {
 }
 
 TEST_F(StringGridViewTest, TextWidthIsNeverNarrowerThanTheTextDrawn) {
-  const std::u16string texts[] = {u"", u"Береза", u"01.02.2024", u"12:34:56", u"WAVE ffi", u"Ёлка ё\u0301", u"木材 12",
-                                  u"Material-20", u"Объёмный"};
+  const std::u16string texts[] = {u"",        u"Береза",      u"01.02.2024", u"12:34:56", u"WAVE ffi", u"Ёлка ё\u0301",
+                                  u"木材 12", u"Material-20", u"Объёмный"};
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {  // the cached advances follow the grid's font
       QFont big = view.font();
@@ -342,7 +342,8 @@ TEST_F(StringGridViewTest, TypedTextIsInTheCellBeforeTheEditorCloses) {
   const QModelIndex index = view.model()->index(1, 2);
   view.setCurrentIndex(index);
   view.edit(index);
-  auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(index) ? view.indexWidget(index) : QApplication::focusWidget());
+  auto* editor =
+      qobject_cast<QLineEdit*>(view.indexWidget(index) ? view.indexWidget(index) : QApplication::focusWidget());
   if (!editor) {
     const auto editors = view.viewport()->findChildren<QLineEdit*>();
     ASSERT_EQ(editors.size(), 1);

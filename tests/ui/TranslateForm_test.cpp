@@ -104,11 +104,11 @@ struct SampleWindow {
     lang->addAction(QStringLiteral("Русский"));
     lang->addAction(QStringLiteral("English"));
     file->addAction(QStringLiteral("Выход"));
-    coeffs = win->menuBar()->addMenu(QStringLiteral("Прибор"))
-                 ->addAction(QStringLiteral("Редактирование коэффициентов"));
+    coeffs =
+        win->menuBar()->addMenu(QStringLiteral("Прибор"))->addAction(QStringLiteral("Редактирование коэффициентов"));
 
     QToolBar* bar = win->addToolBar(QStringLiteral("Панель"));  // tool bars are left alone
-    bar->addAction(open);  // shown in a menu and on the bar: switched once
+    bar->addAction(open);                                       // shown in a menu and on the bar: switched once
     read = new QAction(QStringLiteral("Чтение из прибора"), win.get());
     read->setToolTip(QStringLiteral("Чтение из прибора"));
     bar->addAction(read);  // on the bar only
@@ -290,7 +290,7 @@ TEST(MessageBoxSink, ShowsTheMessageWithItsLineBreakInAModalBox) {
       }
     }
   });
-  MessageBoxSink(&parent)(u"No translate for:\rМетка");
+  MessageBoxSink (&parent)(u"No translate for:\rМетка");
   EXPECT_EQ(shown, "No translate for:\nМетка");
 }
 
