@@ -37,22 +37,7 @@ const TExchange kExchanges[] = {
     {"clock", 1, "ActionClock", false},
 };
 
-struct TCase {
-  const TExchange* exchange;
-  TReplyFault fault;
-};
-
-void PrintTo(const TCase& c, std::ostream* os) {
-  *os << c.exchange->name << ", " << FaultName(c.fault.kind) << " at reply " << c.fault.at;
-}
-
-std::vector<TCase> AllCases() {
-  std::vector<TCase> out;
-  for (const TExchange& e : kExchanges)
-    for (TFaultKind k : {TFaultKind::Silent, TFaultKind::Unplug, TFaultKind::Cut, TFaultKind::Garbage})
-      for (int i = 0; i < e.replies; ++i) out.push_back({&e, {k, i}});
-  return out;
-}
+using TCase = TFaultCase<TExchange>;
 
 class WindowFaults : public ::testing::TestWithParam<TCase> {
  protected:
@@ -131,10 +116,8 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
   EXPECT_TRUE(w.env.dialogs.Unexpected().isEmpty()) << w.env.dialogs.Unexpected().join(QLatin1Char('|')).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, WindowFaults, ::testing::ValuesIn(AllCases()), [](const auto& info) {
-  return std::string(info.param.exchange->name) + "_" + FaultName(info.param.fault.kind) + "_at" +
-         std::to_string(info.param.fault.at);
-});
+INSTANTIATE_TEST_SUITE_P(Matrix, WindowFaults, ::testing::ValuesIn(AllFaultCases(kExchanges)),
+                         [](const auto& info) { return info.param.Name(); });
 
 }  // namespace
 }  // namespace tarn2::test

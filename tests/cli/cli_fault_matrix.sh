@@ -9,30 +9,8 @@ ctl=$1
 sim=$2
 fault_meter=$3
 kind=$4
-work=$(mktemp -d)
-sims=()
-cleanup() {
-  for p in "${sims[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export LC_ALL=C
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
-
-# Starts a meter program with the given arguments and sets $port.
-start_meter() {
-  local out="$work/meter.$RANDOM.out"
-  "$@" >"$out" &
-  sims+=($!)
-  for _ in $(seq 100); do
-    port=$(head -n 1 "$out" 2>/dev/null || true)
-    [ -n "$port" ] && return 0
-    sleep 0.05
-  done
-  fail "meter did not start: $*"
-}
+# shellcheck source=meter_harness.sh
+source "$(dirname "$0")/meter_harness.sh"
 
 # Five results in chunks of two: the download takes a start reply and two
 # chunks. Every command's first reply is the meter's identity.
@@ -88,7 +66,7 @@ for ex in "${exchanges[@]}"; do
         [ $lang = ru ] || expect_eq "$(grep -v '^Port:' "$work/out")" "${clean[$name]}" "$what: output" ;;
     esac
     [ "$rc" -eq 0 ] || [ ! -e "$out_file" ] || fail "$what: a file was written"
-    kill "${sims[-1]}" 2>/dev/null || true
+    kill "${meters[-1]}" 2>/dev/null || true
     cases=$((cases + 1))
   done
 done

@@ -47,22 +47,7 @@ TEnd Expected(TFaultKind kind, bool read) {
   }
 }
 
-struct TCase {
-  const TExchange* exchange;
-  TReplyFault fault;
-};
-
-void PrintTo(const TCase& c, std::ostream* os) {
-  *os << c.exchange->name << ", " << FaultName(c.fault.kind) << " at reply " << c.fault.at;
-}
-
-std::vector<TCase> AllCases() {
-  std::vector<TCase> out;
-  for (const TExchange& e : kExchanges)
-    for (TFaultKind k : {TFaultKind::Silent, TFaultKind::Unplug, TFaultKind::Cut, TFaultKind::Garbage})
-      for (int i = 0; i < e.replies; ++i) out.push_back({&e, {k, i}});
-  return out;
-}
+using TCase = TFaultCase<TExchange>;
 
 // On a clean line the port hands each reply over in one piece, so replies
 // are counted where the link takes them in.
@@ -173,10 +158,8 @@ TEST_P(LinkFaults, EndsAsTheFaultCallsForAndKeepsWhatItHeld) {
     EXPECT_EQ(link_->fMatCoeffs[g], g < groupsCame ? meter_->Coeffs[g] : mine[g]) << "group " << g;
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, LinkFaults, ::testing::ValuesIn(AllCases()), [](const auto& info) {
-  return std::string(info.param.exchange->name) + "_" + FaultName(info.param.fault.kind) + "_at" +
-         std::to_string(info.param.fault.at);
-});
+INSTANTIATE_TEST_SUITE_P(Matrix, LinkFaults, ::testing::ValuesIn(AllFaultCases(kExchanges)),
+                         [](const auto& info) { return info.param.Name(); });
 
 }  // namespace
 }  // namespace tarn2::test

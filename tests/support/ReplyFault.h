@@ -4,6 +4,8 @@
 // noise. The link, the window and tarn2ctl are each driven through it.
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace tarn2::test {
@@ -23,6 +25,33 @@ inline const char* FaultName(TFaultKind k) {
     case TFaultKind::Garbage: return "garbage";
   }
   return "?";
+}
+
+// One case of a matrix: an exchange of the test's table and a fault at one
+// of its replies.
+template <class TExchange>
+struct TFaultCase {
+  const TExchange* exchange;
+  TReplyFault fault;
+
+  friend void PrintTo(const TFaultCase& c, std::ostream* os) {
+    *os << c.exchange->name << ", " << FaultName(c.fault.kind) << " at reply " << c.fault.at;
+  }
+  // A test name: "download_cut_at1".
+  std::string Name() const {
+    return std::string(exchange->name) + "_" + FaultName(fault.kind) + "_at" + std::to_string(fault.at);
+  }
+};
+
+// Every fault kind at every reply of every exchange of the table (each has
+// a name and its number of replies).
+template <class TExchange, size_t N>
+std::vector<TFaultCase<TExchange>> AllFaultCases(const TExchange (&table)[N]) {
+  std::vector<TFaultCase<TExchange>> out;
+  for (const TExchange& e : table)
+    for (TFaultKind k : {TFaultKind::Silent, TFaultKind::Unplug, TFaultKind::Cut, TFaultKind::Garbage})
+      for (int i = 0; i < e.replies; ++i) out.push_back({&e, {k, i}});
+  return out;
 }
 
 // What goes on the line instead of a Cut or Garbage reply: its first half
