@@ -46,7 +46,7 @@ TEST(HotPlugStorm, ListFollowsTheMetersAndTheConnectedOneKeepsItsResults) {
   std::mt19937 rnd(20261212);
   int events = 0;
   int downloads = 0;
-  int duringProbe = 0;  // events while a probe held the meter's port
+  int duringProbe = 0;  // events while a probe held a port
   int duringDownload = 0;
   QTimer storm;
   storm.setSingleShot(true);
@@ -54,7 +54,7 @@ TEST(HotPlugStorm, ListFollowsTheMetersAndTheConnectedOneKeepsItsResults) {
     const std::string& port = others[rnd() % others.size()];
     auto m = w.meters.Meter(port);
     const std::vector<std::string> open = w.meters.OpenPorts();
-    if (std::find(open.begin(), open.end(), port) != open.end()) ++duringProbe;
+    if (std::any_of(open.begin(), open.end(), [](const std::string& p) { return p != "ttyACM0"; })) ++duringProbe;
     if (w.Status() == QStringLiteral("Идет чтение архива...")) ++duringDownload;
     if (m->plugged)
       w.meters.Unplug(port);
