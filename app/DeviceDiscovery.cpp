@@ -78,22 +78,31 @@ void TDeviceDiscovery::DevChangeTimerTimer() {
     changeDuringProbe_ = true;
     return;
   }
-  const auto [change, port] = FindPortChange();
-  if (change != 0 && OnPortChange) OnPortChange(port, change == 1);
+  // Several ports may have come and gone since the last look (a hub pulled
+  // out): each is handled, once a look, so that a meter that gives no
+  // identity is not probed over and over.
+  std::vector<std::string> handled;
+  for (;;) {
+    const auto [change, port] = FindPortChange(handled);
+    if (change == 0 || !OnPortChange) return;
+    handled.push_back(port);
+    OnPortChange(port, change == 1);
+  }
 }
 
-std::pair<int, std::string> TDeviceDiscovery::FindPortChange() const {
+std::pair<int, std::string> TDeviceDiscovery::FindPortChange(const std::vector<std::string>& skip) const {
   std::vector<std::string> present = EnumerateMeterPorts();
   std::vector<std::string> listed = ListedPorts ? ListedPorts() : std::vector<std::string>{};
-  if (present.size() == listed.size()) return {0, {}};
   std::sort(present.begin(), present.end(), LessNoCase);
   std::sort(listed.begin(), listed.end(), LessNoCase);
-  if (present.size() > listed.size()) {
-    size_t i = 0;
-    while (i < listed.size() && listed[i] == present[i]) ++i;
-    return {1, present[i]};
-  }
-  size_t i = 0;
-  while (i < present.size() && listed[i] == present[i]) ++i;
-  return {-1, listed[i]};
+  // By name, not by count: one port may go and another come between looks.
+  const auto missing = [&skip](const std::vector<std::string>& from, const std::vector<std::string>& in) {
+    for (const std::string& port : from)
+      if (std::find(in.begin(), in.end(), port) == in.end() && std::find(skip.begin(), skip.end(), port) == skip.end())
+        return port;
+    return std::string();
+  };
+  if (std::string gone = missing(listed, present); !gone.empty()) return {-1, gone};
+  if (std::string came = missing(present, listed); !came.empty()) return {1, came};
+  return {0, {}};
 }

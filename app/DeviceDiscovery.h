@@ -46,8 +46,9 @@ class TDeviceDiscovery : public QObject {
   std::optional<TPortAssoc> Probe(const std::string& port, tarn2::TLang lang);
   // A notice of a device change: looked at after the notices stop.
   void OnDeviceChange();
-  // 1 and the port that came, -1 and the port that went, or 0.
-  std::pair<int, std::string> FindPortChange() const;
+  // 1 and the port that came, -1 and the port that went (first), or 0;
+  // ports in skip are passed over.
+  std::pair<int, std::string> FindPortChange(const std::vector<std::string>& skip = {}) const;
 
  private:
   void DevChangeTimerTimer();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 
 #include "FakeMeters.h"
 #include "app/DeviceDiscovery.h"
@@ -28,7 +29,8 @@ TEST(Discovery, FindPortChangeNamesThePortThatCameOrWent) {
       {{"ttyACM1"}, {"ttyACM0", "ttyACM1"}, -1, "ttyACM0"},
       {{"ttyACM0"}, {"ttyACM0", "ttyACM1"}, -1, "ttyACM1"},
       {{}, {"ttyACM0"}, -1, "ttyACM0"},
-      {{"ttyUSB0", "ttyacm1"}, {"ttyACM0x", "ttyUSB0"}, 0, ""},  // same count: no change seen
+      // One went and another came between two looks: the one that went first.
+      {{"ttyUSB0", "ttyacm1"}, {"ttyACM0x", "ttyUSB0"}, -1, "ttyACM0x"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.present.size() << " present, " << c.listed.size() << " listed, " << c.port);
@@ -37,6 +39,48 @@ TEST(Discovery, FindPortChangeNamesThePortThatCameOrWent) {
     TDeviceDiscovery discovery(Over(meters), nullptr);
     discovery.ListedPorts = [&] { return c.listed; };
     EXPECT_EQ(discovery.FindPortChange(), (std::pair<int, std::string>{c.change, c.port}));
+  }
+}
+
+// Ports that came and went between two looks at the port list are each
+// handled: a hub pulled out with two meters on it, one meter swapped for
+// another.
+TEST(Discovery, EveryPortThatCameOrWentBetweenTwoLooksIsHandled) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> before, unplug, plug;
+  };
+  const TCase cases[] = {
+      {"two pulled out", {"ttyACM0", "ttyACM1", "ttyACM2"}, {"ttyACM0", "ttyACM2"}, {}},
+      {"one swapped for another", {"ttyACM0", "ttyACM1"}, {"ttyACM1"}, {"ttyACM2"}},
+      {"two plugged in", {"ttyACM0"}, {}, {"ttyACM1", "ttyACM2"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeMeters meters;
+    for (const char* port : {"ttyACM0", "ttyACM1", "ttyACM2"}) meters.Add(port, 0x0805)->plugged = false;
+    for (const std::string& port : c.before) meters.Plug(port);
+    TDeviceDiscovery discovery(Over(meters), nullptr);
+    std::vector<std::string> listed = c.before;
+    discovery.ListedPorts = [&] { return listed; };
+    discovery.OnPortChange = [&](const std::string& port, bool arrived) {
+      if (arrived)
+        listed.push_back(port);
+      else
+        std::erase(listed, port);
+    };
+    discovery.Start();
+    for (const std::string& port : c.unplug) meters.Unplug(port);
+    for (const std::string& port : c.plug) meters.Plug(port);
+    std::vector<std::string> attached;
+    for (const TPortDevice& d : meters.List())
+      attached.push_back(d.FriendlyName.substr(d.FriendlyName.find('(') + 1, 7));
+    const auto sorted = [](std::vector<std::string> v) {
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    EXPECT_TRUE(WaitFor([&] { return sorted(listed) == attached; }, 4000))
+        << testing::PrintToString(listed) << " vs " << testing::PrintToString(attached);
   }
 }
 

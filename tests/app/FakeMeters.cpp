@@ -53,6 +53,12 @@ std::vector<TPortDevice> TFakeMeters::List() const {
   return out;
 }
 
+std::vector<std::string> TFakeMeters::OpenPorts() const {
+  std::vector<std::string> out;
+  for (const TFakeMeterPort* p : open_) out.push_back(p->Port());
+  return out;
+}
+
 std::unique_ptr<TComPort> TFakeMeters::MakePort() { return std::make_unique<TFakeMeterPort>(*this); }
 
 void TFakeMeters::Install(TMainFormEnv& env) {
@@ -119,8 +125,21 @@ void TFakeMeterPort::Write(const uint8_t* data, size_t size) {
   for (const TFrame& reply : replies) {
     if (m->repliesLeft == 0) return;
     if (m->repliesLeft > 0) --m->repliesLeft;
+    std::vector<uint8_t> bytes(reply.begin(), reply.end());
+    if (m->fault && m->replies >= m->fault->at) {
+      const TFaultKind kind = m->fault->kind;
+      if (kind == TFaultKind::Silent) {
+        m->silent = true;
+        return;
+      }
+      if (kind == TFaultKind::Unplug) {
+        m->fault.reset();
+        meters_.Unplug(m->port);
+        return;
+      }
+      if (m->replies == m->fault->at) bytes = SpoiledReply(kind, bytes.data(), bytes.size());
+    }
     ++m->replies;
-    const std::vector<uint8_t> bytes(reply.begin(), reply.end());
     // Cut replies arrive as a first byte, the rest of the head, and the body.
     std::vector<std::pair<size_t, size_t>> pieces;
     if (m->cut && bytes.size() > 8) {

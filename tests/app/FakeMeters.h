@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "device/ComPort.h"
 #include "device/MeterPorts.h"
 #include "sim/MeterSim.h"
+#include "support/ReplyFault.h"
 
 #include <ostream>
 
@@ -42,8 +44,15 @@ struct TFakeMeter {
   bool cut = false;     // every reply in several pieces, each its own event
   // Replies still given before the meter falls silent; negative: no limit.
   int repliesLeft = -1;
-  int replies = 0;  // replies sent so far
-  int opens = 0;    // successful opens of its port
+  int replies = 0;                   // replies sent so far
+  int opens = 0;                     // successful opens of its port
+  std::optional<TReplyFault> fault;  // its reply index counted over all replies
+
+  // The meter fails at the given reply from now on.
+  void FailAt(TReplyFault f) {
+    f.at += replies;
+    fault = f;
+  }
 };
 
 class TFakeMeters {
@@ -64,6 +73,8 @@ class TFakeMeters {
   // The platform's serial devices: the plugged meters in the order added.
   std::vector<TPortDevice> List() const;
   std::unique_ptr<TComPort> MakePort();
+  // Ports open now (by the window's link or a probe).
+  std::vector<std::string> OpenPorts() const;
   // Wires makePort and listPorts of a window's surroundings to this registry.
   void Install(TMainFormEnv& env);
 

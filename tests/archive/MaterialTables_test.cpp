@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -371,9 +373,11 @@ class FactoryFileTest : public MaterialTablesTest {
  protected:
   void SetUp() override {
     MaterialTablesTest::SetUp();
-    dir = std::filesystem::temp_directory_path() /
-          ("tarn2-factory-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           std::to_string(reinterpret_cast<uintptr_t>(this)));
+    // The process id too: ctest runs cases of this fixture side by side, with
+    // the same seed and, under the sanitizer, the fixture at the same address.
+    dir = std::filesystem::temp_directory_path() / ("tarn2-factory-" + std::to_string(getpid()) + "-" +
+                                                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                    "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {

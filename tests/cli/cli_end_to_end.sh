@@ -4,30 +4,9 @@
 set -euo pipefail
 ctl=$1
 sim=$2
-work=$(mktemp -d)
-sims=()
-cleanup() {
-  for p in "${sims[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export LC_ALL=C
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-expect_eq() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
-
-# Starts the simulator with the given options and sets $port.
-start_sim() {
-  local out="$work/sim.$RANDOM.out"
-  "$sim" "$@" >"$out" &
-  sims+=($!)
-  for _ in $(seq 100); do
-    port=$(head -n 1 "$out" 2>/dev/null || true)
-    [ -n "$port" ] && return 0
-    sleep 0.05
-  done
-  fail "simulator did not start: $*"
-}
+# shellcheck source=meter_harness.sh
+source "$(dirname "$0")/meter_harness.sh"
+start_sim() { start_meter "$sim" "$@"; }
 
 results=3000
 seed=7

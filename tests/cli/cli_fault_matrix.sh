@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# tarn2ctl against a meter that fails at each reply of each exchange in turn
+# (one fault kind per run): every command ends within its bound; a silent
+# meter is not responding, a pulled-out one disconnected, both with exit 1
+# and no file; a read whose reply came cut or as noise is asked again and
+# gives what a clean line gives, a write is not responding.
+set -euo pipefail
+ctl=$1
+sim=$2
+fault_meter=$3
+kind=$4
+# shellcheck source=meter_harness.sh
+source "$(dirname "$0")/meter_harness.sh"
+
+# Five results in chunks of two: the download takes a start reply and two
+# chunks. Every command's first reply is the meter's identity.
+archive=(--results 5 --seed 4 --chunk 2)
+# command|replies of its exchange|arguments (OUT: a fresh file)|write
+exchanges=(
+  "info|1|info|"
+  "download|3|download -o OUT|"
+  "names|1|names|"
+  "coeffs|6|coeffs --group 1 --sensor 0|"
+  "clock|1|clock|write"
+)
+
+# What a clean line gives.
+declare -A clean
+start_meter "$sim" "${archive[@]}"
+for ex in "${exchanges[@]}"; do
+  IFS='|' read -r name _ args _ <<<"$ex"
+  # shellcheck disable=SC2086
+  clean[$name]=$("$ctl" ${args//OUT/$work/clean.tarn2} --port "$port" | grep -v '^Port:')
+done
+
+cases=0
+for ex in "${exchanges[@]}"; do
+  IFS='|' read -r name replies args write <<<"$ex"
+  first=1
+  [ "$name" != info ] || first=0
+  for ((i = 0; i < replies; i++)); do
+    at=$((first + i))
+    start_meter "$fault_meter" "$kind" "$at" "${archive[@]}"
+    out_file="$work/$name.$i.tarn2"
+    lang=en
+    # The Russian texts every other case.
+    [ $((i % 2)) -eq 0 ] || lang=ru
+    set +e
+    # shellcheck disable=SC2086
+    timeout 30 "$ctl" --lang $lang ${args//OUT/$out_file} --port "$port" >"$work/out" 2>"$work/err"
+    rc=$?
+    set -e
+    what="$name, $kind at reply $i"
+    [ "$rc" -ne 124 ] || fail "$what: no end within 30 s"
+    case "$kind/$write" in
+      silent/* | cut/write | garbage/write)
+        expect_eq "$rc" 1 "$what: exit"
+        if [ $lang = en ]; then text="Device not responding"; else text="Прибор не отвечает"; fi
+        expect_eq "$(cat "$work/err")" "$text" "$what: message" ;;
+      unplug/*)
+        expect_eq "$rc" 1 "$what: exit"
+        if [ $lang = en ]; then text="Device disconnected"; else text="Прибор отключен"; fi
+        expect_eq "$(cat "$work/err")" "$text" "$what: message" ;;
+      *)
+        expect_eq "$rc" 0 "$what: exit ($(cat "$work/err"))"
+        [ $lang = ru ] || expect_eq "$(grep -v '^Port:' "$work/out")" "${clean[$name]}" "$what: output" ;;
+    esac
+    [ "$rc" -eq 0 ] || [ ! -e "$out_file" ] || fail "$what: a file was written"
+    kill "${meters[-1]}" 2>/dev/null || true
+    cases=$((cases + 1))
+  done
+done
+echo "tarn2ctl fault matrix, $kind: $cases cases passed"
