@@ -12,18 +12,26 @@
 namespace tarn2::test {
 namespace {
 
-TEST(EndToEnd, StartUpDownloadsTheSimulatorsArchive) {
-  TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), {QStringLiteral("--results"), QStringLiteral("300"),
-                                                   QStringLiteral("--chunk"), QStringLiteral("40")});
-  ASSERT_FALSE(sim.Port().isEmpty());
-
+// The window in Russian, started with a simulator program's port as its meter.
+struct TSimWindow {
+  explicit TSimWindow(const QStringList& args) : sim(QStringLiteral(TARN2_SIM_PATH), args) {
+    env.WriteConfig("[Settings]\nLanguage=0\n");
+    TMainFormEnv formEnv = env.Env();
+    formEnv.meterPorts = {sim.Port().toStdString()};
+    form = std::make_unique<TMainForm>(formEnv);
+    form->show();
+    form->Start();
+  }
+  TSimProcess sim;
   TWindowEnv env;
-  env.WriteConfig("[Settings]\nLanguage=0\n");
-  TMainFormEnv formEnv = env.Env();
-  formEnv.meterPorts = {sim.Port().toStdString()};
-  TMainForm form(formEnv);
-  form.show();
-  form.Start();
+  std::unique_ptr<TMainForm> form;
+};
+
+TEST(EndToEnd, StartUpDownloadsTheSimulatorsArchive) {
+  TSimWindow w({QStringLiteral("--results"), QStringLiteral("300"), QStringLiteral("--chunk"), QStringLiteral("40")});
+  ASSERT_FALSE(w.sim.Port().isEmpty());
+  TMainForm& form = *w.form;
+  TWindowEnv& env = w.env;
   ASSERT_EQ(Child<QComboBox>(form, "sDevSelectBox")->count(), 1);
   EXPECT_EQ(Child<QComboBox>(form, "sDevSelectBox")->currentIndex(), 0);
   EXPECT_EQ(Child<QComboBox>(form, "sDevSelectBox")->currentText(), TFakeMeters::Title(0x0805));
@@ -69,15 +77,9 @@ TEST(EndToEnd, HarshLinesAndHostileMetersEndInBoundedTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), c.args);
-    ASSERT_FALSE(sim.Port().isEmpty());
-    TWindowEnv env;
-    env.WriteConfig("[Settings]\nLanguage=0\n");
-    TMainFormEnv formEnv = env.Env();
-    formEnv.meterPorts = {sim.Port().toStdString()};
-    TMainForm form(formEnv);
-    form.show();
-    form.Start();
+    TSimWindow w(c.args);
+    ASSERT_FALSE(w.sim.Port().isEmpty());
+    TMainForm& form = *w.form;
     if (c.results < 0) {
       // The identity never comes whole: the meter is not listed.
       EXPECT_EQ(Child<QComboBox>(form, "sDevSelectBox")->count(), 0);
