@@ -13,8 +13,8 @@ std::string PathText(const std::filesystem::path& p) {
 }
 
 uint8_t* TAtomicFileWriter::Space(size_t n) {
-  if (buf_.size() - used_ < n) Flush();
-  uint8_t* p = buf_.data() + used_;
+  if (kBufferSize - used_ < n) Flush();
+  uint8_t* p = buf_.get() + used_;
   used_ += n;
   return p;
 }

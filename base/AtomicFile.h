@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace tarn2 {
 
@@ -50,7 +50,8 @@ class TAtomicFileWriter {
   int fd_ = -1;
   bool unnamed_ = false;
   bool done_ = false;
-  std::vector<uint8_t> buf_;
+  // Left uninitialised: a small file touches only the pages it writes.
+  std::unique_ptr<uint8_t[]> buf_;
   size_t used_ = 0;
 };
 

@@ -93,7 +93,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : targ
     // After fchown, which clears the set-id bits.
     (void)::fchmod(fd_, old.st_mode & 07777);
   }
-  buf_.resize(kBufferSize);
+  buf_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
 }
 
 bool TAtomicFileWriter::OpenUnnamed() {
@@ -146,7 +146,7 @@ TAtomicFileWriter::~TAtomicFileWriter() {
 }
 
 void TAtomicFileWriter::Flush() {
-  const uint8_t* p = buf_.data();
+  const uint8_t* p = buf_.get();
   size_t left = used_;
   while (left > 0) {
     const ssize_t n = ::write(fd_, p, left);
