@@ -1,9 +1,11 @@
 #include "app/General.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -41,6 +43,9 @@ constexpr int kDesignedClientHeight = 541;
 constexpr int kStatusBarHeight = 22;
 constexpr int kStatusPanel1Width = 150;
 constexpr int kCommentHeight = 98;
+constexpr int kStatusMargin = 4;          // panel 0's text keeps off the window's edge
+constexpr int kProgressCountWidth = 110;  // "65535 из 65535"
+constexpr int kProgressCancelWidth = 80;
 
 }  // namespace
 
@@ -117,13 +122,15 @@ void TMainForm::CreateActions() {
        iconCopySelected},
       {ActionReportSel, "ActionReportSel", u"Отчет по выделенному", u"", {}, iconReportSel},
       {ActionRemove, "ActionRemove", u"Удалить результаты", nullptr, {}, iconRemove},
+      {ActionUndoDelete, "ActionUndoDelete", u"Отменить удаление", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Z),
+       iconUndoDelete},
   };
   for (const Def& d : defs) {
     d.action = new QAction(ActionIcon(d.icon), ToQString(d.caption), this);
     d.action->setObjectName(QString::fromLatin1(d.name));
     const QString hint = d.hint ? ToQString(d.hint) : ToQString(d.caption);
+    // Hints are tool tips only: a status tip would paint over the panels.
     d.action->setToolTip(hint);
-    d.action->setStatusTip(hint);
     if (!d.shortcut.isEmpty()) {
       d.action->setShortcut(d.shortcut);
       d.action->setShortcutContext(Qt::WindowShortcut);
@@ -140,6 +147,11 @@ void TMainForm::CreateMenus() {
   smFile->addSeparator();
   smFile->addActions({ActionCloseFile, ActionExit});
 
+  smEdit = bar->addMenu(ToQString(u"Правка"));
+  smEdit->setObjectName(QStringLiteral("smEdit"));
+  smEdit->addAction(ActionUndoDelete);
+  ActionUndoDelete->setEnabled(false);
+
   smDevice = bar->addMenu(ToQString(u"Прибор"));
   smDevice->setObjectName(QStringLiteral("smDevice"));
   smDevice->addActions({ActionRead, ActionMatNames, ActionMatCoeffs, ActionClock});
@@ -153,15 +165,16 @@ void TMainForm::CreateMenus() {
   smRU->setObjectName(QStringLiteral("smRU"));
   smEN = smLang->addAction(ActionIcon(iconLangEn), ToQString(u"English"));
   smEN->setObjectName(QStringLiteral("smEN"));
+  // Radio items: the group draws the radio marks. A click toggles the
+  // item; the language follows the English item, so a click on a checked
+  // English means Russian and one on a checked Russian keeps it.
+  auto* langs = new QActionGroup(smLang);
+  langs->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   for (QAction* a : {smRU, smEN}) {
     a->setCheckable(true);
     a->setToolTip(a->text());
-    a->setStatusTip(a->text());
-    // A click toggles the item; checking one clears the other.
-    connect(a, &QAction::triggered, this, [this, a](bool checked) {
-      if (checked) (a == smRU ? smEN : smRU)->setChecked(false);
-      ActionLangSelectExecute();
-    });
+    langs->addAction(a);
+    connect(a, &QAction::triggered, this, [this] { ActionLangSelectExecute(); });
   }
   smParams->addAction(ActionSetSkin);
 
@@ -171,7 +184,7 @@ void TMainForm::CreateMenus() {
 
   BasicPopupMenu = new QMenu(this);
   BasicPopupMenu->setObjectName(QStringLiteral("BasicPopupMenu"));
-  BasicPopupMenu->addActions({ActionCopyTable, ActionCopySelected, ActionReportSel, ActionRemove});
+  BasicPopupMenu->addActions({ActionCopyTable, ActionCopySelected, ActionReportSel, ActionRemove, ActionUndoDelete});
 }
 
 void TMainForm::CreateToolBar() {
@@ -255,12 +268,47 @@ void TMainForm::CreateStatusBar() {
   StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
   StatusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   StatusPanel1->setFixedWidth(kStatusPanel1Width);
+  StatusPanel0->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
+  ProgressCount = new QLabel(MainStatusBar);
+  ProgressCount->setObjectName(QStringLiteral("ProgressCount"));
+  ProgressCount->setAlignment(Qt::AlignCenter);
+  ProgressCancel = new QToolButton(MainStatusBar);
+  ProgressCancel->setObjectName(QStringLiteral("ProgressCancel"));
+  ProgressCancel->setText(ToQString(msg::CancelReading[ruRU]));
+  ProgressCancel->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  connect(ProgressCancel, &QToolButton::clicked, this, [this] { ProgressCancelClick(); });
+  ProgressCount->hide();
+  ProgressCancel->hide();
   // Status tips of hovered actions would overwrite panel 0.
   MainStatusBar->installEventFilter(this);
 }
 
-void TMainForm::SetStatus(const std::u16string& text) { StatusPanel0->setText(ToQString(text)); }
-QString TMainForm::StatusText() const { return StatusPanel0->text(); }
+void TMainForm::SetStatus(const std::u16string& text) {
+  statusText_ = ToQString(text);
+  FitStatusText();
+}
+QString TMainForm::StatusText() const { return statusText_; }
+
+// A text wider than the panel ends in "..." and is shown whole as its tool tip.
+void TMainForm::FitStatusText() {
+  const int room = StatusPanel0->contentsRect().width();
+  const QFontMetrics fm(StatusPanel0->font());
+  QString shown = statusText_;
+  if (room > 0 && fm.horizontalAdvance(shown) > room) {
+    const QString dots = QStringLiteral("...");
+    int fits = 0, upTo = int(statusText_.size());
+    while (fits < upTo) {  // the longest start that fits with the dots
+      const int mid = (fits + upTo + 1) / 2;
+      if (fm.horizontalAdvance(statusText_.left(mid) + dots) <= room)
+        fits = mid;
+      else
+        upTo = mid - 1;
+    }
+    shown = statusText_.left(fits) + dots;
+  }
+  StatusPanel0->setText(shown);
+  StatusPanel0->setToolTip(shown == statusText_ ? QString() : statusText_);
+}
 
 // --- views --------------------------------------------------------------------
 
@@ -270,6 +318,9 @@ void TMainForm::ShowProgressView() {
   ResultArea->hide();
   ProgressBarLoad->show();
   ProgressBarLoad->setValue(0);
+  ProgressCount->clear();
+  ProgressCount->hide();
+  ProgressCancel->hide();
   CommentMemo->clear();
   CommentMemo->document()->setModified(false);
   FormResize();
@@ -277,6 +328,8 @@ void TMainForm::ShowProgressView() {
 
 void TMainForm::ShowTableView() {
   ProgressBarLoad->hide();
+  ProgressCount->hide();
+  ProgressCancel->hide();
   ResultArea->show();
   FormResize();
 }
@@ -298,8 +351,14 @@ void TMainForm::FormResize() {
   // Panel 0's text may run on over the place of the hidden progress bar.
   StatusPanel0->setGeometry(0, 0, ProgressBarLoad->isHidden() ? barWidth - kStatusPanel1Width : panel0, height);
   const int clientWidth = MainStatusBar->contentsRect().width();
-  ProgressBarLoad->setGeometry(panel0 + 1, 2, clientWidth - panel0 - kStatusPanel1Width, height - 4);
+  // During a download the count and Cancel sit between the bar and panel 1.
+  const int extras = ProgressCancel->isHidden() ? 0 : kProgressCountWidth + kProgressCancelWidth;
+  const int barEnd = clientWidth - kStatusPanel1Width - extras;
+  ProgressBarLoad->setGeometry(panel0 + 1, 2, barEnd - panel0, height - 4);
+  ProgressCount->setGeometry(barEnd, 0, kProgressCountWidth, height);
+  ProgressCancel->setGeometry(barEnd + kProgressCountWidth, 1, kProgressCancelWidth - 2, height - 2);
   StatusPanel1->setGeometry(barWidth - kStatusPanel1Width, 0, kStatusPanel1Width, height);
+  FitStatusText();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* e) {
@@ -307,8 +366,18 @@ void TMainForm::resizeEvent(QResizeEvent* e) {
   FormResize();
 }
 
+// Qt shows the status tip of a hovered action in the status bar, over the
+// panels; the hints are tool tips.
+bool TMainForm::event(QEvent* e) {
+  if (e->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(e);
+}
+
 void TMainForm::closeEvent(QCloseEvent* e) {
-  StoreComment();
+  if (!KeepOrSaveChanges()) {
+    e->ignore();
+    return;
+  }
   if (!configWritten_) {
     SaveConfig();
     configWritten_ = true;
@@ -351,6 +420,9 @@ void TMainForm::LoadConfig() {
       // An unreadable file reads as defaults; it is written anew at exit.
     }
     Config = ReadConfig(ini);
+    // The dialogs open where the last file was opened or saved, while it exists.
+    const QString last = QString::fromStdString(Config.LastFolder);
+    if (!last.isEmpty() && QFileInfo(last).isDir()) DialogFolder = last;
     HorizSplitter->setSizes({qMax(1, HorizSplitter->height() - Config.HorizSplitter), Config.HorizSplitter});
     if (Config.Placement) ApplyPlacement(*Config.Placement);
   } else {
@@ -459,12 +531,16 @@ void TMainForm::LoadLanguageFiles() {
 // --- language -----------------------------------------------------------------
 
 void TMainForm::SetLanguage(int32_t value) {
+  // The title names a file or a meter: not a text the table knows.
+  setWindowTitle(QStringLiteral("TARN-2.Connect"));
   SetFormLanguage(this, CurLang, value, env_.translateSink, [this](TLang lang) {
     CurLang = lang;
     smLang->setIcon(LangIcon(lang));
     FitGridColumns(*BasicGrid);
     for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, ToQString(msg::KindNames[i][lang]));
+    ProgressCancel->setText(ToQString(msg::CancelReading[lang]));
   });
+  UpdateTitle();
 }
 
 void TMainForm::ActionLangSelectExecute() {
@@ -480,23 +556,66 @@ void TMainForm::ActionLangSelectExecute() {
 
 std::shared_ptr<ITarn2> TMainForm::NewLink() { return TTarn2Base::Create(env_.makePort()); }
 
+// The merge question, asked only while results are held: true keeps them
+// (Yes; Escape too, since only No may drop results).
+bool TMainForm::AskMerge() {
+  return DeviceLink && env_.dialogs->Question(this, ToQString(msg::MergeQuestion[Config.Lang]), false);
+}
+
 bool TMainForm::PrepareLink(TDevVersion generation) {
-  Config.isLoadTypeFile = false;
-  // Escape on the merge question keeps the results held: only No drops them.
-  if (DeviceLink && env_.dialogs->Question(this, ToQString(msg::MergeQuestion[Config.Lang]), false)) {
-    Config.isLoadTypeFile = true;
-    return true;
-  }
+  const bool merge = AskMerge();
+  if (!merge && !KeepOrSaveChanges()) return false;
+  Config.isLoadTypeFile = merge;
+  if (merge) return true;
   if (generation == dev2) {
-    DetachComment();
-    DeviceLink = NewLink();
-    connectedPort_.clear();
-    ReplyTimer->stop();
-    downloading_ = false;
-  }
-  if (DeviceLink) {
+    AdoptLink(NewLink());
+  } else if (DeviceLink) {
     DeviceLink->SetLang(Config.Lang);
     DeviceLink->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
   }
   return true;
+}
+
+// A new link replaces the results held, with their changes and deletions.
+void TMainForm::AdoptLink(std::shared_ptr<ITarn2> link) {
+  DetachComment();
+  DeviceLink = std::move(link);
+  connectedPort_.clear();
+  ReplyTimer->stop();
+  downloading_ = false;
+  undo_.reset();
+  ActionUndoDelete->setEnabled(false);
+  DeviceLink->SetLang(Config.Lang);
+  DeviceLink->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
+  SetChanged(false);
+}
+
+void TMainForm::SetChanged(bool changed) {
+  changed_ = changed;
+  UpdateTitle();
+}
+
+bool TMainForm::KeepOrSaveChanges() {
+  StoreComment();
+  if (!changed_ || !DeviceLink) return true;
+  switch (env_.dialogs->YesNoCancel(this, ToQString(msg::SaveChangesQuestion[Config.Lang]))) {
+    case TChoice::Yes: return ActionSaveExecute();
+    case TChoice::No: return true;
+    case TChoice::Cancel: break;
+  }
+  return false;
+}
+
+// "TARN-2.Connect - name.tarn2" or "TARN-2.Connect - ТАРН-2 № A005", with a
+// "*" while changes are unsaved.
+void TMainForm::UpdateTitle() {
+  QString what;
+  if (!CurrentFileName.isEmpty())
+    what = QFileInfo(CurrentFileName).fileName();
+  else if (DeviceLink)
+    what = ToQString(DeviceLink->GetDeviceTitle());
+  QString title = QStringLiteral("TARN-2.Connect");
+  if (!what.isEmpty()) title += QStringLiteral(" - ") + what;
+  if (changed_ && DeviceLink) title += QLatin1Char('*');
+  setWindowTitle(title);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/DeviceDiscovery.h"
@@ -26,10 +27,12 @@ class QStatusBar;
 class QTabBar;
 class QTimer;
 class QToolBar;
+class QToolButton;
 class QTranslator;
 namespace tarn2 {
 class TStringGridView;
 class IDialogs;
+struct TTextPair;
 }  // namespace tarn2
 
 // What the main window takes from its surroundings; tests replace each part.
@@ -58,6 +61,7 @@ class TMainForm : public QMainWindow {
   int32_t Language() const { return CurLang; }
 
  protected:
+  bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,7 +77,11 @@ class TMainForm : public QMainWindow {
   std::filesystem::path GetDataFolder() const;
   void ShowProgressView();
   void ShowTableView();
+  // The merge question; on No, unsaved changes are offered for saving first.
+  // False when the user cancels: nothing may change then.
   bool PrepareLink(tarn2::TDevVersion generation);
+  bool AskMerge();
+  void AdoptLink(std::shared_ptr<tarn2::ITarn2> link);
   void FormResize();
   void CreateActions();
   void CreateMenus();
@@ -102,31 +110,47 @@ class TMainForm : public QMainWindow {
   void StoreComment();
   void DetachComment();
   void ShowComment(int32_t grad, int32_t index);
+  // Highlights a row of the shown tab and shows, for editing, its comment.
+  void SelectRow(int row);
   void CopyGridRows(int first, int count);
   std::pair<int, int> SelectedRows() const;  // Top, Bottom grid rows
   void ExchangeStarted(bool download);
   void ReplyTimerTimer();
+  void ShowLoadProgress();
+  // Status panel 0 for a download that ended before the meter's archive did.
+  void SetIncompleteStatus(const tarn2::TTextPair& why);
 
   // --- files
   bool OpenArchiveFile(const QString& FileName);  // false after an error box
   static QString GetFilterExtension(QString filter, int32_t n);
-  void SaveDialogPath();
+  bool SaveDialogPath();  // true once the file is written
+  void RememberFolder(const QString& file);
+
+  // Unsaved changes: typed comments and deletions since the last save or open.
+  void SetChanged(bool changed);
+  // Asks whether to save them before they are dropped; false: the user
+  // cancelled, or the save failed, and nothing may be dropped.
+  bool KeepOrSaveChanges();
+  void UpdateTitle();
 
   // Status panel 0.
   void SetStatus(const std::u16string& text);
   QString StatusText() const;
+  void FitStatusText();  // elides panel 0 to its width
 
   // --- commands
   void ActionReadExecute();
   void ActionClockExecute();
   void ActionRemoveExecute();
   void ActionOpenExecute();
-  void ActionSaveExecute();
+  bool ActionSaveExecute();  // true once the file is written
   void ActionSaveAsExecute();
   void ActionCloseFileExecute();
   void ActionMatNamesExecute();
   void ActionMatCoeffsExecute();
   void ActionHelpExecute();
+  void ActionUndoDeleteExecute();
+  void ProgressCancelClick();
 
   // --- state
   TMainFormEnv env_;
@@ -146,6 +170,16 @@ class TMainForm : public QMainWindow {
   int32_t commentGrad_ = -1;
   int32_t commentIndex_ = -1;
   bool configWritten_ = false;
+  bool changed_ = false;
+  // The last deletion, until the results change otherwise.
+  struct TUndoDelete {
+    tarn2::TRemovedResults removed;
+    int32_t grad = 0;
+    int top = 0;
+  };
+  std::optional<TUndoDelete> undo_;
+  QString statusText_;                       // panel 0's whole text; the panel may show it cut
+  tarn2::TArchLoadProgress loadProgress_{};  // of the running download, as last shown
   bool fitPending_ = false;
   bool downloading_ = false;
   tarn2::TSilenceWatch silenceWatch_;
@@ -155,6 +189,7 @@ class TMainForm : public QMainWindow {
 
   // --- controls
   QMenu* smFile = nullptr;
+  QMenu* smEdit = nullptr;
   QMenu* smDevice = nullptr;
   QMenu* smParams = nullptr;
   QMenu* smLang = nullptr;
@@ -178,6 +213,7 @@ class TMainForm : public QMainWindow {
   QAction* ActionCopySelected = nullptr;
   QAction* ActionReportSel = nullptr;
   QAction* ActionRemove = nullptr;
+  QAction* ActionUndoDelete = nullptr;
   QToolBar* MainToolBar = nullptr;
   QComboBox* sDevSelectBox = nullptr;
   QWidget* ResultArea = nullptr;
@@ -190,6 +226,8 @@ class TMainForm : public QMainWindow {
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QProgressBar* ProgressBarLoad = nullptr;
+  QLabel* ProgressCount = nullptr;        // "120 из 500" beside the bar
+  QToolButton* ProgressCancel = nullptr;  // stops a download, keeping what arrived
   QTimer* ReplyTimer = nullptr;           // ticks of silence during an exchange (silenceWatch_)
   TDeviceDiscovery* Discovery = nullptr;  // follows the plugged meters; holds DevChangeTimer
 };

@@ -29,10 +29,7 @@ void RemoveEntry(QComboBox* box, int index) {
 
 void TMainForm::Start() {
   Discovery->Start();
-  if (!env_.archiveFile.isEmpty()) {
-    if (!OpenArchiveFile(env_.archiveFile)) return;
-    CurrentFileName = env_.archiveFile;
-  }
+  if (!env_.archiveFile.isEmpty() && !OpenArchiveFile(env_.archiveFile)) return;
   ScanDevices();
 }
 
@@ -79,9 +76,13 @@ void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
   if (DeviceLink && connectedPort_ == port) {
     connectedPort_.clear();
     ReplyTimer->stop();
-    // A download cut short shows what did arrive.
-    if (downloading_) CmdComplete(otArchReadComplete);
-    SetStatus(msg::DeviceDisconnected[Config.Lang]);
+    // A download cut short shows what did arrive, and says it is incomplete.
+    if (downloading_) {
+      CmdComplete(otArchReadComplete);
+      SetIncompleteStatus(msg::DisconnectedIncomplete);
+    } else {
+      SetStatus(msg::DeviceDisconnected[Config.Lang]);
+    }
     Config.isLoadTypeFile = true;
     sDevSelectBox->setCurrentIndex(-1);
     if (!DeviceList.empty() && isVisible()) sDevSelectBox->showPopup();
@@ -92,10 +93,18 @@ void TMainForm::sDevSelectBoxChange() {
   const int index = sDevSelectBox->currentIndex();
   if (index < 0 || index >= int(DeviceList.size()) || sDevSelectBox->currentText().isEmpty()) return;
   const TPortAssoc a = DeviceList[size_t(index)];
-  PrepareLink(a.Version);
+  if (!PrepareLink(a.Version)) {
+    // Cancelled: the pick is undone, and the meter held before stays selected.
+    const auto held = std::find_if(DeviceList.begin(), DeviceList.end(),
+                                   [&](const TPortAssoc& d) { return d.Port == connectedPort_; });
+    sDevSelectBox->setCurrentIndex(connectedPort_.empty() || held == DeviceList.end() ? -1
+                                                                                      : int(held - DeviceList.begin()));
+    return;
+  }
   ShowProgressView();
   CurrentFileName.clear();
   SaveDialogFileName.clear();
+  UpdateTitle();
   if (!DeviceLink) return;
   if (DeviceLink->Connect(a.Port)) {
     connectedPort_ = a.Port;

@@ -44,55 +44,63 @@ QString TMainForm::GetFilterExtension(QString filter, int32_t n) {
 
 void TMainForm::ActionOpenExecute() {
   const QString name = env_.dialogs->OpenFileName(this, ActionOpen->text(), DialogFolder, kFilter);
-  if (name.isEmpty()) return;
-  CurrentFileName = name;
-  OpenArchiveFile(name);
+  if (!name.isEmpty()) OpenArchiveFile(name);
 }
 
+// All or nothing: the file is read into the link that is to hold it, which
+// takes it whole or not at all, so a refused file leaves the window as it
+// was: its results, its view, its texts and its file name.
 bool TMainForm::OpenArchiveFile(const QString& FileName) {
   const QString unreadable = ToQString(msg::FileUnreadable[Config.Lang]) + FileName;
   try {
     const int dot = FileName.lastIndexOf(QLatin1Char('.'));
     const QString ext = QLatin1Char('.') + (dot >= 0 ? FileName.mid(dot + 1) : FileName);
     if (ext != GetFilterExtension(kFilterSpec, 2)) throw TFileCommandError(unreadable.toStdString());
-    PrepareLink(dev2);
-    ShowProgressView();
+    const bool merge = AskMerge();
+    if (!merge && !KeepOrSaveChanges()) return false;
+    const std::shared_ptr<ITarn2> target = merge ? DeviceLink : NewLink();
+    if (!target->LoadFromFile(FileName.toStdString())) throw TFileCommandError(unreadable.toStdString());
+    if (merge)
+      DetachComment();  // the merge reorders the results
+    else
+      AdoptLink(target);
+    undo_.reset();
+    ActionUndoDelete->setEnabled(false);
     sDevSelectBox->setCurrentIndex(-1);
-    if (!DeviceLink->LoadFromFile(FileName.toStdString())) throw TFileCommandError(unreadable.toStdString());
     const TArchDupStat st = DeviceLink->RemoveDuplicates();
     SetStatus(StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, Config.Lang));
     DeviceLink->UpdateResultGrid(TabControlTable->currentIndex(), *BasicGrid);
     FitGridColumns(*BasicGrid);
-    lastSelectRow = 0;
-    ShowComment(0, 0);
     Config.isLoadTypeFile = true;
     ShowTableView();
+    SelectRow(BasicGrid->FixedRows());
+    CurrentFileName = FileName;
+    RememberFolder(FileName);
+    UpdateTitle();
     return true;
   } catch (const TFileCommandError& e) {
-    // A later "Save" must not overwrite the unreadable file with other results.
-    CurrentFileName.clear();
     env_.dialogs->Error(this, QString::fromStdString(e.what()));
     return false;
   }
 }
 
-void TMainForm::ActionSaveExecute() {
+bool TMainForm::ActionSaveExecute() {
   if (!DeviceLink) {
     SetStatus(msg::NothingToSave[Config.Lang]);
-    return;
+    return false;
   }
-  if (CurrentFileName.isEmpty()) {
-    SaveDialogPath();
-    return;
-  }
+  if (CurrentFileName.isEmpty()) return SaveDialogPath();
   StoreComment();
   try {
     DeviceLink->SaveToFile(CurrentFileName.toStdString());
   } catch (const EInOutError& e) {
     env_.dialogs->Error(this, QString::fromUtf8(e.what()));
-    return;
+    return false;
   }
   SetStatus(msg::FileSaved[Config.Lang]);
+  RememberFolder(CurrentFileName);
+  SetChanged(false);
+  return true;
 }
 
 void TMainForm::ActionSaveAsExecute() {
@@ -104,25 +112,37 @@ void TMainForm::ActionSaveAsExecute() {
   SaveDialogPath();
 }
 
-void TMainForm::SaveDialogPath() {
+bool TMainForm::SaveDialogPath() {
   QString name = env_.dialogs->SaveFileName(this, ActionSaveAs->text(),
                                             SaveDialogFileName.isEmpty() ? DialogFolder : SaveDialogFileName, kFilter);
-  if (name.isEmpty()) return;
+  if (name.isEmpty()) return false;
   if (QFileInfo(name).suffix().isEmpty()) name += GetFilterExtension(kFilterSpec, 1);
-  if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[Config.Lang]))) return;
+  if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[Config.Lang])))
+    return false;
   StoreComment();
   try {
     DeviceLink->SaveToFile(name.toStdString());
   } catch (const EInOutError& e) {
     env_.dialogs->Error(this, QString::fromUtf8(e.what()));
-    return;
+    return false;
   }
   CurrentFileName = name;
   SaveDialogFileName = name;
   SetStatus(msg::FileSaved[Config.Lang]);
+  RememberFolder(name);
+  SetChanged(false);
+  return true;
+}
+
+// The file dialogs open next time where this file lies; the folder is kept
+// in the configuration file.
+void TMainForm::RememberFolder(const QString& file) {
+  DialogFolder = QFileInfo(file).absolutePath();
+  Config.LastFolder = DialogFolder.toStdString();
 }
 
 void TMainForm::ActionCloseFileExecute() {
+  if (!KeepOrSaveChanges()) return;
   CurrentFileName.clear();
   SaveDialogFileName.clear();
   sDevSelectBox->setCurrentIndex(-1);
@@ -130,8 +150,12 @@ void TMainForm::ActionCloseFileExecute() {
   DeviceLink.reset();
   connectedPort_.clear();
   ReplyTimer->stop();
+  downloading_ = false;
+  undo_.reset();
+  ActionUndoDelete->setEnabled(false);
   SetStatus(msg::Ready[Config.Lang]);
   StatusPanel1->clear();
+  SetChanged(false);
 }
 
 void TMainForm::ActionMatNamesExecute() {

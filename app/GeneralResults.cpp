@@ -3,16 +3,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <string>
 
 #include "app/General.h"
 #include "archive/CommentText.h"
 #include "archive/GridFit.h"
 #include "archive/GridText.h"
+#include "base/Utf.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
 #include "ui/StringGridView.h"
@@ -37,6 +42,7 @@ void TMainForm::ConnectCommands() {
   connect(ActionMatNames, &QAction::triggered, this, [this] { ActionMatNamesExecute(); });
   connect(ActionMatCoeffs, &QAction::triggered, this, [this] { ActionMatCoeffsExecute(); });
   connect(ActionHelp, &QAction::triggered, this, [this] { ActionHelpExecute(); });
+  connect(ActionUndoDelete, &QAction::triggered, this, [this] { ActionUndoDeleteExecute(); });
   connect(TabControlTable, &QTabBar::currentChanged, this, [this] { TabControlTableChange(); });
   connect(sDevSelectBox, QOverload<int>::of(&QComboBox::activated), this, [this] { sDevSelectBoxChange(); });
   connect(BasicGrid, &QWidget::customContextMenuRequested, this,
@@ -86,17 +92,16 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     ReplyTimer->stop();
   if (CMD == otArchReadComplete) downloading_ = false;
   switch (CMD) {
-    case otDevConnect: ActionReadExecute(); break;
-    case otArchReadContinue: {
-      const TArchLoadProgress p = DeviceLink->GetArchLoadProgress();
-      ProgressBarLoad->setMaximum(p.Total);
-      ProgressBarLoad->setValue(p.Current);
+    case otDevConnect:
+      UpdateTitle();  // the meter's identity has arrived
+      ActionReadExecute();
       break;
-    }
+    case otArchReadContinue: ShowLoadProgress(); break;
     case otArchReadComplete: {
       // Removing duplicates reorders the results: no index shown before holds.
       DetachComment();
-      lastSelectRow = 0;
+      undo_.reset();
+      ActionUndoDelete->setEnabled(false);
       const TArchDupStat st = DeviceLink->RemoveDuplicates();
       std::u16string status = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ";
       if (const TTarn2Base* link = LinkBase(); link && link->DownloadCutShort())
@@ -104,8 +109,10 @@ void TMainForm::CmdComplete(TOperationType CMD) {
       SetStatus(status);
       ShowTableView();
       TabControlTableChange();
-      ShowComment(0, 0);
+      // The box shows and edits the first row of the tab on screen, highlighted.
+      SelectRow(BasicGrid->FixedRows());
       FitGridColumns(*BasicGrid);
+      UpdateTitle();
       break;
     }
     case otNamesWrite: SetStatus(msg::NamesWritten[Config.Lang]); break;
@@ -121,9 +128,41 @@ void TMainForm::CmdComplete(TOperationType CMD) {
 void TMainForm::ActionReadExecute() {
   if (!MeterSelected()) return;
   ShowProgressView();
+  undo_.reset();  // the download reorders the results
+  ActionUndoDelete->setEnabled(false);
+  loadProgress_ = {};
+  ProgressCount->show();
+  ProgressCancel->show();
+  FormResize();
   SetStatus(msg::ArchiveReading[Config.Lang]);
   ExchangeStarted(true);
   DeviceLink->ReadData();
+}
+
+void TMainForm::ShowLoadProgress() {
+  loadProgress_ = DeviceLink->GetArchLoadProgress();
+  ProgressBarLoad->setMaximum(loadProgress_.Total);
+  ProgressBarLoad->setValue(loadProgress_.Current);
+  ProgressCount->setText(QString::number(loadProgress_.Current) + ToQString(msg::CountOf[Config.Lang]) +
+                         QString::number(loadProgress_.Total));
+}
+
+// "Reading cancelled, the archive is incomplete: 120 of 500 results."
+void TMainForm::SetIncompleteStatus(const TTextPair& why) {
+  std::u16string text = why[Config.Lang];
+  text += FromAscii(std::to_string(loadProgress_.Current));
+  // Before the meter's count arrives there is no whole to name.
+  if (loadProgress_.Total > 0) text += msg::CountOf[Config.Lang] + FromAscii(std::to_string(loadProgress_.Total));
+  text += msg::ResultsWord[Config.Lang];
+  SetStatus(text);
+}
+
+// Cancel in the progress view: the download ends with what has arrived.
+void TMainForm::ProgressCancelClick() {
+  if (!downloading_ || !DeviceLink) return;
+  TTarn2Base* link = LinkBase();
+  if (!link || !link->CancelDownload()) CmdComplete(otArchReadComplete);
+  SetIncompleteStatus(msg::ReadingCancelled);
 }
 
 void TMainForm::ActionClockExecute() {
@@ -138,13 +177,45 @@ void TMainForm::ActionRemoveExecute() {
   if (!DeviceLink || top < 1 || bottom < top) return;
   StoreComment();  // before the indexes shift
   const int grad = TabControlTable->currentIndex();
-  DeviceLink->RemoveResults(grad, top - 1, bottom - top + 1, !Config.isLoadTypeFile);
+  size_t removed = 0;
+  if (TTarn2Base* link = LinkBase()) {
+    // Kept for Undo delete, until the results change otherwise.
+    undo_ = TUndoDelete{link->CutResults(grad, top - 1, bottom - top + 1), grad, top};
+    removed = undo_->removed.entries.size();
+  } else {
+    DeviceLink->RemoveResults(grad, top - 1, bottom - top + 1, !Config.isLoadTypeFile);
+  }
+  ActionUndoDelete->setEnabled(removed > 0);
   DeviceLink->UpdateResultGrid(grad, *BasicGrid);
   FitGridColumns(*BasicGrid);
   // The result the box showed may be gone: show the one now at the top row.
-  const int row = std::min(top, BasicGrid->RowCount() - 1);
-  lastSelectRow = row;
-  ShowComment(grad, row - 1);
+  SelectRow(std::min(top, BasicGrid->RowCount() - 1));
+  SetStatus(msg::ResultsDeleted[Config.Lang] + FromAscii(std::to_string(removed)));
+  if (removed > 0) SetChanged(true);
+}
+
+// Undo delete: the results of the last deletion come back in their places,
+// with their comments, and are highlighted on their tab.
+void TMainForm::ActionUndoDeleteExecute() {
+  TTarn2Base* link = LinkBase();
+  if (!undo_ || !link) return;
+  StoreComment();
+  TUndoDelete undo = std::move(*undo_);
+  undo_.reset();
+  ActionUndoDelete->setEnabled(false);
+  const int count = int(undo.removed.entries.size());
+  DetachComment();
+  if (!link->RestoreResults(std::move(undo.removed))) return;
+  if (TabControlTable->currentIndex() != undo.grad)
+    TabControlTable->setCurrentIndex(undo.grad);  // rebuilds the table
+  else
+    DeviceLink->UpdateResultGrid(undo.grad, *BasicGrid);
+  FitGridColumns(*BasicGrid);
+  BasicGrid->SetSelection({BasicGrid->FixedCols(), undo.top, BasicGrid->FixedCols(), undo.top + count - 1});
+  lastSelectRow = undo.top;
+  ShowComment(undo.grad, undo.top - 1);
+  SetStatus(msg::ResultsRestored[Config.Lang] + FromAscii(std::to_string(count)));
+  SetChanged(true);
 }
 
 void TMainForm::CopyGridRows(int first, int count) {
@@ -165,6 +236,18 @@ void TMainForm::TabControlTableChange() {
   FitGridColumns(*BasicGrid);
   ActionReport->setEnabled(grad == 0);
   ActionReportSel->setEnabled(grad == 0);
+}
+
+void TMainForm::SelectRow(int row) {
+  const int fixed = BasicGrid->FixedRows();
+  if (BasicGrid->RowCount() > fixed) {
+    row = std::clamp(row, fixed, BasicGrid->RowCount() - 1);
+    BasicGrid->SetSelection({BasicGrid->FixedCols(), row, BasicGrid->FixedCols(), row});
+  } else {
+    row = fixed;
+  }
+  lastSelectRow = row;
+  ShowComment(TabControlTable->currentIndex(), row - 1);
 }
 
 void TMainForm::BasicGridSelectCell(int /*column*/, int row) {
@@ -216,6 +299,10 @@ void TMainForm::StoreComment() {
   if (parts.size() > 1 && parts.back().isEmpty()) parts.removeLast();
   std::vector<std::u16string> lines;
   for (const QString& p : parts) lines.push_back(p.toStdU16String());
-  DeviceLink->SetComment(commentGrad_, commentIndex_, CommentFromLines(lines));
+  const std::u16string comment = CommentFromLines(lines);
+  if (comment != DeviceLink->GetComment(commentGrad_, commentIndex_)) {
+    DeviceLink->SetComment(commentGrad_, commentIndex_, comment);
+    SetChanged(true);
+  }
   CommentMemo->document()->setModified(false);
 }

@@ -120,40 +120,53 @@ void TTarn2Base::SaveToFile(const std::filesystem::path& FileName) {
   out.Commit();
 }
 
+// All or nothing: the results are appended as they are read, and taken
+// back again when the file turns out to be damaged, so a refused file leaves
+// the store and the meter identity as they were.
 bool TTarn2Base::LoadFromFile(const std::filesystem::path& FileName) {
-  fLoadCtl.cnt_at_start = int32_t(fArchive.size());
+  const size_t before = fArchive.size();
+  const TLoadCtl ctl = fLoadCtl;
+  fLoadCtl.cnt_at_start = int32_t(before);
+  const auto refuse = [&] {
+    fArchive.erase(fArchive.begin() + std::ptrdiff_t(before), fArchive.end());
+    fLoadCtl = ctl;
+    return false;
+  };
   try {
     TBlockReader in;
-    if (!in.Open(FileName)) return false;
+    if (!in.Open(FileName)) return refuse();
 
     const uint8_t* p = in.Take(TDeviceInfo::kSize);
-    if (!p) return false;
-    fDevInfo = TDeviceInfo::Decode(p);
+    if (!p) return refuse();
+    const TDeviceInfo info = TDeviceInfo::Decode(p);
 
-    if (!(p = in.Take(4))) return false;
-    const int32_t count = std::max(GetI32(p), 0);
+    // No file of ours holds a negative count: such bytes are not an archive.
+    if (!(p = in.Take(4))) return refuse();
+    const int32_t count = GetI32(p);
+    if (count < 0) return refuse();
 
     // Room only for as many entries as the rest of the file can hold.
-    fArchive.reserve(fArchive.size() + size_t(std::min<uint64_t>(uint64_t(count), in.Remaining() / kEntryHead)));
+    fArchive.reserve(before + size_t(std::min<uint64_t>(uint64_t(count), in.Remaining() / kEntryHead)));
 
     for (int32_t i = 0; i < count; ++i) {
-      if (!(p = in.Take(kEntryHead))) return false;
+      if (!(p = in.Take(kEntryHead))) return refuse();
       TArchResult r;
       r.data = TBaseResult::Decode(p);
       const int32_t len = GetI32(p + TBaseResult::kSize + 4);  // the reserved word is skipped
       if (len > 0) {
-        if (2 * uint64_t(len) > in.Remaining()) return false;
+        if (2 * uint64_t(len) > in.Remaining()) return refuse();
         r.Comment.resize(size_t(len));
-        if (!in.TakeUtf16(r.Comment.data(), size_t(len))) return false;
+        if (!in.TakeUtf16(r.Comment.data(), size_t(len))) return refuse();
       }
       fArchive.push_back(std::move(r));
     }
 
+    fDevInfo = info;
     fLoadCtl.cnt_at_end = int32_t(fArchive.size());
     fLoadCtl.last_readed = count;
     return true;
   } catch (const std::exception&) {
-    return false;  // out of memory for a file that really is that large
+    return refuse();  // out of memory for a file that really is that large
   }
 }
 

@@ -63,8 +63,13 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
 
 void TTarn2Base::RemoveResults(int32_t Grad, int32_t Start, int32_t Count, bool /*FromDevice*/) {
   // Deletion is local only; the meter's archive is never changed.
+  CutResults(Grad, Start, Count);
+}
+
+TRemovedResults TTarn2Base::CutResults(int32_t Grad, int32_t Start, int32_t Count) {
+  TRemovedResults removed;
   const size_t n = fArchive.size();
-  if (Start >= 0 && size_t(Start) >= n) return;
+  if (Start >= 0 && size_t(Start) >= n) return removed;
 
   size_t p = 0;
   for (; Start > 0 && p < n; ++p) {
@@ -77,6 +82,7 @@ void TTarn2Base::RemoveResults(int32_t Grad, int32_t Start, int32_t Count, bool 
   for (; Count > 0 && p < n; ++p) {
     if (fArchive[p].data.Grad() == Grad) {
       --Count;
+      removed.entries.emplace_back(p, std::move(fArchive[p]));
       continue;
     }
     if (w != p) fArchive[w] = std::move(fArchive[p]);
@@ -88,6 +94,29 @@ void TTarn2Base::RemoveResults(int32_t Grad, int32_t Start, int32_t Count, bool 
     fArchive.erase(tail_end, fArchive.end());
   }
   fLoadCtl.cnt_at_end = int32_t(fArchive.size());
+  return removed;
+}
+
+bool TTarn2Base::RestoreResults(TRemovedResults&& removed) {
+  auto& e = removed.entries;
+  const size_t total = fArchive.size() + e.size();
+  for (size_t i = 0; i < e.size(); ++i)
+    if (e[i].first >= total || (i > 0 && e[i].first <= e[i - 1].first)) return false;
+  // One pass from the back: each kept result moves down to its old place.
+  fArchive.resize(total);
+  size_t from = total - e.size();  // one past the last kept result
+  size_t next = e.size();          // one past the last removed result left to place
+  // Below the first removed place nothing moves (and a self-move would empty it).
+  for (size_t to = total; next > 0 && to-- > 0;) {
+    if (e[next - 1].first == to) {
+      fArchive[to] = std::move(e[--next].second);
+    } else {
+      fArchive[to] = std::move(fArchive[--from]);
+    }
+  }
+  e.clear();
+  fLoadCtl.cnt_at_end = int32_t(fArchive.size());
+  return true;
 }
 
 std::u16string TTarn2Base::GetComment(int32_t Grad, int32_t Index) {

@@ -80,6 +80,7 @@ TConfig ReadConfig(const TIniFile& ini) {
   const int32_t lang = ini.ReadInteger(kSettings, "Language", ruRU);
   c.Lang = lang == enUS ? enUS : ruRU;
   c.Dimension = ini.ReadInteger(kSettings, "Dimension", 0);
+  c.LastFolder = ini.ReadString(kSettings, "LastFolder", "");
   c.isLoadTypeFile = false;
   return c;
 }
@@ -91,6 +92,7 @@ void WriteConfig(TIniFile& ini, const TConfig& config, const TPlacement& placeme
   ini.WriteBool(kGui, "SkinEnable", config.SkinEnable);
   ini.WriteInteger(kSettings, "Language", config.Lang);
   ini.WriteInteger(kSettings, "Dimension", config.Dimension);
+  if (!config.LastFolder.empty()) ini.WriteString(kSettings, "LastFolder", config.LastFolder);
 }
 
 std::filesystem::path DataFolder(const std::filesystem::path& documents) {

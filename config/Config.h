@@ -47,13 +47,15 @@ struct TConfig {
   std::string Skin = std::string(kDefaultSkin);
   bool SkinEnable = true;
   bool isLoadTypeFile = false;
+  std::string LastFolder;  // UTF-8; where the file dialogs open, empty: not known yet
 };
 
 // Missing keys take the defaults above; a "Language" other than 0 or 1
 // reads as Russian.
 TConfig ReadConfig(const TIniFile& ini);
-// Writes the six keys in the order a first run puts them in the file. The
-// placement is the window's current one, not the one read at start-up.
+// Writes the six keys in the order a first run puts them in the file, then
+// "LastFolder" once a file was opened or saved. The placement is the
+// window's current one, not the one read at start-up.
 void WriteConfig(TIniFile& ini, const TConfig& config, const TPlacement& placement);
 
 // The per-user data folder below the documents folder, with a trailing

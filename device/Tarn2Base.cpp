@@ -306,6 +306,16 @@ void TTarn2Base::OnArchChunk(const uint8_t* b) {
   }
 }
 
+bool TTarn2Base::CancelDownload() {
+  if (fOutstanding[cmdArchStart].empty() && fOutstanding[cmdArchNext].empty()) return false;
+  for (const uint8_t type : {cmdArchStart, cmdArchNext}) {
+    fOutstanding[type].clear();
+    fRepeats[type] = 0;
+  }
+  EndDownload();
+  return true;
+}
+
 int64_t TTarn2Base::Received() const { return int64_t(fArchive.size()) - fLoadCtl.cnt_at_start; }
 
 void TTarn2Base::EndDownload() {

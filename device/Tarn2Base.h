@@ -99,6 +99,12 @@ class ITarn2 {
 
 using ITarn2Ptr = std::shared_ptr<ITarn2>;
 
+// Results taken out of the store by a deletion, each with its place in the
+// store before it, so that the deletion can be undone.
+struct TRemovedResults {
+  std::vector<std::pair<size_t, TArchResult>> entries;  // places ascending
+};
+
 class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base> {
  public:
   using TDeviceInfo = tarn2::TDeviceInfo;
@@ -162,6 +168,17 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   bool CanRepeatRequest() const;
   // Replies acted on so far: the progress of an exchange, event or not.
   uint64_t RepliesTaken() const { return fRepliesTaken; }
+
+  // RemoveResults that hands the removed results over; RestoreResults puts
+  // them back in their places, as long as the store has not changed
+  // otherwise in between (false, and nothing changes, when it cannot be).
+  TRemovedResults CutResults(int32_t Grad, int32_t Start, int32_t Count);
+  bool RestoreResults(TRemovedResults&& removed);
+
+  // Stops a running download as if the meter had ended it: what arrived is
+  // kept and otArchReadComplete follows; replies still on the way are
+  // refused. False when no download is running.
+  bool CancelDownload();
 
   // Most records one download takes: what a meter can hold. A meter that
   // sends more is cut off after the chunk that passes this.

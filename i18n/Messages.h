@@ -41,6 +41,19 @@ inline constexpr TTextPair PortBusy{u"Не удалось подключитьс
 inline constexpr TTextPair DeviceDisconnected{u"Прибор отключен", u"Device disconnected"};
 inline constexpr TTextPair DeviceNotResponding{u"Прибор не отвечает", u"Device not responding"};
 inline constexpr TTextPair LanguageChanged{u"Язык изменен - Русский", u"Language changed - English"};
+// Unsaved comments or deletions are about to go.
+inline constexpr TTextPair SaveChangesQuestion{u"Сохранить изменения?", u"Save changes?"};
+inline constexpr TTextPair ResultsDeleted{u"Удалено результатов: ", u"Results deleted: "};
+inline constexpr TTextPair ResultsRestored{u"Восстановлено результатов: ", u"Results restored: "};
+// The progress of a download: "120 из 500", and the button that stops it.
+inline constexpr TTextPair CountOf{u" из ", u" of "};
+inline constexpr TTextPair CancelReading{u"Прервать", u"Cancel"};
+// A download that ended before the meter's archive did: "... 120 из 500 результатов."
+inline constexpr TTextPair ReadingCancelled{u"Чтение прервано, архив прочитан не полностью: ",
+                                            u"Reading cancelled, the archive is incomplete: "};
+inline constexpr TTextPair DisconnectedIncomplete{u"Прибор отключен, архив прочитан не полностью: ",
+                                                  u"Device disconnected, the archive is incomplete: "};
+inline constexpr TTextPair ResultsWord{u" результатов.", u" results."};
 // The two kinds of results: the table's tabs.
 inline constexpr TTextPair KindNames[] = {{u"Влажность", u"Humidity"}, {u"Градуировка", u"Graduation"}};
 // Why a port cannot be opened, beyond "port busy".

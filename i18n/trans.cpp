@@ -13,14 +13,16 @@ std::u16string NoTranslateMessage(std::u16string_view text) {
 std::u16string TranslateText(std::u16string_view text, std::u16string_view langCode, const TTranslateSink& report) {
   if (text.empty()) return std::u16string();
   const bool toRussian = langCode == kLangCodeRu;
-  for (const TTransRow& row : TranslationTable) {
-    const std::u16string_view from = toRussian ? row.en : row.ru;
-    const std::u16string_view to = toRussian ? row.ru : row.en;
-    if (from == text) {
-      if (!to.empty()) return std::u16string(to);
-      break;
-    }
-  }
+  // The first row whose text matches decides, even when its twin is empty.
+  const auto find = [&](const auto& table) -> const TTransRow* {
+    for (const TTransRow& row : table)
+      if ((toRussian ? row.en : row.ru) == text) return &row;
+    return nullptr;
+  };
+  const TTransRow* row = find(TranslationTable);
+  if (!row) row = find(AddedTranslationRows);
+  const std::u16string_view to = row ? (toRussian ? row->ru : row->en) : std::u16string_view();
+  if (!to.empty()) return std::u16string(to);
   if (report) report(NoTranslateMessage(text));
   return std::u16string(text);
 }

@@ -132,6 +132,13 @@ inline constexpr std::array<TTransRow, kTranslationRows> TranslationTable{{
 }};
 // clang-format on
 
+// Texts of this program's own windows beyond the designed table, looked up
+// after it, so they never take the place of a designed row.
+inline constexpr std::array<TTransRow, 2> AddedTranslationRows{{
+    {u"Правка", u"Edit"},
+    {u"Отменить удаление", u"Undo delete"},
+}};
+
 // Receives the message about a text without a twin: a modal information box
 // in the program, a recorder in tests. An empty sink drops the message.
 using TTranslateSink = std::function<void(std::u16string_view message)>;

@@ -20,6 +20,18 @@ bool TQtDialogs::Question(QWidget* parent, const QString& text, bool escapeDecli
   return box.exec() != QMessageBox::No;
 }
 
+TChoice TQtDialogs::YesNoCancel(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                  parent);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return TChoice::Yes;
+    case QMessageBox::No: return TChoice::No;
+    default: return TChoice::Cancel;
+  }
+}
+
 void TQtDialogs::Error(QWidget* parent, const QString& text) { QMessageBox::critical(parent, Title(), text); }
 
 void TQtDialogs::Information(QWidget* parent, const QString& text) { QMessageBox::information(parent, Title(), text); }
@@ -71,6 +83,14 @@ bool TScriptedDialogs::Question(QWidget*, const QString& text, bool) {
   TAnswer a;
   if (!Take(false, QStringLiteral("question: ") + text, a)) return false;
   return a.kind != TAnswerKind::No;
+}
+
+TChoice TScriptedDialogs::YesNoCancel(QWidget*, const QString& text) {
+  calls_.append({TKind::Question, text, {}, {}});
+  TAnswer a;
+  // Unscripted, the box is cancelled: a test never loses data by surprise.
+  if (!Take(false, QStringLiteral("question: ") + text, a)) return TChoice::Cancel;
+  return a.kind == TAnswerKind::Yes ? TChoice::Yes : a.kind == TAnswerKind::No ? TChoice::No : TChoice::Cancel;
 }
 
 void TScriptedDialogs::Error(QWidget*, const QString& text) { calls_.append({TKind::Error, text, {}, {}}); }

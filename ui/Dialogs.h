@@ -10,9 +10,13 @@ class QWidget;
 
 namespace tarn2 {
 
+enum class TChoice { Yes, No, Cancel };
+
 class IDialogs {
  public:
   virtual ~IDialogs() = default;
+  // A question with Yes, No and Cancel; Escape and the close button cancel.
+  virtual TChoice YesNoCancel(QWidget* parent, const QString& text) = 0;
   // A Yes/No question; true unless the answer is No. Escape and the close
   // button answer No when escapeDeclines is set, else they decline nothing.
   virtual bool Question(QWidget* parent, const QString& text, bool escapeDeclines = true) = 0;
@@ -28,6 +32,7 @@ class IDialogs {
 // platform's file dialogs.
 class TQtDialogs : public IDialogs {
  public:
+  TChoice YesNoCancel(QWidget* parent, const QString& text) override;
   bool Question(QWidget* parent, const QString& text, bool escapeDeclines = true) override;
   void Error(QWidget* parent, const QString& text) override;
   void Information(QWidget* parent, const QString& text) override;
@@ -52,10 +57,11 @@ class TScriptedDialogs : public IDialogs {
   // Queued answers, used in order.
   TScriptedDialogs& Yes();
   TScriptedDialogs& No();
-  TScriptedDialogs& Closed();  // the box closed without a button: not a No
+  TScriptedDialogs& Closed();  // the box closed without a button: not a No, a Cancel
   TScriptedDialogs& File(const QString& name);
   TScriptedDialogs& Cancel();  // a file dialog cancelled
 
+  TChoice YesNoCancel(QWidget* parent, const QString& text) override;
   bool Question(QWidget* parent, const QString& text, bool escapeDeclines = true) override;
   void Error(QWidget* parent, const QString& text) override;
   void Information(QWidget* parent, const QString& text) override;

@@ -37,6 +37,7 @@ constexpr std::array<IconEntry, iconCount> kIcons = {{
     {"lang-en.svg", "smEN"},
     {"language.svg", "smLang"},
     {"app.svg", "Application"},
+    {"undo-delete.svg", "ActionUndoDelete"},
 }};
 
 }  // namespace

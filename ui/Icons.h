@@ -31,6 +31,7 @@ enum TIcon : int {
   iconLangEn,        // smEN, and smLang while English is active
   iconLanguage,      // smLang before a language is known
   iconApp,           // the windows and the task bar
+  iconUndoDelete,    // ActionUndoDelete
   iconCount
 };
 

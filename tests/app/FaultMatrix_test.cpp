@@ -90,7 +90,11 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
   if (fault.kind == TFaultKind::Silent) {
     EXPECT_EQ(w.Status(), kNotResponding);
   } else if (fault.kind == TFaultKind::Unplug) {
-    EXPECT_EQ(w.Status(), kDisconnected);
+    if (e.action && std::string(e.name) == "download")
+      EXPECT_TRUE(w.Status().startsWith(kDisconnected + QStringLiteral(", архив прочитан не полностью: ")))
+          << w.Status().toStdString();
+    else
+      EXPECT_EQ(w.Status(), kDisconnected);
     EXPECT_TRUE(WaitFor([&] { return w.sDevSelectBox()->count() == 0; }));
   } else if (!recovers) {
     EXPECT_EQ(w.Status(), kNotResponding);

@@ -91,7 +91,7 @@ TEST_F(Files, SaveAppendsTheExtensionThenSavesWithoutAsking) {
 
   // The next save writes there at once, with the box's current text.
   w.TypeComment(QStringLiteral("second"));
-  Child<QLabel>(*w.form, "StatusPanel0")->clear();
+  FormAccess::SetStatus(f(), QString());
   w.Action("ActionSave")->trigger();
   EXPECT_EQ(dialogs().Calls().size(), 1);
   EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
@@ -171,6 +171,7 @@ TEST_F(Files, UpperCaseExtensionIsRefusedAndNothingChanges) {
   const QString lower = SaveAs(dir + QStringLiteral("upper.tarn2"));
   const QString upper = dir + QStringLiteral("UPPER.TARN2");
   ASSERT_TRUE(QFile::copy(lower, upper));
+  const QByteArray upperBytes = ReadAll(upper);
   w.TypeComment(QStringLiteral("kept"));
   const QString status = w.Status();
   const auto link = FormAccess::DeviceLink(f());
@@ -186,8 +187,7 @@ TEST_F(Files, UpperCaseExtensionIsRefusedAndNothingChanges) {
   // A later save does not go to the refused file.
   dialogs().Cancel();
   w.Action("ActionSave")->trigger();
-  EXPECT_NE(ReadAll(upper), QByteArray());
-  EXPECT_EQ(ReadAll(upper), ReadAll(lower));
+  EXPECT_EQ(ReadAll(upper), upperBytes);
 }
 
 TEST_F(Files, OtherExtensionIsSavedButNotOpened) {
@@ -206,7 +206,7 @@ TEST_F(Files, OverwriteAnsweredNoWritesNothing) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("precious");
   file.close();
-  Child<QLabel>(*w.form, "StatusPanel0")->setText(QStringLiteral("before"));
+  FormAccess::SetStatus(f(), QStringLiteral("before"));
   dialogs().File(name).No();
   w.Action("ActionSaveAs")->trigger();
   EXPECT_EQ(dialogs().Questions(), QStringList{kOverwrite});
@@ -222,7 +222,7 @@ TEST_F(Files, OverwriteAnsweredNoWritesNothing) {
 
 TEST_F(Files, SaveIntoAMissingFolderShowsTheErrorAndKeepsTheStatus) {
   StartWithDownload();
-  Child<QLabel>(*w.form, "StatusPanel0")->setText(QStringLiteral("before"));
+  FormAccess::SetStatus(f(), QStringLiteral("before"));
   dialogs().File(dir + QStringLiteral("no/such/folder/x.tarn2"));
   w.Action("ActionSaveAs")->trigger();
   ASSERT_EQ(dialogs().Errors().size(), 1);
@@ -250,8 +250,12 @@ TEST_F(Files, CloseThenSaveHasNothingToSave) {
   EXPECT_EQ(dialogs().Calls().size(), calls);
 }
 
-TEST_F(Files, CorruptFileKeepsTheProgressViewAndIsNotOverwritten) {
+// A refused file changes nothing the window holds, even after a No to the
+// merge question, and is never written over by a later save.
+TEST_F(Files, CorruptFileChangesNothingAndIsNotOverwritten) {
   StartWithDownload();
+  const QString status = w.Status();
+  const auto link = FormAccess::DeviceLink(f());
   const QString bad = dir + QStringLiteral("corrupt.tarn2");
   QFile file(bad);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -259,7 +263,10 @@ TEST_F(Files, CorruptFileKeepsTheProgressViewAndIsNotOverwritten) {
   file.close();
   Open(bad, kNo);
   EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad});
-  EXPECT_TRUE(w.ResultArea()->isHidden());
+  EXPECT_FALSE(w.ResultArea()->isHidden());
+  EXPECT_EQ(w.DataRows(), 4);
+  EXPECT_EQ(w.Status(), status);
+  EXPECT_EQ(FormAccess::DeviceLink(f()), link);
   dialogs().Cancel();
   w.Action("ActionSave")->trigger();  // asks for a name rather than writing over it
   EXPECT_EQ(ReadAll(bad), QByteArray(7, '\x01'));

@@ -63,8 +63,11 @@ TTexts Snapshot(TMainForm& form) {
 // Texts of one column of the translation table.
 QStringList Column(bool english) {
   QStringList out;
-  for (const TTransRow& row : TranslationTable)
-    out << QString::fromStdU16String(std::u16string(english ? row.en : row.ru));
+  const auto add = [&](const auto& table) {
+    for (const TTransRow& row : table) out << QString::fromStdU16String(std::u16string(english ? row.en : row.ru));
+  };
+  add(TranslationTable);
+  add(AddedTranslationRows);
   return out;
 }
 

@@ -220,7 +220,6 @@ TEST_F(Results, DeletionRemovesTheSelectedRowsAndKeepsTheOthersComments) {
   Type(0, 4, QStringLiteral("keep4"));
   Type(0, 2, QStringLiteral("gone2"));  // the box shows one of the rows that go
   const QString row1 = w.Row(1), row4 = w.Row(4);
-  const QString status = w.Status();
   SelectRows(2, 3);
   w.Action("ActionRemove")->trigger();
   ASSERT_EQ(w.DataRows(), 2);
@@ -230,7 +229,7 @@ TEST_F(Results, DeletionRemovesTheSelectedRowsAndKeepsTheOthersComments) {
   EXPECT_EQ(Comment(0, 1), u"keep4");
   EXPECT_EQ(Comment(1, 0), u"grad");
   EXPECT_EQ(Box(), QStringLiteral("keep4"));  // the result now in the top row of the block
-  EXPECT_EQ(w.Status(), status);
+  EXPECT_EQ(w.Status(), QStringLiteral("Удалено результатов: 2"));
   // The box edits that result.
   EnterBox();
   QTest::keyClicks(w.CommentMemo(), QStringLiteral("!"));

@@ -192,28 +192,31 @@ TEST_F(ArchiveFile, ReservedWordsNegativeLengthsAndTrailingBytesAreIgnored) {
   EXPECT_EQ(h.link->fLoadCtl.last_readed, 3);
 }
 
-TEST_F(ArchiveFile, NonPositiveCountReadsNoEntries) {
+// A count of zero is an empty archive; a negative one is not a file of ours.
+TEST_F(ArchiveFile, ZeroCountIsEmptyNegativeCountIsRefused) {
   for (int32_t count : {0, -1, INT32_MIN}) {
+    SCOPED_TRACE(count);
     Write(Path("none.tarn2"), Image{}.Header(SomeDevice(), count).Entry(MakeResult(1, 1).data, u"x").b);
     test::LinkHolder h;
     h.link->fLoadCtl.last_readed = 99;
-    EXPECT_TRUE(h.link->LoadFromFile(Path("none.tarn2"))) << count;
-    EXPECT_TRUE(h.link->fArchive.empty()) << count;
-    EXPECT_EQ(h.link->fLoadCtl.last_readed, 0) << count;
-    EXPECT_EQ(h.link->fDevInfo, SomeDevice()) << count;
+    h.link->fDevInfo = SomeDevice(7);
+    EXPECT_EQ(h.link->LoadFromFile(Path("none.tarn2")), count == 0);
+    EXPECT_TRUE(h.link->fArchive.empty());
+    EXPECT_EQ(h.link->fLoadCtl.last_readed, count == 0 ? 0 : 99);
+    EXPECT_EQ(h.link->fDevInfo, count == 0 ? SomeDevice() : SomeDevice(7));
   }
 }
 
 // ---- Damaged files ----------------------------------------------------------
 
-// Every prefix of a good file fails and keeps what came before the cut.
-TEST_F(ArchiveFile, EveryCutKeepsTheEntriesBeforeIt) {
+// Every prefix of a good file fails and changes nothing: no entry before the
+// cut, no identity, no counts.
+TEST_F(ArchiveFile, EveryCutChangesNothing) {
   const std::vector<TArchResult> entries = {MakeResult(30, 1), MakeResult(31, 2, 1, u"тр\U0001F600"),
                                             MakeResult(32, 3, 0, u"ab")};
   Image img;
   img.Header(SomeDevice(), 3);
-  std::vector<size_t> ends;
-  for (const auto& e : entries) ends.push_back(img.Entry(e.data, e.Comment).b.size());
+  for (const auto& e : entries) img.Entry(e.data, e.Comment);
   const Bytes full = img.b;
   ASSERT_EQ(full.size(), 60u + 48 + 56 + 52);
 
@@ -231,13 +234,11 @@ TEST_F(ArchiveFile, EveryCutKeepsTheEntriesBeforeIt) {
     const bool whole = cut == full.size();
     EXPECT_EQ(h.link->LoadFromFile(Path("cut.tarn2")), whole);
 
-    size_t complete = 0;
-    while (complete < ends.size() && ends[complete] <= cut) ++complete;
     std::vector<TArchResult> want = {old};
-    want.insert(want.end(), entries.begin(), entries.begin() + std::ptrdiff_t(complete));
+    if (whole) want.insert(want.end(), entries.begin(), entries.end());
     EXPECT_EQ(h.link->fArchive, want);
-    EXPECT_EQ(h.link->fDevInfo, cut >= 56 ? SomeDevice() : before);
-    EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, 1);
+    EXPECT_EQ(h.link->fDevInfo, whole ? SomeDevice() : before);
+    EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, whole ? 1 : 0);
     EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, whole ? 4 : -7);
     EXPECT_EQ(h.link->fLoadCtl.last_readed, whole ? 3 : -9);
   }
@@ -249,15 +250,13 @@ TEST_F(ArchiveFile, ImpossibleCountsAllocateNothingLarge) {
   struct Case {
     const char* name;
     Bytes file;
-    size_t kept;
   };
   const Case cases[] = {
-      {"HugeRecordCount", Image{}.Header(SomeDevice(), INT32_MAX).Raw(Bytes(40, 0xAB)).b, 0},
-      {"HugeRecordCountAfterGoodEntries", Image{}.Header(SomeDevice(), INT32_MAX).Entry(rec, u"ok").Entry(rec, u"").b,
-       2},
-      {"HugeCommentLength", Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, INT32_MAX).Raw(Bytes(4, 0)).b, 0},
-      {"CommentLengthOverflowingTwice", Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, 0x40000000).b, 0},
-      {"CommentLongerThanRestByOne", Image{}.Header(SomeDevice(), 2).Entry(rec, u"ok").Entry(rec, u"abc", 0, 4).b, 1},
+      {"HugeRecordCount", Image{}.Header(SomeDevice(), INT32_MAX).Raw(Bytes(40, 0xAB)).b},
+      {"HugeRecordCountAfterGoodEntries", Image{}.Header(SomeDevice(), INT32_MAX).Entry(rec, u"ok").Entry(rec, u"").b},
+      {"HugeCommentLength", Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, INT32_MAX).Raw(Bytes(4, 0)).b},
+      {"CommentLengthOverflowingTwice", Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, 0x40000000).b},
+      {"CommentLongerThanRestByOne", Image{}.Header(SomeDevice(), 2).Entry(rec, u"ok").Entry(rec, u"abc", 0, 4).b},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,7 +268,7 @@ TEST_F(ArchiveFile, ImpossibleCountsAllocateNothingLarge) {
       EXPECT_FALSE(h.link->LoadFromFile(Path("huge.tarn2")));
       largest = probe.Largest();
     }
-    EXPECT_EQ(h.link->fArchive.size(), c.kept);
+    EXPECT_TRUE(h.link->fArchive.empty());
     EXPECT_LE(h.link->fArchive.capacity(), 2u);
     EXPECT_LT(largest, 64u * 1024) << "a count from the file was trusted";
   }
@@ -288,7 +287,7 @@ TEST_F(ArchiveFile, UnreadablePathFailsAndKeepsTheStore) {
     EXPECT_FALSE(h.link->LoadFromFile(Path(name)));
     EXPECT_EQ(h.link->fArchive.size(), 1u);
     EXPECT_EQ(h.link->fDevInfo, SomeDevice(7));
-    EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, 1);
+    EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, 0);
     EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, -7);
     EXPECT_EQ(h.link->fLoadCtl.last_readed, -9);
   }

@@ -203,8 +203,38 @@ TEST_P(RemoveResultsCase, RemovesTheRunOfTheKind) {
   }
 }
 
+// Undoing a deletion puts every removed result back in its place.
+TEST_P(RemoveResultsCase, CutThenRestoreGivesTheStoreBack) {
+  const RemoveCase& c = GetParam();
+  test::LinkHolder h;
+  const std::string kinds = c.kinds;
+  for (size_t i = 0; i < kinds.size(); ++i)
+    h.link->fArchive.push_back(MakeResult(uint32_t(100 - i), uint16_t(i), kinds[i] - '0', u"c", uint32_t(i)));
+  const auto before = h.link->fArchive;
+
+  TRemovedResults removed = h.link->CutResults(c.grad, c.start, c.count);
+  EXPECT_EQ(removed.entries.size(), before.size() - std::string(c.kept).size());
+  ASSERT_TRUE(h.link->RestoreResults(std::move(removed)));
+  EXPECT_EQ(h.link->fArchive, before);
+  EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, int32_t(before.size()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, RemoveResultsCase, ::testing::ValuesIn(kRemoveCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Places that no longer fit the store are refused, and nothing changes.
+TEST(Store, RestoreRefusesPlacesTheStoreCannotHave) {
+  test::LinkHolder h;
+  for (uint32_t i = 0; i < 3; ++i) h.link->fArchive.push_back(MakeResult(100 - i, uint16_t(i)));
+  const auto before = h.link->fArchive;
+  const TArchResult extra = MakeResult(5, 9);
+  for (const std::vector<size_t>& places : std::vector<std::vector<size_t>>{{4}, {1, 1}, {2, 0}}) {
+    TRemovedResults r;
+    for (size_t p : places) r.entries.emplace_back(p, extra);
+    EXPECT_FALSE(h.link->RestoreResults(std::move(r)));
+    EXPECT_EQ(h.link->fArchive, before);
+  }
+}
 
 // ---- Comments ---------------------------------------------------------------
 

@@ -131,6 +131,18 @@ TEST(Config, SkinEnableZeroAndDimensionSevenSurviveARun) {
   EXPECT_EQ(ini.ReadString("Settings", "Dimension", ""), "7");
 }
 
+// The dialogs' folder is written once known, and read back as it was.
+TEST(Config, LastFolderIsWrittenOnceKnown) {
+  TIniFile ini;
+  TConfig c = ReadConfig(ini);
+  EXPECT_EQ(c.LastFolder, "");
+  WriteConfig(ini, c, TPlacement{});
+  EXPECT_FALSE(ini.ValueExists("Settings", "LastFolder"));
+  c.LastFolder = "/home/мастер/Замеры 2026";
+  WriteConfig(ini, c, TPlacement{});
+  EXPECT_EQ(ReadConfig(TIniFile::Parse(ini.Text())).LastFolder, "/home/мастер/Замеры 2026");
+}
+
 TEST(Config, UnusableValuesFallBackToTheDefaults) {
   struct Case {
     const char* text;

@@ -185,6 +185,25 @@ TEST_F(LinkFixture, DownloadAppendsToResultsAlreadyHeld) {
   EXPECT_EQ(link->fArchive.back().Comment, u"");
 }
 
+// A cancelled download keeps what arrived, ends once, and the chunk still on
+// the way changes nothing.
+TEST_F(LinkFixture, CancelledDownloadKeepsWhatArrivedAndRefusesTheRest) {
+  EXPECT_FALSE(link->CancelDownload()) << "nothing to cancel";
+  link->ReadData();
+  Receive(ArchStartReply(1, 5, Rec(1)));
+  Receive(ChunkReply({Rec(2), Rec(3)}));
+  ASSERT_EQ(events, std::vector<TOperationType>{otArchReadContinue});
+  ASSERT_TRUE(link->CancelDownload());
+  EXPECT_EQ(events, (std::vector<TOperationType>{otArchReadContinue, otArchReadComplete}));
+  EXPECT_EQ(link->fLoadCtl.last_readed, 3);
+  const size_t writes = port.writes.size();
+  Receive(ChunkReply({Rec(4), Rec(5)}));
+  EXPECT_EQ(link->fArchive.size(), 3u);
+  EXPECT_EQ(port.writes.size(), writes) << "no further request";
+  EXPECT_EQ(events.size(), 2u);
+  EXPECT_FALSE(link->CancelDownload());
+}
+
 TEST_F(LinkFixture, NamesReadAndWrite) {
   TMatNames names;
   names.Entry(3)[0] = 'Q';

@@ -1,5 +1,6 @@
 // The archive file loader on arbitrary file contents. A file that loads must
-// save and load again to the same results.
+// save and load again to the same results; one that is refused leaves
+// nothing behind.
 #include <array>
 #include <memory>
 
@@ -36,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteBytes(file, data, size);
   test::FakeComPort::State s1, s2;
   auto link = NewLink(s1);
-  if (!link->LoadFromFile(file)) return 0;
+  if (!link->LoadFromFile(file)) {
+    FUZZ_CHECK(link->fArchive.empty());
+    return 0;
+  }
   link->SaveToFile(again);
   auto back = NewLink(s2);
   FUZZ_CHECK(back->LoadFromFile(again));

@@ -164,6 +164,21 @@ TEST(TranslateText, EveryRowGoesToEnglishAndBack) {
   EXPECT_TRUE(rec.messages.empty());
 }
 
+// The program's own rows translate both ways and take no designed text.
+TEST(TranslateText, AddedRowsGoBothWaysWithoutShadowingDesignedOnes) {
+  Recorder rec;
+  for (const TTransRow& row : AddedTranslationRows) {
+    SCOPED_TRACE(ToUtf8(row.ru));
+    for (const TTransRow& designed : TranslationTable) {
+      EXPECT_NE(designed.ru, row.ru);
+      EXPECT_NE(designed.en, row.en);
+    }
+    EXPECT_EQ(TranslateText(row.ru, kLangCodeEn, rec.Sink()), row.en);
+    EXPECT_EQ(TranslateText(row.en, kLangCodeRu, rec.Sink()), row.ru);
+  }
+  EXPECT_TRUE(rec.messages.empty());
+}
+
 TEST(TranslateText, AnEmptySinkDropsTheReport) {
   EXPECT_EQ(TranslateText(u"Неизвестно", kLangCodeEn, TTranslateSink()), u"Неизвестно");
 }

@@ -14,6 +14,7 @@ struct TMainFormTestAccess {
   static const QString& CurrentFileName(const TMainForm& f) { return f.CurrentFileName; }
   static int StatusPanel0Width(const TMainForm& f) { return f.StatusPanel0Width; }
   static QString StatusText(const TMainForm& f) { return f.StatusText(); }
+  static void SetStatus(TMainForm& f, const QString& text) { f.SetStatus(text.toStdU16String()); }
   static bool PrepareLink(TMainForm& f, tarn2::TDevVersion generation) { return f.PrepareLink(generation); }
   static void ShowTableView(TMainForm& f) { f.ShowTableView(); }
   // The user's pick in the meter list, as the list reports it.
