@@ -150,6 +150,8 @@ void TMainForm::CreateMenus() {
   smEdit = bar->addMenu(ToQString(u"Правка"));
   smEdit->setObjectName(QStringLiteral("smEdit"));
   smEdit->addAction(ActionUndoDelete);
+  smEdit->addSeparator();
+  smEdit->addActions({ActionCopyTable, ActionCopySelected, ActionRemove});
   ActionUndoDelete->setEnabled(false);
 
   smDevice = bar->addMenu(ToQString(u"Прибор"));
@@ -161,9 +163,11 @@ void TMainForm::CreateMenus() {
   smLang = smParams->addMenu(ToQString(u"Язык(Language)"));
   smLang->setObjectName(QStringLiteral("smLang"));
   smLang->setIcon(ActionIcon(iconLangRu));
-  smRU = smLang->addAction(ActionIcon(iconLangRu), ToQString(u"Русский"));
+  // The items carry no flag: a style paints an item's icon over its radio
+  // mark. The submenu's icon shows the flag of the active language.
+  smRU = smLang->addAction(ToQString(u"Русский"));
   smRU->setObjectName(QStringLiteral("smRU"));
-  smEN = smLang->addAction(ActionIcon(iconLangEn), ToQString(u"English"));
+  smEN = smLang->addAction(ToQString(u"English"));
   smEN->setObjectName(QStringLiteral("smEN"));
   // Radio items: the group draws the radio marks. A click toggles the
   // item; the language follows the English item, so a click on a checked
@@ -269,6 +273,7 @@ void TMainForm::CreateStatusBar() {
   StatusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   StatusPanel1->setFixedWidth(kStatusPanel1Width);
   StatusPanel0->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
+  StatusPanel1->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
   ProgressCount = new QLabel(MainStatusBar);
   ProgressCount->setObjectName(QStringLiteral("ProgressCount"));
   ProgressCount->setAlignment(Qt::AlignCenter);

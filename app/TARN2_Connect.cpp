@@ -14,8 +14,10 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // The application's title. It is not set as the display name as well: Qt
+  // appends a display name to every window title, which would say it twice
+  // in "TARN-2.Connect - file.tarn2" and cut the language chooser's caption.
   QApplication::setApplicationName(QStringLiteral("TARN-2.Connect"));
-  QApplication::setApplicationDisplayName(QStringLiteral("TARN-2.Connect"));
   tarn2::SetDecimalSeparator(QLocale().decimalPoint().at(0).unicode());
 
   tarn2::TQtDialogs dialogs;

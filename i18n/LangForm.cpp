@@ -1,5 +1,10 @@
 #include "i18n/LangForm.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
@@ -8,13 +13,19 @@
 namespace tarn2 {
 
 TLanguageForm::TLanguageForm(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("LanguageForm"));
   // Both languages at once: the chooser is shown before one is known and is
   // never translated. It keeps the application font (the designed Tahoma is
   // not found on every system).
   setWindowTitle(QStringLiteral("Язык/Language"));
-  setFixedSize(130, 56);
+  // Wide enough for the whole caption beside the title bar's icon and
+  // buttons, about a title height wide each; some window managers draw
+  // minimise and maximise buttons whatever the window asks, and a bold title.
+  QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+  titleFont.setBold(true);
+  const QFontMetrics title(titleFont);
+  setFixedSize(std::max(130, title.horizontalAdvance(windowTitle()) + 5 * title.height() + 32), 56);
 
   sRadioButton1 = new QRadioButton(QStringLiteral("Русский"), this);
   sRadioButton1->setObjectName(QStringLiteral("sRadioButton1"));
@@ -24,8 +35,9 @@ TLanguageForm::TLanguageForm(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(12, 6, 12, 6);
   layout->setSpacing(4);
-  layout->addWidget(sRadioButton1);
-  layout->addWidget(sRadioButton2);
+  // At their own width: a radio button takes clicks on its mark and text only.
+  layout->addWidget(sRadioButton1, 0, Qt::AlignLeft);
+  layout->addWidget(sRadioButton2, 0, Qt::AlignLeft);
 
   // clicked, not toggled: moving the focus between the buttons with the
   // keyboard must not close the window; Space or a mouse click does.

@@ -188,8 +188,11 @@ void TranslateForm(QWidget* form, const QString& langCode, const TTranslateSink&
   walk.Widget(form);
   if (!guard) return;
   if (qApp) {
-    walk.Text(QGuiApplication::applicationDisplayName(),
-              [](const QString& t) { QGuiApplication::setApplicationDisplayName(t); });
+    // Set only when it changes: a display name set is appended to every
+    // window title by Qt.
+    walk.Text(QGuiApplication::applicationDisplayName(), [](const QString& t) {
+      if (t != QGuiApplication::applicationDisplayName()) QGuiApplication::setApplicationDisplayName(t);
+    });
   }
   for (const QPointer<QObject>& o : objects) {
     if (!guard) return;

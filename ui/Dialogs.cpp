@@ -1,8 +1,13 @@
 #include "ui/Dialogs.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTreeView>
+#include <algorithm>
 
 namespace tarn2 {
 
@@ -36,13 +41,40 @@ void TQtDialogs::Error(QWidget* parent, const QString& text) { QMessageBox::crit
 
 void TQtDialogs::Information(QWidget* parent, const QString& text) { QMessageBox::information(parent, Title(), text); }
 
+namespace {
+// Qt's own file dialog, where the platform offers none, lists dates in
+// a column too narrow for them; it is widened to hold a date of the
+// user's locale. The platform's dialogs are left as they come.
+QString RunFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                      QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent, title, folder, filter);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // The program asks its own overwrite question.
+  if (mode == QFileDialog::AcceptSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    const QString sample = QLocale().toString(QDateTime(QDate(2026, 12, 31), QTime(23, 59)), QLocale::ShortFormat);
+    const int dateWidth = view->fontMetrics().horizontalAdvance(sample + QStringLiteral("MMMM"));
+    QHeaderView* header = view->header();
+    constexpr int kDateColumn = 3;
+    if (header->count() > kDateColumn && header->sectionSize(kDateColumn) < dateWidth) {
+      header->resizeSection(kDateColumn, dateWidth);
+      // Room for the widened column without a scroll bar at the start.
+      dialog.resize(std::max(dialog.width(), dialog.sizeHint().width() + dateWidth), dialog.height());
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
+}
+}  // namespace
+
 QString TQtDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
   // The dialog accepts only an existing file.
-  return QFileDialog::getOpenFileName(parent, title, folder, filter);
+  return RunFileDialog(parent, title, folder, filter, QFileDialog::AcceptOpen);
 }
 
 QString TQtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+  return RunFileDialog(parent, title, folder, filter, QFileDialog::AcceptSave);
 }
 
 TScriptedDialogs& TScriptedDialogs::Yes() {

@@ -4,8 +4,11 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "FakeMeters.h"
 #include "ui/StringGridView.h"
@@ -280,6 +283,56 @@ TEST_F(Devices, MeterGoneBeforeItIsPickedReportsThePort) {
   EXPECT_EQ(w.sDevSelectBox()->currentIndex(), -1);
   w.Action("ActionRead")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
+}
+
+// The progress view counts the results beside the bar; Cancel ends the
+// download with what arrived, and says the archive is incomplete, in the
+// window's language. The meter here stops answering half way.
+TEST(DownloadProgress, CountsAndCancelKeepsWhatArrived) {
+  for (const int lang : {0, 1}) {
+    SCOPED_TRACE(lang);
+    TMeterWindow w;
+    w.env.WriteConfig(QByteArray("[Settings]\r\nLanguage=") + QByteArray::number(lang) + "\r\n");
+    auto m = w.meters.Add("ttyACM0", 0x0805, MakeResults(10));
+    m->sim->SetRecordsPerChunk(2);
+    m->repliesLeft = 5;  // the probe, the identity, the start and two chunks
+    w.Start();
+    auto* count = Child<QLabel>(*w.form, "ProgressCount");
+    auto* cancel = Child<QToolButton>(*w.form, "ProgressCancel");
+    ASSERT_TRUE(WaitFor([&] { return m->repliesLeft == 0; }));
+    Pump(50);
+    const QString of = lang == 0 ? QStringLiteral(" из ") : QStringLiteral(" of ");
+    ASSERT_TRUE(count->isVisible());
+    ASSERT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->text(), lang == 0 ? QStringLiteral("Прервать") : QStringLiteral("Cancel"));
+    const QStringList parts = count->text().split(of);
+    ASSERT_EQ(parts.size(), 2) << count->text().toStdString();
+    const int arrived = parts[0].toInt();
+    EXPECT_EQ(parts[1], QStringLiteral("10"));
+    EXPECT_GT(arrived, 0);
+    EXPECT_LT(arrived, 10);
+    EXPECT_EQ(w.ProgressBarLoad()->value(), arrived);
+    // Nothing of the bar, the count or the button overlaps another.
+    EXPECT_LE(w.ProgressBarLoad()->geometry().right(), count->geometry().left());
+    EXPECT_LE(count->geometry().right(), cancel->geometry().left());
+    EXPECT_LE(cancel->geometry().right(), Child<QLabel>(*w.form, "StatusPanel1")->geometry().left());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(w.Status(), (lang == 0 ? QStringLiteral("Чтение прервано, архив прочитан не полностью: ")
+                                     : QStringLiteral("Reading cancelled, the archive is incomplete: ")) +
+                              QString::number(arrived) + of + QStringLiteral("10") +
+                              (lang == 0 ? QStringLiteral(" результатов.") : QStringLiteral(" results.")));
+    EXPECT_FALSE(w.ResultArea()->isHidden());
+    EXPECT_EQ(w.DataRows(), arrived);
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_FALSE(count->isVisible());
+    EXPECT_FALSE(Child<QTimer>(*w.form, "ReplyTimer")->isActive());
+    // The meter answers again: the next download brings the rest.
+    m->repliesLeft = -1;
+    w.Action("ActionRead")->trigger();
+    ASSERT_TRUE(w.WaitStatus(lang == 0 ? QStringLiteral("Архив прочитан") : QStringLiteral("Archive readed")));
+    EXPECT_EQ(w.DataRows(), 10);
+  }
 }
 
 }  // namespace

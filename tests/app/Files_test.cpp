@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -188,6 +189,99 @@ TEST_F(Files, UpperCaseExtensionIsRefusedAndNothingChanges) {
   dialogs().Cancel();
   w.Action("ActionSave")->trigger();
   EXPECT_EQ(ReadAll(upper), upperBytes);
+}
+
+// A refused file, cut short or with a negative count, changes nothing the
+// window holds: its results (even after a No to merging), its empty view,
+// its texts. A later open brings just what the good file holds.
+TEST_F(Files, RefusedFileChangesNothingTheWindowHolds) {
+  StartWithDownload();
+  const QString good = SaveAs(dir + QStringLiteral("good.tarn2"));
+  const QByteArray bytes = ReadAll(good);
+  QByteArray negative = bytes;
+  negative[56] = negative[57] = negative[58] = negative[59] = '\xFF';  // the count: -1
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } files[] = {{"cut in the last entry", bytes.left(bytes.size() - 3)}, {"negative count", negative}};
+  const struct {
+    const char* what;
+    bool shown;
+    TMerge merge;
+  } befores[] = {{"results, merged", true, kYes}, {"results, not merged", true, kNo}, {"nothing", false, kNotAsked}};
+
+  for (const auto& before : befores) {
+    for (const auto& file : files) {
+      SCOPED_TRACE(std::string(before.what) + ", " + file.what);
+      dialogs() = TScriptedDialogs();
+      if (before.shown && !FormAccess::DeviceLink(f())) Open(good);
+      if (!before.shown) w.Action("ActionCloseFile")->trigger();
+      const QString bad = dir + QStringLiteral("bad.tarn2");
+      QFile out(bad);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(file.bytes);
+      out.close();
+      const QString status = w.Status(), title = f().windowTitle(), current = FormAccess::CurrentFileName(f());
+      const auto link = FormAccess::DeviceLink(f());
+      const int rows = link ? w.DataRows() : 0;
+
+      Open(bad, before.merge);
+      EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad});
+      EXPECT_EQ(w.Status(), status);
+      EXPECT_EQ(f().windowTitle(), title);
+      EXPECT_EQ(FormAccess::CurrentFileName(f()), current);
+      EXPECT_EQ(FormAccess::DeviceLink(f()), link);
+      EXPECT_EQ(w.ResultArea()->isHidden(), !before.shown);
+      if (link) {
+        EXPECT_EQ(w.DataRows(), rows);
+      }
+      EXPECT_EQ(int(link ? link->GetResultCount() : 0), rows);
+
+      // Nothing of the refused file comes back with the next open.
+      Open(good, before.shown ? kYes : kNotAsked);
+      EXPECT_EQ(dialogs().Unused(), 0);
+      EXPECT_EQ(w.DataRows(), 4);
+      EXPECT_EQ(w.Status(), FileStat(before.shown ? 4 : 0, 4, before.shown ? 0 : 4));
+    }
+  }
+}
+
+// The file dialogs open in the folder of the last file opened or saved, in
+// this run and in the next; a folder gone by then is not offered.
+TEST_F(Files, DialogsOpenWhereTheLastFileWas) {
+  StartWithDownload();
+  const QString a = dir + QStringLiteral("объект А");
+  const QString b = dir + QStringLiteral("объект Б");
+  ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+  const auto lastFolder = [&] { return dialogs().Calls().constLast().folder; };
+
+  SaveAs(a + QStringLiteral("/one.tarn2"));
+  dialogs().Cancel();
+  w.Action("ActionOpen")->trigger();
+  EXPECT_EQ(lastFolder(), a);
+  ASSERT_TRUE(QFile::copy(a + QStringLiteral("/one.tarn2"), b + QStringLiteral("/two.tarn2")));
+  Open(b + QStringLiteral("/two.tarn2"), kNo);
+  ASSERT_TRUE(dialogs().Errors().isEmpty());
+  dialogs().Cancel();
+  w.Action("ActionSaveAs")->trigger();
+  EXPECT_EQ(lastFolder(), b);
+
+  w.form.reset();
+  EXPECT_TRUE(QString::fromUtf8(w.env.ReadConfig()).contains(QStringLiteral("LastFolder=") + b));
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "folder gone" : "folder there");
+    if (gone) {
+      ASSERT_TRUE(QDir(b).removeRecursively());
+    }
+    w.Start(false);
+    dialogs().Cancel();
+    w.Action("ActionOpen")->trigger();
+    if (gone)
+      EXPECT_NE(lastFolder(), b);
+    else
+      EXPECT_EQ(lastFolder(), b);
+    w.form.reset();
+  }
 }
 
 TEST_F(Files, OtherExtensionIsSavedButNotOpened) {

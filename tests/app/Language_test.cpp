@@ -207,6 +207,17 @@ TEST_F(LanguageMenu, MenuKeepsOneItemChecked) {
   EXPECT_TRUE(env.untranslated.isEmpty()) << Reports(env);
 }
 
+// Qt's own dialogs (file dialogs, button texts) speak the window's language.
+TEST_F(LanguageMenu, QtDialogsFollowTheWindowLanguage) {
+  const auto dateColumn = [] { return QCoreApplication::translate("QFileSystemModel", "Date Modified"); };
+  Start(0);
+  EXPECT_EQ(dateColumn(), QStringLiteral("Дата изменения"));
+  Child<QAction>(*form, "smEN")->trigger();
+  EXPECT_EQ(dateColumn(), QStringLiteral("Date Modified"));
+  Child<QAction>(*form, "smEN")->trigger();
+  EXPECT_EQ(dateColumn(), QStringLiteral("Дата изменения"));
+}
+
 // The language chosen from the menu is the one the file keeps.
 TEST_F(LanguageMenu, MenuChoiceIsWrittenAtExit) {
   Start(0);

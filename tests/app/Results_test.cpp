@@ -287,5 +287,79 @@ TEST_F(Results, BrowsingRowsRewritesNoComment) {
   EXPECT_EQ(Comment(0, 1), u"a b");
 }
 
+// After every rebuild of the table the box shows, and edits, the comment of
+// the highlighted row of the tab on screen: row 1 of that tab, whatever row
+// was highlighted before and whichever tab was shown.
+enum class TRebuild { Download, Open, Merge, CloseThenOpen };
+struct TRebuildCase {
+  const char* name;
+  TRebuild how;
+  int tab;
+};
+
+class ResultsRebuilt : public Results, public ::testing::WithParamInterface<TRebuildCase> {};
+
+TEST_P(ResultsRebuilt, BoxShowsAndEditsTheHighlightedRowOfTheShownTab) {
+  const TRebuildCase& c = GetParam();
+  const auto link = FormAccess::DeviceLink(f());
+  link->SetComment(0, 0, u"m1");
+  link->SetComment(1, 0, u"g1");
+  const QString file = w.env.documents.path() + QStringLiteral("/rebuilt.tarn2");
+  link->SaveToFile(file.toStdString());
+  w.TabControlTable()->setCurrentIndex(c.tab);
+  Click(2);  // an old highlight further down
+  ASSERT_EQ(w.BasicGrid()->Selection().Top, 2);
+
+  auto& dialogs = w.env.dialogs;
+  switch (c.how) {
+    case TRebuild::Download:
+      w.Action("ActionRead")->trigger();
+      ASSERT_TRUE(WaitFor([&] { return w.Status() == ArchiveStat(6, 6, 0); }));
+      break;
+    case TRebuild::Open:
+    case TRebuild::Merge:
+      dialogs.File(file);
+      if (c.how == TRebuild::Open)
+        dialogs.No();
+      else
+        dialogs.Yes();
+      w.Action("ActionOpen")->trigger();
+      break;
+    case TRebuild::CloseThenOpen:
+      w.Action("ActionCloseFile")->trigger();
+      dialogs.File(file);
+      w.Action("ActionOpen")->trigger();
+      break;
+  }
+  ASSERT_TRUE(dialogs.Errors().isEmpty()) << dialogs.Errors().join(u'\n').toStdString();
+  ASSERT_EQ(w.TabControlTable()->currentIndex(), c.tab);
+  ASSERT_EQ(w.DataRows(), c.tab == 0 ? 4 : 2);
+  const int top = w.BasicGrid()->FixedRows();
+  EXPECT_EQ(w.BasicGrid()->Selection().Top, top);
+  EXPECT_EQ(w.BasicGrid()->Selection().Bottom, top);
+  const std::u16string mine = c.tab == 0 ? u"m1" : u"g1";
+  const std::u16string other = c.tab == 0 ? u"g1" : u"m1";
+  EXPECT_EQ(Box(), QString::fromStdU16String(mine));
+
+  EnterBox();
+  QTest::keyClicks(w.CommentMemo(), QStringLiteral("!"));
+  LeaveBox();
+  EXPECT_EQ(Comment(c.tab, 0), mine + u"!");
+  EXPECT_EQ(Comment(1 - c.tab, 0), other);
+}
+
+const TRebuildCase kRebuildCases[] = {
+    {"download_moisture", TRebuild::Download, 0},
+    {"download_graduation", TRebuild::Download, 1},
+    {"open_moisture", TRebuild::Open, 0},
+    {"open_graduation", TRebuild::Open, 1},
+    {"merge_moisture", TRebuild::Merge, 0},
+    {"merge_graduation", TRebuild::Merge, 1},
+    {"close_open_moisture", TRebuild::CloseThenOpen, 0},
+    {"close_open_graduation", TRebuild::CloseThenOpen, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Results, ResultsRebuilt, ::testing::ValuesIn(kRebuildCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tarn2::test

@@ -3,6 +3,7 @@
 // merge question of PrepareLink.
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,8 +16,10 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <memory>
 
 #include "WindowEnv.h"
@@ -374,6 +377,98 @@ TEST(ShellStatusBar, Panel0At801) {
   ASSERT_EQ(Child<QStatusBar>(form, "MainStatusBar")->width(), 801);
   EXPECT_EQ(FormAccess::StatusPanel0Width(form), 400);
   EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->geometry().x(), 401);
+}
+
+// Hints are tool tips: a hovered command, or a status tip from anywhere in
+// the window, never paints over the panels.
+TEST(ShellStatusBar, HintsLeaveThePanelsAlone) {
+  TWindowEnv env;
+  TMainForm form(env.Env());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  FormAccess::SetStatus(form, QStringLiteral("Готов."));
+  auto* bar = Child<QStatusBar>(form, "MainStatusBar");
+  auto* panel0 = Child<QLabel>(form, "StatusPanel0");
+  for (QAction* a : form.findChildren<QAction*>()) {
+    if (a->objectName().isEmpty()) continue;
+    SCOPED_TRACE(a->objectName().toStdString());
+    EXPECT_TRUE(a->statusTip().isEmpty());
+    if (!a->text().isEmpty()) {
+      EXPECT_FALSE(a->toolTip().isEmpty());
+    }
+    a->hover();
+    a->showStatusText(&form);
+  }
+  for (QWidget* w : {static_cast<QWidget*>(Child<QToolBar>(form, "MainToolBar")), static_cast<QWidget*>(bar),
+                     static_cast<QWidget*>(Child<QTabBar>(form, "TabControlTable"))}) {
+    QStatusTipEvent tip(QStringLiteral("a hint"));
+    QApplication::sendEvent(w, &tip);
+  }
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->currentMessage().isEmpty());
+  EXPECT_EQ(panel0->text(), QStringLiteral("Готов."));
+  EXPECT_TRUE(panel0->isVisible());
+  EXPECT_TRUE(Child<QLabel>(form, "StatusPanel1")->isVisible());
+}
+
+// Panel 0 keeps a margin from the window's edge and ends a text too long
+// for it in "...", with the whole text as its tool tip; it never reaches
+// under the progress bar.
+TEST(ShellStatusBar, LongTextIsElidedWithTheWholeTextAsToolTip) {
+  TWindowEnv env;
+  TMainForm form(env.Env());
+  form.resize(801, 600);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  auto* panel0 = Child<QLabel>(form, "StatusPanel0");
+  EXPECT_GE(panel0->contentsMargins().left(), 2);
+  EXPECT_GE(Child<QLabel>(form, "StatusPanel1")->contentsMargins().right(), 2);
+  const QString longText = QStringLiteral(
+      "Архив прочитан: 12345 повторяющихся, 23456 уникальных, 34567 новых "
+      "результатов. Архив прочитан не полностью.");
+  for (const bool table : {false, true}) {
+    SCOPED_TRACE(table ? "table" : "progress");
+    if (table) FormAccess::ShowTableView(form);
+    for (const QString& text : {QStringLiteral("Готов."), longText}) {
+      FormAccess::SetStatus(form, text);
+      EXPECT_EQ(FormAccess::StatusText(form), text);
+      const int room = panel0->contentsRect().width();
+      const bool fits = panel0->fontMetrics().horizontalAdvance(text) <= room;
+      EXPECT_EQ(fits, text != longText);
+      if (fits) {
+        EXPECT_EQ(panel0->text(), text);
+        EXPECT_TRUE(panel0->toolTip().isEmpty());
+      } else {
+        EXPECT_TRUE(panel0->text().endsWith(QStringLiteral("..."))) << panel0->text().toStdString();
+        EXPECT_TRUE(text.startsWith(panel0->text().chopped(3)));
+        EXPECT_LE(panel0->fontMetrics().horizontalAdvance(panel0->text()), room);
+        EXPECT_EQ(panel0->toolTip(), text);
+      }
+      if (!table) {
+        EXPECT_LE(panel0->geometry().right(), Child<QProgressBar>(form, "ProgressBarLoad")->geometry().left());
+      }
+    }
+  }
+  // Wider, the same text is shown whole again.
+  form.resize(1600, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(panel0->text(), longText);
+  EXPECT_TRUE(panel0->toolTip().isEmpty());
+}
+
+// The language items are radio items of one exclusive group.
+TEST(ShellMenus, LanguageItemsCarryRadioMarks) {
+  TWindowEnv env;
+  TMainForm form(env.Env());
+  QAction* ru = Child<QAction>(form, "smRU");
+  QAction* en = Child<QAction>(form, "smEN");
+  ASSERT_NE(ru->actionGroup(), nullptr);
+  EXPECT_EQ(ru->actionGroup(), en->actionGroup());
+  EXPECT_TRUE(ru->actionGroup()->isExclusive());
+  EXPECT_TRUE(ru->isCheckable() && en->isCheckable());
+  EXPECT_NE(ru->isChecked(), en->isChecked());
+  // An icon would be painted over the mark.
+  EXPECT_TRUE(ru->icon().isNull() && en->icon().isNull());
 }
 
 // --- column fitting on the window's grid --------------------------------------

@@ -4,10 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 namespace tarn2 {
@@ -156,6 +160,12 @@ TEST_F(QtDialogsTest, FileDialogsLeaveOverwritingToTheProgram) {
           EXPECT_EQ(dlg->fileMode(), c.fileMode);
           EXPECT_EQ(dlg->testOption(QFileDialog::DontConfirmOverwrite), !c.confirmsOverwrite);
           EXPECT_EQ(dlg->nameFilters(), QStringList{"TARN-2 File (*.tarn2)"});
+          EXPECT_EQ(dlg->directory().absolutePath(), "/tmp");
+          // Qt's own dialog: its date column holds a whole date of the locale.
+          auto* view = dlg->findChild<QTreeView*>("treeView");
+          ASSERT_NE(view, nullptr);
+          const QString date = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+          EXPECT_GT(view->header()->sectionSize(3), view->fontMetrics().horizontalAdvance(date));
           dlg->reject();
         });
     EXPECT_TRUE(seen);

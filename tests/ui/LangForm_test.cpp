@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,16 +34,22 @@ TEST(LangFormTest, StartsWithNothingCheckedAndRussian) {
   EXPECT_EQ(form.sRadioButton2->objectName(), QStringLiteral("sRadioButton2"));
 }
 
-TEST(LangFormTest, IsAFixedToolWindowWithOnlyACloseBox) {
+// A fixed dialog with only a close box, wide enough for its whole caption.
+TEST(LangFormTest, IsAFixedDialogWithOnlyACloseBoxAndItsWholeCaption) {
   TLanguageForm form;
   const Qt::WindowFlags flags = form.windowFlags();
-  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowContextHelpButtonHint));
-  EXPECT_EQ(form.minimumSize(), QSize(130, 56));
-  EXPECT_EQ(form.maximumSize(), QSize(130, 56));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  EXPECT_EQ(form.height(), 56);
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  EXPECT_GE(form.width(), title.horizontalAdvance(form.windowTitle()) + 3 * title.height());
+  EXPECT_GE(form.width(), 130);
 }
 
 TEST(LangFormTest, OpensCentredOnTheScreen) {
@@ -51,7 +59,7 @@ TEST(LangFormTest, OpensCentredOnTheScreen) {
   const QPoint centre = form.screen()->availableGeometry().center();
   const QPoint offset = form.frameGeometry().center() - centre;
   EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
-  EXPECT_EQ(form.size(), QSize(130, 56));
+  EXPECT_EQ(form.size(), form.minimumSize());
 }
 
 TEST(LangFormTest, ClickingAButtonAnswersAndClosesAtOnce) {
