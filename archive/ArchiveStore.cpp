@@ -57,7 +57,8 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
   TArchDupStat stat;
   stat.Duplicates = int32_t(before - fArchive.size());
   stat.Uniquie = int32_t(fArchive.size());
-  stat.New = int32_t(int64_t(fLoadCtl.last_readed) - stat.Duplicates);
+  // Never fewer than none nor more than stored, whatever the counts say.
+  stat.New = int32_t(std::clamp<int64_t>(int64_t(fLoadCtl.last_readed) - stat.Duplicates, 0, stat.Uniquie));
   return stat;
 }
 

@@ -319,8 +319,10 @@ bool TTarn2Base::CancelDownload() {
 int64_t TTarn2Base::Received() const { return int64_t(fArchive.size()) - fLoadCtl.cnt_at_start; }
 
 void TTarn2Base::EndDownload() {
-  // The statistics count what arrived, never more than the meter announced.
-  fLoadCtl.last_readed = int32_t(std::clamp<int64_t>(Received(), 0, fLoadCtl.last_readed));
+  // The statistics count what arrived: less than announced when cut short,
+  // more when a meter sends past its count. Either way the new results come
+  // out as those stored beyond what was held before.
+  fLoadCtl.last_readed = int32_t(std::clamp<int64_t>(Received(), 0, INT32_MAX));
   Deliver(otArchReadComplete);
 }
 

@@ -239,15 +239,18 @@ TEST_F(Changes, UndoEndsWhenTheResultsChangeOtherwise) {
     std::function<void()> act;
   };
   const TStep steps[] = {
-      {"download", [&] {
+      {"download",
+       [&] {
          w.Action("ActionRead")->trigger();
          ASSERT_TRUE(WaitFor([&] { return w.Status().startsWith(QStringLiteral("Архив прочитан")); }));
        }},
-      {"merge", [&] {
+      {"merge",
+       [&] {
          dialogs().File(copy).Yes();
          w.Action("ActionOpen")->trigger();
        }},
-      {"close", [&] {
+      {"close",
+       [&] {
          dialogs().No();
          w.Action("ActionCloseFile")->trigger();
        }},

@@ -34,7 +34,7 @@ std::vector<TArchResult> Numbered(std::vector<TArchResult> v) {
 }
 
 const DupCase kDupCases[] = {
-    {"EmptyStore", {}, 7, {}, {0, 0, 7}},
+    {"EmptyStore", {}, 7, {}, {0, 0, 0}},
     {"CommentedCopySurvives", Numbered({MakeResult(100, 1), MakeResult(100, 1, 0, u"abc")}), 2, {{1}}, {1, 1, 1}},
     {"CommentedCopySurvivesWhenFirst",
      Numbered({MakeResult(100, 1, 0, u"abc"), MakeResult(100, 1)}),
@@ -67,8 +67,10 @@ const DupCase kDupCases[] = {
      {{1, 4}, {2}, {3}},
      {2, 3, 3}},
     {"KindDoesNotMatterForIdentity", Numbered({MakeResult(5, 5, 0), MakeResult(5, 5, 1, u"g")}), 1, {{1}}, {1, 1, 0}},
-    // New counts against the most recent load only, even when that is short.
-    {"NewMayGoNegative", Numbered({MakeResult(5, 5), MakeResult(5, 5)}), 0, {{0, 1}}, {1, 1, -1}},
+    // New counts against the most recent load only, even when that is short,
+    // but never below none: "-1 new results" is no count.
+    {"NewNeverNegative", Numbered({MakeResult(5, 5), MakeResult(5, 5)}), 0, {{0, 1}}, {1, 1, 0}},
+    {"NewNeverBeyondStored", Numbered({MakeResult(5, 5), MakeResult(6, 5)}), 9, {{1}, {0}}, {0, 2, 2}},
 };
 
 class RemoveDuplicatesCase : public ::testing::TestWithParam<DupCase> {};

@@ -105,9 +105,9 @@ for hostile in endless beyond random header; do
     kept=$(( $("$ctl" show "$work/hostile.tarn2" --kind 0 | wc -l) + $("$ctl" show "$work/hostile.tarn2" --kind 1 | wc -l) - 2 ))
     # What a meter holds plus the one chunk (of 1000 here) that passed it.
     [ "$kept" -le $((65535 + 1000 + 1)) ] || fail "hostile $hostile: $kept results kept"
-    if [[ "$(cat "$work/out")" =~ ([0-9]+)\ unique,\ ([0-9]+)\ new ]]; then
-      [ "${BASH_REMATCH[2]}" -le "${BASH_REMATCH[1]}" ] || fail "hostile $hostile: more new than kept: $(cat "$work/out")"
-    fi
+    [[ "$(cat "$work/out")" =~ ([0-9]+)\ unique,\ (-?[0-9]+)\ new ]] || fail "hostile $hostile: no statistics: $(cat "$work/out")"
+    [ "${BASH_REMATCH[2]}" -le "${BASH_REMATCH[1]}" ] || fail "hostile $hostile: more new than kept: $(cat "$work/out")"
+    [ "${BASH_REMATCH[2]}" -ge 0 ] || fail "hostile $hostile: fewer new than none: $(cat "$work/out")"
   fi
   echo "hostile $hostile: exit $rc after ${SECONDS}s: $(head -c 200 "$work/err")"
 done

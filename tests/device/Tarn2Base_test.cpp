@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadCase{"none", 0, {}, 0, 0xFFFF, {otArchReadComplete}, {0}, 0},
         DownloadCase{"one", 1, {}, 7, 7, {otArchReadComplete}, {1}, 1},
         DownloadCase{"five", 5, {{8, 9}, {10, 11}}, 7, 7, {otArchReadContinue, otArchReadComplete}, {3, 5}, 5},
-        // Statistics never count more new results than arrived.
+        // Statistics count what arrived, fewer or more than announced.
         DownloadCase{
             "empty chunk ends early", 5, {{8}, {}}, 7, 7, {otArchReadContinue, otArchReadComplete}, {2, 2}, 2, 2},
         DownloadCase{"start record of another index ends at once", 9, {}, 7, 8, {otArchReadComplete}, {0}, 0, 0},
@@ -151,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                      7,
                      {otArchReadContinue, otArchReadComplete},
                      {3, 3},
+                     3,
                      3}),
     [](const auto& info) {
       std::string n = info.param.name;
@@ -416,7 +417,9 @@ TEST_F(LinkFixture, AnEndlessArchiveIsCutOffAfterWhatAMeterCanHold) {
   EXPECT_EQ(link->fArchive.size(), 1 + 100 * chunks);
   EXPECT_GT(link->fArchive.size(), TTarn2Base::kMaxDownload);
   EXPECT_LE(link->fArchive.size(), TTarn2Base::kMaxDownload + 100);
-  EXPECT_EQ(link->fLoadCtl.last_readed, 3) << "never more new results than announced";
+  EXPECT_EQ(link->fLoadCtl.last_readed, int32_t(link->fArchive.size())) << "what arrived, not what was announced";
+  const TArchDupStat st = link->RemoveDuplicates();
+  EXPECT_EQ(st.New, st.Uniquie);
   link->ReadData();
   EXPECT_FALSE(link->DownloadCutShort()) << "a new download starts afresh";
 }
