@@ -30,6 +30,8 @@
 #include "i18n/TranslateForm.h"
 #include "qt/QtComPort.h"
 #include "qt/QtText.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportPreview.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
 #include "ui/StringGridView.h"
@@ -88,6 +90,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), e
 }
 
 TMainForm::~TMainForm() {
+  delete reportPreview_;  // a window of its own, outside the language walk
   if (!configWritten_) SaveConfig();
   for (QTranslator* t : translators_) QCoreApplication::removeTranslator(t);
 }
@@ -545,6 +548,7 @@ void TMainForm::SetLanguage(int32_t value) {
     for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, ToQString(msg::KindNames[i][lang]));
     ProgressCancel->setText(ToQString(msg::CancelReading[lang]));
   });
+  if (reportPreview_) reportPreview_->SetLanguage(TLang(CurLang));
   UpdateTitle();
 }
 

@@ -2,6 +2,7 @@
 // The main window: configuration, the device link it holds, the device
 // list, the result table with its comment box, and the window commands.
 #include <QMainWindow>
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QTranslator;
+namespace tarn2::report {
+class TReportDataSet;
+class TReportPreview;
+}  // namespace tarn2::report
 namespace tarn2 {
 class TStringGridView;
 class IDialogs;
@@ -138,6 +143,15 @@ class TMainForm : public QMainWindow {
   QString StatusText() const;
   void FitStatusText();  // elides panel 0 to its width
 
+  // --- printed reports
+  void ActionReportExecute();
+  void ActionReportSelExecute();
+  void RunReport(int32_t FirstLine, int32_t LinesTotal);
+  // The report's data set, as the report reads it.
+  void frxMirelDataSetFirst();
+  void frxMirelDataSetCheckEOF(bool& Eof);
+  void frxMirelDataSetGetValue(const QString& VarName, QString& Value);
+
   // --- commands
   void ActionReadExecute();
   void ActionClockExecute();
@@ -185,6 +199,8 @@ class TMainForm : public QMainWindow {
   tarn2::TSilenceWatch silenceWatch_;
   std::string connectedPort_;  // the port DeviceLink was connected to
   std::vector<QTranslator*> translators_;
+  std::unique_ptr<tarn2::report::TReportDataSet> frxMirelDataSet;  // of the report being made
+  QPointer<tarn2::report::TReportPreview> reportPreview_;          // the last one shown, while open
   int StatusPanel0Width = 0;  // half the status bar; the text may run on while no progress shows
 
   // --- controls

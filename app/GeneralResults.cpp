@@ -43,6 +43,8 @@ void TMainForm::ConnectCommands() {
   connect(ActionMatCoeffs, &QAction::triggered, this, [this] { ActionMatCoeffsExecute(); });
   connect(ActionHelp, &QAction::triggered, this, [this] { ActionHelpExecute(); });
   connect(ActionUndoDelete, &QAction::triggered, this, [this] { ActionUndoDeleteExecute(); });
+  connect(ActionReport, &QAction::triggered, this, [this] { ActionReportExecute(); });
+  connect(ActionReportSel, &QAction::triggered, this, [this] { ActionReportSelExecute(); });
   connect(TabControlTable, &QTabBar::currentChanged, this, [this] { TabControlTableChange(); });
   connect(sDevSelectBox, QOverload<int>::of(&QComboBox::activated), this, [this] { sDevSelectBoxChange(); });
   connect(BasicGrid, &QWidget::customContextMenuRequested, this,

@@ -54,6 +54,37 @@ inline constexpr TTextPair ReadingCancelled{u"Чтение прервано, а�
 inline constexpr TTextPair DisconnectedIncomplete{u"Прибор отключен, архив прочитан не полностью: ",
                                                   u"Device disconnected, the archive is incomplete: "};
 inline constexpr TTextPair ResultsWord{u" результатов.", u" results."};
+// The printed report's fixed texts.
+inline constexpr TTextPair ReportTitle{u"Измеренные значения влажности", u"Measured humidity values"};
+inline constexpr TTextPair ReportDate{u"отчет создан", u"report created on"};
+inline constexpr TTextPair ReportComment{u"Комментарий", u"Comment"};
+inline constexpr TTextPair NothingToPrint{u"Нечего печатать", u"Nothing to print"};
+inline constexpr TTextPair ReportBlockQuestion{
+    u"Сформировать отчет по выделенному блоку? (\"Нет\" - по всему архиву)",
+    u"Generate a report on the selected block? (\"No\" - for the entire archive)"};
+// The report preview's own texts.
+inline constexpr TTextPair PreviewCaption{u"Предварительный просмотр", u"Preview"};
+inline constexpr TTextPair PreviewPrint{u"Печать...", u"Print..."};
+inline constexpr TTextPair PreviewPageSetup{u"Параметры страницы...", u"Page setup..."};
+inline constexpr TTextPair PreviewExport{u"Экспорт", u"Export"};
+inline constexpr TTextPair PreviewExportFormats[] = {
+    {u"Документ PDF", u"PDF document"}, {u"Рисунки BMP", u"BMP images"},  {u"Рисунки JPEG", u"JPEG images"},
+    {u"Рисунки GIF", u"GIF images"},    {u"Страница HTML", u"HTML page"}, {u"Текстовый файл", u"Text file"}};
+inline constexpr TTextPair PreviewZoomIn{u"Увеличить", u"Zoom in"};
+inline constexpr TTextPair PreviewZoomOut{u"Уменьшить", u"Zoom out"};
+inline constexpr TTextPair PreviewWholePage{u"Страница целиком", u"Whole page"};
+inline constexpr TTextPair PreviewPageWidth{u"По ширине страницы", u"Page width"};
+inline constexpr TTextPair PreviewFirst{u"Первая страница", u"First page"};
+inline constexpr TTextPair PreviewPrior{u"Предыдущая страница", u"Previous page"};
+inline constexpr TTextPair PreviewNext{u"Следующая страница", u"Next page"};
+inline constexpr TTextPair PreviewLast{u"Последняя страница", u"Last page"};
+inline constexpr TTextPair PreviewPageOf{u" из ", u" of "};
+inline constexpr TTextPair PreviewFind{u"Найти", u"Find"};
+inline constexpr TTextPair PreviewNotFound{u"Текст не найден: ", u"Text not found: "};
+inline constexpr TTextPair PreviewClose{u"Закрыть", u"Close"};
+inline constexpr TTextPair PreviewExporting{u"Экспорт страниц...", u"Exporting pages..."};
+inline constexpr TTextPair PreviewCancel{u"Прервать", u"Cancel"};
+inline constexpr TTextPair PreviewExportFailed{u"Не удалось записать отчет: ", u"Cannot write the report: "};
 // The two kinds of results: the table's tabs.
 inline constexpr TTextPair KindNames[] = {{u"Влажность", u"Humidity"}, {u"Градуировка", u"Graduation"}};
 // Why a port cannot be opened, beyond "port busy".

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/General.h"
+#include "report/ReportPreview.h"
 
 struct TMainFormTestAccess {
   static const tarn2::TConfig& Config(const TMainForm& f) { return f.Config; }
@@ -19,6 +20,9 @@ struct TMainFormTestAccess {
   static void ShowTableView(TMainForm& f) { f.ShowTableView(); }
   // The user's pick in the meter list, as the list reports it.
   static void sDevSelectBoxChange(TMainForm& f) { f.sDevSelectBoxChange(); }
+  // The report last made, while its preview is open, and the block it took.
+  static tarn2::report::TReportPreview* ReportPreview(const TMainForm& f) { return f.reportPreview_; }
+  static std::pair<int32_t, int32_t> ReportBlock(const TMainForm& f) { return {f.ReportFirstLine, f.ReportLinesTotal}; }
 };
 
 namespace tarn2::test {

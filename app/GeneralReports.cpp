@@ -1,0 +1,73 @@
+// The printed report of the moisture results: the two commands, the data
+// set the report is made from, and its preview.
+#include <QAction>
+#include <QDateTime>
+#include <QLocale>
+#include <QStatusBar>
+#include <QTabBar>
+
+#include "app/General.h"
+#include "i18n/Messages.h"
+#include "qt/QtText.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportPreview.h"
+#include "ui/Dialogs.h"
+#include "ui/StringGridView.h"
+
+using namespace tarn2;
+
+void TMainForm::ActionReportExecute() {
+  const auto [top, bottom] = SelectedRows();
+  const int32_t whole = BasicGrid->RowCount() - 1;
+  if (top == bottom) return RunReport(1, whole);
+  if (!env_.dialogs->Question(this, ToQString(msg::ReportBlockQuestion[Config.Lang])))
+    RunReport(1, whole);
+  else
+    RunReport(top, bottom - top + 1);
+}
+
+void TMainForm::ActionReportSelExecute() {
+  const auto [top, bottom] = SelectedRows();
+  RunReport(top, bottom - top + 1);
+}
+
+void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
+  // The link's true count: its 16-bit view wraps to 0 at 65,536 merged
+  // results, which would print nothing.
+  const TTarn2Base* base = LinkBase();
+  const size_t held = base ? base->ResultCount() : DeviceLink ? DeviceLink->GetResultCount() : 0;
+  if (!DeviceLink || held == 0) {
+    SetStatus(msg::NothingToPrint[Config.Lang]);
+    return;
+  }
+  StoreComment();
+  ReportFirstLine = FirstLine;
+  ReportLinesTotal = LinesTotal;
+  // The report is made once, as the data set gives it; the preview pages
+  // keep those texts.
+  frxMirelDataSet = std::make_unique<report::TReportDataSet>(
+      *BasicGrid, DeviceLink.get(), TabControlTable->currentIndex(), Config.Lang, ReportFirstLine, ReportLinesTotal);
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale;
+  report::TPreparedReport made =
+      report::PrepareReport(*frxMirelDataSet, locale.toString(now.date(), QLocale::ShortFormat).toStdU16String(),
+                            locale.toString(now.time(), QStringLiteral("HH:mm:ss")).toStdU16String());
+  frxMirelDataSet.reset();
+  // Any earlier report is discarded.
+  delete reportPreview_;
+  reportPreview_ = new report::TReportPreview(std::move(made), *env_.dialogs, Config.Lang);
+  reportPreview_->show();
+  reportPreview_->raise();
+  reportPreview_->activateWindow();
+}
+
+void TMainForm::frxMirelDataSetFirst() {
+  if (frxMirelDataSet) frxMirelDataSet->First();
+}
+
+void TMainForm::frxMirelDataSetCheckEOF(bool& Eof) { Eof = !frxMirelDataSet || frxMirelDataSet->CheckEOF(); }
+
+void TMainForm::frxMirelDataSetGetValue(const QString& VarName, QString& Value) {
+  Value = frxMirelDataSet ? QString::fromStdU16String(frxMirelDataSet->GetValue(VarName.toStdU16String()))
+                          : QStringLiteral("Unknown field");
+}

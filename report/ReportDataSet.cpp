@@ -1,0 +1,80 @@
+#include "report/ReportDataSet.h"
+
+#include <charconv>
+#include <string>
+
+#include "base/StringGrid.h"
+#include "device/Tarn2Base.h"
+#include "i18n/Messages.h"
+
+namespace tarn2::report {
+
+namespace {
+
+bool StartsWith(std::u16string_view s, std::u16string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// The column number after a field name's prefix, read as a decimal number
+// as far as it goes; none (-1) when no digit follows.
+int ColumnOf(std::u16string_view rest) {
+  std::string digits;
+  for (char16_t c : rest) {
+    if (c < u'0' || c > u'9') break;
+    digits += char(c);
+  }
+  int n = -1;
+  if (digits.empty() || std::from_chars(digits.data(), digits.data() + digits.size(), n).ec != std::errc()) return -1;
+  return n;
+}
+
+std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+}  // namespace
+
+TReportDataSet::TReportDataSet(const IStringGrid& grid, ITarn2* link, int32_t grad, TLang lang, int32_t firstLine,
+                               int32_t linesTotal)
+    : grid_(grid), link_(link), grad_(grad), lang_(lang), firstLine_(firstLine), linesTotal_(linesTotal) {}
+
+std::u16string TReportDataSet::GetValue(std::u16string_view name) const {
+  const int64_t row = int64_t(firstLine_) + record_;
+  const auto cell = [&](int column, int64_t r) -> std::u16string {
+    // Cells the table does not have are empty.
+    if (column < 0 || column >= grid_.ColCount() || r < 0 || r >= grid_.RowCount()) return {};
+    return grid_.Cell(column, int(r));
+  };
+  if (name == u"msgReportTitle") return msg::ReportTitle[lang_];
+  if (name == u"msgReportDate") return msg::ReportDate[lang_];
+  if (StartsWith(name, u"Title")) {
+    if (name.find(u"Comment") != std::u16string_view::npos) return msg::ReportComment[lang_];
+    return cell(ColumnOf(name.substr(5)), 0);
+  }
+  if (StartsWith(name, u"Data")) {
+    if (name.find(u"Comment") != std::u16string_view::npos) {
+      if (!link_ || row < 1 || row - 1 > INT32_MAX) return {};
+      return link_->GetComment(grad_, int32_t(row - 1));
+    }
+    return cell(ColumnOf(name.substr(4)), row);
+  }
+  return u"Unknown field";
+}
+
+TPreparedReport PrepareReport(TReportDataSet& data, std::u16string_view date, std::u16string_view time) {
+  TPreparedReport r;
+  data.First();
+  r.title = data.GetValue(u"msgReportTitle");
+  r.dateLine = u"( " + data.GetValue(u"msgReportDate") + u" " + std::u16string(date) + u", " + std::u16string(time) +
+               u")";
+  for (int c = 0; c < geometry::kColumns; ++c) r.titles[size_t(c)] = data.GetValue(u"Title" + Ascii(std::to_string(c)));
+  static const std::u16string kData[geometry::kColumns] = {u"Data0", u"Data1", u"Data2", u"Data3",
+                                                           u"Data4", u"Data5", u"Data6"};
+  for (; !data.CheckEOF(); data.Next()) {
+    auto& row = r.rows.emplace_back();
+    for (int c = 0; c < geometry::kColumns; ++c) row[size_t(c)] = data.GetValue(kData[c]);
+  }
+  return r;
+}
+
+std::u16string FooterText(int page, int pages) {
+  return Ascii(std::to_string(page + 1)) + u" / " + Ascii(std::to_string(pages));
+}
+
+}  // namespace tarn2::report

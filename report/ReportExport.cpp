@@ -1,0 +1,133 @@
+#include "report/ReportExport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "base/Utf.h"
+
+namespace tarn2::report {
+
+using namespace geometry;
+
+namespace {
+
+// Display width in characters: one per code point (surrogate pairs count once).
+size_t Width(const std::u16string& s) {
+  return size_t(std::count_if(s.begin(), s.end(), [](char16_t c) { return c < 0xDC00 || c > 0xDFFF; }));
+}
+
+void Centred(std::string& out, const std::u16string& text, size_t width) {
+  const size_t w = Width(text);
+  const size_t left = w < width ? (width - w) / 2 : 0;
+  out.append(left, ' ');
+  out += ToUtf8(text);
+  out.append(w < width ? width - w - left : 0, ' ');
+}
+
+void TrimRight(std::string& line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+}
+
+std::string Escaped(const std::u16string& text) {
+  std::string out;
+  for (char c : ToUtf8(text)) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Mm(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2fmm", v);
+  return buf;
+}
+
+}  // namespace
+
+std::string ReportText(const TPreparedReport& report, const TReportLayout& layout, const TPageProgress& progress) {
+  // Each column as wide as its widest text; columns empty throughout go.
+  std::array<size_t, kColumns> widths{};
+  for (int c = 0; c < kColumns; ++c) widths[size_t(c)] = Width(report.titles[size_t(c)]);
+  for (const auto& row : report.rows)
+    for (int c = 0; c < kColumns; ++c) widths[size_t(c)] = std::max(widths[size_t(c)], Width(row[size_t(c)]));
+  size_t total = 0, shown = 0;
+  for (size_t w : widths)
+    if (w > 0) total += w, ++shown;
+  total += shown > 0 ? shown - 1 : 0;
+
+  std::string out;
+  const auto line = [&](const auto& cells) {
+    std::string l;
+    bool first = true;
+    for (int c = 0; c < kColumns; ++c) {
+      if (widths[size_t(c)] == 0) continue;
+      if (!first) l += ' ';
+      first = false;
+      Centred(l, cells[size_t(c)], widths[size_t(c)]);
+    }
+    TrimRight(l);
+    if (!l.empty()) out += l + '\n';
+  };
+  const auto centredLine = [&](const std::u16string& text) {
+    std::string l;
+    Centred(l, text, std::max(total, Width(text)));
+    TrimRight(l);
+    if (!l.empty()) out += l + '\n';
+  };
+  for (int page = 0; page < layout.PageCount(); ++page) {
+    const TPageBands p = layout.Page(page);
+    if (p.title) {
+      centredLine(report.title);
+      centredLine(report.dateLine);
+    }
+    line(report.titles);
+    for (int i = 0; i < p.records; ++i) line(report.rows[size_t(p.firstRecord + i)]);
+    centredLine(FooterText(page, layout.PageCount()));
+    if (progress && !progress(page + 1, layout.PageCount())) return {};
+  }
+  return out;
+}
+
+std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layout, const TPageProgress& progress) {
+  std::string out =
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escaped(report.title) +
+      "</title>\n<style>\n"
+      ".page{position:relative;width:210mm;height:297mm;overflow:hidden;border-bottom:1px dashed #999;"
+      "font-family:Arial,'Liberation Sans','DejaVu Sans',sans-serif}\n"
+      ".c{position:absolute;box-sizing:border-box;display:flex;align-items:center;justify-content:center;"
+      "white-space:nowrap;overflow:hidden;font-size:9pt}\n"
+      ".f{border:1px solid #000}\n.h{font-weight:bold}\n.t{font-size:14pt;font-weight:bold}\n"
+      "</style>\n</head>\n<body>\n";
+  const auto cell = [&](const TMmRect& r, const std::u16string& text, const char* classes) {
+    out += "<div class=\"c " + std::string(classes) + "\" style=\"left:" + Mm(r.x) + ";top:" + Mm(r.y) +
+           ";width:" + Mm(r.w) + ";height:" + Mm(r.h) + "\">" + Escaped(text) + "</div>\n";
+  };
+  for (int page = 0; page < layout.PageCount(); ++page) {
+    const TPageBands p = layout.Page(page);
+    out += "<div class=\"page\">\n";
+    if (p.title) {
+      cell({p.titleBand.x, p.titleBand.y, p.titleBand.w, kTitleLine}, report.title, "t");
+      cell({p.titleBand.x, p.titleBand.y + kDateLineTop, p.titleBand.w, kDateLine}, report.dateLine, "");
+    }
+    for (int c = 0; c < kColumns; ++c) cell(TReportLayout::Cell(p.header, c), report.titles[size_t(c)], "f h");
+    for (int i = 0; i < p.records; ++i) {
+      const TMmRect band = TReportLayout::DataBand(p, i);
+      for (int c = 0; c < kColumns; ++c)
+        cell(TReportLayout::Cell(band, c), report.rows[size_t(p.firstRecord + i)][size_t(c)], "f");
+    }
+    cell(p.footer, FooterText(page, layout.PageCount()), "");
+    out += "</div>\n";
+    if (progress && !progress(page + 1, layout.PageCount())) return {};
+  }
+  out += "</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace tarn2::report

@@ -1,0 +1,176 @@
+#include "report/ReportPainter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include "report/GifFile.h"
+#include "report/PdfInfo.h"
+
+namespace tarn2::report {
+
+using namespace geometry;
+
+namespace {
+
+QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+
+// The template's default font, for the date line and the footer.
+constexpr double kDefaultPoints = 10;
+// Frames as thin as a printed hairline.
+constexpr double kFrameMm = 0.2;
+
+QRectF Dots(const TMmRect& r, double dpi) {
+  const double k = dpi / 25.4;
+  return {r.x * k, r.y * k, r.w * k, r.h * k};
+}
+
+void Text(QPainter& p, const TMmRect& r, double dpi, const QString& text, bool frame) {
+  const QRectF box = Dots(r, dpi);
+  if (frame) p.drawRect(box);
+  p.save();
+  p.setClipRect(box);
+  p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+  p.restore();
+}
+
+// The page as the PDF and the images name it.
+QString PageFileName(const QString& fileName, int page) {
+  const QFileInfo info(fileName);
+  const QString suffix = info.suffix();
+  const QString base = suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
+  return base + QLatin1Char('.') + QString::number(page + 1) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+}  // namespace
+
+QFont ReportFont(double points, bool bold) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+void PaintPage(QPainter& p, const TPreparedReport& report, const TReportLayout& layout, int page, double dpi) {
+  const TPageBands bands = layout.Page(page);
+  QPen pen(Qt::black);
+  pen.setWidthF(kFrameMm * dpi / 25.4);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  if (bands.title) {
+    p.setFont(ReportFont(kTitlePoints, true));
+    Text(p, {bands.titleBand.x, bands.titleBand.y, bands.titleBand.w, kTitleLine}, dpi, Q(report.title), false);
+    p.setFont(ReportFont(kDefaultPoints, false));
+    Text(p, {bands.titleBand.x, bands.titleBand.y + kDateLineTop, bands.titleBand.w, kDateLine}, dpi,
+         Q(report.dateLine), false);
+  }
+  p.setFont(ReportFont(kCellPoints, true));
+  for (int c = 0; c < kColumns; ++c) Text(p, TReportLayout::Cell(bands.header, c), dpi, Q(report.titles[size_t(c)]), true);
+  p.setFont(ReportFont(kCellPoints, false));
+  for (int i = 0; i < bands.records; ++i) {
+    const TMmRect band = TReportLayout::DataBand(bands, i);
+    const auto& row = report.rows[size_t(bands.firstRecord + i)];
+    for (int c = 0; c < kColumns; ++c) Text(p, TReportLayout::Cell(band, c), dpi, Q(row[size_t(c)]), true);
+  }
+  p.setFont(ReportFont(kDefaultPoints, false));
+  Text(p, bands.footer, dpi, Q(FooterText(page, layout.PageCount())), false);
+}
+
+QImage RenderPage(const TPreparedReport& report, const TReportLayout& layout, int page, double dpi) {
+  const QSize size(qRound(kPageWidth * dpi / 25.4), qRound(kPageHeight * dpi / 25.4));
+  QImage image(size, QImage::Format_RGB32);
+  // Fonts take their pixel size from the image's resolution.
+  const int dotsPerMeter = qRound(dpi / 0.0254);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  PaintPage(p, report, layout, page, dpi);
+  return image;
+}
+
+bool ExportPdf(const QString& fileName, const TPreparedReport& report, const TReportLayout& layout,
+               const TPageProgress& progress, QString* why) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(600);
+    writer.setTitle(Q(report.title));
+    writer.setCreator(QStringLiteral("TARN-2.Connect"));
+    QPainter p(&writer);
+    for (int page = 0; page < layout.PageCount(); ++page) {
+      if (page > 0) writer.newPage();
+      PaintPage(p, report, layout, page, writer.resolution());
+      if (progress && !progress(page + 1, layout.PageCount())) {
+        p.end();
+        if (why) why->clear();
+        return false;
+      }
+    }
+  }
+  const std::optional<std::string> withInfo =
+      WithPdfInfo(buffer.data().toStdString(), {report.title, u"TARN-2.Connect", report.title, u"TARN-2.Connect"});
+  QSaveFile out(fileName);
+  if (!withInfo || !out.open(QIODevice::WriteOnly) ||
+      out.write(withInfo->data(), qint64(withInfo->size())) != qint64(withInfo->size()) || !out.commit()) {
+    if (why) *why = out.errorString();
+    return false;
+  }
+  return true;
+}
+
+QStringList ExportImages(const QString& fileName, const QString& format, const TPreparedReport& report,
+                         const TReportLayout& layout, const TPageProgress& progress, QString* why) {
+  QStringList written;
+  for (int page = 0; page < layout.PageCount(); ++page) {
+    const QString name = PageFileName(fileName, page);
+    const QImage image = RenderPage(report, layout, page, kImageDpi);
+    const bool ok = format == QLatin1String("gif") ? WriteGif(image, name, why)
+                                                   : image.save(name, format.toLatin1().constData(), 90);
+    if (!ok) {
+      if (why && why->isEmpty()) *why = name;
+      return {};
+    }
+    written << name;
+    if (progress && !progress(page + 1, layout.PageCount())) {
+      if (why) why->clear();
+      return {};
+    }
+  }
+  return written;
+}
+
+bool ExportText(const QString& fileName, bool html, const TPreparedReport& report, const TReportLayout& layout,
+                const TPageProgress& progress, QString* why) {
+  bool stopped = false;
+  const TPageProgress watch = [&](int done, int pages) {
+    stopped = progress && !progress(done, pages);
+    return !stopped;
+  };
+  const std::string text = html ? ReportHtml(report, layout, watch) : ReportText(report, layout, watch);
+  if (stopped) {
+    if (why) why->clear();
+    return false;
+  }
+  QSaveFile out(fileName);
+  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+      !out.commit()) {
+    if (why) *why = out.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarn2::report

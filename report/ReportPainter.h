@@ -1,0 +1,46 @@
+#pragma once
+// One painting of a report page for every device: the preview, the
+// printer, PDF and images. Lengths are the layout's millimetres, turned
+// into the device's dots by its resolution.
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include "report/ReportDataSet.h"
+#include "report/ReportExport.h"
+#include "report/ReportLayout.h"
+
+class QPainter;
+
+namespace tarn2::report {
+
+// Arial where installed, else a sans of the same metrics.
+QFont ReportFont(double points, bool bold);
+
+// Paints a page on a painter whose device has dpi dots per inch; the
+// device's own font resolution must be the same.
+void PaintPage(QPainter& painter, const TPreparedReport& report, const TReportLayout& layout, int page, double dpi);
+
+// A page as an image at dpi, white behind.
+QImage RenderPage(const TPreparedReport& report, const TReportLayout& layout, int page, double dpi);
+
+// The report as an A4 PDF with vector text and embedded fonts, its author
+// "TARN-2.Connect". False with why when it could not be written or was
+// stopped (why then empty).
+bool ExportPdf(const QString& fileName, const TPreparedReport& report, const TReportLayout& layout,
+               const TPageProgress& progress, QString* why);
+
+// One image per page: "name.bmp" becomes name.1.bmp, name.2.bmp, ... The
+// format is "bmp", "jpeg" or "gif". The files written, or none on failure.
+QStringList ExportImages(const QString& fileName, const QString& format, const TPreparedReport& report,
+                         const TReportLayout& layout, const TPageProgress& progress, QString* why);
+
+// Text and HTML, written as UTF-8.
+bool ExportText(const QString& fileName, bool html, const TPreparedReport& report, const TReportLayout& layout,
+                const TPageProgress& progress, QString* why);
+
+// The images' resolution: sharp enough to read, small enough to keep.
+inline constexpr double kImageDpi = 150;
+
+}  // namespace tarn2::report

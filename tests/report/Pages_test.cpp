@@ -1,0 +1,99 @@
+// The painted report: PDF as other programs read it, and page images.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "base/Utf.h"
+#include "report/ReportPainter.h"
+
+namespace tarn2::report {
+namespace {
+
+TPreparedReport Made(int rows) {
+  TPreparedReport r;
+  r.title = u"Измеренные значения влажности";
+  r.dateLine = u"( отчет создан 13.12.2026, 10:15:00)";
+  r.titles = {u"Дата", u"Время", u"№", u"Материал", u"Влажность, %", u"Датчик", u"Измерений"};
+  for (int i = 0; i < rows; ++i)
+    r.rows.push_back({u"13.12.2026", u"10:15", FromAscii(std::to_string(1000 + i)), u"Сосна",
+                      FromAscii(std::to_string(i) + ".5"), u"Зондовый", u"3"});
+  return r;
+}
+
+QString Output(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+  const TPreparedReport r = Made(60);
+  const TReportLayout layout(60);
+  QString why;
+  ASSERT_TRUE(ExportPdf(pdf, r, layout, {}, &why)) << why.toStdString();
+  const QString info = Output(QStringLiteral("pdfinfo"), {pdf});
+  const auto field = [&](const char* name) {
+    const QRegularExpressionMatch m = QRegularExpression(QLatin1String("(?m)^") + QLatin1String(name) +
+                                                         QLatin1String(":\\s+(.*)$"))
+                                          .match(info);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+  };
+  EXPECT_EQ(field("Pages"), QStringLiteral("2")) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+  EXPECT_EQ(field("Author"), QStringLiteral("TARN-2.Connect"));
+  const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  for (const QString& expected :
+       {QStringLiteral("Измеренные значения влажности"), QStringLiteral("( отчет создан 13.12.2026, 10:15:00)"),
+        QStringLiteral("Влажность, %")})
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+  // The footers; text extraction may drop the blanks around the slash.
+  QString compact = text;
+  compact.remove(u' ');
+  EXPECT_TRUE(compact.contains(QStringLiteral("1/2")) && compact.contains(QStringLiteral("2/2")));
+  // Every record's cells, in order, one line each.
+  int at = 0;
+  for (const auto& row : r.rows) {
+    const QString number = QString::fromStdU16String(row[2]);
+    const int found = text.indexOf(number, at);
+    ASSERT_GE(found, 0) << number.toStdString();
+    const QString line = text.mid(found, text.indexOf(u'\n', found) - found);
+    EXPECT_TRUE(line.contains(QString::fromStdU16String(row[4])) && line.contains(QStringLiteral("Зондовый")))
+        << line.toStdString();
+    at = found;
+  }
+  // A stopped export writes nothing.
+  const QString stopped = dir.filePath(QStringLiteral("stopped.pdf"));
+  EXPECT_FALSE(ExportPdf(stopped, r, layout, [](int, int) { return false; }, &why));
+  EXPECT_TRUE(why.isEmpty());
+  EXPECT_FALSE(QFile::exists(stopped));
+}
+
+TEST(ReportImages, OneFilePerPageOfA4Proportions) {
+  QTemporaryDir dir;
+  const TPreparedReport r = Made(60);
+  const TReportLayout layout(60);
+  for (const QString format : {QStringLiteral("bmp"), QStringLiteral("jpeg"), QStringLiteral("gif")}) {
+    SCOPED_TRACE(format.toStdString());
+    QString why;
+    const QStringList files = ExportImages(dir.filePath(QStringLiteral("page.") + format), format, r, layout, {}, &why);
+    ASSERT_EQ(files, (QStringList{dir.filePath(QStringLiteral("page.1.") + format),
+                                  dir.filePath(QStringLiteral("page.2.") + format)}))
+        << why.toStdString();
+    for (const QString& f : files) {
+      const QImage image(f);
+      ASSERT_FALSE(image.isNull()) << f.toStdString();
+      EXPECT_NEAR(double(image.height()) / image.width(), 297.0 / 210.0, 0.01);
+      // Black frames and text on white.
+      EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarn2::report

@@ -1,0 +1,215 @@
+// The report's pages, its data set and its text forms.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../archive/ResultMaker.h"
+#include "archive/MemoryGrid.h"
+#include "base/Utf.h"
+#include "report/PdfInfo.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportExport.h"
+#include "report/ReportLayout.h"
+
+namespace tarn2::report {
+namespace {
+
+// ---- Page geometry -------------------------------------------------------------
+
+TEST(ReportLayout, BandsAndColumnsStandWhereThePageHasThem) {
+  const TReportLayout layout(200);
+  const TPageBands first = layout.Page(0);
+  EXPECT_TRUE(first.title);
+  EXPECT_EQ(first.titleBand, (TMmRect{10, 10, 195, 19}));
+  EXPECT_EQ(first.header, (TMmRect{10, 29, 195, 15}));  // the 13-high band grows to its 15-high cells
+  EXPECT_DOUBLE_EQ(first.dataTop, 44);
+  EXPECT_EQ(first.footer, (TMmRect{10, 281, 195, 6}));
+  const TPageBands later = layout.Page(1);
+  EXPECT_FALSE(later.title);
+  EXPECT_EQ(later.header, (TMmRect{10, 10, 195, 15}));
+  EXPECT_EQ(TReportLayout::DataBand(later, 2), (TMmRect{10, 35, 195, 5}));
+  // Column edges: 20, 14, 9, 55, 40, 27, 30 from the left margin.
+  const double edges[] = {10, 30, 44, 53, 108, 148, 175, 205};
+  for (int c = 0; c < geometry::kColumns; ++c) {
+    const TMmRect cell = TReportLayout::Cell(later.header, c);
+    EXPECT_DOUBLE_EQ(cell.x, edges[c]) << c;
+    EXPECT_DOUBLE_EQ(cell.Right(), edges[c + 1]) << c;
+  }
+  // The last data band of a full page ends above the footer.
+  EXPECT_LE(TReportLayout::DataBand(first, first.records - 1).Bottom(), first.footer.y);
+  EXPECT_GT(TReportLayout::DataBand(first, first.records).Bottom(), first.footer.y);
+}
+
+struct TPagesCase {
+  int64_t records;
+  int pages;
+  int lastPageRecords;
+};
+
+TEST(ReportLayout, PageCountsAndRecordsPerPage) {
+  EXPECT_EQ(TReportLayout::RecordsOnFirstPage(), 47);  // (281 - 44) / 5
+  EXPECT_EQ(TReportLayout::RecordsOnLaterPages(), 51);  // (281 - 25) / 5
+  const TPagesCase cases[] = {{-3, 1, 0}, {0, 1, 0},     {1, 1, 1},       {47, 1, 47},
+                              {48, 2, 1}, {98, 2, 51},   {99, 3, 1},      {65535, 1286, 65535 - 47 - 51 * 1284}};
+  for (const TPagesCase& c : cases) {
+    SCOPED_TRACE(c.records);
+    const TReportLayout layout(c.records);
+    ASSERT_EQ(layout.PageCount(), c.pages);
+    EXPECT_EQ(layout.Page(c.pages - 1).records, c.lastPageRecords);
+    int64_t total = 0;
+    for (int p = 0; p < layout.PageCount(); ++p) {
+      EXPECT_EQ(layout.Page(p).firstRecord, total);
+      total += layout.Page(p).records;
+    }
+    EXPECT_EQ(total, std::max<int64_t>(c.records, 0));
+    if (c.records > 0) {
+      EXPECT_EQ(layout.PageOfRecord(c.records - 1), c.pages - 1);
+    }
+  }
+  EXPECT_EQ(FooterText(0, 1), u"1 / 1");
+  EXPECT_EQ(FooterText(1285, 1286), u"1286 / 1286");
+}
+
+// ---- The data set ----------------------------------------------------------------
+
+// A table of a header and three rows, "r<row>c<col>" in each cell.
+TMemoryGrid Table(int rows = 4) {
+  TMemoryGrid grid(7, rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < 7; ++c) grid.SetCell(c, r, FromAscii("r" + std::to_string(r) + "c" + std::to_string(c)));
+  return grid;
+}
+
+struct TFieldCase {
+  const char16_t* name;
+  const char16_t* value;
+};
+
+TEST(ReportDataSet, FieldsByName) {
+  TMemoryGrid grid = Table();
+  test::LinkHolder h;
+  for (uint32_t i = 0; i < 3; ++i) h.link->fArchive.push_back(test::MakeResult(100 - i, uint16_t(i), 0, u"note"));
+  h.link->SetComment(0, 1, u"second");
+  TReportDataSet data(grid, h.link.get(), 0, enUS, 2, 2);
+  data.First();
+  const TFieldCase cases[] = {
+      {u"msgReportTitle", u"Measured humidity values"},
+      {u"msgReportDate", u"report created on"},
+      {u"Title0", u"r0c0"},
+      {u"Title6", u"r0c6"},
+      {u"Title7", u""},  // beyond the table's columns
+      {u"Title11", u""},
+      {u"TitleComment", u"Comment"},
+      {u"xTitleCommentx", u"Unknown field"},
+      {u"Data3", u"r2c3"},
+      {u"Data12", u""},
+      {u"DataComment", u"second"},  // row 2 shows the second result
+      {u"Data", u""},
+      {u"msgReportTitle ", u"Unknown field"},
+      {u"", u"Unknown field"},
+      {u"data0", u"Unknown field"},
+  };
+  for (const TFieldCase& c : cases) EXPECT_EQ(data.GetValue(c.name), c.value) << ToUtf8(c.name);
+  EXPECT_EQ(TReportDataSet(grid, nullptr, 0, ruRU, 1, 1).GetValue(u"msgReportTitle"), u"Измеренные значения влажности");
+}
+
+// The data set yields exactly the block's rows, and a report made of it
+// holds them in order under the texts of its language.
+TEST(ReportDataSet, PreparedReportHoldsTheBlock) {
+  TMemoryGrid grid = Table(6);
+  TReportDataSet data(grid, nullptr, 0, ruRU, 2, 3);
+  data.Next();  // the engine starts again at First
+  const TPreparedReport r = PrepareReport(data, u"13.12.2026", u"10:15:00");
+  EXPECT_EQ(r.title, u"Измеренные значения влажности");
+  EXPECT_EQ(r.dateLine, u"( отчет создан 13.12.2026, 10:15:00)");
+  EXPECT_EQ(r.titles[3], u"r0c3");
+  ASSERT_EQ(r.rows.size(), 3u);
+  EXPECT_EQ(r.rows[0][0], u"r2c0");
+  EXPECT_EQ(r.rows[2][6], u"r4c6");
+  EXPECT_TRUE(data.CheckEOF());
+  TReportDataSet none(grid, nullptr, 0, enUS, 1, 0);
+  EXPECT_TRUE(PrepareReport(none, u"d", u"t").rows.empty());
+}
+
+// ---- Text and HTML -----------------------------------------------------------------
+
+TPreparedReport Prepared(int rows) {
+  TPreparedReport r;
+  r.title = u"Measured humidity values";
+  r.dateLine = u"( report created on 13.12.2026, 10:15:00)";
+  r.titles = {u"Date", u"Time", u"№", u"Material", u"Humidity, %", u"Sensor", u"Count"};
+  for (int i = 0; i < rows; ++i)
+    r.rows.push_back({u"13.12.2026", u"10:0" + FromAscii(std::to_string(i % 10)), FromAscii(std::to_string(i)), u"",
+                      u"12.5", u"Зондовый", u"3"});
+  return r;
+}
+
+TEST(ReportText, EveryPageWithoutFramesEmptyLinesOrEmptyColumns) {
+  TPreparedReport r = Prepared(60);
+  r.titles[3].clear();  // the material column is empty throughout
+  const TReportLayout layout(60);
+  const std::string text = ReportText(r, layout);
+  std::vector<std::string> lines;
+  for (size_t at = 0, next; at < text.size(); at = next + 1) {
+    next = text.find('\n', at);
+    lines.push_back(text.substr(at, next - at));
+  }
+  // Title, date, header, 47 rows, footer; header, 13 rows, footer.
+  ASSERT_EQ(lines.size(), 3u + 47 + 1 + 1 + 13 + 1);
+  EXPECT_NE(lines[0].find("Measured humidity values"), std::string::npos);
+  EXPECT_NE(lines[1].find("( report created on 13.12.2026, 10:15:00)"), std::string::npos);
+  // Each column as wide as its widest text, the texts centred.
+  EXPECT_EQ(lines[2], "   Date    Time  №  Humidity, %  Sensor  Count");
+  EXPECT_EQ(lines[3], "13.12.2026 10:00 0     12.5     Зондовый   3");
+  EXPECT_NE(lines[50].find("1 / 2"), std::string::npos);
+  EXPECT_EQ(lines[51], lines[2]);
+  EXPECT_NE(lines.back().find("2 / 2"), std::string::npos);
+  for (const std::string& l : lines) {
+    EXPECT_FALSE(l.empty());
+    EXPECT_EQ(l.find('|'), std::string::npos);
+    EXPECT_NE(l.back(), ' ');
+  }
+  // Stopped after the first page: nothing.
+  EXPECT_TRUE(ReportText(r, layout, [](int done, int) { return done < 1; }).empty());
+}
+
+TEST(ReportHtml, OneFixedWidthPagePerReportPageWithEscapedTexts) {
+  TPreparedReport r = Prepared(50);
+  r.rows[0][3] = u"Дуб <\"сухой\"> & Co";
+  const std::string html = ReportHtml(r, TReportLayout(50));
+  size_t pages = 0;
+  for (size_t at = 0; (at = html.find("class=\"page\"", at)) != std::string::npos; ++at) ++pages;
+  EXPECT_EQ(pages, 2u);
+  EXPECT_NE(html.find("Дуб &lt;&quot;сухой&quot;&gt; &amp; Co"), std::string::npos);
+  EXPECT_NE(html.find("width:210mm"), std::string::npos);
+  EXPECT_EQ(html.find("background"), std::string::npos);
+  EXPECT_NE(html.find(">1 / 2<"), std::string::npos);
+  EXPECT_NE(html.find(">2 / 2<"), std::string::npos);
+}
+
+// ---- PDF information -------------------------------------------------------------
+
+TEST(PdfInfo, AnIncrementalUpdateSetsTheAuthorAndKeepsThePages) {
+  const std::string pdf =
+      "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\nxref\n0 3\n0000000000 65535 f \n"
+      "trailer\n<<\n/Size 5\n/Info 4 0 R\n/Root 1 0 R\n>>\nstartxref\n52\n%%EOF\n";
+  const auto out = WithPdfInfo(pdf, {u"Отчет", u"TARN-2.Connect", u"S", u"TARN-2.Connect"});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->substr(0, pdf.size()), pdf);
+  const std::string tail = out->substr(pdf.size());
+  EXPECT_NE(tail.find("5 0 obj"), std::string::npos);
+  EXPECT_NE(tail.find("/Author <FEFF005400410052004E002D0032002E0043006F006E006E006500630074>"), std::string::npos);
+  EXPECT_NE(tail.find("/Title <FEFF041E0442044704350442>"), std::string::npos);
+  EXPECT_NE(tail.find("/Size 6\n/Root 1 0 R\n/Info 5 0 R\n/Prev 52"), std::string::npos);
+  // The new cross-reference entry points at the new object.
+  const size_t object = out->find("5 0 obj");
+  char entry[32];
+  std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", object);
+  EXPECT_NE(tail.find(std::string("xref\n5 1\n") + entry), std::string::npos);
+  const size_t xref = out->rfind("xref\n5 1");
+  EXPECT_NE(tail.find("startxref\n" + std::to_string(xref) + "\n%%EOF"), std::string::npos);
+  EXPECT_FALSE(WithPdfInfo("not a pdf", {}));
+}
+
+}  // namespace
+}  // namespace tarn2::report
