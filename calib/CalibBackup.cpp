@@ -162,9 +162,12 @@ std::vector<TBackupEntry> ListBackups(const std::filesystem::path& dataFolder) {
     }
     list.push_back(std::move(e));
   }
+  // Backups of one second follow the order they were written in.
   const auto key = [](const TBackupEntry& e) {
     const TDateTime& t = e.Backup.Taken;
-    return std::make_tuple(e.Error.empty(), t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, CopyNumber(e.File),
+    std::error_code ignored;
+    return std::make_tuple(e.Error.empty(), t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second,
+                           std::filesystem::last_write_time(e.File, ignored), CopyNumber(e.File),
                            e.File.filename().string());
   };
   std::sort(list.begin(), list.end(), [&](const TBackupEntry& a, const TBackupEntry& b) { return key(a) > key(b); });
