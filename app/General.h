@@ -30,6 +30,7 @@ class QToolBar;
 class QToolButton;
 class QTranslator;
 namespace tarn2 {
+class TCalibrationEditors;
 class TStringGridView;
 class IDialogs;
 struct TTextPair;
@@ -95,6 +96,9 @@ class TMainForm : public QMainWindow {
 
   // --- language menu
   void ActionLangSelectExecute();
+
+  // --- the calibration editors (GeneralEditors.cpp)
+  void CreateEditors();
 
   // --- device list
   void ScanDevices();
@@ -226,8 +230,9 @@ class TMainForm : public QMainWindow {
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QProgressBar* ProgressBarLoad = nullptr;
-  QLabel* ProgressCount = nullptr;        // "120 из 500" beside the bar
-  QToolButton* ProgressCancel = nullptr;  // stops a download, keeping what arrived
-  QTimer* ReplyTimer = nullptr;           // ticks of silence during an exchange (silenceWatch_)
-  TDeviceDiscovery* Discovery = nullptr;  // follows the plugged meters; holds DevChangeTimer
+  QLabel* ProgressCount = nullptr;                // "120 из 500" beside the bar
+  QToolButton* ProgressCancel = nullptr;          // stops a download, keeping what arrived
+  QTimer* ReplyTimer = nullptr;                   // ticks of silence during an exchange (silenceWatch_)
+  TDeviceDiscovery* Discovery = nullptr;          // follows the plugged meters; holds DevChangeTimer
+  tarn2::TCalibrationEditors* Editors = nullptr;  // the coefficient and names editors
 };

@@ -100,7 +100,8 @@ void WriteNames(const TCliOptions& o, TMeterSession& s, TMemoryGrid& grid) {
   Report(o, NamesDifferenceLines(DifferentNames(sent, link.fMatNames), sent, link.fMatNames, o.lang), backup);
 }
 
-void WriteCoeffs(const TCliOptions& o, TMeterSession& s, const TMatCoeffs& values, const std::filesystem::path& backup) {
+void WriteCoeffs(const TCliOptions& o, TMeterSession& s, const TMatCoeffs& values,
+                 const std::filesystem::path& backup) {
   TTarn2Base& link = s.Link();
   link.fMatCoeffs = values;
   s.Run(&ITarn2::WriteMatCoeffs, otCoeffsWrite);
@@ -139,8 +140,7 @@ void RunNames(const TCliOptions& o) {
     s.Run([&] { s.Link().ApplyNamesGrid(grid); }, otNamesWrite);
     const TMatNames sent = s.Link().fMatNames;
     s.Run(&ITarn2::ReadMatNames, otNamesRead);
-    Report(o, NamesDifferenceLines(DifferentNames(sent, s.Link().fMatNames), sent, s.Link().fMatNames, o.lang),
-           backup);
+    Report(o, NamesDifferenceLines(DifferentNames(sent, s.Link().fMatNames), sent, s.Link().fMatNames, o.lang), backup);
   } else {
     s.Link().UpdateNamesGrid(grid);
     Print(grid.Dump());
