@@ -136,8 +136,6 @@ inline constexpr TTextPair BackupKeptIn{u"Прежние значения сох
                                         u"The former values are kept in the backup: "};
 inline constexpr TTextPair BackupFailed{u"Не удалось сохранить копию прежних значений, в прибор ничего не записано.",
                                         u"The former values could not be backed up; nothing was written to the meter."};
-inline constexpr TTextPair WriteUnchecked{u"Запись не проверена: прибор не ответил на чтение.",
-                                          u"The write was not checked: the meter did not answer the read."};
 // Clear with the built-in factory table: "... для 62 из 180 блоков ...".
 inline constexpr TTextPair FactoryKnown{u"Заводские значения известны программе для ",
                                         u"Factory values are known to the program for "};
