@@ -26,6 +26,7 @@
 #include "archive/GridFit.h"
 #include "base/Errors.h"
 #include "config/IniFile.h"
+#include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
 #include "i18n/TranslateForm.h"
 #include "qt/QtComPort.h"
@@ -87,6 +88,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), e
 
   LoadConfig();
   ShowProgressView();
+  CreateEditors();
 }
 
 TMainForm::~TMainForm() {
@@ -557,6 +559,7 @@ void TMainForm::ActionLangSelectExecute() {
   smRU->setChecked(!smEN->isChecked());
   if (DeviceLink) DeviceLink->SetLang(Config.Lang);
   SetLanguage(Config.Lang);
+  Editors->SetLanguage(Config.Lang);
   LoadLanguageFiles();
   SetStatus(msg::LanguageChanged[Config.Lang]);
 }

@@ -35,6 +35,7 @@ class TReportDataSet;
 class TReportPreview;
 }  // namespace tarn2::report
 namespace tarn2 {
+class TCalibrationEditors;
 class TStringGridView;
 class IDialogs;
 struct TTextPair;
@@ -100,6 +101,9 @@ class TMainForm : public QMainWindow {
 
   // --- language menu
   void ActionLangSelectExecute();
+
+  // --- the calibration editors (GeneralEditors.cpp)
+  void CreateEditors();
 
   // --- device list
   void ScanDevices();
@@ -242,8 +246,9 @@ class TMainForm : public QMainWindow {
   QLabel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;
   QProgressBar* ProgressBarLoad = nullptr;
-  QLabel* ProgressCount = nullptr;        // "120 из 500" beside the bar
-  QToolButton* ProgressCancel = nullptr;  // stops a download, keeping what arrived
-  QTimer* ReplyTimer = nullptr;           // ticks of silence during an exchange (silenceWatch_)
-  TDeviceDiscovery* Discovery = nullptr;  // follows the plugged meters; holds DevChangeTimer
+  QLabel* ProgressCount = nullptr;                // "120 из 500" beside the bar
+  QToolButton* ProgressCancel = nullptr;          // stops a download, keeping what arrived
+  QTimer* ReplyTimer = nullptr;                   // ticks of silence during an exchange (silenceWatch_)
+  TDeviceDiscovery* Discovery = nullptr;          // follows the plugged meters; holds DevChangeTimer
+  tarn2::TCalibrationEditors* Editors = nullptr;  // the coefficient and names editors
 };

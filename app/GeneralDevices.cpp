@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/General.h"
+#include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
 
@@ -74,6 +75,7 @@ void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
   // The port of an unplugged meter is closed by then, so the link is matched
   // by the port it was connected to.
   if (DeviceLink && connectedPort_ == port) {
+    Editors->MeterGone();
     connectedPort_.clear();
     ReplyTimer->stop();
     // A download cut short shows what did arrive, and says it is incomplete.

@@ -18,6 +18,7 @@
 #include "archive/GridFit.h"
 #include "archive/GridText.h"
 #include "base/Utf.h"
+#include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
 #include "ui/StringGridView.h"
@@ -93,6 +94,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
   } else if (CMD != otDevDisconnected)
     ReplyTimer->stop();
   if (CMD == otArchReadComplete) downloading_ = false;
+  if (Editors->CmdComplete(CMD)) return;  // editors opened, writes checked
   switch (CMD) {
     case otDevConnect:
       UpdateTitle();  // the meter's identity has arrived
@@ -120,8 +122,8 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     case otNamesWrite: SetStatus(msg::NamesWritten[Config.Lang]); break;
     case otClockWrite: SetStatus(msg::ClockSynced[Config.Lang]); break;
     case otResultDelete: SetStatus(msg::ResultsRemoved[Config.Lang]); break;
-    case otNamesRead:   // the names editor comes with the editor windows
-    case otCoeffsRead:  // the coefficient editor likewise
+    case otNamesRead:
+    case otCoeffsRead:
     case otCoeffsWrite:
     case otDevDisconnected: break;
   }

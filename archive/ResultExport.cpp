@@ -13,19 +13,6 @@ namespace {
 
 constexpr const char* kHeader[] = {"datetime", "number", "kind", "material", "value", "sensor", "count", "comment"};
 
-void AppendCsvField(std::string& out, const std::string& f) {
-  if (f.find_first_of(",\"\r\n") == std::string::npos) {
-    out += f;
-    return;
-  }
-  out += '"';
-  for (char c : f) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 void AppendTsvField(std::string& out, const std::string& f) {
   for (char c : f) {
     switch (c) {
@@ -56,6 +43,19 @@ std::string Value(const TBaseResult& r) {
 }
 
 }  // namespace
+
+void AppendCsvField(std::string& out, const std::string& f) {
+  if (f.find_first_of(",\"\r\n") == std::string::npos) {
+    out += f;
+    return;
+  }
+  out += '"';
+  for (char c : f) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
 
 std::string ExportResults(const std::vector<TArchResult>& results, TExportFormat format, TLang lang) {
   const bool csv = format == TExportFormat::Csv;

@@ -15,4 +15,7 @@ enum class TExportFormat { Csv, Tsv };
 // sensor read in the given language.
 std::string ExportResults(const std::vector<TArchResult>& results, TExportFormat format, TLang lang);
 
+// Appends one CSV field, quoted when it holds a comma, a quote or a line break.
+void AppendCsvField(std::string& out, const std::string& f);
+
 }  // namespace tarn2

@@ -30,6 +30,10 @@ class TAtomicFileWriter {
   // Room for n bytes (n up to kBufferSize) that become part of the file.
   uint8_t* Space(size_t n);
   void Commit();
+  // Commit under the target's name only while no file holds it: false, and
+  // nothing written, when one does (even one that appeared meanwhile). For
+  // files that must never replace another, such as backups.
+  bool CommitNew();
 
   static constexpr size_t kBufferSize = size_t(1) << 20;
 

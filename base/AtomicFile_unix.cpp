@@ -62,6 +62,15 @@ void RemoveStaleTemps(const std::filesystem::path& target) {
   }
 }
 
+// Makes a new name in the folder durable; the data is safe already if this fails.
+void SyncFolder(const std::filesystem::path& file) {
+  const int dfd = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    RetryFsync(dfd);
+    ::close(dfd);
+  }
+}
+
 }  // namespace
 
 TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : target_(target) {
@@ -170,13 +179,33 @@ void TAtomicFileWriter::Commit() {
   if (::close(fd) != 0) FailErrno(errno);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) FailErrno(errno);
   done_ = true;
+  SyncFolder(target_);
+}
 
-  // Make the rename itself durable; the data is safe already if this fails.
-  const int dfd = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    RetryFsync(dfd);
-    ::close(dfd);
+// A hard link never replaces: it fails with EEXIST where rename would
+// overwrite.
+bool TAtomicFileWriter::CommitNew() {
+  Flush();
+  if (RetryFsync(fd_) != 0) FailErrno(errno);
+  int rc;
+  if (unnamed_)
+    rc = ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd_)).c_str(), AT_FDCWD, target_.c_str(),
+                  AT_SYMLINK_FOLLOW);
+  else
+    rc = ::link(temp_.c_str(), target_.c_str());
+  const int err = errno;
+  const int fd = fd_;
+  fd_ = -1;
+  ::close(fd);
+  if (rc != 0) {
+    if (err == EEXIST) return false;  // the destructor removes a named temporary file
+    FailErrno(err);
   }
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  done_ = true;
+  SyncFolder(target_);
+  return true;
 }
 
 }  // namespace tarn2

@@ -38,13 +38,30 @@ const std::map<std::string, std::string>& Helps() {
        "tarn2ctl clock --port P\n"
        "  Sets the clock of the meter on port P to this computer's local time.\n"},
       {"names",
-       "tarn2ctl names --port P\n"
-       "  Prints the 20 user material names of the meter on port P, one per line.\n"},
+       "tarn2ctl names --port P [--write FILE | --restore BACKUP [--force]]\n"
+       "  Prints the 20 user material names of the meter on port P, one per line.\n"
+       "  --write FILE       writes the 20 names of FILE (one per line, UTF-8); names longer than\n"
+       "                     24 bytes are cut, with a warning\n"
+       "  --restore BACKUP   writes back the names of a backup (--force: one of another meter)\n"
+       "  Every write first saves the meter's names in the backups folder, then reads them back\n"
+       "  and fails (exit 1) with the differences when the meter holds anything else.\n"
+       "  --data-folder DIR  the folder whose backups folder is used (default: the program's)\n"},
       {"coeffs",
-       "tarn2ctl coeffs --port P [--group G] [--sensor S]\n"
+       "tarn2ctl coeffs --port P [--group G] [--sensor S | --csv | --write FILE | --restore BACKUP [--force]]\n"
        "  Prints one coefficient table of the meter on port P as the editor shows it.\n"
        "  --group G   0 wood (default), 1 concrete, 2 bricks, 3 bulk, 4 new materials\n"
-       "  --sensor S  0 sonde (default), 1 planar, 2 volumetric, 3 built-in\n"},
+       "  --sensor S  0 sonde (default), 1 planar, 2 volumetric, 3 built-in\n"
+       "  --csv       prints every group, sensor and material instead, as CSV with the header\n"
+       "              group,sensor,material,name,c0,c1,c2,c3 (indices from 0, exact values, '.')\n"
+       "  --write FILE      writes the coefficients of such a CSV file; rows may be left out, and\n"
+       "                    rows of a read-only group and sensor must keep the meter's values\n"
+       "  --restore BACKUP  writes back the coefficients of a backup (--force: one of another meter)\n"
+       "  Every write first saves the meter's coefficients in the backups folder, then reads them\n"
+       "  back and fails (exit 1) with the differences when the meter holds anything else.\n"
+       "  --data-folder DIR  the folder whose backups folder is used (default: the program's)\n"},
+      {"backups",
+       "tarn2ctl backups [--data-folder DIR]\n"
+       "  Lists the backups of names and coefficients, newest first: time, kind, meter and file.\n"},
   };
   return helps;
 }
@@ -110,6 +127,14 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.group = ParseInt(a, value(i), 0, 4);
     } else if (a == "--sensor") {
       o.sensor = ParseInt(a, value(i), 0, 3);
+    } else if (a == "--write") {
+      o.writeFile = value(i);
+    } else if (a == "--restore") {
+      o.restoreFile = value(i);
+    } else if (a == "--data-folder") {
+      o.dataFolder = value(i);
+    } else if (a == "--csv") {
+      o.csv = true;
     } else if (a == "--merge") {
       o.merge = true;
     } else if (a == "--force") {
@@ -137,6 +162,12 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   if (o.command == "show" || o.command == "export") needs(o.files.size() == 1, "exactly one FILE");
   if (o.command == "merge") needs(!o.files.empty() && !o.output.empty(), "FILE... and -o OUT");
   if (o.command == "export") needs(!o.output.empty() && !o.format.empty(), "--format csv|tsv and -o OUT");
+  const bool calib = o.command == "names" || o.command == "coeffs";
+  if (!calib && (o.csv || !o.writeFile.empty() || !o.restoreFile.empty()))
+    throw TUsageError{o.command + " takes no --csv, --write or --restore"};
+  if (int(o.csv) + int(!o.writeFile.empty()) + int(!o.restoreFile.empty()) > 1)
+    throw TUsageError{"--csv, --write and --restore exclude each other"};
+  if (o.csv && o.command != "coeffs") throw TUsageError{"--csv is for coeffs"};
   if (o.command != "show" && o.command != "export" && o.command != "merge" && !o.files.empty())
     throw TUsageError{"unexpected argument: " + o.files.front()};
   return o;

@@ -1,7 +1,6 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "archive/MemoryGrid.h"
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
@@ -30,8 +29,6 @@ std::string Num(unsigned v, const char* fmt = "%u") {
   std::snprintf(b, sizeof b, fmt, v);
   return b;
 }
-
-void PrintGrid(const TMemoryGrid& grid) { Print(grid.Dump()); }
 
 }  // namespace
 
@@ -91,24 +88,6 @@ void RunClock(const TCliOptions& o) {
   s.Connect(o.port);
   s.Run(&ITarn2::SynchronyzeClock, otClockWrite);
   PrintLine(msg::ClockSynced[o.lang]);
-}
-
-void RunNames(const TCliOptions& o) {
-  TMeterSession s(o.lang, o.verbose);
-  s.Connect(o.port);
-  s.Run(&ITarn2::ReadMatNames, otNamesRead);
-  TMemoryGrid grid(1, 20);
-  s.Link().UpdateNamesGrid(grid);
-  PrintGrid(grid);
-}
-
-void RunCoeffs(const TCliOptions& o) {
-  TMeterSession s(o.lang, o.verbose);
-  s.Connect(o.port);
-  s.Run(&ITarn2::ReadMatCoeffs, otCoeffsRead);
-  TMemoryGrid grid;
-  s.Link().UpdateCoeffsGrid(o.sensor, o.group, grid);
-  PrintGrid(grid);
 }
 
 }  // namespace tarn2::cli

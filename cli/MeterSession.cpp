@@ -28,9 +28,13 @@ void TMeterSession::Connect(const std::string& port) {
 }
 
 void TMeterSession::Run(void (ITarn2::*start)(), TOperationType done) {
+  Run([&] { (static_cast<ITarn2&>(*link_).*start)(); }, done);
+}
+
+void TMeterSession::Run(const std::function<void()>& start, TOperationType done) {
   TLinkWait wait(link_, done, TLinkWait::Silence);
   watch_.Activity();
-  (static_cast<ITarn2&>(*link_).*start)();
+  start();
   Await(wait);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Drives one device link from the command line: runs Qt's event loop until
 // the exchange ends, the meter goes away, or it stays silent for too long.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@ class TMeterSession {
   // every received byte keep the wait alive. A read whose reply does not
   // come is asked again (TSilenceWatch) before the meter counts as silent.
   void Run(void (ITarn2::*start)(), TOperationType done);
+  void Run(const std::function<void()>& start, TOperationType done);
 
   TTarn2Base& Link() { return *link_; }
 

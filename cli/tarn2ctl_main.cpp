@@ -14,8 +14,9 @@ namespace {
 int Dispatch(const TCliOptions& o) {
   using Runner = void (*)(const TCliOptions&);
   const std::pair<const char*, Runner> commands[] = {
-      {"ports", RunPorts},   {"info", RunInfo}, {"download", RunDownload}, {"clock", RunClock},   {"names", RunNames},
-      {"coeffs", RunCoeffs}, {"show", RunShow}, {"merge", RunMerge},       {"export", RunExport},
+      {"ports", RunPorts},   {"info", RunInfo},       {"download", RunDownload}, {"clock", RunClock},
+      {"names", RunNames},   {"coeffs", RunCoeffs},   {"show", RunShow},         {"merge", RunMerge},
+      {"export", RunExport}, {"backups", RunBackups},
   };
   for (const auto& [name, run] : commands)
     if (o.command == name) run(o);

@@ -151,4 +151,69 @@ std::u16string PortErrorText(const TPortError& error, TLang lang);
 // "<prefix>2 duplicate, 10 unique, 3 new results." with numbers in decimal.
 std::u16string StatLine(const TTextPair& prefix, int32_t duplicates, int32_t unique, int32_t fresh, TLang lang);
 
+// --- The calibration editors: backups, write checks, restore.
+namespace msg {
+// The material groups of the coefficient tables: the editor's side tabs.
+inline constexpr TTextPair GroupNames[5] = {
+    {u"Древесина", u"Wood"}, {u"Бетон", u"Concrete"}, {u"Кирпич", u"Bricks"}, {u"Сыпучие", u"Bulk"}, {u"Новые", u"New"},
+};
+inline constexpr TTextPair SaveSettingQuestion{u"Сохранить настройку?", u"Save setting?"};
+inline constexpr TTextPair WriteChangesQuestion{u"Записать изменения в прибор?", u"Write changes to device?"};
+inline constexpr TTextPair CoeffsWritten{u"Коэффициенты записаны успешно", u"Coefficients written successfully"};
+// A write whose read-back differs: the message, the differences, the backup.
+inline constexpr TTextPair WriteCheckFailed{u"Проверка записи не пройдена: прибор хранит не то, что было записано.",
+                                            u"The write check failed: the meter holds other values than were written."};
+inline constexpr TTextPair BackupKeptIn{u"Прежние значения сохранены в копии: ",
+                                        u"The former values are kept in the backup: "};
+inline constexpr TTextPair BackupFailed{u"Не удалось сохранить копию прежних значений, в прибор ничего не записано.",
+                                        u"The former values could not be backed up; nothing was written to the meter."};
+// Clear with the built-in factory table: "... для 62 из 180 блоков ...".
+inline constexpr TTextPair FactoryKnown{u"Заводские значения известны программе для ",
+                                        u"Factory values are known to the program for "};
+inline constexpr TTextPair FactoryKnownEnd{
+    u" из 180 блоков коэффициентов (материал и датчик) и взяты для них; остальные сохраняют значения прибора.",
+    u" of 180 coefficient blocks (material and sensor) and were taken for them; the others keep the meter's values."};
+// Restore from a backup.
+inline constexpr TTextPair RestoreTitle{u"Восстановить из копии", u"Restore from backup"};
+inline constexpr TTextPair RestoreFilter{u"Копия TARN-2 (*.tarn2cal)", u"TARN-2 backup (*.tarn2cal)"};
+inline constexpr TTextPair BackupHoldsNames{u"В файле копия имен материалов, а не коэффициентов: ",
+                                            u"The file holds a backup of material names, not of coefficients: "};
+inline constexpr TTextPair BackupHoldsCoeffs{u"В файле копия коэффициентов, а не имен материалов: ",
+                                             u"The file holds a backup of coefficients, not of material names: "};
+inline constexpr TTextPair OtherMeterBackup{u"Копия сделана с другого прибора: ",
+                                            u"The backup was taken from another meter: "};
+inline constexpr TTextPair OtherMeterBackupEnd{u". Загрузить ее значения?", u". Load its values?"};
+inline constexpr TTextPair BackupLoaded{u"Загружены значения копии от ", u"Loaded the values of the backup of "};
+inline constexpr TTextPair BackupLoadedEnd{u". В прибор они попадут только после записи.",
+                                           u". They reach the meter only when written."};
+// Lines of the differences.
+inline constexpr TTextPair NameWord{u"Имя ", u"Name "};
+inline constexpr TTextPair MaterialWord{u"материал ", u"material "};
+inline constexpr TTextPair MaterialCount{u"число материалов", u"material count"};
+inline constexpr TTextPair WrittenWord{u": записано ", u": written "};
+inline constexpr TTextPair ReadWord{u", прочитано ", u", read "};
+// tarn2ctl.
+inline constexpr TTextPair BackupWritten{u"Копия прежних значений: ", u"Backup of the former values: "};
+inline constexpr TTextPair WrittenAndChecked{u"Записано и проверено чтением.", u"Written and checked by reading back."};
+inline constexpr TTextPair NoBackups{u"Копий нет в папке ", u"No backups in "};
+inline constexpr TTextPair OtherMeterRefused{u"Копия сделана с другого прибора (запись: --force): ",
+                                             u"The backup was taken from another meter (use --force to write it): "};
+// tarn2ctl's coefficient CSV and names file.
+inline constexpr TTextPair CsvLine{u"Строка ", u"Line "};
+inline constexpr TTextPair CsvHeader{u": заголовок должен быть ", u": the header must be "};
+inline constexpr TTextPair CsvFields{u": нужно 8 полей, а их ", u": 8 fields are needed, there are "};
+inline constexpr TTextPair CsvIndex{u": у прибора нет такой группы, датчика или материала",
+                                    u": the meter has no such group, sensor or material"};
+inline constexpr TTextPair CsvNumber{u": не число: ", u": not a number: "};
+inline constexpr TTextPair CsvTwice{u": эти группа, датчик и материал уже были в строке ",
+                                    u": this group, sensor and material were given already on line "};
+inline constexpr TTextPair CsvReadOnly{
+    u": коэффициенты этой группы и датчика только для чтения, менять их нельзя",
+    u": the coefficients of this group and sensor are read-only and cannot be changed"};
+inline constexpr TTextPair NamesCount{u"В файле должно быть 20 имен, по одному в строке, а их ",
+                                      u"The file must hold 20 names, one a line; it holds "};
+inline constexpr TTextPair NameCut{u" длиннее 24 байт и будет обрезано до ",
+                                   u" is longer than 24 bytes and is cut to "};
+}  // namespace msg
+
 }  // namespace tarn2

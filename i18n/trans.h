@@ -134,9 +134,10 @@ inline constexpr std::array<TTransRow, kTranslationRows> TranslationTable{{
 
 // Texts of this program's own windows beyond the designed table, looked up
 // after it, so they never take the place of a designed row.
-inline constexpr std::array<TTransRow, 2> AddedTranslationRows{{
+inline constexpr std::array<TTransRow, 3> AddedTranslationRows{{
     {u"Правка", u"Edit"},
     {u"Отменить удаление", u"Undo delete"},
+    {u"Восстановить из копии...", u"Restore from backup..."},
 }};
 
 // Receives the message about a text without a twin: a modal information box

@@ -94,6 +94,11 @@ std::vector<TFrame> TMeterSim::Handle(const uint8_t* frame, size_t size) {
       std::copy(frame + 4, frame + 4 + TMatNames::kSize, Names.Bytes.begin());
       reply = Ack(type);
       note = "names write";
+      if (SpoilThisWrite()) {
+        // The first letter of the first name, or a letter where it was empty.
+        Names.Bytes[0] = Names.Bytes[0] == 0 ? uint8_t('?') : uint8_t(Names.Bytes[0] ^ 0x01);
+        note += ", stored wrong";
+      }
       break;
     case cmdCoeffsRead:
       if (frame[4] >= kCoeffGroups) return Reject("coefficient read of group " + std::to_string(frame[4]));
@@ -107,6 +112,10 @@ std::vector<TFrame> TMeterSim::Handle(const uint8_t* frame, size_t size) {
                       " materials");
       reply = Ack(type);
       note = "coefficient write, group " + std::to_string(frame[4]) + ": " + std::to_string(frame[7]) + " materials";
+      if (frame[7] > 0 && SpoilThisWrite()) {
+        Coeffs[frame[4]].At(0, 1, 0) += 1.0f;  // planar A0 of the first material
+        note += ", stored wrong";
+      }
       break;
     case cmdArchStart:
       reply = ArchStartReply();
@@ -189,6 +198,8 @@ std::vector<TFrame> TMeterSim::Spoil(uint8_t type, TFrame reply) {
   }
   return out;
 }
+
+bool TMeterSim::SpoilThisWrite() { return ++writes_ == CorruptWrite; }
 
 TFrame TMeterSim::Ack(uint8_t type) const { return Sealed(MakeFrame(type, 8)); }
 

@@ -73,6 +73,12 @@ class TMeterSim {
   }
   THostileMeter Hostile() const { return hostile_; }
 
+  // A meter whose memory fails: the Nth write that stores anything (a names
+  // table, or a coefficient group with materials), counted from 1, stores
+  // one name or coefficient wrong and is still acknowledged. 0: never.
+  uint32_t CorruptWrite = 0;
+  uint32_t WritesStored() const { return writes_; }
+
   // Called with one line per request handled or rejected, for logs.
   std::function<void(const std::string& note)> OnRequest;
 
@@ -98,6 +104,9 @@ class TMeterSim {
   THostileMeter hostile_ = THostileMeter::None;
   TSimRandom rnd_{1};
   uint16_t nextIdx_ = 0;  // Idx of the next invented record
+  uint32_t writes_ = 0;   // writes that stored something
+  // Counts a write that stored something; true when it is the one to spoil.
+  bool SpoilThisWrite();
 };
 
 }  // namespace tarn2

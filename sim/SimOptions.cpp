@@ -50,6 +50,9 @@ std::string SimUsage() {
          "                    (the first bytes of each reply only)\n"
          "  --silent          read requests, never answer\n"
          "  --unplug-after N  after N replies close the port and exit\n"
+         "  --corrupt-writes N  the Nth write that stores anything (a names table, or a\n"
+         "                    coefficient group with materials; from 1) stores one name\n"
+         "                    or coefficient wrong and is acknowledged all the same\n"
          "  --log             one line per request on standard error\n"
          "  --help            show this text\n"
          "\n"
@@ -165,6 +168,13 @@ bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& out, std
     } else if (name == "--unplug-after") {
       if (!number(UINT32_MAX, v)) return false;
       out.UnplugAfter = uint32_t(v);
+    } else if (name == "--corrupt-writes") {
+      if (!number(UINT32_MAX, v)) return false;
+      if (v == 0) {
+        error = "--corrupt-writes: writes are counted from 1";
+        return false;
+      }
+      out.CorruptWrites = uint32_t(v);
     } else {
       error = "unknown option \"" + args[i] + "\"";
       return false;
@@ -180,6 +190,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& out, std
 bool SetUpMeter(const TSimOptions& opt, TMeterSim& meter, std::string& error, std::vector<std::string>& warnings) {
   meter.SetRecordsPerChunk(opt.Chunk);
   meter.SetHostile(opt.Hostile, opt.Seed);
+  meter.CorruptWrite = opt.CorruptWrites;
   meter.Info = SimDeviceInfo(opt.Serial);
   std::vector<TBaseResult> records;
   if (opt.Archive.empty()) {

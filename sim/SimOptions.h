@@ -25,6 +25,7 @@ struct TSimOptions {
   THostileMeter Hostile = THostileMeter::None;
   bool Silent = false;
   std::optional<uint32_t> UnplugAfter;
+  uint32_t CorruptWrites = 0;  // the write that stores a value wrong, from 1; 0 none
   bool Log = false;
   bool Help = false;
 };

@@ -38,6 +38,11 @@ constexpr std::array<IconEntry, iconCount> kIcons = {{
     {"language.svg", "smLang"},
     {"app.svg", "Application"},
     {"undo-delete.svg", "ActionUndoDelete"},
+    {"apply.svg", "ViewForm.ActionSave"},
+    {"write-device.svg", "TextsForm.ActionSave"},
+    {"clear.svg", "ViewForm.ActionDefault"},
+    {"reset-names.svg", "TextsForm.ActionDefault"},
+    {"restore-backup.svg", "ActionRestore"},
 }};
 
 }  // namespace

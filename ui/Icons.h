@@ -10,28 +10,33 @@
 namespace tarn2 {
 
 enum TIcon : int {
-  iconOpen,          // ActionOpen
-  iconSave,          // ActionSave
-  iconSaveAs,        // ActionSaveAs
-  iconReport,        // ActionReport
-  iconCloseFile,     // ActionCloseFile
-  iconExit,          // ActionExit
-  iconRead,          // ActionRead
-  iconMatNames,      // ActionMatNames
-  iconMatCoeffs,     // ActionMatCoeffs
-  iconClock,         // ActionClock
-  iconSetSkin,       // ActionSetSkin
-  iconHelp,          // ActionHelp
-  iconAbout,         // ActionAbout
-  iconCopyTable,     // ActionCopyTable
-  iconCopySelected,  // ActionCopySelected
-  iconReportSel,     // ActionReportSel
-  iconRemove,        // ActionRemove
-  iconLangRu,        // smRU, and smLang while Russian is active
-  iconLangEn,        // smEN, and smLang while English is active
-  iconLanguage,      // smLang before a language is known
-  iconApp,           // the windows and the task bar
-  iconUndoDelete,    // ActionUndoDelete
+  iconOpen,           // ActionOpen
+  iconSave,           // ActionSave
+  iconSaveAs,         // ActionSaveAs
+  iconReport,         // ActionReport
+  iconCloseFile,      // ActionCloseFile
+  iconExit,           // ActionExit
+  iconRead,           // ActionRead
+  iconMatNames,       // ActionMatNames
+  iconMatCoeffs,      // ActionMatCoeffs
+  iconClock,          // ActionClock
+  iconSetSkin,        // ActionSetSkin
+  iconHelp,           // ActionHelp
+  iconAbout,          // ActionAbout
+  iconCopyTable,      // ActionCopyTable
+  iconCopySelected,   // ActionCopySelected
+  iconReportSel,      // ActionReportSel
+  iconRemove,         // ActionRemove
+  iconLangRu,         // smRU, and smLang while Russian is active
+  iconLangEn,         // smEN, and smLang while English is active
+  iconLanguage,       // smLang before a language is known
+  iconApp,            // the windows and the task bar
+  iconUndoDelete,     // ActionUndoDelete
+  iconApply,          // the coefficient editor's ActionSave
+  iconWriteDevice,    // the names editor's ActionSave
+  iconClear,          // the coefficient editor's ActionDefault
+  iconResetNames,     // the names editor's ActionDefault
+  iconRestoreBackup,  // the editors' ActionRestore
   iconCount
 };
 

@@ -3,6 +3,8 @@
 // what arrived and keeps the results the window held before.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+
 #include <QComboBox>
 #include <QTimer>
 #include <cstring>
@@ -60,6 +62,14 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
   std::memcpy(m->sim->Names.Entry(0), "Oak 9", 6);
 
   const QString before = w.Status();
+  // A table that does arrive opens its editor, which is closed unchanged.
+  QTimer closer;
+  closer.setInterval(5);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QDialog* d : w.form->findChildren<QDialog*>())
+      if (d->isVisible()) d->close();
+  });
+  closer.start();
   if (!e.action) {
     // Pulled out and back: the window lists it again (the probe takes one
     // reply) and the user picks it, keeping the results held.

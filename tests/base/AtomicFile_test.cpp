@@ -154,5 +154,32 @@ TEST_F(AtomicFileTest, NextSaveRemovesTemporaryFilesOfDeadProcesses) {
   EXPECT_EQ(Names(), kept);
 }
 
+// A file that must never replace another: written whole under a free name,
+// refused under a taken one, even one taken while it was being written.
+TEST_F(AtomicFileTest, CommitNewNeverReplacesAFile) {
+  const fs::path file = dir_ / "backup.bin";
+  {
+    TAtomicFileWriter w(file);
+    std::copy_n("first", 5, w.Space(5));
+    EXPECT_TRUE(w.CommitNew());
+  }
+  EXPECT_EQ(ReadAll(file), "first");
+  {
+    TAtomicFileWriter w(file);
+    std::copy_n("second", 6, w.Space(6));
+    EXPECT_FALSE(w.CommitNew());
+  }
+  const fs::path late = dir_ / "late.bin";
+  {
+    TAtomicFileWriter w(late);
+    std::copy_n("mine", 4, w.Space(4));
+    std::ofstream(late) << "theirs";
+    EXPECT_FALSE(w.CommitNew());
+  }
+  EXPECT_EQ(ReadAll(file), "first");
+  EXPECT_EQ(ReadAll(late), "theirs");
+  EXPECT_EQ(Names(), (std::set<std::string>{"backup.bin", "late.bin"}));
+}
+
 }  // namespace
 }  // namespace tarn2

@@ -34,25 +34,38 @@ TEST(CliOptions, AcceptsEachCommandsForm) {
   const auto p = ParseOptions(Words("ports --meter-port /a --meter-port /b"), enUS);
   EXPECT_EQ(p.meterPorts, (std::vector<std::string>{"/a", "/b"}));
   EXPECT_TRUE(ParseOptions(Words("show --help"), enUS).help);
+  const auto w = ParseOptions(Words("names --port p --write n.txt --data-folder /d"), enUS);
+  EXPECT_EQ(w.writeFile, "n.txt");
+  EXPECT_EQ(w.dataFolder, "/d");
+  const auto r = ParseOptions(Words("coeffs --port p --restore b.tarn2cal --force"), enUS);
+  EXPECT_EQ(r.restoreFile, "b.tarn2cal");
+  EXPECT_TRUE(r.force);
+  EXPECT_TRUE(ParseOptions(Words("coeffs --port p --csv"), enUS).csv);
+  EXPECT_EQ(ParseOptions(Words("backups"), enUS).command, "backups");
 }
 
 TEST(CliOptions, UsageErrors) {
   const char* cases[] = {
-      "",                            // no command
-      "frobnicate",                  // unknown command
-      "info",                        // no port
-      "download --port p",           // no output
-      "show",                        // no file
-      "show a b",                    // two files
-      "show a --kind 2",             // kind out of range
-      "coeffs --port p --group x",   // not a number
-      "export a -o b",               // no format
-      "export a -o b --format xml",  // unknown format
-      "merge a",                     // no output
-      "info --port p --bogus",       // unknown option
-      "info --port",                 // missing value
-      "info --port p extra",         // stray word
-      "ports --lang de",             // unknown language
+      "",                                 // no command
+      "frobnicate",                       // unknown command
+      "info",                             // no port
+      "download --port p",                // no output
+      "show",                             // no file
+      "show a b",                         // two files
+      "show a --kind 2",                  // kind out of range
+      "coeffs --port p --group x",        // not a number
+      "export a -o b",                    // no format
+      "export a -o b --format xml",       // unknown format
+      "merge a",                          // no output
+      "info --port p --bogus",            // unknown option
+      "info --port",                      // missing value
+      "info --port p extra",              // stray word
+      "ports --lang de",                  // unknown language
+      "coeffs --port p --csv --write f",  // one of --csv, --write, --restore
+      "names --port p --write a --restore b",
+      "names --port p --csv",     // names have no CSV
+      "info --port p --write f",  // not a calibration command
+      "backups extra",            // stray word
   };
   for (const char* c : cases) {
     EXPECT_THROW(ParseOptions(Words(c), enUS), TUsageError) << c;

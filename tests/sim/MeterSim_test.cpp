@@ -78,6 +78,36 @@ TEST(MeterSim, StoresWritesAndAcknowledgesThem) {
   EXPECT_EQ(m.Coeffs[0].count, 0);
 }
 
+// The failing memory of --corrupt-writes: only the Nth write that stores
+// something is spoilt, by one value, and it is acknowledged like the others.
+TEST(MeterSim, TheNthStoringWriteKeepsOneValueWrong) {
+  TMeterSim m;
+  m.CorruptWrite = 3;
+  TMatNames names;
+  names.Bytes.fill('x');
+  TCoeffGroup g;
+  g.count = 2;
+  g.At(0, 1, 0) = 0.25f;
+  Ask(m, BuildNamesWrite(names));  // 1
+  EXPECT_EQ(m.Names, names);
+  Ask(m, BuildCoeffsGroupWrite(0, TCoeffGroup{}));  // stores no material: not counted
+  Ask(m, BuildCoeffsGroupWrite(1, g));              // 2
+  EXPECT_EQ(m.Coeffs[1], g);
+  ExpectWellFormed(Ask(m, BuildCoeffsGroupWrite(2, g)), cmdCoeffsWrite, 8);  // 3
+  TCoeffGroup wrong = g;
+  wrong.At(0, 1, 0) = 1.25f;
+  EXPECT_EQ(m.Coeffs[2], wrong);
+  Ask(m, BuildCoeffsGroupWrite(2, g));  // 4
+  EXPECT_EQ(m.Coeffs[2], g);
+
+  TMeterSim n;
+  n.CorruptWrite = 1;
+  ExpectWellFormed(Ask(n, BuildNamesWrite(names)), cmdNamesWrite, 8);
+  EXPECT_EQ(n.Names.Bytes[0], 'y');
+  EXPECT_TRUE(std::equal(names.Bytes.begin() + 1, names.Bytes.end(), n.Names.Bytes.begin() + 1));
+  EXPECT_EQ(n.WritesStored(), 1u);
+}
+
 // Frames a meter does not take get no answer and change nothing.
 TEST(MeterSim, IgnoresFramesItDoesNotTake) {
   auto withType = [](TFrame f, uint8_t type) {

@@ -24,9 +24,10 @@ TEST(SimOptions, DefaultsWithoutArguments) {
 TEST(SimOptions, ParsesEveryOption) {
   TSimOptions o;
   std::string error;
-  ASSERT_TRUE(ParseSimOptions({"--results", "65535", "--seed=9", "--serial", "0x1FfF", "--chunk", "1638", "--first-idx",
-                               "65535", "--cut", "--noise", "--silent", "--log", "--unplug-after", "3", "--help"},
-                              o, error))
+  ASSERT_TRUE(ParseSimOptions(
+      {"--results", "65535", "--seed=9", "--serial", "0x1FfF", "--chunk", "1638", "--first-idx", "65535", "--cut",
+       "--noise", "--silent", "--log", "--unplug-after", "3", "--corrupt-writes", "2", "--help"},
+      o, error))
       << error;
   EXPECT_EQ(o.Results, 65535u);
   EXPECT_EQ(o.Seed, 9u);
@@ -35,6 +36,7 @@ TEST(SimOptions, ParsesEveryOption) {
   EXPECT_EQ(o.FirstIdx, 65535);
   EXPECT_TRUE(o.Cut && o.Line.Noise && o.Silent && o.Log && o.Help);
   EXPECT_EQ(o.UnplugAfter, 3u);
+  EXPECT_EQ(o.CorruptWrites, 2u);
 
   ASSERT_TRUE(
       ParseSimOptions({"--serial=2053", "--archive", "a b.tarn2", "--unplug-after=0", "--save", "t.tarn2"}, o, error))
@@ -64,6 +66,8 @@ TEST(SimOptions, UsageErrors) {
       {"--bogus"},
       {"results"},
       {"--unplug-after", "x"},
+      {"--corrupt-writes", "0"},
+      {"--corrupt-writes"},
       {"--results", "5", "--archive", "f.tarn2"},
   };
   for (const auto& args : cases) {
@@ -79,20 +83,22 @@ TEST(SimOptions, UsageErrors) {
 TEST(SimOptions, UsageNamesEveryOption) {
   const std::string usage = SimUsage();
   for (const char* name : {"--results", "--seed", "--serial", "--chunk", "--archive", "--cut", "--noise", "--silent",
-                           "--unplug-after", "--log", "--save", "--help"})
+                           "--unplug-after", "--corrupt-writes", "--log", "--save", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
 TEST(SimOptions, SetsUpTheMeterFromTheOptions) {
   TSimOptions o;
   std::string error;
-  ASSERT_TRUE(ParseSimOptions({"--results", "20", "--seed", "4", "--serial", "0x0A01", "--chunk", "7"}, o, error));
+  ASSERT_TRUE(ParseSimOptions(
+      {"--results", "20", "--seed", "4", "--serial", "0x0A01", "--chunk", "7", "--corrupt-writes", "5"}, o, error));
   TMeterSim m;
   std::vector<std::string> warnings;
   ASSERT_TRUE(SetUpMeter(o, m, error, warnings)) << error;
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(m.Info.SerialNumber, 0x0A01);
   EXPECT_EQ(m.RecordsPerChunk(), 7);
+  EXPECT_EQ(m.CorruptWrite, 5u);
   EXPECT_EQ(m.Archive(), GenerateArchive(20, 4));
 
   ASSERT_TRUE(ParseSimOptions({"--archive", "/nonexistent/x.tarn2"}, o, error));

@@ -1,0 +1,195 @@
+#include "calib/CoeffsCsv.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <tuple>
+
+#include "archive/FactoryCoeffs.h"
+#include "archive/MaterialNames.h"
+#include "archive/ResultExport.h"
+#include "base/Cp1251.h"
+#include "base/Utf.h"
+#include "calib/CalibCompare.h"
+#include "i18n/Messages.h"
+
+namespace tarn2 {
+namespace {
+
+constexpr size_t kNameBytes = TMatNames::kEntrySize - 1;
+
+int Held(const TCoeffGroup& g) { return std::clamp<int32_t>(g.count, 0, TCoeffGroup::kMaterials); }
+
+struct TRecord {
+  int line = 0;  // where it starts, from 1
+  std::vector<std::string> fields;
+};
+
+// RFC 4180 records; a quoted field may hold line breaks. Blank lines are skipped.
+std::vector<TRecord> ParseRecords(std::string_view csv) {
+  std::vector<TRecord> records;
+  TRecord rec;
+  std::string field;
+  bool quoted = false, any = false;
+  int line = 1;
+  rec.line = 1;
+  const auto endRecord = [&] {
+    if (any || !field.empty() || !rec.fields.empty()) {
+      rec.fields.push_back(field);
+      records.push_back(std::move(rec));
+    }
+    rec = TRecord{};
+    rec.line = line;
+    field.clear();
+    any = false;
+  };
+  for (size_t i = 0; i < csv.size(); ++i) {
+    const char c = csv[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        if (c == '\n') ++line;
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = any = true;
+    } else if (c == ',') {
+      rec.fields.push_back(field);
+      field.clear();
+      any = true;
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') ++i;
+      ++line;
+      endRecord();
+    } else {
+      field += c;
+    }
+  }
+  endRecord();
+  return records;
+}
+
+bool ParseIndex(const std::string& s, int hi, int& v) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size() && v >= 0 && v < hi;
+}
+
+bool ParseFloat(std::string s, float& v) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  s.erase(0, s.find_first_not_of(' '));
+  if (!s.empty() && s[0] == '+') s.erase(0, 1);
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+}
+
+std::u16string Num(long long v) { return FromAscii(std::to_string(v)); }
+
+}  // namespace
+
+std::string CoeffsToCsv(const TMatCoeffs& coeffs, const TMatNames& names, TLang lang) {
+  std::string out(kCoeffsCsvHeader);
+  out += '\n';
+  for (int g = 0; g < kCoeffGroups; ++g) {
+    const TCoeffGroup& group = coeffs[size_t(g)];
+    for (int s = 0; s < TCoeffGroup::kSensors; ++s)
+      for (int m = 0; m < Held(group); ++m) {
+        const std::u16string name =
+            g == mgNew ? FromCp1251Field(names.Entry(m), TMatNames::kEntrySize) : CoeffMaterialName(g, m, lang);
+        out += std::to_string(g) + ',' + std::to_string(s) + ',' + std::to_string(m) + ',';
+        AppendCsvField(out, ToUtf8(name));
+        for (int j = 0; j < 4; ++j) out += ',' + ExactFloat(group.At(m, s, j));
+        out += '\n';
+      }
+  }
+  return out;
+}
+
+std::vector<std::u16string> ApplyCoeffsCsv(std::string_view csv, TMatCoeffs& coeffs, TLang lang) {
+  if (csv.starts_with("\xEF\xBB\xBF")) csv.remove_prefix(3);
+  std::vector<std::u16string> problems;
+  const std::vector<TRecord> records = ParseRecords(csv);
+  const auto problem = [&](int line, std::u16string text) {
+    problems.push_back(msg::CsvLine[lang] + Num(line) + text);
+  };
+  std::string header;
+  if (!records.empty())
+    for (const std::string& f : records[0].fields) header += (header.empty() ? "" : ",") + f;
+  if (header != kCoeffsCsvHeader) {
+    problem(records.empty() ? 1 : records[0].line, msg::CsvHeader[lang] + FromUtf8(kCoeffsCsvHeader));
+    return problems;
+  }
+  TMatCoeffs result = coeffs;
+  std::map<std::tuple<int, int, int>, int> seen;  // row -> line
+  for (size_t i = 1; i < records.size(); ++i) {
+    const TRecord& r = records[i];
+    if (r.fields.size() != 8) {
+      problem(r.line, msg::CsvFields[lang] + Num(long(r.fields.size())));
+      continue;
+    }
+    int g = 0, s = 0, m = 0;
+    if (!ParseIndex(r.fields[0], kCoeffGroups, g) || !ParseIndex(r.fields[1], TCoeffGroup::kSensors, s) ||
+        !ParseIndex(r.fields[2], Held(coeffs[size_t(g)]), m)) {
+      problem(r.line, msg::CsvIndex[lang]);
+      continue;
+    }
+    if (const auto [it, fresh] = seen.emplace(std::make_tuple(g, s, m), r.line); !fresh) {
+      problem(r.line, msg::CsvTwice[lang] + Num(it->second));
+      continue;
+    }
+    TCoeffGroup& group = result[size_t(g)];
+    bool readOnlyChanged = false, numbers = true;
+    for (int j = 0; j < 4 && numbers; ++j) {
+      float v = 0;
+      if (!ParseFloat(r.fields[size_t(4 + j)], v)) {
+        problem(r.line, msg::CsvNumber[lang] + FromUtf8(r.fields[size_t(4 + j)]));
+        numbers = false;
+        break;
+      }
+      const float held = coeffs[size_t(g)].At(m, s, j);
+      // The same value keeps the bytes held (0 for -0, say).
+      const bool same = v == held || ExactFloat(v) == ExactFloat(held);
+      if (same) continue;
+      if (CoeffsEditable(g, s))
+        group.At(m, s, j) = v;
+      else
+        readOnlyChanged = true;
+    }
+    if (numbers && readOnlyChanged) problem(r.line, msg::CsvReadOnly[lang]);
+  }
+  if (problems.empty()) coeffs = result;
+  return problems;
+}
+
+std::u16string NamesFromText(std::string_view text, std::vector<std::u16string>& names, TLang lang) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<std::u16string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(FromUtf8(line));
+    at = end + 1;
+  }
+  if (lines.size() != size_t(TMatNames::kEntries)) return msg::NamesCount[lang] + Num(long(lines.size())) + u".";
+  names = std::move(lines);
+  return {};
+}
+
+std::vector<std::u16string> LongNameWarnings(const std::vector<std::u16string>& names, TLang lang) {
+  std::vector<std::u16string> warnings;
+  for (size_t r = 0; r < names.size(); ++r) {
+    const std::string bytes = ToCp1251(names[r]);
+    if (bytes.size() > kNameBytes)
+      warnings.push_back(msg::NameWord[lang] + Num(long(r + 1)) + msg::NameCut[lang] +
+                         FromCp1251(bytes.substr(0, kNameBytes)));
+  }
+  return warnings;
+}
+
+}  // namespace tarn2

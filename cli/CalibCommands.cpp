@@ -1,0 +1,190 @@
+// tarn2ctl's names, coeffs and backups: the meter's calibration read,
+// written from files or backups, and every write backed up first and
+// checked by reading it back.
+#include <QStandardPaths>
+#include <fstream>
+#include <sstream>
+
+#include "archive/MemoryGrid.h"
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
+#include "base/Utf.h"
+#include "calib/CalibBackup.h"
+#include "calib/CalibCompare.h"
+#include "calib/CoeffsCsv.h"
+#include "cli/CliOutput.h"
+#include "cli/Commands.h"
+#include "cli/MeterSession.h"
+#include "config/Config.h"
+
+namespace tarn2::cli {
+namespace {
+
+std::filesystem::path DataFolderOf(const TCliOptions& o) {
+  if (!o.dataFolder.empty()) return std::filesystem::path(o.dataFolder);
+  return DataFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+}
+
+std::string ReadTextFile(const std::string& file, TLang lang) {
+  std::ifstream in(std::filesystem::path(file), std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf())) {
+    if (in && in.peek() == std::ifstream::traits_type::eof()) return {};  // an empty file
+    throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
+  }
+  return text.str();
+}
+
+// All lines but the last on stderr; the last ends the command.
+[[noreturn]] void Fail(const std::vector<std::u16string>& lines) {
+  for (size_t i = 0; i + 1 < lines.size(); ++i) PrintError(lines[i]);
+  throw TCliFailure{lines.empty() ? std::u16string() : lines.back()};
+}
+
+TCalibBackup ReadBackupFile(const TCliOptions& o, TCalibKind kind) {
+  TCalibBackup b;
+  try {
+    b = ReadBackup(std::filesystem::path(o.restoreFile));
+  } catch (const EInOutError& e) {
+    throw TCliFailure{FromUtf8(e.what())};
+  }
+  if (b.Kind != kind)
+    throw TCliFailure{(b.Kind == TCalibKind::Names ? msg::BackupHoldsNames : msg::BackupHoldsCoeffs)[o.lang] +
+                      FromUtf8(o.restoreFile)};
+  return b;
+}
+
+// A backup of another meter is written only when asked for with --force.
+void CheckSameMeter(const TCliOptions& o, const TCalibBackup& b, const TTarn2Base& link) {
+  if (b.Info.SerialNumber != link.fDevInfo.SerialNumber && !o.force)
+    throw TCliFailure{msg::OtherMeterRefused[o.lang] + DeviceTitle(b.Info, o.lang)};
+}
+
+// The values just read, saved before anything is written; returns the file.
+std::filesystem::path BackUp(const TCliOptions& o, const TTarn2Base& link, TCalibKind kind) {
+  TCalibBackup b;
+  b.Kind = kind;
+  b.Taken = NowLocal();
+  b.Info = link.fDevInfo;
+  b.Names = link.fMatNames;
+  b.Coeffs = link.fMatCoeffs;
+  std::filesystem::path file;
+  try {
+    file = WriteBackup(DataFolderOf(o), b);
+  } catch (const EInOutError& e) {
+    PrintError(std::string_view(e.what()));
+    throw TCliFailure{msg::BackupFailed[o.lang]};
+  }
+  PrintLine(msg::BackupWritten[o.lang] + FromUtf8(PathText(file)));
+  return file;
+}
+
+// The end of every write: what the meter holds now against what was sent.
+void Report(const TCliOptions& o, std::vector<std::u16string> differences, const std::filesystem::path& backup) {
+  if (differences.empty()) {
+    PrintLine(msg::WrittenAndChecked[o.lang]);
+    return;
+  }
+  differences.insert(differences.begin(), msg::WriteCheckFailed[o.lang]);
+  differences.push_back(msg::BackupKeptIn[o.lang] + FromUtf8(PathText(backup)));
+  Fail(differences);
+}
+
+// Names from the grid are stored and sent as the editor's write does, then read back.
+void WriteNames(const TCliOptions& o, TMeterSession& s, TMemoryGrid& grid) {
+  TTarn2Base& link = s.Link();
+  const std::filesystem::path backup = BackUp(o, link, TCalibKind::Names);
+  s.Run([&] { link.ApplyNamesGrid(grid); }, otNamesWrite);
+  const TMatNames sent = link.fMatNames;
+  s.Run(&ITarn2::ReadMatNames, otNamesRead);
+  Report(o, NamesDifferenceLines(DifferentNames(sent, link.fMatNames), sent, link.fMatNames, o.lang), backup);
+}
+
+void WriteCoeffs(const TCliOptions& o, TMeterSession& s, const TMatCoeffs& values,
+                 const std::filesystem::path& backup) {
+  TTarn2Base& link = s.Link();
+  link.fMatCoeffs = values;
+  s.Run(&ITarn2::WriteMatCoeffs, otCoeffsWrite);
+  s.Run(&ITarn2::ReadMatCoeffs, otCoeffsRead);
+  Report(o, CoeffsDifferenceLines(DifferentCoeffs(values, link.fMatCoeffs), link.fMatNames, o.lang), backup);
+}
+
+}  // namespace
+
+void RunNames(const TCliOptions& o) {
+  std::vector<std::u16string> names;
+  if (!o.writeFile.empty()) {
+    const std::u16string problem = NamesFromText(ReadTextFile(o.writeFile, o.lang), names, o.lang);
+    if (!problem.empty()) throw TCliFailure{problem};
+    for (const std::u16string& w : LongNameWarnings(names, o.lang)) PrintError(w);
+  }
+  const TCalibBackup restore = o.restoreFile.empty() ? TCalibBackup{} : ReadBackupFile(o, TCalibKind::Names);
+
+  TMeterSession s(o.lang, o.verbose);
+  s.Connect(o.port);
+  s.Run(&ITarn2::ReadMatNames, otNamesRead);
+  TMemoryGrid grid(1, 20);
+  if (!o.writeFile.empty()) {
+    for (int r = 0; r < TMatNames::kEntries; ++r) grid.SetCell(0, r, names[size_t(r)]);
+    WriteNames(o, s, grid);
+  } else if (!o.restoreFile.empty()) {
+    CheckSameMeter(o, restore, s.Link());
+    const TMatNames held = s.Link().fMatNames;
+    // The backup's table fills the grid and stays under it: bytes past a
+    // name's end go back too.
+    s.Link().fMatNames = restore.Names;
+    s.Link().UpdateNamesGrid(grid);
+    s.Link().fMatNames = held;
+    const std::filesystem::path backup = BackUp(o, s.Link(), TCalibKind::Names);
+    s.Link().fMatNames = restore.Names;
+    s.Run([&] { s.Link().ApplyNamesGrid(grid); }, otNamesWrite);
+    const TMatNames sent = s.Link().fMatNames;
+    s.Run(&ITarn2::ReadMatNames, otNamesRead);
+    Report(o, NamesDifferenceLines(DifferentNames(sent, s.Link().fMatNames), sent, s.Link().fMatNames, o.lang), backup);
+  } else {
+    s.Link().UpdateNamesGrid(grid);
+    Print(grid.Dump());
+  }
+}
+
+void RunCoeffs(const TCliOptions& o) {
+  const std::string csv = o.writeFile.empty() ? std::string() : ReadTextFile(o.writeFile, o.lang);
+  const TCalibBackup restore = o.restoreFile.empty() ? TCalibBackup{} : ReadBackupFile(o, TCalibKind::Coeffs);
+
+  TMeterSession s(o.lang, o.verbose);
+  s.Connect(o.port);
+  s.Run(&ITarn2::ReadMatCoeffs, otCoeffsRead);
+  TTarn2Base& link = s.Link();
+  if (o.csv) {
+    const std::string text = CoeffsToCsv(link.fMatCoeffs, link.fMatNames, o.lang);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  } else if (!o.writeFile.empty()) {
+    TMatCoeffs values = link.fMatCoeffs;
+    const std::vector<std::u16string> problems = ApplyCoeffsCsv(csv, values, o.lang);
+    if (!problems.empty()) Fail(problems);  // nothing is written
+    WriteCoeffs(o, s, values, BackUp(o, link, TCalibKind::Coeffs));
+  } else if (!o.restoreFile.empty()) {
+    CheckSameMeter(o, restore, link);
+    WriteCoeffs(o, s, restore.Coeffs, BackUp(o, link, TCalibKind::Coeffs));
+  } else {
+    TMemoryGrid grid;
+    link.UpdateCoeffsGrid(o.sensor, o.group, grid);
+    Print(grid.Dump());
+  }
+}
+
+void RunBackups(const TCliOptions& o) {
+  const std::filesystem::path data = DataFolderOf(o);
+  const std::vector<TBackupEntry> list = ListBackups(data);
+  if (list.empty()) PrintError(msg::NoBackups[o.lang] + FromUtf8(PathText(BackupFolder(data))));
+  for (const TBackupEntry& e : list) {
+    if (!e.Error.empty()) {
+      PrintError(std::string_view(e.Error));
+      continue;
+    }
+    PrintLine(BackupTimeText(e.Backup.Taken) + "\t" + KindWord(e.Backup.Kind) + "\t" +
+              ToUtf8(DeviceTitle(e.Backup.Info, o.lang)) + "\t" + PathText(e.File));
+  }
+}
+
+}  // namespace tarn2::cli

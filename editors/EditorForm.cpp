@@ -1,0 +1,172 @@
+#include "editors/EditorForm.h"
+
+#include <algorithm>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "i18n/TranslateForm.h"
+#include "qt/QtText.h"
+#include "ui/Dialogs.h"
+
+namespace tarn2 {
+
+namespace {
+constexpr int kButtonSize = 32;
+}  // namespace
+
+TEditorForm::TEditorForm(TEditorEnv env, QWidget* parent, const char* name, const char16_t* caption,
+                         const TTextPair& question)
+    : QDialog(parent), env_(std::move(env)), question_(question) {
+  setObjectName(QString::fromLatin1(name));
+  setWindowTitle(ToQString(caption));
+  // Only a close button in the title bar.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+}
+
+QVBoxLayout* TEditorForm::CreateToolBar(const char16_t* saveHint, const char16_t* defaultHint, TIcon saveIcon,
+                                        TIcon defaultIcon) {
+  ToolBar = new QToolBar(this);
+  ToolBar->setObjectName(QStringLiteral("ToolBar"));
+  ToolBar->setIconSize(QSize(24, 24));
+  ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ToolBar->setMovable(false);
+  ToolBar->setFloatable(false);
+  const struct {
+    QAction*& action;
+    const char* name;
+    const char16_t* hint;
+    TIcon icon;
+  } defs[] = {
+      {ActionSave, "ActionSave", saveHint, saveIcon},
+      {ActionDefault, "ActionDefault", defaultHint, defaultIcon},
+      {ActionCancel, "ActionCancel", u"Выход", iconExit},
+      {ActionRestore, "ActionRestore", u"Восстановить из копии...", iconRestoreBackup},
+  };
+  for (const auto& d : defs) {
+    d.action = new QAction(ActionIcon(d.icon), ToQString(d.hint), this);
+    d.action->setObjectName(QString::fromLatin1(d.name));
+    d.action->setToolTip(ToQString(d.hint));
+    ToolBar->addAction(d.action);
+    if (auto* b = qobject_cast<QToolButton*>(ToolBar->widgetForAction(d.action)))
+      b->setFixedSize(kButtonSize, kButtonSize);
+  }
+  connect(ActionSave, &QAction::triggered, this, [this] { ActionSaveExecute(); });
+  connect(ActionDefault, &QAction::triggered, this, [this] { ActionDefaultExecute(); });
+  connect(ActionCancel, &QAction::triggered, this, [this] { ActionCancelExecute(); });
+  connect(ActionRestore, &QAction::triggered, this, [this] { ActionRestoreExecute(); });
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  col->addWidget(ToolBar);
+  return col;
+}
+
+void TEditorForm::WatchKeys(QWidget* w) {
+  w->installEventFilter(this);
+  // Typing in a cell goes to its editor; every edit reaches the cell at once.
+  if (auto* view = qobject_cast<QAbstractItemView*>(w))
+    connect(view->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] { isChanged = true; });
+}
+
+bool TEditorForm::eventFilter(QObject* watched, QEvent* event) {
+  // Any key, arrows and the like too: closing then asks.
+  if (event->type() == QEvent::KeyPress) isChanged = true;
+  return QDialog::eventFilter(watched, event);
+}
+
+bool TEditorForm::Execute() {
+  ExecResult = false;
+  unasked_ = false;
+  exec();
+  return ExecResult;
+}
+
+void TEditorForm::SetLanguage(int32_t value) {
+  // Texts the window builds are no table texts: kept out of the walk.
+  if ((value == ruRU ? ruRU : enUS) != (CurLang == ruRU ? ruRU : enUS)) ClearOwnTexts();
+  SetFormLanguage(this, CurLang, value, env_.translateSink, [this](TLang lang) {
+    CurLang = lang;
+    OwnLanguageSteps();
+  });
+}
+
+void TEditorForm::CloseUnasked() {
+  if (!isVisible()) return;
+  unasked_ = true;
+  close();
+}
+
+void TEditorForm::showEvent(QShowEvent* e) {
+  if (!e->spontaneous()) {
+    // Laid out first: the grid's columns are fitted to its real width.
+    if (layout()) layout()->activate();
+    FormShow();
+    // Centred on the main window, within its screen.
+    if (QWidget* owner = parentWidget()) {
+      QRect r = frameGeometry();
+      r.moveCenter(owner->frameGeometry().center());
+      if (const QScreen* screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        r.moveLeft(std::clamp(r.left(), room.left(), std::max(room.left(), room.right() - r.width())));
+        r.moveTop(std::clamp(r.top(), room.top(), std::max(room.top(), room.bottom() - r.height())));
+      }
+      move(r.topLeft());
+    }
+  }
+  QDialog::showEvent(e);
+}
+
+void TEditorForm::ActionSaveExecute() {
+  if (!WriteChanges()) return;
+  ExecResult = true;
+  isChanged = false;
+  close();
+}
+
+void TEditorForm::ActionCancelExecute() {
+  isChanged = false;
+  close();
+}
+
+void TEditorForm::ActionRestoreExecute() {
+  if (!env_.restore) return;
+  if (const std::optional<TDateTime> taken = env_.restore(this)) {
+    isChanged = true;
+    BackupLoaded(*taken);
+  }
+}
+
+// Escape comes here; it closes the way the close button does.
+void TEditorForm::reject() {
+  if (closing_)
+    QDialog::reject();
+  else
+    close();
+}
+
+void TEditorForm::closeEvent(QCloseEvent* e) {
+  if (isChanged && !unasked_ && env_.dialogs->Question(this, ToQString(question_[TLang(CurLang)]))) {
+    // A write that cannot be made keeps the window open with its changes.
+    if (!WriteChanges()) {
+      e->ignore();
+      return;
+    }
+    ExecResult = true;
+  }
+  isChanged = false;
+  unasked_ = false;
+  closing_ = true;
+  QDialog::closeEvent(e);
+  closing_ = false;
+}
+
+}  // namespace tarn2

@@ -1,0 +1,102 @@
+#pragma once
+// What the two calibration editors share: a modal window over the main
+// window's link, a tool bar of Apply, Default, Exit and Restore, the flag of
+// unsaved changes that key presses in the grid set, and the close that asks
+// whether to write them.
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "device/MCU_utils.h"
+#include "device/Tarn2Base.h"
+#include "i18n/Messages.h"
+#include "i18n/trans.h"
+#include "ui/Icons.h"
+
+class QAction;
+class QToolBar;
+class QVBoxLayout;
+
+namespace tarn2 {
+
+class IDialogs;
+
+// What an editor takes from its surroundings; tests replace each part.
+struct TEditorEnv {
+  IDialogs* dialogs = nullptr;
+  TTranslateSink translateSink;
+  // The main window's link; the editor shows and edits what it holds.
+  std::function<std::shared_ptr<ITarn2>()> link;
+  // Before anything is sent: saves the values last read. False when that
+  // failed (and the user was told): nothing may be sent then.
+  std::function<bool()> beforeWrite;
+  // Right after the write was sent.
+  std::function<void()> afterWrite;
+  // Asks for a backup of the editor's kind and loads its values into the
+  // link's memory; the backup's time, or nothing when none was loaded.
+  std::function<std::optional<TDateTime>(QWidget* parent)> restore;
+};
+
+class TEditorForm : public QDialog {
+  Q_OBJECT
+ public:
+  // Shows the window modally; true when the values were sent to the meter.
+  bool Execute();
+  int32_t Language() const { return CurLang; }
+  void SetLanguage(int32_t value);
+  bool Changed() const { return isChanged; }
+  // Ends the window without the question and without writing: the meter it
+  // would write to is gone.
+  void CloseUnasked();
+
+ protected:
+  TEditorForm(TEditorEnv env, QWidget* parent, const char* name, const char16_t* caption, const TTextPair& question);
+
+  // The tool bar with the three buttons of the window's design and Restore,
+  // at the top of the window's layout, which is returned.
+  QVBoxLayout* CreateToolBar(const char16_t* saveHint, const char16_t* defaultHint, TIcon saveIcon, TIcon defaultIcon);
+  // Key presses in w, and every edit of its cells, mark unsaved changes.
+  void WatchKeys(QWidget* w);
+  std::shared_ptr<ITarn2> Link() const { return env_.link ? env_.link() : nullptr; }
+
+  // The window's own parts.
+  virtual void FormShow() = 0;
+  // Takes the grid's values and sends them; false (after telling the user)
+  // when nothing was sent.
+  virtual bool WriteChanges() = 0;
+  virtual void ActionDefaultExecute() = 0;
+  // After a backup's values were loaded into the link.
+  virtual void BackupLoaded(const TDateTime& taken) = 0;
+  // Run after the walk of SetLanguage; CurLang is set already. Texts the
+  // window builds are put back here; before the walk they are cleared.
+  virtual void OwnLanguageSteps() {}
+  virtual void ClearOwnTexts() {}
+
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  bool ExecResult = false;
+  int32_t CurLang = 0;
+  bool isChanged = false;
+  TEditorEnv env_;
+  QToolBar* ToolBar = nullptr;
+  QAction* ActionSave = nullptr;
+  QAction* ActionDefault = nullptr;
+  QAction* ActionCancel = nullptr;
+  QAction* ActionRestore = nullptr;
+
+ private:
+  void ActionSaveExecute();
+  void ActionCancelExecute();
+  void ActionRestoreExecute();
+
+  const TTextPair& question_;
+  bool closing_ = false;
+  bool unasked_ = false;
+};
+
+}  // namespace tarn2

@@ -1,0 +1,63 @@
+#pragma once
+// The coefficient editor: the coefficients the link has just read, one
+// sensor and material group at a time, edited in place, reset to the
+// factory values, written back, or replaced by a backup's.
+#include <string>
+#include <vector>
+
+#include "editors/EditorForm.h"
+
+class QLabel;
+class QTabBar;
+
+namespace tarn2 {
+
+class TStringGridView;
+class TSideTabBar;
+
+class TViewForm : public TEditorForm {
+  Q_OBJECT
+ public:
+  explicit TViewForm(TEditorEnv env, QWidget* parent = nullptr);
+
+  // The table the grid shows.
+  int32_t OldSensor() const { return fOldSensor; }
+  int32_t OldGroup() const { return fOldGroup; }
+
+ protected:
+  void FormShow() override;
+  bool WriteChanges() override;
+  void ActionDefaultExecute() override;
+  void BackupLoaded(const TDateTime& taken) override;
+  void OwnLanguageSteps() override;
+  void ClearOwnTexts() override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void sTabSensorsChange();
+  // Both tab controls on their first tab, without running the change.
+  void SelectFirstTabs();
+  void ShowTable(int32_t sensor, int32_t group);
+  void ShowNote();
+  void WidenToTables();
+  void RememberShown();
+  // ApplyCoeffsGrid for the table on screen; throws EConvertError.
+  void ApplyTable(ITarn2& link);
+
+  int32_t fOldSensor = 0;
+  int32_t fOldGroup = 0;
+  // What the line under the grid tells: nothing, a partial factory reset, a
+  // loaded backup. Built again in the window's language.
+  enum class TNote { None, Factory, Backup } note_ = TNote::None;
+  int factoryKnown_ = 0;
+  TDateTime backupTaken_{};
+
+  QTabBar* sTabSensors = nullptr;
+  TSideTabBar* sTabGroups = nullptr;
+  TStringGridView* CoeffsGrid = nullptr;
+  QLabel* NoteLabel = nullptr;
+  QWidget* area_ = nullptr;            // below the tool bar
+  std::vector<std::u16string> shown_;  // the coefficient cells as shown, row by row
+};
+
+}  // namespace tarn2

@@ -1,0 +1,60 @@
+#include "editors/Objects.h"
+
+#include <QHeaderView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "ui/StringGridView.h"
+
+namespace tarn2 {
+
+namespace {
+constexpr int kClientExtra = 5;  // beyond the column widths
+constexpr int kGridFrame = 2;
+}  // namespace
+
+TTextsForm::TTextsForm(TEditorEnv env, QWidget* parent)
+    : TEditorForm(std::move(env), parent, "TextsForm", u"Имена материалов", msg::WriteChangesQuestion) {
+  QVBoxLayout* col = CreateToolBar(u"Записать в прибор", u"Сбросить", iconWriteDevice, iconResetNames);
+  ObjectsGrid = new TStringGridView(this);
+  ObjectsGrid->setObjectName(QStringLiteral("ObjectsGrid"));
+  ObjectsGrid->SetColCount(1);
+  ObjectsGrid->SetRowCount(TMatNames::kEntries);
+  ObjectsGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
+  ObjectsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  ObjectsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  col->addWidget(ObjectsGrid, 1);
+  WatchKeys(ObjectsGrid);
+  // Every name in view: 20 rows of 24 pixels below the tool bar.
+  setFixedHeight(ToolBar->sizeHint().height() + TMatNames::kEntries * TStringGridView::kRowHeight + 2 * kGridFrame);
+  setFixedWidth(350 + kClientExtra);
+}
+
+void TTextsForm::FormShow() {
+  if (const auto link = Link()) link->UpdateNamesGrid(*ObjectsGrid);
+  int width = kClientExtra;
+  for (int c = 0; c < ObjectsGrid->ColCount(); ++c) width += ObjectsGrid->ColWidth(c);
+  setFixedWidth(width);
+  isChanged = false;
+}
+
+bool TTextsForm::WriteChanges() {
+  const auto link = Link();
+  if (!link) return true;  // nothing to write to
+  if (env_.beforeWrite && !env_.beforeWrite()) return false;
+  link->ApplyNamesGrid(*ObjectsGrid);
+  if (env_.afterWrite) env_.afterWrite();
+  return true;
+}
+
+void TTextsForm::ActionDefaultExecute() {
+  if (const auto link = Link()) link->ResetNamesGrid(*ObjectsGrid);
+  isChanged = true;
+}
+
+// The backup's names are in the link now; the grid shows them for review.
+void TTextsForm::BackupLoaded(const TDateTime&) {
+  if (const auto link = Link()) link->UpdateNamesGrid(*ObjectsGrid);
+}
+
+}  // namespace tarn2

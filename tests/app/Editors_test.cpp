@@ -1,0 +1,175 @@
+// The calibration editors in the main window: opened by the reads of the
+// device menu in the window's language, switched by the language menu,
+// closed when their meter goes; and through a real port, writes backed up,
+// checked and undone.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTabBar>
+#include <QtTest/QTest>
+
+#include "FakeMeters.h"
+#include "base/AtomicFile.h"
+#include "base/Cp1251.h"
+#include "calib/CalibBackup.h"
+#include "config/Config.h"
+#include "editors/Materials.h"
+#include "editors/Objects.h"
+#include "support/ModalWindow.h"
+#include "support/SimProcess.h"
+#include "ui/StringGridView.h"
+
+namespace tarn2::test {
+namespace {
+
+QAction* Action(QWidget* form, const char* name) { return form->findChild<QAction*>(name); }
+
+class WindowEditors : public ::testing::Test {
+ protected:
+  void StartWithMeter() {
+    meter = w.meters.Add("ttyACM0", 0x0805, MakeResults(3));
+    w.Start();
+    ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  }
+  TViewForm* View() const { return Child<TViewForm>(*w.form, "ViewForm"); }
+  TTextsForm* Texts() const { return Child<TTextsForm>(*w.form, "TextsForm"); }
+  TMeterWindow w;
+  std::shared_ptr<TFakeMeter> meter;
+};
+
+TEST_F(WindowEditors, CreatedHiddenAndOpenedOnlyWhenTheValuesHaveArrived) {
+  StartWithMeter();
+  EXPECT_FALSE(View()->isVisible());
+  EXPECT_FALSE(Texts()->isVisible());
+  struct Case {
+    const char* action;
+    QWidget* form;
+    uint8_t read;
+  } cases[] = {{"ActionMatCoeffs", View(), cmdCoeffsRead}, {"ActionMatNames", Texts(), cmdNamesRead}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    const uint32_t reads = meter->sim->Handled(c.read);
+    w.Action(c.action)->trigger();
+    EXPECT_FALSE(c.form->isVisible());  // the request is only on its way
+    ASSERT_TRUE(WhileOpen(c.form, [&] {
+      EXPECT_GT(meter->sim->Handled(c.read), reads);
+      c.form->close();
+    }));
+  }
+  EXPECT_TRUE(w.env.dialogs.Calls().isEmpty());
+}
+
+// The language menu switches editors that exist, shown or not; the read
+// that opens one switches it to the window's language first.
+TEST_F(WindowEditors, TheLanguageMenuSwitchesTheEditors) {
+  StartWithMeter();
+  w.Action("smEN")->trigger();
+  EXPECT_EQ(View()->Language(), enUS);
+  EXPECT_EQ(Texts()->Language(), enUS);
+  EXPECT_EQ(View()->windowTitle(), QStringLiteral("Edit \u0441oefficients"));
+  EXPECT_EQ(View()->findChild<QTabBar*>("sTabGroups")->tabText(4), QStringLiteral("New"));
+  QString title;
+  w.Action("ActionMatNames")->trigger();
+  ASSERT_TRUE(WhileOpen(Texts(), [&] {
+    title = Texts()->windowTitle();
+    Texts()->close();
+  }));
+  EXPECT_EQ(title, QStringLiteral("Material names"));
+  w.Action("smEN")->trigger();  // checked English clicked: Russian
+  EXPECT_EQ(Texts()->windowTitle(), QStringLiteral("Имена материалов"));
+  EXPECT_EQ(View()->Language(), ruRU);
+  EXPECT_TRUE(w.env.untranslated.isEmpty()) << w.env.untranslated.join(' ').toStdString();
+}
+
+TEST_F(WindowEditors, UnpluggingTheMeterClosesAnOpenEditorWithoutWriting) {
+  StartWithMeter();
+  for (const char* action : {"ActionMatCoeffs", "ActionMatNames"}) {
+    SCOPED_TRACE(action);
+    QWidget* form = std::string(action) == "ActionMatNames" ? static_cast<QWidget*>(Texts()) : View();
+    w.Action(action)->trigger();
+    ASSERT_TRUE(WhileOpen(form, [&] {
+      QTest::keyClick(form->findChild<TStringGridView*>(), Qt::Key_Down);  // unsaved changes
+      w.meters.Unplug("ttyACM0");
+    }));
+    EXPECT_TRUE(w.WaitStatus(QStringLiteral("Прибор отключен")));
+    EXPECT_TRUE(w.env.dialogs.Calls().isEmpty());
+    EXPECT_EQ(meter->sim->Handled(cmdNamesWrite) + meter->sim->Handled(cmdCoeffsWrite), 0u);
+    // Back for the next kind: picked again, the merge question answered No.
+    w.meters.Plug("ttyACM0");
+    ASSERT_TRUE(WaitFor([&] { return w.sDevSelectBox()->count() == 1; }));
+    w.env.dialogs.No();
+    w.sDevSelectBox()->setCurrentIndex(0);
+    FormAccess::sDevSelectBoxChange(*w.form);
+    ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+    w.env.dialogs = TScriptedDialogs();
+  }
+}
+
+// Through the real serial port and the simulator program: a names write
+// checked, a meter that stores a name wrong caught, the backup written back.
+TEST(WindowEditorsEndToEnd, WriteCheckAndRestoreAgainstTheSimulator) {
+  TSimProcess sim(QStringLiteral(TARN2_SIM_PATH), {QStringLiteral("--corrupt-writes"), QStringLiteral("2")});
+  ASSERT_FALSE(sim.Port().isEmpty());
+  TWindowEnv env;
+  env.WriteConfig("[Settings]\nLanguage=0\n");
+  TMainFormEnv formEnv = env.Env();
+  formEnv.meterPorts = {sim.Port().toStdString()};
+  TMainForm form(formEnv);
+  form.show();
+  form.Start();
+  ASSERT_TRUE(
+      WaitFor([&] { return FormAccess::StatusText(form).startsWith(QStringLiteral("Архив прочитан")); }, 20000));
+  auto* texts = Child<TTextsForm>(form, "TextsForm");
+  auto* grid = texts->findChild<TStringGridView*>("ObjectsGrid");
+  const auto link = [&] { return std::dynamic_pointer_cast<TTarn2Base>(FormAccess::DeviceLink(form)); };
+  const std::filesystem::path data = DataFolder(env.documents.path().toStdString());
+
+  // 1: written and checked.
+  Child<QAction>(form, "ActionMatNames")->trigger();
+  std::u16string first;
+  ASSERT_TRUE(WhileOpen(texts, [&] {
+    first = grid->Cell(0, 0);
+    grid->SetCell(0, 0, u"Дуб мореный");
+    Action(texts, "ActionSave")->trigger();
+  }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return FormAccess::StatusText(form) == QStringLiteral("Имена материалов записаны успешно"); }, 10000))
+      << FormAccess::StatusText(form).toStdString();
+  EXPECT_EQ(FromCp1251Field(link()->fMatNames.Entry(0), TMatNames::kEntrySize), u"Дуб мореный");
+  std::vector<TBackupEntry> backups = ListBackups(data);
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(FromCp1251Field(backups[0].Backup.Names.Entry(0), TMatNames::kEntrySize), first);
+
+  // 2: the meter keeps the first letter wrong; the error names the backup.
+  FormAccess::SetStatus(form, QString());
+  Child<QAction>(form, "ActionMatNames")->trigger();
+  ASSERT_TRUE(WhileOpen(texts, [&] {
+    grid->SetCell(0, 1, u"Ясень");
+    Action(texts, "ActionSave")->trigger();
+  }));
+  ASSERT_TRUE(WaitFor([&] { return !env.dialogs.Errors().isEmpty(); }, 10000));
+  const QString error = env.dialogs.Errors()[0];
+  EXPECT_TRUE(error.contains(QStringLiteral("Имя 1: записано «Дуб мореный», прочитано «Еуб мореный»")))
+      << error.toStdString();
+  backups = ListBackups(data);
+  ASSERT_EQ(backups.size(), 2u);
+  EXPECT_TRUE(error.endsWith(QString::fromStdString(PathText(backups[0].File)))) << error.toStdString();
+  EXPECT_NE(FormAccess::StatusText(form), QStringLiteral("Имена материалов записаны успешно"));
+
+  // 3: the first backup written back brings the meter's first names again.
+  env.dialogs.File(QString::fromStdString(PathText(backups[1].File)));
+  Child<QAction>(form, "ActionMatNames")->trigger();
+  ASSERT_TRUE(WhileOpen(texts, [&] {
+    Action(texts, "ActionRestore")->trigger();
+    EXPECT_EQ(grid->Cell(0, 0), first);
+    Action(texts, "ActionSave")->trigger();
+  }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return FormAccess::StatusText(form) == QStringLiteral("Имена материалов записаны успешно"); }, 10000));
+  EXPECT_EQ(link()->fMatNames, backups[1].Backup.Names);  // as read back from the meter
+  EXPECT_EQ(env.dialogs.Errors().size(), 1);
+  form.close();
+}
+
+}  // namespace
+}  // namespace tarn2::test

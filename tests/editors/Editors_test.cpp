@@ -1,0 +1,283 @@
+// The two editors as the user works them: showing, tab changes, keys,
+// Clear/Reset, Exit, closing with the question, bad cells, long names and
+// the language switch.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QTabBar>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "EditorBench.h"
+#include "archive/FactoryCoeffs.h"
+#include "archive/NumberText.h"
+#include "base/Cp1251.h"
+#include "qt/QtText.h"
+
+namespace tarn2::test {
+namespace {
+
+const QString kSaveSetting = QStringLiteral("Сохранить настройку?");
+const QString kWriteChanges = QStringLiteral("Записать изменения в прибор?");
+
+class Editors : public testing::Test {
+ protected:
+  void SetUp() override {
+    UseFactoryTable(BuiltInFactoryTable());
+    SetDecimalSeparator(u',');
+  }
+  void TearDown() override {
+    UseFactoryTable(std::nullopt);
+    SetDecimalSeparator(u'.');
+  }
+  uint32_t Writes() const { return b.meter->Handled(cmdNamesWrite) + b.meter->Handled(cmdCoeffsWrite); }
+  QAction* Action(QWidget* form, const char* name) const { return form->findChild<QAction*>(name); }
+  QTabBar* Sensors() const { return b.view->findChild<QTabBar*>("sTabSensors"); }
+  QTabBar* Groups() const { return b.view->findChild<QTabBar*>("sTabGroups"); }
+  QLabel* Note() const { return b.view->findChild<QLabel*>("NoteLabel"); }
+
+  // The editor of each kind, opened as the main window opens it.
+  struct TKind {
+    const char* name;
+    void (TEditorBench::*read)();
+    bool names;
+  };
+  static constexpr TKind kKinds[] = {{"coefficients", &TEditorBench::ReadCoeffs, false},
+                                     {"names", &TEditorBench::ReadNames, true}};
+  TEditorForm* Form(const TKind& k) const { return k.names ? static_cast<TEditorForm*>(b.texts) : b.view; }
+  static QString Question(const TKind& k) { return k.names ? kWriteChanges : kSaveSetting; }
+
+  TEditorBench b;
+};
+
+TEST_F(Editors, ShownAndClosedAtOnceAsksAndWritesNothing) {
+  for (const TKind& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    (b.*k.read)();
+    TEditorForm* form = Form(k);
+    QTimer::singleShot(50, form, [form] { form->close(); });
+    EXPECT_FALSE(form->Execute());
+    b.Pump();
+    EXPECT_TRUE(b.dialogs.Calls().isEmpty());
+    EXPECT_EQ(Writes(), 0u);
+    EXPECT_TRUE(b.Backups().empty());
+  }
+}
+
+TEST_F(Editors, AnyKeyInTheGridThenClosingAsks) {
+  for (const TKind& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    (b.*k.read)();
+    TEditorForm* form = Form(k);
+    b.dialogs.No();
+    ASSERT_TRUE(b.WhileOpen(form, [&] {
+      QTest::keyClick(form == b.view ? b.CoeffsGrid() : b.NamesGrid(), Qt::Key_Down);
+      form->close();
+    }));
+    b.Pump();
+    EXPECT_EQ(b.dialogs.Questions().last(), Question(k));
+    EXPECT_EQ(Writes(), 0u);
+  }
+  EXPECT_TRUE(b.dialogs.Unexpected().isEmpty());
+}
+
+TEST_F(Editors, AnEditStaysInTheLinksMemoryAcrossATabChange) {
+  b.ReadCoeffs();
+  const TMatCoeffs onMeter = b.meter->Coeffs;
+  ASSERT_TRUE(b.WhileOpen(b.view, [&] {
+    Sensors()->setCurrentIndex(1);  // Планарный
+    EXPECT_EQ(b.CoeffsGrid()->Cell(0, 1), u"Береза");
+    b.CoeffsGrid()->SetCell(1, 1, u"1,5E+00");
+    QTest::keyClick(b.CoeffsGrid(), Qt::Key_Right);
+    Groups()->setCurrentIndex(1);  // Бетон
+    EXPECT_EQ(b.CoeffsGrid()->Cell(0, 1), u"Тяжелый");
+    EXPECT_EQ(b.view->OldSensor(), 1);
+    EXPECT_EQ(b.view->OldGroup(), 1);
+    EXPECT_TRUE(b.view->Changed());
+    Action(b.view, "ActionCancel")->trigger();
+  }));
+  b.Pump();
+  EXPECT_EQ(b.link->fMatCoeffs[0].At(0, 1, 0), 1.5f);
+  EXPECT_EQ(b.meter->Coeffs, onMeter);
+  EXPECT_TRUE(b.dialogs.Calls().isEmpty());
+}
+
+// Clear takes the factory values into the link's memory only; what follows decides.
+TEST_F(Editors, ClearThenExitOrCloseWithYes) {
+  struct Case {
+    const char* name;
+    bool complete;  // the maker's whole table instead of the built-in one
+    bool yes;       // the close button and Yes, else Exit
+  } cases[] = {{"exit", false, false}, {"close, yes", false, true}, {"complete table, close, yes", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditorBench bench;
+    if (c.complete) UseFactoryTable(TFactoryTable::FromImage(BuiltInFactoryImage().data()));
+    bench.ReadCoeffs();
+    const TMatCoeffs read = bench.meter->Coeffs;
+    if (c.yes) bench.dialogs.Yes();
+    QString note;
+    ASSERT_TRUE(bench.WhileOpen(bench.view, [&] {
+      bench.view->findChild<QAction*>("ActionDefault")->trigger();
+      const QLabel* label = bench.view->findChild<QLabel*>("NoteLabel");
+      note = label->isVisible() ? label->text() : QString();
+      if (c.yes)
+        bench.view->close();
+      else
+        bench.view->findChild<QAction*>("ActionCancel")->trigger();
+    }));
+    bench.Pump();
+    if (c.complete)
+      EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+    else
+      EXPECT_TRUE(note.startsWith(QStringLiteral("Заводские значения известны программе для "))) << note.toStdString();
+    EXPECT_EQ(bench.link->fMatCoeffs[0].At(0, 1, 0), 0.000212f);
+    EXPECT_EQ(bench.link->fMatCoeffs[4].At(5, 2, 1), 0.0f);
+    if (!c.yes) {
+      EXPECT_TRUE(bench.dialogs.Calls().isEmpty());
+      EXPECT_EQ(bench.meter->Coeffs, read);
+      continue;
+    }
+    EXPECT_EQ(bench.dialogs.Questions(), QStringList{kSaveSetting});
+    // The built-in sensor's factory values go too, though it has no tab.
+    EXPECT_EQ(bench.meter->Coeffs[0].At(0, 3, 0), -0.0401f);
+    EXPECT_EQ(bench.meter->Coeffs[2].At(0, 1, 2), 1.72e-05f);
+    EXPECT_EQ(bench.meter->Coeffs[4].At(19, 0, 0), 0.0f);
+    EXPECT_EQ(bench.status, QStringLiteral("Коэффициенты записаны успешно"));
+    UseFactoryTable(BuiltInFactoryTable());
+  }
+}
+
+// The grid shows four digits of each value: cells left as shown keep the
+// exact values they stand for, on a tab change and on Apply alike.
+TEST_F(Editors, CellsLeftAsShownKeepTheirExactValues) {
+  b.ReadCoeffs();
+  TMatCoeffs expected = b.meter->Coeffs;
+  ASSERT_NE(CoeffText(expected[0].At(0, 0, 1)), u"1.350E-01") << "values of more than four digits";
+  ASSERT_TRUE(b.WhileOpen(b.view, [&] {
+    Sensors()->setCurrentIndex(1);
+    b.CoeffsGrid()->SetCell(1, 2, u"1,25E+00");
+    Groups()->setCurrentIndex(1);
+    Action(b.view, "ActionSave")->trigger();
+  }));
+  b.Pump();
+  expected[0].At(1, 1, 0) = 1.25f;
+  EXPECT_EQ(b.meter->Coeffs, expected);
+}
+
+TEST_F(Editors, ACellThatIsNoNumberStopsATabChange) {
+  b.ReadCoeffs();
+  ASSERT_TRUE(b.WhileOpen(b.view, [&] {
+    Sensors()->setCurrentIndex(1);
+    b.CoeffsGrid()->SetCell(2, 1, u"abc");
+    Groups()->setCurrentIndex(2);
+    EXPECT_EQ(b.dialogs.Errors(), QStringList{QStringLiteral("'abc' is not a valid floating point value")});
+    // The new tab is selected, the grid still shows planar wood.
+    EXPECT_EQ(Groups()->currentIndex(), 2);
+    EXPECT_EQ(b.view->OldGroup(), 0);
+    EXPECT_EQ(b.CoeffsGrid()->Cell(0, 1), u"Береза");
+    EXPECT_EQ(b.CoeffsGrid()->Cell(2, 1), u"abc");
+    b.CoeffsGrid()->SetCell(2, 1, u"2,5E-01");
+    Groups()->setCurrentIndex(3);
+    EXPECT_EQ(b.view->OldGroup(), 3);
+    Action(b.view, "ActionCancel")->trigger();
+  }));
+  EXPECT_EQ(b.link->fMatCoeffs[0].At(0, 1, 1), 0.25f);
+}
+
+TEST_F(Editors, ACellThatIsNoNumberStopsApplyWithNothingSent) {
+  b.ReadCoeffs();
+  bool openAfterApply = false, changedAfterApply = true;
+  ASSERT_TRUE(b.WhileOpen(b.view, [&] {
+    QTest::keyClick(b.CoeffsGrid(), Qt::Key_Down);
+    b.CoeffsGrid()->SetCell(4, 2, u"1.5");  // a point where the locale has a comma
+    Action(b.view, "ActionSave")->trigger();
+    b.Pump();
+    openAfterApply = b.view->isVisible();
+    changedAfterApply = b.view->Changed();
+    b.dialogs.Yes();
+    b.view->close();  // Yes: the same apply fails; the window stays
+    openAfterApply = openAfterApply && b.view->isVisible();
+    Action(b.view, "ActionCancel")->trigger();
+  }));
+  b.Pump();
+  EXPECT_TRUE(openAfterApply);
+  EXPECT_TRUE(changedAfterApply);
+  EXPECT_EQ(b.dialogs.Errors(), QStringList(2, QStringLiteral("'1.5' is not a valid floating point value")));
+  EXPECT_EQ(Writes(), 0u);
+  EXPECT_TRUE(b.Backups().empty());
+}
+
+TEST_F(Editors, ANameOfThirtyCharactersIsWrittenAsItsFirstTwentyFour) {
+  b.ReadNames();
+  const std::u16string thirty = u"Абвгдежзийклмнопрстуфхцчшщъ123";
+  ASSERT_EQ(thirty.size(), 30u);
+  ASSERT_TRUE(b.WhileOpen(b.texts, [&] {
+    b.NamesGrid()->SetCell(0, 4, thirty);
+    Action(b.texts, "ActionSave")->trigger();
+  }));
+  b.Pump();
+  EXPECT_EQ(FromCp1251Field(b.meter->Names.Entry(4), TMatNames::kEntrySize), thirty.substr(0, 24));
+  EXPECT_EQ(b.meter->Names.Entry(4)[24], 0);
+  EXPECT_EQ(b.status, QStringLiteral("Имена материалов записаны успешно"));
+  b.ReadNames();
+  std::u16string shown;
+  ASSERT_TRUE(b.WhileOpen(b.texts, [&] {
+    shown = b.NamesGrid()->Cell(0, 4);
+    b.texts->close();
+  }));
+  EXPECT_EQ(shown, thirty.substr(0, 24));
+}
+
+TEST_F(Editors, ResetThenExitKeepsTheNames) {
+  b.ReadNames();
+  const TMatNames names = b.meter->Names;
+  ASSERT_TRUE(b.WhileOpen(b.texts, [&] {
+    Action(b.texts, "ActionDefault")->trigger();
+    EXPECT_EQ(b.NamesGrid()->Cell(0, 0), u"Материал-1");
+    Action(b.texts, "ActionCancel")->trigger();
+  }));
+  b.Pump();
+  EXPECT_EQ(b.link->fMatNames, names);
+  EXPECT_EQ(Writes(), 0u);
+  EXPECT_TRUE(b.dialogs.Calls().isEmpty());
+}
+
+// Every translated text of both windows, and back: exactly what was there.
+TEST_F(Editors, LanguageSwitchesBothWindowsAndBack) {
+  b.ReadCoeffs();
+  ASSERT_TRUE(b.WhileOpen(b.view, [&] {
+    Action(b.view, "ActionDefault")->trigger();  // a note of its own language
+    Action(b.view, "ActionCancel")->trigger();
+  }));
+  const auto texts = [&](QWidget* form) {
+    QStringList t{form->windowTitle()};
+    for (const char* a : {"ActionSave", "ActionDefault", "ActionCancel", "ActionRestore"})
+      t << Action(form, a)->text() << Action(form, a)->toolTip();
+    return t;
+  };
+  const QStringList viewRu = texts(b.view), textsRu = texts(b.texts);
+  const QString noteRu = Note()->text();
+  b.editors->SetLanguage(enUS);
+  EXPECT_EQ(texts(b.view), (QStringList{QStringLiteral("Edit \u0441oefficients"), "Apply", "Apply", "Clear", "Clear",
+                                        "Exit", "Exit", "Restore from backup...", "Restore from backup..."}));
+  EXPECT_EQ(texts(b.texts), (QStringList{"Material names", "Write to device", "Write to device", "Reset", "Reset",
+                                         "Exit", "Exit", "Restore from backup...", "Restore from backup..."}));
+  QStringList tabs;
+  for (QTabBar* bar : {Sensors(), Groups()})
+    for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
+  EXPECT_EQ(tabs, (QStringList{"Sonde", "Planar", "Volumetric", "Wood", "Concrete", "Bricks", "Bulk", "New"}));
+  EXPECT_TRUE(Note()->text().startsWith(QStringLiteral("Factory values are known to the program for ")));
+  EXPECT_EQ(b.view->Language(), enUS);
+  b.editors->SetLanguage(ruRU);
+  EXPECT_EQ(texts(b.view), viewRu);
+  EXPECT_EQ(texts(b.texts), textsRu);
+  EXPECT_EQ(Note()->text(), noteRu);
+  EXPECT_EQ(Sensors()->tabText(2), QStringLiteral("Объемный"));
+  EXPECT_EQ(Groups()->tabText(3), QStringLiteral("Сыпучие"));
+  EXPECT_TRUE(b.untranslated.isEmpty()) << b.untranslated.join(' ').toStdString();
+}
+
+}  // namespace
+}  // namespace tarn2::test
