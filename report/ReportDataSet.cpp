@@ -61,8 +61,8 @@ TPreparedReport PrepareReport(TReportDataSet& data, std::u16string_view date, st
   TPreparedReport r;
   data.First();
   r.title = data.GetValue(u"msgReportTitle");
-  r.dateLine = u"( " + data.GetValue(u"msgReportDate") + u" " + std::u16string(date) + u", " + std::u16string(time) +
-               u")";
+  r.dateLine =
+      u"( " + data.GetValue(u"msgReportDate") + u" " + std::u16string(date) + u", " + std::u16string(time) + u")";
   for (int c = 0; c < geometry::kColumns; ++c) r.titles[size_t(c)] = data.GetValue(u"Title" + Ascii(std::to_string(c)));
   static const std::u16string kData[geometry::kColumns] = {u"Data0", u"Data1", u"Data2", u"Data3",
                                                            u"Data4", u"Data5", u"Data6"};

@@ -96,15 +96,14 @@ std::string ReportText(const TPreparedReport& report, const TReportLayout& layou
 }
 
 std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layout, const TPageProgress& progress) {
-  std::string out =
-      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escaped(report.title) +
-      "</title>\n<style>\n"
-      ".page{position:relative;width:210mm;height:297mm;overflow:hidden;border-bottom:1px dashed #999;"
-      "font-family:Arial,'Liberation Sans','DejaVu Sans',sans-serif}\n"
-      ".c{position:absolute;box-sizing:border-box;display:flex;align-items:center;justify-content:center;"
-      "white-space:nowrap;overflow:hidden;font-size:9pt}\n"
-      ".f{border:1px solid #000}\n.h{font-weight:bold}\n.t{font-size:14pt;font-weight:bold}\n"
-      "</style>\n</head>\n<body>\n";
+  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escaped(report.title) +
+                    "</title>\n<style>\n"
+                    ".page{position:relative;width:210mm;height:297mm;overflow:hidden;border-bottom:1px dashed #999;"
+                    "font-family:Arial,'Liberation Sans','DejaVu Sans',sans-serif}\n"
+                    ".c{position:absolute;box-sizing:border-box;display:flex;align-items:center;justify-content:center;"
+                    "white-space:nowrap;overflow:hidden;font-size:9pt}\n"
+                    ".f{border:1px solid #000}\n.h{font-weight:bold}\n.t{font-size:14pt;font-weight:bold}\n"
+                    "</style>\n</head>\n<body>\n";
   const auto cell = [&](const TMmRect& r, const std::u16string& text, const char* classes) {
     out += "<div class=\"c " + std::string(classes) + "\" style=\"left:" + Mm(r.x) + ";top:" + Mm(r.y) +
            ";width:" + Mm(r.w) + ";height:" + Mm(r.h) + "\">" + Escaped(text) + "</div>\n";

@@ -14,12 +14,10 @@ using TPageProgress = std::function<bool(int done, int pages)>;
 // UTF-8 text without frames or empty lines, columns that are empty on
 // every page left out, each column as wide as its widest text. Empty when
 // stopped.
-std::string ReportText(const TPreparedReport& report, const TReportLayout& layout,
-                       const TPageProgress& progress = {});
+std::string ReportText(const TPreparedReport& report, const TReportLayout& layout, const TPageProgress& progress = {});
 
 // UTF-8 HTML: one fixed-width A4 block per page with every band's cells
 // where the printed page has them, framed as printed, no background.
-std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layout,
-                       const TPageProgress& progress = {});
+std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layout, const TPageProgress& progress = {});
 
 }  // namespace tarn2::report

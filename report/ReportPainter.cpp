@@ -44,7 +44,8 @@ QString PageFileName(const QString& fileName, int page) {
   const QFileInfo info(fileName);
   const QString suffix = info.suffix();
   const QString base = suffix.isEmpty() ? fileName : fileName.left(fileName.size() - suffix.size() - 1);
-  return base + QLatin1Char('.') + QString::number(page + 1) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+  return base + QLatin1Char('.') + QString::number(page + 1) +
+         (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
 }  // namespace
@@ -72,7 +73,8 @@ void PaintPage(QPainter& p, const TPreparedReport& report, const TReportLayout& 
          Q(report.dateLine), false);
   }
   p.setFont(ReportFont(kCellPoints, true));
-  for (int c = 0; c < kColumns; ++c) Text(p, TReportLayout::Cell(bands.header, c), dpi, Q(report.titles[size_t(c)]), true);
+  for (int c = 0; c < kColumns; ++c)
+    Text(p, TReportLayout::Cell(bands.header, c), dpi, Q(report.titles[size_t(c)]), true);
   p.setFont(ReportFont(kCellPoints, false));
   for (int i = 0; i < bands.records; ++i) {
     const TMmRect band = TReportLayout::DataBand(bands, i);

@@ -69,9 +69,7 @@ class TPagesView : public QWidget {
   int foundColumn = -1;
 
   double Dpi() const { return logicalDpiY() * zoom; }
-  QSize PageSize() const {
-    return {qRound(kPageWidth / 25.4 * Dpi()), qRound(kPageHeight / 25.4 * Dpi())};
-  }
+  QSize PageSize() const { return {qRound(kPageWidth / 25.4 * Dpi()), qRound(kPageHeight / 25.4 * Dpi())}; }
   int PageTop(int page) const { return kGap + page * (PageSize().height() + kGap); }
   int PageAt(int y) const {
     return std::clamp((y - kGap / 2) / (PageSize().height() + kGap), 0, layout_.PageCount() - 1);
@@ -156,8 +154,7 @@ TReportPreview::TReportPreview(TPreparedReport report, IDialogs& dialogs, TLang 
   }
   export_ = bar_->addAction(QString());
   export_->setMenu(exportMenu_);
-  if (auto* b = qobject_cast<QToolButton*>(bar_->widgetForAction(export_)))
-    b->setPopupMode(QToolButton::InstantPopup);
+  if (auto* b = qobject_cast<QToolButton*>(bar_->widgetForAction(export_))) b->setPopupMode(QToolButton::InstantPopup);
   bar_->addSeparator();
 
   zoomOut_ = bar_->addAction(QStringLiteral("−"), this, [this] {
@@ -332,18 +329,26 @@ bool TReportPreview::Export(TFormat format, const QString& fileName) {
   bool ok = false;
   switch (format) {
     case TFormat::Pdf: ok = ExportPdf(fileName, report_, layout_, progress, &why); break;
-    case TFormat::Bmp: ok = !ExportImages(fileName, QStringLiteral("bmp"), report_, layout_, progress, &why).isEmpty(); break;
-    case TFormat::Jpeg: ok = !ExportImages(fileName, QStringLiteral("jpeg"), report_, layout_, progress, &why).isEmpty(); break;
-    case TFormat::Gif: ok = !ExportImages(fileName, QStringLiteral("gif"), report_, layout_, progress, &why).isEmpty(); break;
+    case TFormat::Bmp:
+      ok = !ExportImages(fileName, QStringLiteral("bmp"), report_, layout_, progress, &why).isEmpty();
+      break;
+    case TFormat::Jpeg:
+      ok = !ExportImages(fileName, QStringLiteral("jpeg"), report_, layout_, progress, &why).isEmpty();
+      break;
+    case TFormat::Gif:
+      ok = !ExportImages(fileName, QStringLiteral("gif"), report_, layout_, progress, &why).isEmpty();
+      break;
     case TFormat::Html: ok = ExportText(fileName, true, report_, layout_, progress, &why); break;
     case TFormat::Text: ok = ExportText(fileName, false, report_, layout_, progress, &why); break;
   }
-  if (!ok && !why.isEmpty()) dialogs_.Error(this, Q(msg::PreviewExportFailed[lang_]) + fileName + QStringLiteral(": ") + why);
+  if (!ok && !why.isEmpty())
+    dialogs_.Error(this, Q(msg::PreviewExportFailed[lang_]) + fileName + QStringLiteral(": ") + why);
   return ok;
 }
 
 void TReportPreview::ExportAsked(TFormat format) {
-  const auto info = std::find_if(std::begin(kFormats), std::end(kFormats), [&](const TFormatInfo& f) { return f.format == format; });
+  const auto info =
+      std::find_if(std::begin(kFormats), std::end(kFormats), [&](const TFormatInfo& f) { return f.format == format; });
   QString name = dialogs_.SaveFileName(this, formats_[format]->text(), QString(), QString::fromLatin1(info->filter));
   if (name.isEmpty()) return;
   if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + QLatin1String(info->suffix);

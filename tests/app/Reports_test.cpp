@@ -5,6 +5,7 @@
 #include <QTabBar>
 
 #include "FakeMeters.h"
+#include "device/Tarn2Base.h"
 #include "report/ReportPreview.h"
 #include "ui/StringGridView.h"
 
@@ -80,6 +81,21 @@ TEST_F(Reports, NothingToPrintWithoutResults) {
   EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
   EXPECT_EQ(FormAccess::ReportBlock(f()), std::make_pair(0, 0));
   EXPECT_EQ(Made(), nullptr);
+}
+
+// 65,536 merged results are something to print, though the meter's 16-bit
+// count of them reads 0.
+TEST_F(Reports, AFullMergedArchiveIsSomethingToPrint) {
+  Start();
+  auto* link = dynamic_cast<TTarn2Base*>(FormAccess::DeviceLink(f()).get());
+  ASSERT_NE(link, nullptr);
+  link->fArchive.resize(65536, link->fArchive.front());
+  ASSERT_EQ(link->GetResultCount(), 0);
+  Select(1, 1);
+  w.Action("ActionReportSel")->trigger();
+  EXPECT_NE(w.Status(), QStringLiteral("Нечего печатать"));
+  ASSERT_NE(Made(), nullptr);
+  EXPECT_EQ(Made()->rows.size(), 1u);
 }
 
 // Only graduation results: the moisture table has its header alone, and the

@@ -39,9 +39,8 @@ TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
   ASSERT_TRUE(ExportPdf(pdf, r, layout, {}, &why)) << why.toStdString();
   const QString info = Output(QStringLiteral("pdfinfo"), {pdf});
   const auto field = [&](const char* name) {
-    const QRegularExpressionMatch m = QRegularExpression(QLatin1String("(?m)^") + QLatin1String(name) +
-                                                         QLatin1String(":\\s+(.*)$"))
-                                          .match(info);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QLatin1String("(?m)^") + QLatin1String(name) + QLatin1String(":\\s+(.*)$")).match(info);
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
   };
   EXPECT_EQ(field("Pages"), QStringLiteral("2")) << info.toStdString();
@@ -69,7 +68,8 @@ TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
   }
   // A stopped export writes nothing.
   const QString stopped = dir.filePath(QStringLiteral("stopped.pdf"));
-  EXPECT_FALSE(ExportPdf(stopped, r, layout, [](int, int) { return false; }, &why));
+  EXPECT_FALSE(ExportPdf(
+      stopped, r, layout, [](int, int) { return false; }, &why));
   EXPECT_TRUE(why.isEmpty());
   EXPECT_FALSE(QFile::exists(stopped));
 }

@@ -47,10 +47,10 @@ struct TPagesCase {
 };
 
 TEST(ReportLayout, PageCountsAndRecordsPerPage) {
-  EXPECT_EQ(TReportLayout::RecordsOnFirstPage(), 47);  // (281 - 44) / 5
+  EXPECT_EQ(TReportLayout::RecordsOnFirstPage(), 47);   // (281 - 44) / 5
   EXPECT_EQ(TReportLayout::RecordsOnLaterPages(), 51);  // (281 - 25) / 5
-  const TPagesCase cases[] = {{-3, 1, 0}, {0, 1, 0},     {1, 1, 1},       {47, 1, 47},
-                              {48, 2, 1}, {98, 2, 51},   {99, 3, 1},      {65535, 1286, 65535 - 47 - 51 * 1284}};
+  const TPagesCase cases[] = {{-3, 1, 0}, {0, 1, 0},   {1, 1, 1},  {47, 1, 47},
+                              {48, 2, 1}, {98, 2, 51}, {99, 3, 1}, {65535, 1286, 65535 - 47 - 51 * 1284}};
   for (const TPagesCase& c : cases) {
     SCOPED_TRACE(c.records);
     const TReportLayout layout(c.records);
