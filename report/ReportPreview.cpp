@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -128,7 +130,10 @@ TReportPreview::TReportPreview(TPreparedReport report, IDialogs& dialogs, TLang 
       lang_(lang) {
   setObjectName(QStringLiteral("ReportPreview"));
   setAttribute(Qt::WA_DeleteOnClose);
-  resize(900, 760);
+  // Room for the whole tool bar, within the screen.
+  const QRect screen =
+      QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  resize(std::min(1000, screen.width() - 40), std::min(820, screen.height() - 60));
 
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("PreviewPages"));
@@ -142,7 +147,8 @@ TReportPreview::TReportPreview(TPreparedReport report, IDialogs& dialogs, TLang 
   bar_ = addToolBar(QStringLiteral("PreviewBar"));
   bar_->setObjectName(QStringLiteral("PreviewBar"));
   bar_->setMovable(false);
-  bar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // Commands by their names, page arrows by their icons.
+  bar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   print_ = bar_->addAction(QString(), this, [this] { PrintAsked(); });
   print_->setShortcut(QKeySequence::Print);
   pageSetup_ = bar_->addAction(QString(), this, [this] { PageSetupAsked(); });
@@ -167,6 +173,8 @@ TReportPreview::TReportPreview(TPreparedReport report, IDialogs& dialogs, TLang 
   zoomOut_->setShortcut(QKeySequence::ZoomOut);
   zoomBox_ = new QComboBox(this);
   zoomBox_->setObjectName(QStringLiteral("PreviewZoom"));
+  zoomBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  zoomBox_->setMinimumContentsLength(6);
   for (double k : kZooms) zoomBox_->addItem(QString::number(qRound(k * 100)) + QLatin1Char('%'), k);
   zoomBox_->addItem(QString(), -1.0);  // page width
   zoomBox_->addItem(QString(), -2.0);  // whole page
@@ -299,7 +307,15 @@ bool TReportPreview::Find(const QString& text) {
         pages_->foundRecord = record;
         pages_->foundColumn = c;
         pages_->update();
-        GoToPage(layout_.PageOfRecord(record));
+        const int page = layout_.PageOfRecord(record);
+        GoToPage(page);
+        // The found row in view, not only its page.
+        const TPageBands bands = layout_.Page(page);
+        const double k = pages_->Dpi() / 25.4;
+        const TMmRect band = TReportLayout::DataBand(bands, int(record - bands.firstRecord));
+        scroll_->ensureVisible(kGap + int(band.x * k), pages_->PageTop(page) + int(band.y * k), 0,
+                               int(band.h * k) + 2 * kGap);
+        UpdatePageControls();
         statusBar()->clearMessage();
         return true;
       }
