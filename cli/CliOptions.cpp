@@ -34,6 +34,14 @@ const std::map<std::string, std::string>& Helps() {
        "  sensor, count and comment. CSV follows RFC 4180 (UTF-8, CR LF, header line); TSV uses tabs\n"
        "  and LF, with \\t, \\n, \\r and \\\\ standing for tab, line feed, carriage return and backslash.\n"
        "  --force  replace an existing OUT (never FILE itself)\n"},
+      {"report",
+       "tarn2ctl report FILE --format pdf|html|txt|bmp|jpeg|gif -o OUT [--kind 0|1] [--rows FIRST-LAST] [--force]\n"
+       "  Writes the printed report of FILE's result table: A4 pages with the title, the date,\n"
+       "  the column titles and \"page / pages\" on each. Images are one file per page: OUT.bmp\n"
+       "  gives OUT.1.bmp, OUT.2.bmp, ...\n"
+       "  --kind 0  moisture results (default); --kind 1  graduation results\n"
+       "  --rows FIRST-LAST  data rows of the table, counted from 1 (default: all)\n"
+       "  --force  replace existing output files (never FILE itself)\n"},
       {"clock",
        "tarn2ctl clock --port P\n"
        "  Sets the clock of the meter on port P to this computer's local time.\n"},
@@ -120,7 +128,13 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.output = value(i);
     } else if (a == "--format") {
       o.format = value(i);
-      if (o.format != "csv" && o.format != "tsv") throw TUsageError{"--format expects csv or tsv: " + o.format};
+    } else if (a == "--rows") {
+      const std::string& v = value(i);
+      const size_t dash = v.find('-');
+      if (dash == std::string::npos) throw TUsageError{"--rows expects FIRST-LAST: " + v};
+      o.rowsFirst = ParseInt(a, v.substr(0, dash), 1, 65535 * 64);
+      o.rowsLast = ParseInt(a, v.substr(dash + 1), 1, 65535 * 64);
+      if (o.rowsLast < o.rowsFirst) throw TUsageError{"--rows: LAST before FIRST: " + v};
     } else if (a == "--kind") {
       o.kind = ParseInt(a, value(i), 0, 1);
     } else if (a == "--group") {
@@ -159,7 +173,16 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   const std::set<std::string> deviceCommands = {"info", "download", "clock", "names", "coeffs"};
   if (deviceCommands.count(o.command)) needs(!o.port.empty(), "--port");
   if (o.command == "download") needs(!o.output.empty(), "-o FILE");
-  if (o.command == "show" || o.command == "export") needs(o.files.size() == 1, "exactly one FILE");
+  if (o.command == "show" || o.command == "export" || o.command == "report")
+    needs(o.files.size() == 1, "exactly one FILE");
+  if (o.command == "report") {
+    needs(!o.output.empty() && !o.format.empty(), "--format pdf|html|txt|bmp|jpeg|gif and -o OUT");
+    const std::set<std::string> formats = {"pdf", "html", "txt", "bmp", "jpeg", "gif"};
+    if (!formats.count(o.format)) throw TUsageError{"--format expects pdf, html, txt, bmp, jpeg or gif: " + o.format};
+  } else if (!o.format.empty() && o.format != "csv" && o.format != "tsv") {
+    throw TUsageError{"--format expects csv or tsv: " + o.format};
+  }
+  if ((o.rowsFirst > 0) && o.command != "report") throw TUsageError{"--rows is for report"};
   if (o.command == "merge") needs(!o.files.empty() && !o.output.empty(), "FILE... and -o OUT");
   if (o.command == "export") needs(!o.output.empty() && !o.format.empty(), "--format csv|tsv and -o OUT");
   const bool calib = o.command == "names" || o.command == "coeffs";
@@ -168,7 +191,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   if (int(o.csv) + int(!o.writeFile.empty()) + int(!o.restoreFile.empty()) > 1)
     throw TUsageError{"--csv, --write and --restore exclude each other"};
   if (o.csv && o.command != "coeffs") throw TUsageError{"--csv is for coeffs"};
-  if (o.command != "show" && o.command != "export" && o.command != "merge" && !o.files.empty())
+  if (o.command != "show" && o.command != "export" && o.command != "merge" && o.command != "report" && !o.files.empty())
     throw TUsageError{"unexpected argument: " + o.files.front()};
   return o;
 }

@@ -13,6 +13,7 @@ void RunCoeffs(const TCliOptions& o);
 void RunShow(const TCliOptions& o);
 void RunMerge(const TCliOptions& o);
 void RunExport(const TCliOptions& o);
+void RunReport(const TCliOptions& o);
 void RunBackups(const TCliOptions& o);
 
 }  // namespace tarn2::cli

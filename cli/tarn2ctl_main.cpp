@@ -1,6 +1,10 @@
 // tarn2ctl: the meter and archive file tool for scripted use.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
+#include <algorithm>
+#include <memory>
+#include <string>
 
 #include "archive/NumberText.h"
 #include "cli/CliOutput.h"
@@ -16,7 +20,7 @@ int Dispatch(const TCliOptions& o) {
   const std::pair<const char*, Runner> commands[] = {
       {"ports", RunPorts},   {"info", RunInfo},       {"download", RunDownload}, {"clock", RunClock},
       {"names", RunNames},   {"coeffs", RunCoeffs},   {"show", RunShow},         {"merge", RunMerge},
-      {"export", RunExport}, {"backups", RunBackups},
+      {"export", RunExport}, {"backups", RunBackups}, {"report", RunReport},
   };
   for (const auto& [name, run] : commands)
     if (o.command == name) run(o);
@@ -26,7 +30,12 @@ int Dispatch(const TCliOptions& o) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  // Reports paint their pages, which takes a GUI application; without a
+  // display it runs on the offscreen platform.
+  const bool painting = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::string(a) == "report"; });
+  if (painting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QCoreApplication> app =
+      painting ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   const QLocale locale = QLocale::system();
   SetDecimalSeparator(locale.decimalPoint().at(0).unicode());
   const TLang defaultLang = locale.language() == QLocale::Russian ? ruRU : enUS;

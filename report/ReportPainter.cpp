@@ -39,7 +39,8 @@ void Text(QPainter& p, const TMmRect& r, double dpi, const QString& text, bool f
   p.restore();
 }
 
-// The page as the PDF and the images name it.
+}  // namespace
+
 QString PageFileName(const QString& fileName, int page) {
   const QFileInfo info(fileName);
   const QString suffix = info.suffix();
@@ -47,8 +48,6 @@ QString PageFileName(const QString& fileName, int page) {
   return base + QLatin1Char('.') + QString::number(page + 1) +
          (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
-
-}  // namespace
 
 QFont ReportFont(double points, bool bold) {
   QFont font;

@@ -31,6 +31,9 @@ QImage RenderPage(const TPreparedReport& report, const TReportLayout& layout, in
 bool ExportPdf(const QString& fileName, const TPreparedReport& report, const TReportLayout& layout,
                const TPageProgress& progress, QString* why);
 
+// The file of a page (from 0) of an image export: name.bmp gives name.1.bmp.
+QString PageFileName(const QString& fileName, int page);
+
 // One image per page: "name.bmp" becomes name.1.bmp, name.2.bmp, ... The
 // format is "bmp", "jpeg" or "gif". The files written, or none on failure.
 QStringList ExportImages(const QString& fileName, const QString& format, const TPreparedReport& report,

@@ -28,6 +28,10 @@ cases=(
   "export a.tarn2 --format tsv -o hard.tarn2 --force|1|The output is one of the input files"
   "export a.tarn2 --format csv -o sub/../a.tarn2 --force|1|The output is one of the input files"
   "export a.tarn2 --format csv -o taken.csv|1|The file exists (use --force to replace it)"
+  "report a.tarn2 --format pdf -o a.tarn2 --force|1|The output is one of the input files"
+  "report a.tarn2 --format txt -o taken.csv|1|The file exists (use --force to replace it)"
+  "report a.tarn2 --format csv -o r.txt|2|tarn2ctl: --format expects pdf"
+  "report a.tarn2 --format txt -o r.txt --rows 5-2|2|tarn2ctl: --rows: LAST before FIRST"
   "merge b.tarn2 a.tarn2 -o a.tarn2 --force|1|The output is one of the input files"
   "merge b.tarn2 link.tarn2 -o ./a.tarn2 --force|1|The output is one of the input files"
   "merge a.tarn2 b.tarn2 -o taken.csv|1|The file exists (use --force to replace it)"
@@ -52,4 +56,15 @@ head -n 1 taken.csv | grep -q "^datetime," || fail "export --force did not repla
 "$ctl" merge a.tarn2 b.tarn2 -o taken.csv --force >/dev/null
 cmp -s taken.csv a.tarn2 && fail "merge --force wrote the wrong file"
 "$ctl" show taken.csv >/dev/null || fail "merge --force wrote no archive"
+# Reports: the rows asked for, every page's footer, one image per page.
+"$ctl" report a.tarn2 --format txt -o r.txt --rows 3-5
+[ "$(grep -c '^ *[0-9][0-9]\.[0-9][0-9]\.[0-9]\{4\} ' r.txt)" = 3 ] || fail "report --rows 3-5: $(cat r.txt)"
+"$ctl" show a.tarn2 | sed -n 4p | cut -f3 | xargs -I{} grep -q " {} " r.txt || fail "report --rows 3-5 misses row 3"
+grep -q '1 / 1$' r.txt || fail "report: no footer"
+"$sim" --results 200 --seed 5 --save big.tarn2
+"$ctl" report big.tarn2 --format gif -o pages.gif --rows 1-60
+[ -s pages.1.gif ] && [ -s pages.2.gif ] && [ ! -e pages.3.gif ] || fail "report gif: $(ls pages*)"
+"$ctl" report big.tarn2 --format gif -o pages.gif --rows 1-60 2>err && fail "report gif over old pages"
+"$ctl" report a.tarn2 --format pdf -o r.pdf --lang en
+[ "$(head -c 5 r.pdf)" = "%PDF-" ] || fail "report pdf"
 echo "tarn2ctl file commands: all checks passed"

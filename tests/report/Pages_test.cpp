@@ -78,7 +78,7 @@ TEST(ReportImages, OneFilePerPageOfA4Proportions) {
   QTemporaryDir dir;
   const TPreparedReport r = Made(60);
   const TReportLayout layout(60);
-  for (const QString format : {QStringLiteral("bmp"), QStringLiteral("jpeg"), QStringLiteral("gif")}) {
+  for (const QString& format : {QStringLiteral("bmp"), QStringLiteral("jpeg"), QStringLiteral("gif")}) {
     SCOPED_TRACE(format.toStdString());
     QString why;
     const QStringList files = ExportImages(dir.filePath(QStringLiteral("page.") + format), format, r, layout, {}, &why);

@@ -1,0 +1,60 @@
+// tarn2ctl report: the printed report of an archive file, without a window.
+#include <QDateTime>
+#include <algorithm>
+#include <QFileInfo>
+#include <QLocale>
+#include <QString>
+
+#include "archive/MemoryGrid.h"
+#include "base/Utf.h"
+#include "cli/CliOutput.h"
+#include "cli/Commands.h"
+#include "cli/FileAccess.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportPainter.h"
+
+namespace tarn2::cli {
+
+void RunReport(const TCliOptions& o) {
+  CheckNotAnInput(o.output, o.files, o.lang);
+  auto link = MakeOfflineLink(o.lang);
+  // The table as show prints it, so that --rows counts the rows it shows.
+  LoadArchive(*link, o.files.front(), o.lang);
+  TMemoryGrid grid;
+  link->UpdateResultGrid(o.kind, grid);
+  // Data rows of the table, counted from 1; a range beyond its end stops
+  // at the last row.
+  const int rows = grid.RowCount() - 1;
+  const int first = o.rowsFirst > 0 ? o.rowsFirst : 1;
+  const int last = o.rowsLast > 0 ? std::min(o.rowsLast, rows) : rows;
+  if (link->ResultCount() == 0 || rows <= 0 || first > last) throw TCliFailure{msg::NothingToPrint[o.lang]};
+
+  report::TReportDataSet data(grid, link.get(), o.kind, o.lang, first, last - first + 1);
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale = QLocale::system();
+  const report::TPreparedReport made =
+      report::PrepareReport(data, locale.toString(now.date(), QLocale::ShortFormat).toStdU16String(),
+                            locale.toString(now.time(), QStringLiteral("HH:mm:ss")).toStdU16String());
+  const report::TReportLayout layout(int64_t(made.rows.size()));
+
+  const QString out = QString::fromStdString(o.output);
+  const bool images = o.format == "bmp" || o.format == "jpeg" || o.format == "gif";
+  // Every file the report will write must be new or replaceable.
+  if (images) {
+    for (int page = 0; page < layout.PageCount(); ++page)
+      CheckReplaceable(report::PageFileName(out, page).toStdString(), o.force, o.lang);
+  } else {
+    CheckReplaceable(o.output, o.force, o.lang);
+  }
+  QString why;
+  bool ok = false;
+  if (o.format == "pdf")
+    ok = report::ExportPdf(out, made, layout, {}, &why);
+  else if (images)
+    ok = !report::ExportImages(out, QString::fromStdString(o.format), made, layout, {}, &why).isEmpty();
+  else
+    ok = report::ExportText(out, o.format == "html", made, layout, {}, &why);
+  if (!ok) throw TCliFailure{msg::CannotWrite[o.lang] + FromUtf8(o.output) + u": " + why.toStdU16String()};
+}
+
+}  // namespace tarn2::cli
