@@ -15,6 +15,7 @@
 #include "device/Tarn2Base.h"
 #include "i18n/trans.h"
 #include "qt/LinkWait.h"
+#include "ui/UrlOpener.h"
 
 class QAction;
 class QComboBox;
@@ -30,6 +31,9 @@ class QToolBar;
 class QToolButton;
 class QTranslator;
 namespace tarn2 {
+class TAboutBox;
+class TSkinManager;
+class TSkinSelector;
 class TStringGridView;
 class IDialogs;
 struct TTextPair;
@@ -46,6 +50,8 @@ struct TMainFormEnv {
   QString archiveFile;                      // first command-line word, if any
   std::function<int32_t()> chooseLanguage;  // first run
   int probeTimeoutMs = tarn2::kProbeTimeoutMs;
+  tarn2::TUrlOpener openUrl;  // help, mail and web; empty: the desktop's handler
+  QString programDir;         // where the help is looked for; empty: the program's folder
 };
 
 class TMainForm : public QMainWindow {
@@ -149,6 +155,12 @@ class TMainForm : public QMainWindow {
   void ActionMatNamesExecute();
   void ActionMatCoeffsExecute();
   void ActionHelpExecute();
+  // --- About and themes (GeneralLook.cpp)
+  void CreateLook();  // the About window and the theme chooser, hidden
+  void ApplySkin();   // Config.Skin and Config.SkinEnable to the application
+  void ActionAboutExecute();
+  void ActionSetSkinExecute();
+  void sSkinSelector1Change(const QString& name);
   void ActionUndoDeleteExecute();
   void ProgressCancelClick();
 
@@ -230,4 +242,7 @@ class TMainForm : public QMainWindow {
   QToolButton* ProgressCancel = nullptr;  // stops a download, keeping what arrived
   QTimer* ReplyTimer = nullptr;           // ticks of silence during an exchange (silenceWatch_)
   TDeviceDiscovery* Discovery = nullptr;  // follows the plugged meters; holds DevChangeTimer
+  tarn2::TAboutBox* AboutBox = nullptr;
+  tarn2::TSkinManager* sSkinManager1 = nullptr;
+  tarn2::TSkinSelector* sSkinSelector1 = nullptr;
 };
