@@ -25,20 +25,23 @@ struct TThemeDef {
 };
 
 // Light and dark looks; a style sheet only where a palette cannot say it
-// (gradients of the menu and tool bars).
+// (gradients of the menu and tool bars). A tool bar's background shows only
+// with a border property beside it: without one it paints black.
 constexpr TThemeDef kThemes[] = {
     {"Acryl (internal)", "#e6ecf3", "#1b2633", "#ffffff", "#1b2633", "#d9e3ee", "#3d7cc9", "#ffffff", "#1a55c0",
      "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f6f9fc, stop:1 #d4dfeb);"
      " border-bottom: 1px solid #b3c3d6; }"},
     {"Aluminium (internal)", "#cfd2d6", "#15181b", "#f4f5f6", "#15181b", "#dadcdf", "#56667a", "#ffffff", "#0b3d91",
      "QMenuBar, QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #eceef0, stop:0.5 #d3d6da,"
-     " stop:1 #b9bdc3); }"},
+     " stop:1 #b9bdc3); border: none; }"},
     {"Blue Shadows (internal)", "#1f2a3a", "#e3ebf5", "#16202c", "#e3ebf5", "#2a3a50", "#3b82c4", "#ffffff", "#8cc4ff",
      nullptr},
-    {"Lucky (internal)", "#f2eee4", "#2a2416", "#fffdf7", "#2a2416", "#e8e0cd", "#2e7d4f", "#ffffff", "#1546b8", nullptr},
+    {"Lucky (internal)", "#f2eee4", "#2a2416", "#fffdf7", "#2a2416", "#e8e0cd", "#2e7d4f", "#ffffff", "#1546b8",
+     nullptr},
     {"Notes Plastic (internal)", "#f8efc2", "#2f2706", "#fffbe2", "#2f2706", "#f1e2a0", "#9c6a10", "#ffffff", "#1440a8",
-     "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff8d6, stop:1 #efdf95); }"},
-    {"Opus (internal)", "#2b2b2d", "#e8e8e8", "#1d1d1f", "#e8e8e8", "#3a3a3d", "#b8433f", "#ffffff", "#7db7ff", nullptr},
+     "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff8d6, stop:1 #efdf95); border: none; }"},
+    {"Opus (internal)", "#2b2b2d", "#e8e8e8", "#1d1d1f", "#e8e8e8", "#3a3a3d", "#b8433f", "#ffffff", "#7db7ff",
+     nullptr},
     {"Topaz (internal)", "#e8dac4", "#2d1e0c", "#fbf6ee", "#2d1e0c", "#dcc9a9", "#a8571a", "#ffffff", "#1b48a8",
      "QMenuBar { background: #d9c19a; }"},
     {"Vienna Ext (internal)", "#eef2f7", "#1e1e1e", "#ffffff", "#1e1e1e", "#e3edf8", "#2f7fd8", "#ffffff", "#0a58c2",
@@ -46,10 +49,21 @@ constexpr TThemeDef kThemes[] = {
      " border-bottom: 1px solid #a9c1dd; }"},
     {"WEB2 (internal)", "#ffffff", "#222222", "#ffffff", "#222222", "#f0f6e6", "#e8661c", "#ffffff", "#1a5fd0",
      "QMenuBar { border-bottom: 2px solid #8cc63f; }"
-     " QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e6f2d3); }"},
+     " QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e6f2d3); border: none; "
+     "}"},
 };
 
 constexpr const char* kDefaultTheme = "Lucky (internal)";
+
+// Qt's own notice of a new application palette left some children with the
+// old colours (the result area kept them). Told again from the top down,
+// each widget resolves its palette after its parent has.
+void TellPaletteChange(QWidget* w) {
+  QEvent change(QEvent::ApplicationPaletteChange);
+  QCoreApplication::sendEvent(w, &change);
+  for (QObject* child : w->children())
+    if (auto* cw = qobject_cast<QWidget*>(child)) TellPaletteChange(cw);
+}
 
 const TThemeDef& Find(const QString& name) {
   for (const TThemeDef& t : kThemes)
@@ -120,6 +134,7 @@ QString TSkinManager::Apply(const QString& name, bool enabled) {
   // then reaches them once.
   qApp->setStyleSheet(enabled ? ThemeStyleSheet(skinName_) : QString());
   QApplication::setPalette(enabled ? ThemePalette(skinName_) : QApplication::style()->standardPalette());
+  for (QWidget* top : QApplication::topLevelWidgets()) TellPaletteChange(top);
   return skinName_;
 }
 

@@ -64,12 +64,36 @@ TEST_F(Themes, PickAppliesAtOnceAndIsWrittenAtExit) {
     if (a->text() == QStringLiteral("Blue Shadows (internal)")) a->trigger();
   EXPECT_EQ(WindowColour(), ThemePalette(QStringLiteral("Blue Shadows (internal)")).color(QPalette::Window));
   EXPECT_EQ(qApp->styleSheet(), ThemeStyleSheet(QStringLiteral("Blue Shadows (internal)")));
+  // Every widget follows, those in the result area too.
+  const QPalette blue = ThemePalette(QStringLiteral("Blue Shadows (internal)"));
+  for (const char* name : {"BasicGrid", "CommentMemo", "TabControlTable"})
+    EXPECT_EQ(Child<QWidget>(*form, name)->palette().color(QPalette::Base), blue.color(QPalette::Base)) << name;
   const QRect bar = Child<QProgressBar>(*form, "ProgressBarLoad")->geometry();
   EXPECT_EQ(bar.top(), 2);
   EXPECT_EQ(bar.height(), Child<QStatusBar>(*form, "MainStatusBar")->height() - 4);
 
   const QByteArray ini = WrittenAtExit();
   EXPECT_TRUE(ini.contains("Skin=Blue Shadows (internal)\r\nSkinEnable=1\r\n")) << ini.toStdString();
+}
+
+// Each look paints the bars in its own colours: a bar's free end is close
+// to the theme's window colour, never black on a light theme.
+TEST_F(Themes, EveryThemePaintsItsBars) {
+  Start("");
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  for (const QString& name : ThemeNames()) {
+    Child<QAction>(*form, "ActionSetSkin")->trigger();
+    for (QAction* a : List()->actions())
+      if (a->text() == name) a->trigger();
+    const QColor window = ThemePalette(name).color(QPalette::Window);
+    for (const char* bar : {"MainToolBar", "MainStatusBar"}) {
+      auto* w = Child<QWidget>(*form, bar);
+      const QColor end = w->grab().toImage().pixelColor(w->width() - 3, w->height() / 2);
+      EXPECT_LT(std::abs(end.lightnessF() - window.lightnessF()), 0.25)
+          << name.toStdString() << " " << bar << " " << end.name().toStdString();
+    }
+  }
 }
 
 // "SkinEnable" 0: the platform's plain look, and 0 written back; a pick then
