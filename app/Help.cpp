@@ -11,11 +11,12 @@ QString DataFolderOf(const QString& programDir) {
 
 QUrl HelpUrl(const QString& programDir, TLang lang) {
   const bool en = lang == enUS;
-  const QString chm = QDir(programDir).filePath(en ? QStringLiteral("Help/Tarn2EngHelp.chm")
-                                                   : QStringLiteral("Help/Tarn2Help.chm"));
+  const QString chm =
+      QDir(programDir).filePath(en ? QStringLiteral("Help/Tarn2EngHelp.chm") : QStringLiteral("Help/Tarn2Help.chm"));
   if (QFileInfo(chm).isFile()) return QUrl::fromLocalFile(chm);
   const QString manual =
-      QDir(DataFolderOf(programDir)).filePath(en ? QStringLiteral("manual/en/index.html") : QStringLiteral("manual/ru/index.html"));
+      QDir(DataFolderOf(programDir))
+          .filePath(en ? QStringLiteral("manual/en/index.html") : QStringLiteral("manual/ru/index.html"));
   if (QFileInfo(manual).isFile()) return QUrl::fromLocalFile(manual);
   return {};
 }

@@ -25,12 +25,9 @@ TEST(ThemeLooks, EveryTextIsReadableOnItsBackground) {
     QPalette::ColorRole fg, bg;
     double least;
   } pairs[] = {
-      {QPalette::WindowText, QPalette::Window, 4.5},
-      {QPalette::Text, QPalette::Base, 4.5},
-      {QPalette::ButtonText, QPalette::Button, 4.5},
-      {QPalette::HighlightedText, QPalette::Highlight, 3.0},
-      {QPalette::Link, QPalette::Window, 4.5},
-      {QPalette::ToolTipText, QPalette::ToolTipBase, 4.5},
+      {QPalette::WindowText, QPalette::Window, 4.5}, {QPalette::Text, QPalette::Base, 4.5},
+      {QPalette::ButtonText, QPalette::Button, 4.5}, {QPalette::HighlightedText, QPalette::Highlight, 3.0},
+      {QPalette::Link, QPalette::Window, 4.5},       {QPalette::ToolTipText, QPalette::ToolTipBase, 4.5},
   };
   for (const QString& name : ThemeNames()) {
     const QPalette p = ThemePalette(name);
