@@ -18,7 +18,10 @@ void TMainForm::CreateLook() {
   sSkinSelector1 = new TSkinSelector(this);
   sSkinSelector1->setObjectName(QStringLiteral("sSkinSelector1"));
   connect(sSkinSelector1, &TSkinSelector::Change, this, [this](const QString& name) { sSkinSelector1Change(name); });
-  AboutBox = new TAboutBox({env_.translateSink, env_.openUrl}, this);
+  TAboutBoxEnv about;
+  about.translateSink = env_.translateSink;
+  about.openUrl = env_.openUrl;
+  AboutBox = new TAboutBox(std::move(about), this);
   connect(ActionAbout, &QAction::triggered, this, [this] { ActionAboutExecute(); });
   connect(ActionSetSkin, &QAction::triggered, this, [this] { ActionSetSkinExecute(); });
 }
