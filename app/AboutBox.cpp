@@ -171,6 +171,9 @@ void TAboutBox::FormShow() { Version->setText(VersionLine(CurLang)); }
 
 void TAboutBox::showEvent(QShowEvent* event) {
   FormShow();
+  // The links come first in the tab order; Enter must close the box, not
+  // open the web page.
+  OKButton->setFocus();
   QDialog::showEvent(event);
 }
 

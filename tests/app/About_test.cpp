@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -134,6 +135,16 @@ TEST_F(AboutBox, LinksHandTheirAddressesOver) {
   opened.urls.clear();
   QTest::mouseClick(Child<QLabel>(*box, "LabelSite"), Qt::LeftButton);
   QTest::mouseClick(Child<QLabel>(*box, "Comments"), Qt::LeftButton);
+  EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+// Enter closes the box; it opens nothing.
+TEST_F(AboutBox, EnterClosesWithoutOpeningALink) {
+  box->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+  ASSERT_TRUE(QApplication::focusWidget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(box->isVisible());
   EXPECT_TRUE(opened.urls.isEmpty());
 }
 
