@@ -15,6 +15,7 @@ void TMainForm::CreateLook() {
   if (env_.programDir.isEmpty()) env_.programDir = QCoreApplication::applicationDirPath();
   sSkinManager1 = new TSkinManager(this);
   sSkinManager1->setObjectName(QStringLiteral("sSkinManager1"));
+  ApplySkin();  // the default look, for the first-run language question too
   sSkinSelector1 = new TSkinSelector(this);
   sSkinSelector1->setObjectName(QStringLiteral("sSkinSelector1"));
   connect(sSkinSelector1, &TSkinSelector::Change, this, [this](const QString& name) { sSkinSelector1Change(name); });
