@@ -76,6 +76,9 @@ void TTarn2Base::Disconnect() {
 void TTarn2Base::SynchronyzeClock() { SendClockWrite(); }
 
 void TTarn2Base::ReadData() {
+  // A download asked for while one runs replaces it: the chunks still on
+  // the way for the old one would otherwise be taken into the new one.
+  ForgetDownloadRequests();
   fLoadCtl.cnt_at_start = int32_t(fArchive.size());
   fEcho[cmdArchNext].clear();
   fDownloadCutShort = false;
@@ -308,12 +311,16 @@ void TTarn2Base::OnArchChunk(const uint8_t* b) {
 
 bool TTarn2Base::CancelDownload() {
   if (fOutstanding[cmdArchStart].empty() && fOutstanding[cmdArchNext].empty()) return false;
+  ForgetDownloadRequests();
+  EndDownload();
+  return true;
+}
+
+void TTarn2Base::ForgetDownloadRequests() {
   for (const uint8_t type : {cmdArchStart, cmdArchNext}) {
     fOutstanding[type].clear();
     fRepeats[type] = 0;
   }
-  EndDownload();
-  return true;
 }
 
 int64_t TTarn2Base::Received() const { return int64_t(fArchive.size()) - fLoadCtl.cnt_at_start; }

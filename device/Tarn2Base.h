@@ -234,6 +234,7 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   // while one of its type is outstanding, so a stray frame changes nothing.
   // (each holds the feed count of received bytes when the request went out)
   std::array<std::deque<uint64_t>, cmdClockWrite + 1> fOutstanding;
+  void ForgetDownloadRequests();  // the archive requests of a download that ends or is replaced
   TFrame fLastRequest;
   std::array<int, cmdClockWrite + 1> fRepeats{};  // answers to repeated requests that may still come
   std::array<TFrame, cmdClockWrite + 1> fEcho;    // the last reply acted on while such answers may come

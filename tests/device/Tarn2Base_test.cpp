@@ -205,6 +205,25 @@ TEST_F(LinkFixture, CancelledDownloadKeepsWhatArrivedAndRefusesTheRest) {
   EXPECT_FALSE(link->CancelDownload());
 }
 
+// A download asked for while one runs replaces it: a chunk still on the way
+// for the old one is not taken into the new one.
+TEST_F(LinkFixture, ADownloadAskedForAgainReplacesTheRunningOne) {
+  link->ReadData();
+  Receive(ArchStartReply(1, 5, Rec(1)));
+  Receive(ChunkReply({Rec(2), Rec(3)}));
+  link->ReadData();
+  EXPECT_EQ(LastWrite(), BuildArchStart());
+  const size_t writes = port.writes.size();
+  Receive(ChunkReply({Rec(4), Rec(5)}));  // the old download's next chunk
+  EXPECT_EQ(link->fArchive.size(), 3u);
+  EXPECT_EQ(port.writes.size(), writes);
+  Receive(ArchStartReply(1, 5, Rec(1)));
+  Receive(ChunkReply({Rec(2), Rec(3)}));
+  Receive(ChunkReply({Rec(4), Rec(5)}));
+  EXPECT_EQ(events.back(), otArchReadComplete);
+  EXPECT_EQ(link->fArchive.size(), 3u + 5u);
+}
+
 TEST_F(LinkFixture, NamesReadAndWrite) {
   TMatNames names;
   names.Entry(3)[0] = 'Q';
