@@ -23,6 +23,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include "app/AboutBox.h"
 #include "archive/GridFit.h"
 #include "base/Errors.h"
 #include "config/IniFile.h"
@@ -65,6 +66,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), e
   CreateCentralArea();
   CreateStatusBar();
   ConnectCommands();
+  CreateLook();
 
   Discovery = new TDeviceDiscovery({env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs}, this);
   Discovery->setObjectName(QStringLiteral("Discovery"));
@@ -441,6 +443,7 @@ void TMainForm::LoadConfig() {
     std::filesystem::create_directories(GetDataFolder(), ec);
     Config.Lang = env_.chooseLanguage ? TLang(env_.chooseLanguage() == 1 ? enUS : ruRU) : ruRU;
   }
+  ApplySkin();
   smRU->setChecked(Config.Lang == ruRU);
   smEN->setChecked(Config.Lang == enUS);
   SetLanguage(Config.Lang);
@@ -560,6 +563,7 @@ void TMainForm::ActionLangSelectExecute() {
   if (DeviceLink) DeviceLink->SetLang(Config.Lang);
   SetLanguage(Config.Lang);
   Editors->SetLanguage(Config.Lang);
+  AboutBox->SetLanguage(Config.Lang);
   LoadLanguageFiles();
   SetStatus(msg::LanguageChanged[Config.Lang]);
 }

@@ -16,6 +16,7 @@
 #include "device/Tarn2Base.h"
 #include "i18n/trans.h"
 #include "qt/LinkWait.h"
+#include "ui/UrlOpener.h"
 
 class QAction;
 class QComboBox;
@@ -35,7 +36,10 @@ class TReportDataSet;
 class TReportPreview;
 }  // namespace tarn2::report
 namespace tarn2 {
+class TAboutBox;
 class TCalibrationEditors;
+class TSkinManager;
+class TSkinSelector;
 class TStringGridView;
 class IDialogs;
 struct TTextPair;
@@ -52,6 +56,8 @@ struct TMainFormEnv {
   QString archiveFile;                      // first command-line word, if any
   std::function<int32_t()> chooseLanguage;  // first run
   int probeTimeoutMs = tarn2::kProbeTimeoutMs;
+  tarn2::TUrlOpener openUrl;  // help, mail and web; empty: the desktop's handler
+  QString programDir;         // where the help is looked for; empty: the program's folder
 };
 
 class TMainForm : public QMainWindow {
@@ -167,6 +173,12 @@ class TMainForm : public QMainWindow {
   void ActionMatNamesExecute();
   void ActionMatCoeffsExecute();
   void ActionHelpExecute();
+  // --- About and themes (GeneralLook.cpp)
+  void CreateLook();  // the About window and the theme chooser, hidden
+  void ApplySkin();   // Config.Skin and Config.SkinEnable to the application
+  void ActionAboutExecute();
+  void ActionSetSkinExecute();
+  void sSkinSelector1Change(const QString& name);
   void ActionUndoDeleteExecute();
   void ProgressCancelClick();
 
@@ -251,4 +263,7 @@ class TMainForm : public QMainWindow {
   QTimer* ReplyTimer = nullptr;                   // ticks of silence during an exchange (silenceWatch_)
   TDeviceDiscovery* Discovery = nullptr;          // follows the plugged meters; holds DevChangeTimer
   tarn2::TCalibrationEditors* Editors = nullptr;  // the coefficient and names editors
+  tarn2::TAboutBox* AboutBox = nullptr;
+  tarn2::TSkinManager* sSkinManager1 = nullptr;
+  tarn2::TSkinSelector* sSkinSelector1 = nullptr;
 };

@@ -1,13 +1,9 @@
-// The main window's file commands, the editor commands and help.
+// The main window's file commands and the editor commands.
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTabBar>
 #include <QTimer>
-#include <QUrl>
 #include <stdexcept>
 
 #include "app/General.h"
@@ -168,10 +164,4 @@ void TMainForm::ActionMatCoeffsExecute() {
   if (!MeterSelected()) return;
   ExchangeStarted(false);
   DeviceLink->ReadMatCoeffs();
-}
-
-void TMainForm::ActionHelpExecute() {
-  const QString file =
-      Config.Lang == enUS ? QStringLiteral("Help/Tarn2EngHelp.chm") : QStringLiteral("Help/Tarn2Help.chm");
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(file)));
 }

@@ -18,6 +18,8 @@ int main(int argc, char* argv[]) {
   // appends a display name to every window title, which would say it twice
   // in "TARN-2.Connect - file.tarn2" and cut the language chooser's caption.
   QApplication::setApplicationName(QStringLiteral("TARN-2.Connect"));
+  // Task bars find the menu entry, and its icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvel.tarn2connect"));
   tarn2::SetDecimalSeparator(QLocale().decimalPoint().at(0).unicode());
 
   tarn2::TQtDialogs dialogs;

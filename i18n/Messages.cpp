@@ -23,7 +23,7 @@ std::u16string PortErrorText(const TPortError& error, TLang lang) {
     case TPortFailure::NotFound: return msg::PortNotFound[lang] + port;
     case TPortFailure::PermissionDenied:
       return msg::PortDenied[lang] + port + msg::PortDeniedFix[lang] + FromUtf8(error.Group) +
-             msg::PortDeniedFixEnd[lang];
+             msg::PortDeniedFixEnd[lang] + msg::PortDeniedUdev[lang];
     case TPortFailure::ClosedByDevice: return msg::DeviceDisconnected[lang];
     case TPortFailure::Busy:
     case TPortFailure::IoError: break;

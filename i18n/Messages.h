@@ -139,6 +139,13 @@ inline constexpr TTextPair DownloadCutShort{
 inline constexpr TTextPair LineSkipped{u"Линия: пропущено байт: ", u"Line: bytes skipped: "};
 inline constexpr TTextPair LineAbandoned{u", брошено кадров: ", u", frames abandoned: "};
 inline constexpr TTextPair LineRefused{u", отвергнуто ответов: ", u", replies refused: "};
+
+// The About window and the port permission fix beyond the group.
+// The version line: version, separator, build date.
+inline constexpr TTextPair VersionSeparator{u" от ", u", "};
+inline constexpr TTextPair PortDeniedUdev{
+    u" Или установите правило udev программы (70-tarn2.rules): оно открывает порт вошедшему пользователю.",
+    u" Or install the program's udev rule (70-tarn2.rules): it gives the logged-in user the port."};
 }  // namespace msg
 
 // "Line: bytes skipped: 3, frames abandoned: 1, replies refused: 0".

@@ -16,10 +16,12 @@ TEST(PortErrorText, ChosenByTheKindOfFailure) {
       {{TPortFailure::NotFound, "ttyACM3", "No such file"}, enUS, u"Port not found: ttyACM3"},
       {{TPortFailure::PermissionDenied, "/dev/ttyACM0", "Permission denied", "dialout"},
        ruRU,
-       u"Нет прав на порт /dev/ttyACM0. Добавьте пользователя в группу \"dialout\" и войдите в систему заново."},
+       u"Нет прав на порт /dev/ttyACM0. Добавьте пользователя в группу \"dialout\" и войдите в систему заново."
+       u" Или установите правило udev программы (70-tarn2.rules): оно открывает порт вошедшему пользователю."},
       {{TPortFailure::PermissionDenied, "/dev/ttyACM0", "Permission denied", "dialout"},
        enUS,
-       u"No permission to open the port /dev/ttyACM0. Add your user to the group \"dialout\" and log in again."},
+       u"No permission to open the port /dev/ttyACM0. Add your user to the group \"dialout\" and log in again."
+       u" Or install the program's udev rule (70-tarn2.rules): it gives the logged-in user the port."},
       {{TPortFailure::Busy, "ttyACM0", "in use"}, ruRU, u"Не удалось подключиться - порт занят"},
       {{TPortFailure::IoError, "ttyACM0", "Input/output error"}, enUS, u"Failed to connect - port busy"},
       {{TPortFailure::ClosedByDevice, "ttyACM0", "removed"}, ruRU, u"Прибор отключен"},

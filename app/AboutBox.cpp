@@ -1,0 +1,188 @@
+#include "app/AboutBox.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/BuildInfo.h"
+#include "i18n/Messages.h"
+#include "i18n/TranslateForm.h"
+#include "qt/QtText.h"
+#include "ui/Icons.h"
+#include "ui/LinkLabel.h"
+
+namespace tarn2 {
+
+namespace {
+
+constexpr int kClientWidth = 314;
+constexpr int kClientHeight = 274;
+constexpr int kIconSize = 48;
+
+// The program's icon. A picture, not a label: the language walk leaves
+// pictures alone, so its hint stays as designed.
+class TPicture : public QWidget {
+ public:
+  TPicture(QIcon icon, QWidget* parent) : QWidget(parent), icon_(std::move(icon)) {
+    setFixedSize(kIconSize, kIconSize);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    icon_.paint(&p, rect());
+  }
+
+ private:
+  QIcon icon_;
+};
+
+QLabel* NewLabel(const char* name, std::u16string_view text, QWidget* parent) {
+  auto* l = new QLabel(ToQString(text), parent);
+  l->setObjectName(QString::fromLatin1(name));
+  return l;
+}
+
+TLinkLabel* NewLink(const char* name, std::u16string_view text, std::u16string_view hint, QWidget* parent) {
+  auto* l = new TLinkLabel(ToQString(text), parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setToolTip(ToQString(hint));
+  return l;
+}
+
+}  // namespace
+
+QString ReadFileVersion() { return QString::fromUtf8(kBuildVersion); }
+
+QDate ReadBuildDate() { return QDate::fromString(QString::fromLatin1(kBuildDate), Qt::ISODate); }
+
+TAboutBox::TAboutBox(TAboutBoxEnv env, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      env_(std::move(env)) {
+  if (!env_.openUrl) env_.openUrl = DesktopOpener();
+  setObjectName(QStringLiteral("AboutBox"));
+  setWindowTitle(ToQString(u"О программе"));
+  setMinimumSize(kClientWidth, kClientHeight);
+
+  // Created in the designed order: the language walk follows it.
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  ProgramIcon = new TPicture(ActionIcon(iconApp), Panel1);
+  ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+  ProgramIcon->setToolTip(ToQString(contact::WebHintRu));
+  ProductName = NewLabel("ProductName", u"TARN-2.Connect", Panel1);
+  QFont big = ProductName->font();
+  big.setBold(true);
+  big.setPointSizeF(big.pointSizeF() * 1.4);
+  ProductName->setFont(big);
+  Label1 = NewLabel("Label1", u"Версия:", Panel1);
+  Version = NewLabel("Version", u"", Panel1);
+  LabelNotice = NewLabel("LabelNotice", contact::NoticeRu, Panel1);
+  LabelNotice->setWordWrap(true);
+  LabelFax = NewLabel("LabelFax", u"тел./факс.:", Panel1);
+  Comments = NewLabel("Comments", contact::Phones, Panel1);
+  Comments->setWordWrap(true);
+  Comments->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LabelMulti = NewLabel("LabelMulti", u"(многоканальный)", Panel1);
+  LabelMulti2 = NewLabel("LabelMulti2", u"(многоканальный)", Panel1);
+  LabelSite = NewLabel("LabelSite", u"Сайт:", Panel1);
+  LabelWWW = NewLink("LabelWWW", contact::WebSite, contact::WebHintRu, Panel1);
+  LabelInfo = NewLabel("LabelInfo", u"Общие вопросы:", Panel1);
+  LabelEMail = NewLink("LabelEMail", contact::EMailGeneral, u"Написать письмо", Panel1);
+  LabelTech = NewLabel("LabelTech", u"Техподдержка:", Panel1);
+  LabelEMailTech = NewLink("LabelEMailTech", contact::EMailSupport, u"Написать письмо", Panel1);
+  LabelService = NewLabel("LabelService", u"Сервис:", Panel1);
+  LabelEMailService = NewLink("LabelEMailService", contact::EMailService, u"Написать письмо", Panel1);
+  OKButton = new QPushButton(QStringLiteral("OK"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setDefault(true);
+
+  // Icon with name and version; notice; phones; then caption and link rows.
+  auto* head = new QGridLayout;
+  head->addWidget(ProgramIcon, 0, 0, 2, 1, Qt::AlignTop);
+  head->addWidget(ProductName, 0, 1, 1, 2);
+  head->addWidget(Label1, 1, 1, Qt::AlignTop);
+  head->addWidget(Version, 1, 2, Qt::AlignTop);
+  head->setColumnStretch(2, 1);
+  head->setHorizontalSpacing(8);
+
+  auto* phones = new QGridLayout;
+  phones->addWidget(LabelFax, 0, 0, 2, 1, Qt::AlignTop);
+  phones->addWidget(Comments, 0, 1, 2, 1, Qt::AlignTop);
+  phones->addWidget(LabelMulti, 0, 2);
+  phones->addWidget(LabelMulti2, 1, 2);
+  phones->setColumnStretch(2, 1);
+  phones->setVerticalSpacing(0);
+
+  auto* links = new QGridLayout;
+  const std::pair<QLabel*, QLabel*> rows[] = {
+      {LabelSite, LabelWWW}, {LabelInfo, LabelEMail}, {LabelTech, LabelEMailTech}, {LabelService, LabelEMailService}};
+  int r = 0;
+  for (const auto& [caption, link] : rows) {
+    links->addWidget(caption, r, 0);
+    links->addWidget(link, r++, 1, Qt::AlignLeft);
+  }
+  links->setColumnStretch(1, 1);
+
+  auto* panel = new QVBoxLayout(Panel1);
+  panel->addLayout(head);
+  panel->addWidget(LabelNotice);
+  panel->addLayout(phones);
+  panel->addLayout(links);
+  panel->addStretch(1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(OKButton);
+  buttons->addStretch(1);
+  auto* outer = new QVBoxLayout(this);
+  outer->addWidget(Panel1, 1);
+  outer->addLayout(buttons);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  for (TLinkLabel* mail : {LabelEMail, LabelEMailTech, LabelEMailService})
+    connect(mail, &TLinkLabel::clicked, this, [this, mail] { LabelEMailClick(mail); });
+  connect(LabelWWW, &TLinkLabel::clicked, this, &TAboutBox::LabelWWWClick);
+}
+
+void TAboutBox::SetLanguage(int32_t value) {
+  // The version line is built at run time, not found in the table: it sits
+  // out of the walk and is rebuilt at the next showing.
+  const QString line = Version->text();
+  Version->clear();
+  SetFormLanguage(this, CurLang, value, env_.translateSink, [this](TLang lang) { CurLang = lang; });
+  Version->setText(line);
+}
+
+QString TAboutBox::VersionLine(int32_t lang) const {
+  const QString version = env_.version.isNull() ? QStringLiteral("No version information found") : env_.version;
+  return version + ToQString(msg::VersionSeparator[lang == ruRU ? ruRU : enUS]) +
+         env_.locale.toString(env_.buildDate, QLocale::ShortFormat);
+}
+
+void TAboutBox::FormShow() { Version->setText(VersionLine(CurLang)); }
+
+void TAboutBox::showEvent(QShowEvent* event) {
+  FormShow();
+  // The links come first in the tab order; Enter must close the box, not
+  // open the web page.
+  OKButton->setFocus();
+  QDialog::showEvent(event);
+}
+
+// Nothing is escaped: the address and the title are plain words.
+void TAboutBox::LabelEMailClick(const QLabel* sender) {
+  env_.openUrl(QUrl(QStringLiteral("mailto:") + sender->text() + QStringLiteral("?Subject=") +
+                    QGuiApplication::applicationDisplayName()));
+}
+
+void TAboutBox::LabelWWWClick() { env_.openUrl(QUrl(LabelWWW->text())); }
+
+}  // namespace tarn2

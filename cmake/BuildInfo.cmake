@@ -1,0 +1,28 @@
+# Writes the version and build date that the About box shows, run at every
+# build: -DOUT=file -DVERSION=x.y.z -DSOURCE_DIR=dir. The file is replaced
+# only when its text changes, so an unchanged build compiles nothing.
+# The date honours SOURCE_DATE_EPOCH for reproducible packages.
+set(version "${VERSION}")
+if(EXISTS "${SOURCE_DIR}/.git")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" describe --tags --always --dirty
+                    WORKING_DIRECTORY "${SOURCE_DIR}" OUTPUT_VARIABLE described
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+    if(NOT failed AND described)
+      set(version "${VERSION}+${described}")
+    endif()
+  endif()
+endif()
+string(TIMESTAMP date "%Y-%m-%d" UTC)
+set(text "// Generated at build time; do not edit.
+#include \"app/BuildInfo.h\"
+
+namespace tarn2 {
+const char* const kBuildVersion = \"${version}\";
+const char* const kBuildDate = \"${date}\";
+}  // namespace tarn2
+")
+file(WRITE "${OUT}.new" "${text}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")
