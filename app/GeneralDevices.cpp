@@ -56,6 +56,10 @@ void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
   if (arrived) {
     const auto a = Discovery->Probe(port, Config.Lang);
     if (!a) return;
+    // The meter may have been pulled out while it answered, after the port
+    // poll had already seen it go: then it is not listed.
+    const std::vector<std::string> present = Discovery->EnumerateMeterPorts();
+    if (std::find(present.begin(), present.end(), port) == present.end()) return;
     DeviceList.push_back(*a);
     AddEntry(sDevSelectBox, ToQString(a->Name));
     if (sDevSelectBox->currentIndex() < 0 && !Config.isLoadTypeFile) {

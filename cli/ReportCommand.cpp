@@ -1,9 +1,9 @@
 // tarn2ctl report: the printed report of an archive file, without a window.
 #include <QDateTime>
-#include <algorithm>
 #include <QFileInfo>
 #include <QLocale>
 #include <QString>
+#include <algorithm>
 
 #include "archive/MemoryGrid.h"
 #include "base/Utf.h"

@@ -96,7 +96,7 @@ std::string ReportText(const TPreparedReport& report, const TReportLayout& layou
 }
 
 std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layout, const TPageProgress& progress) {
-  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escaped(report.title) +
+  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>" + Escaped(report.title) +
                     "</title>\n<style>\n"
                     ".page{position:relative;width:210mm;height:297mm;overflow:hidden;border-bottom:1px dashed #999;"
                     "font-family:Arial,'Liberation Sans','DejaVu Sans',sans-serif}\n"
