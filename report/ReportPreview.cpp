@@ -374,8 +374,11 @@ void TReportPreview::ExportAsked(TFormat format) {
 void TReportPreview::PrintOn(QPrinter& printer) {
   QPainter p(&printer);
   const double dpi = printer.resolution();
-  for (int page = 0; page < layout_.PageCount(); ++page) {
-    if (page > 0) printer.newPage();
+  // The pages the print dialog names (from 1), or all of them.
+  const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+  const int to = printer.toPage() > 0 ? std::min(printer.toPage(), layout_.PageCount()) - 1 : layout_.PageCount() - 1;
+  for (int page = from; page <= to; ++page) {
+    if (page > from) printer.newPage();
     PaintPage(p, report_, layout_, page, dpi);
   }
 }

@@ -4,10 +4,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -28,8 +28,8 @@ TPreparedReport Made(int rows = 200) {
   r.dateLine = u"( отчет создан 13.12.2026, 10:15:00)";
   r.titles = {u"Дата", u"Время", u"№", u"Материал", u"Влажность, %", u"Датчик", u"Измерений"};
   for (int i = 0; i < rows; ++i)
-    r.rows.push_back({u"13.12.2026", u"10:15", FromAscii(std::to_string(1000 + i)), u"Сосна & <ель>", u"12.5",
-                      u"Зондовый", u"3"});
+    r.rows.push_back(
+        {u"13.12.2026", u"10:15", FromAscii(std::to_string(1000 + i)), u"Сосна & <ель>", u"12.5", u"Зондовый", u"3"});
   return r;
 }
 
@@ -101,7 +101,16 @@ TEST_F(Preview, PrintsEveryPage) {
   QProcess info;
   info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
   info.waitForFinished(60000);
-  EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+4"))));
+  EXPECT_TRUE(
+      QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+4"))));
+  // Pages 2 to 3 as the print dialog names them.
+  printer.setOutputFileName(dir.filePath(QStringLiteral("some.pdf")));
+  printer.setFromTo(2, 3);
+  preview->PrintOn(printer);
+  info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
+  info.waitForFinished(60000);
+  EXPECT_TRUE(
+      QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
 }
 
 // The HTML is well formed, and its pages hold the cells in order, escaped.
