@@ -32,7 +32,6 @@
 #include "i18n/TranslateForm.h"
 #include "qt/QtComPort.h"
 #include "qt/QtText.h"
-#include "report/ReportDataSet.h"
 #include "report/ReportPreview.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
@@ -596,14 +595,22 @@ bool TMainForm::PrepareLink(TDevVersion generation) {
 void TMainForm::AdoptLink(std::shared_ptr<ITarn2> link) {
   DetachComment();
   DeviceLink = std::move(link);
-  connectedPort_.clear();
-  ReplyTimer->stop();
-  downloading_ = false;
-  undo_.reset();
-  ActionUndoDelete->setEnabled(false);
+  ForgetLinkState();
   DeviceLink->SetLang(Config.Lang);
   DeviceLink->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
   SetChanged(false);
+}
+
+void TMainForm::ForgetLinkState() {
+  connectedPort_.clear();
+  ReplyTimer->stop();
+  downloading_ = false;
+  ForgetUndo();
+}
+
+void TMainForm::ForgetUndo() {
+  undo_.reset();
+  ActionUndoDelete->setEnabled(false);
 }
 
 void TMainForm::SetChanged(bool changed) {

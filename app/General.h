@@ -32,7 +32,6 @@ class QToolBar;
 class QToolButton;
 class QTranslator;
 namespace tarn2::report {
-class TReportDataSet;
 class TReportPreview;
 }  // namespace tarn2::report
 namespace tarn2 {
@@ -94,6 +93,10 @@ class TMainForm : public QMainWindow {
   bool PrepareLink(tarn2::TDevVersion generation);
   bool AskMerge();
   void AdoptLink(std::shared_ptr<tarn2::ITarn2> link);
+  // What the window kept about the link it lets go: its port, its exchange,
+  // the deletion that could be undone.
+  void ForgetLinkState();
+  void ForgetUndo();
   void FormResize();
   void CreateActions();
   void CreateMenus();
@@ -157,10 +160,6 @@ class TMainForm : public QMainWindow {
   void ActionReportExecute();
   void ActionReportSelExecute();
   void RunReport(int32_t FirstLine, int32_t LinesTotal);
-  // The report's data set, as the report reads it.
-  void frxMirelDataSetFirst();
-  void frxMirelDataSetCheckEOF(bool& Eof);
-  void frxMirelDataSetGetValue(const QString& VarName, QString& Value);
 
   // --- commands
   void ActionReadExecute();
@@ -215,8 +214,7 @@ class TMainForm : public QMainWindow {
   tarn2::TSilenceWatch silenceWatch_;
   std::string connectedPort_;  // the port DeviceLink was connected to
   std::vector<QTranslator*> translators_;
-  std::unique_ptr<tarn2::report::TReportDataSet> frxMirelDataSet;  // of the report being made
-  QPointer<tarn2::report::TReportPreview> reportPreview_;          // the last one shown, while open
+  QPointer<tarn2::report::TReportPreview> reportPreview_;  // the last one shown, while open
   int StatusPanel0Width = 0;  // half the status bar; the text may run on while no progress shows
 
   // --- controls

@@ -56,12 +56,12 @@ bool TMainForm::OpenArchiveFile(const QString& FileName) {
     if (!merge && !KeepOrSaveChanges()) return false;
     const std::shared_ptr<ITarn2> target = merge ? DeviceLink : NewLink();
     if (!target->LoadFromFile(FileName.toStdString())) throw TFileCommandError(unreadable.toStdString());
-    if (merge)
+    if (merge) {
       DetachComment();  // the merge reorders the results
-    else
+      ForgetUndo();
+    } else {
       AdoptLink(target);
-    undo_.reset();
-    ActionUndoDelete->setEnabled(false);
+    }
     sDevSelectBox->setCurrentIndex(-1);
     const TArchDupStat st = DeviceLink->RemoveDuplicates();
     SetStatus(StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, Config.Lang));
@@ -144,11 +144,7 @@ void TMainForm::ActionCloseFileExecute() {
   sDevSelectBox->setCurrentIndex(-1);
   ShowProgressView();
   DeviceLink.reset();
-  connectedPort_.clear();
-  ReplyTimer->stop();
-  downloading_ = false;
-  undo_.reset();
-  ActionUndoDelete->setEnabled(false);
+  ForgetLinkState();
   SetStatus(msg::Ready[Config.Lang]);
   StatusPanel1->clear();
   SetChanged(false);

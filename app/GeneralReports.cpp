@@ -1,8 +1,6 @@
-// The printed report of the moisture results: the two commands, the data
-// set the report is made from, and its preview.
+// The printed report of the moisture results: the two commands, the report
+// made from its data set, and its preview.
 #include <QAction>
-#include <QDateTime>
-#include <QLocale>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -10,6 +8,7 @@
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
 #include "report/ReportDataSet.h"
+#include "report/ReportPainter.h"
 #include "report/ReportPreview.h"
 #include "ui/Dialogs.h"
 #include "ui/StringGridView.h"
@@ -36,7 +35,7 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   // results, which would print nothing.
   const TTarn2Base* base = LinkBase();
   const size_t held = base ? base->ResultCount() : DeviceLink ? DeviceLink->GetResultCount() : 0;
-  if (!DeviceLink || held == 0) {
+  if (held == 0) {
     SetStatus(msg::NothingToPrint[Config.Lang]);
     return;
   }
@@ -45,29 +44,13 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   ReportLinesTotal = LinesTotal;
   // The report is made once, as the data set gives it; the preview pages
   // keep those texts.
-  frxMirelDataSet = std::make_unique<report::TReportDataSet>(
-      *BasicGrid, DeviceLink.get(), TabControlTable->currentIndex(), Config.Lang, ReportFirstLine, ReportLinesTotal);
-  const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale;
-  report::TPreparedReport made =
-      report::PrepareReport(*frxMirelDataSet, locale.toString(now.date(), QLocale::ShortFormat).toStdU16String(),
-                            locale.toString(now.time(), QStringLiteral("HH:mm:ss")).toStdU16String());
-  frxMirelDataSet.reset();
+  report::TReportDataSet frxMirelDataSet(*BasicGrid, DeviceLink.get(), TabControlTable->currentIndex(), Config.Lang,
+                                         ReportFirstLine, ReportLinesTotal);
+  report::TPreparedReport made = report::PrepareReportNow(frxMirelDataSet);
   // Any earlier report is discarded.
   delete reportPreview_;
   reportPreview_ = new report::TReportPreview(std::move(made), *env_.dialogs, Config.Lang);
   reportPreview_->show();
   reportPreview_->raise();
   reportPreview_->activateWindow();
-}
-
-void TMainForm::frxMirelDataSetFirst() {
-  if (frxMirelDataSet) frxMirelDataSet->First();
-}
-
-void TMainForm::frxMirelDataSetCheckEOF(bool& Eof) { Eof = !frxMirelDataSet || frxMirelDataSet->CheckEOF(); }
-
-void TMainForm::frxMirelDataSetGetValue(const QString& VarName, QString& Value) {
-  Value = frxMirelDataSet ? QString::fromStdU16String(frxMirelDataSet->GetValue(VarName.toStdU16String()))
-                          : QStringLiteral("Unknown field");
 }

@@ -104,8 +104,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     case otArchReadComplete: {
       // Removing duplicates reorders the results: no index shown before holds.
       DetachComment();
-      undo_.reset();
-      ActionUndoDelete->setEnabled(false);
+      ForgetUndo();
       const TArchDupStat st = DeviceLink->RemoveDuplicates();
       std::u16string status = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ";
       if (const TTarn2Base* link = LinkBase(); link && link->DownloadCutShort())
@@ -132,8 +131,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
 void TMainForm::ActionReadExecute() {
   if (!MeterSelected()) return;
   ShowProgressView();
-  undo_.reset();  // the download reorders the results
-  ActionUndoDelete->setEnabled(false);
+  ForgetUndo();  // the download reorders the results
   loadProgress_ = {};
   ProgressCount->show();
   ProgressCancel->show();
@@ -205,8 +203,7 @@ void TMainForm::ActionUndoDeleteExecute() {
   if (!undo_ || !link) return;
   StoreComment();
   TUndoDelete undo = std::move(*undo_);
-  undo_.reset();
-  ActionUndoDelete->setEnabled(false);
+  ForgetUndo();
   const int count = int(undo.removed.entries.size());
   DetachComment();
   if (!link->RestoreResults(std::move(undo.removed))) return;

@@ -1,7 +1,5 @@
 // tarn2ctl report: the printed report of an archive file, without a window.
-#include <QDateTime>
 #include <QFileInfo>
-#include <QLocale>
 #include <QString>
 #include <algorithm>
 
@@ -30,11 +28,7 @@ void RunReport(const TCliOptions& o) {
   if (link->ResultCount() == 0 || rows <= 0 || first > last) throw TCliFailure{msg::NothingToPrint[o.lang]};
 
   report::TReportDataSet data(grid, link.get(), o.kind, o.lang, first, last - first + 1);
-  const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale = QLocale::system();
-  const report::TPreparedReport made =
-      report::PrepareReport(data, locale.toString(now.date(), QLocale::ShortFormat).toStdU16String(),
-                            locale.toString(now.time(), QStringLiteral("HH:mm:ss")).toStdU16String());
+  const report::TPreparedReport made = report::PrepareReportNow(data);
   const report::TReportLayout layout(int64_t(made.rows.size()));
 
   const QString out = QString::fromStdString(o.output);

@@ -1,14 +1,17 @@
 #include "report/ReportPainter.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include "qt/QtText.h"
 #include "report/GifFile.h"
 #include "report/PdfInfo.h"
 
@@ -17,8 +20,6 @@ namespace tarn2::report {
 using namespace geometry;
 
 namespace {
-
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 // The template's default font, for the date line and the footer.
 constexpr double kDefaultPoints = 10;
@@ -49,6 +50,13 @@ QString PageFileName(const QString& fileName, int page) {
          (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
+TPreparedReport PrepareReportNow(TReportDataSet& data) {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale;
+  return PrepareReport(data, View(locale.toString(now.date(), QLocale::ShortFormat)),
+                       View(locale.toString(now.time(), QStringLiteral("HH:mm:ss"))));
+}
+
 QFont ReportFont(double points, bool bold) {
   QFont font;
   font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -66,22 +74,22 @@ void PaintPage(QPainter& p, const TPreparedReport& report, const TReportLayout& 
   p.setBrush(Qt::NoBrush);
   if (bands.title) {
     p.setFont(ReportFont(kTitlePoints, true));
-    Text(p, {bands.titleBand.x, bands.titleBand.y, bands.titleBand.w, kTitleLine}, dpi, Q(report.title), false);
+    Text(p, {bands.titleBand.x, bands.titleBand.y, bands.titleBand.w, kTitleLine}, dpi, ToQString(report.title), false);
     p.setFont(ReportFont(kDefaultPoints, false));
     Text(p, {bands.titleBand.x, bands.titleBand.y + kDateLineTop, bands.titleBand.w, kDateLine}, dpi,
-         Q(report.dateLine), false);
+         ToQString(report.dateLine), false);
   }
   p.setFont(ReportFont(kCellPoints, true));
   for (int c = 0; c < kColumns; ++c)
-    Text(p, TReportLayout::Cell(bands.header, c), dpi, Q(report.titles[size_t(c)]), true);
+    Text(p, TReportLayout::Cell(bands.header, c), dpi, ToQString(report.titles[size_t(c)]), true);
   p.setFont(ReportFont(kCellPoints, false));
   for (int i = 0; i < bands.records; ++i) {
     const TMmRect band = TReportLayout::DataBand(bands, i);
     const auto& row = report.rows[size_t(bands.firstRecord + i)];
-    for (int c = 0; c < kColumns; ++c) Text(p, TReportLayout::Cell(band, c), dpi, Q(row[size_t(c)]), true);
+    for (int c = 0; c < kColumns; ++c) Text(p, TReportLayout::Cell(band, c), dpi, ToQString(row[size_t(c)]), true);
   }
   p.setFont(ReportFont(kDefaultPoints, false));
-  Text(p, bands.footer, dpi, Q(FooterText(page, layout.PageCount())), false);
+  Text(p, bands.footer, dpi, ToQString(FooterText(page, layout.PageCount())), false);
 }
 
 QImage RenderPage(const TPreparedReport& report, const TReportLayout& layout, int page, double dpi) {
@@ -108,7 +116,7 @@ bool ExportPdf(const QString& fileName, const TPreparedReport& report, const TRe
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(600);
-    writer.setTitle(Q(report.title));
+    writer.setTitle(ToQString(report.title));
     writer.setCreator(QStringLiteral("TARN-2.Connect"));
     QPainter p(&writer);
     for (int page = 0; page < layout.PageCount(); ++page) {

@@ -15,6 +15,10 @@ class QPainter;
 
 namespace tarn2::report {
 
+// The report of the data set, dated now in the locale's short date and the
+// time to the second.
+TPreparedReport PrepareReportNow(TReportDataSet& data);
+
 // Arial where installed, else a sans of the same metrics.
 QFont ReportFont(double points, bool bold);
 

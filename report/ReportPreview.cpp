@@ -27,6 +27,7 @@
 #include <list>
 
 #include "i18n/Messages.h"
+#include "qt/QtText.h"
 #include "report/ReportPainter.h"
 #include "ui/Dialogs.h"
 
@@ -35,8 +36,6 @@ namespace tarn2::report {
 using namespace geometry;
 
 namespace {
-
-QString Q(const char16_t* s) { return QString::fromUtf16(s); }
 
 constexpr int kGap = 12;  // between pages, in pixels
 constexpr double kZooms[] = {0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 4.0};
@@ -237,22 +236,22 @@ TReportPreview::~TReportPreview() = default;
 
 void TReportPreview::SetLanguage(TLang lang) {
   lang_ = lang;
-  setWindowTitle(Q(msg::PreviewCaption[lang]));
-  print_->setText(Q(msg::PreviewPrint[lang]));
-  pageSetup_->setText(Q(msg::PreviewPageSetup[lang]));
-  export_->setText(Q(msg::PreviewExport[lang]));
+  setWindowTitle(ToQString(msg::PreviewCaption[lang]));
+  print_->setText(ToQString(msg::PreviewPrint[lang]));
+  pageSetup_->setText(ToQString(msg::PreviewPageSetup[lang]));
+  export_->setText(ToQString(msg::PreviewExport[lang]));
   for (size_t i = 0; i < std::size(kFormats); ++i)
-    formats_[kFormats[i].format]->setText(Q(msg::PreviewExportFormats[i][lang]));
-  zoomIn_->setToolTip(Q(msg::PreviewZoomIn[lang]));
-  zoomOut_->setToolTip(Q(msg::PreviewZoomOut[lang]));
-  zoomBox_->setItemText(zoomBox_->count() - 2, Q(msg::PreviewPageWidth[lang]));
-  zoomBox_->setItemText(zoomBox_->count() - 1, Q(msg::PreviewWholePage[lang]));
-  first_->setToolTip(Q(msg::PreviewFirst[lang]));
-  prior_->setToolTip(Q(msg::PreviewPrior[lang]));
-  next_->setToolTip(Q(msg::PreviewNext[lang]));
-  last_->setToolTip(Q(msg::PreviewLast[lang]));
-  find_->setText(Q(msg::PreviewFind[lang]));
-  close_->setText(Q(msg::PreviewClose[lang]));
+    formats_[kFormats[i].format]->setText(ToQString(msg::PreviewExportFormats[i][lang]));
+  zoomIn_->setToolTip(ToQString(msg::PreviewZoomIn[lang]));
+  zoomOut_->setToolTip(ToQString(msg::PreviewZoomOut[lang]));
+  zoomBox_->setItemText(zoomBox_->count() - 2, ToQString(msg::PreviewPageWidth[lang]));
+  zoomBox_->setItemText(zoomBox_->count() - 1, ToQString(msg::PreviewWholePage[lang]));
+  first_->setToolTip(ToQString(msg::PreviewFirst[lang]));
+  prior_->setToolTip(ToQString(msg::PreviewPrior[lang]));
+  next_->setToolTip(ToQString(msg::PreviewNext[lang]));
+  last_->setToolTip(ToQString(msg::PreviewLast[lang]));
+  find_->setText(ToQString(msg::PreviewFind[lang]));
+  close_->setText(ToQString(msg::PreviewClose[lang]));
   UpdatePageControls();
 }
 
@@ -288,7 +287,7 @@ void TReportPreview::UpdatePageControls() {
   const int page = CurrentPage();
   const QSignalBlocker block(pageBox_);
   pageBox_->setValue(page + 1);
-  pageCount_->setText(Q(msg::PreviewPageOf[lang_]) + QString::number(layout_.PageCount()) + QLatin1Char(' '));
+  pageCount_->setText(ToQString(msg::PreviewPageOf[lang_]) + QString::number(layout_.PageCount()) + QLatin1Char(' '));
   first_->setEnabled(page > 0);
   prior_->setEnabled(page > 0);
   next_->setEnabled(page + 1 < layout_.PageCount());
@@ -302,7 +301,7 @@ bool TReportPreview::Find(const QString& text) {
     const int64_t record = (findFrom_ + k) % n;
     const auto& row = report_.rows[size_t(record)];
     for (int c = 0; c < kColumns; ++c) {
-      if (QString::fromStdU16String(row[size_t(c)]).contains(text, Qt::CaseInsensitive)) {
+      if (ToQString(row[size_t(c)]).contains(text, Qt::CaseInsensitive)) {
         findFrom_ = record + 1;
         pages_->foundRecord = record;
         pages_->foundColumn = c;
@@ -323,15 +322,15 @@ bool TReportPreview::Find(const QString& text) {
   }
   pages_->foundRecord = -1;
   pages_->update();
-  statusBar()->showMessage(Q(msg::PreviewNotFound[lang_]) + text);
+  statusBar()->showMessage(ToQString(msg::PreviewNotFound[lang_]) + text);
   return false;
 }
 
 bool TReportPreview::Export(TFormat format, const QString& fileName) {
   std::unique_ptr<QProgressDialog> box;
   if (layout_.PageCount() > 1) {
-    box = std::make_unique<QProgressDialog>(Q(msg::PreviewExporting[lang_]), Q(msg::PreviewCancel[lang_]), 0,
-                                            layout_.PageCount(), this);
+    box = std::make_unique<QProgressDialog>(ToQString(msg::PreviewExporting[lang_]),
+                                            ToQString(msg::PreviewCancel[lang_]), 0, layout_.PageCount(), this);
     box->setWindowModality(Qt::WindowModal);
     box->setMinimumDuration(500);
   }
@@ -358,7 +357,7 @@ bool TReportPreview::Export(TFormat format, const QString& fileName) {
     case TFormat::Text: ok = ExportText(fileName, false, report_, layout_, progress, &why); break;
   }
   if (!ok && !why.isEmpty())
-    dialogs_.Error(this, Q(msg::PreviewExportFailed[lang_]) + fileName + QStringLiteral(": ") + why);
+    dialogs_.Error(this, ToQString(msg::PreviewExportFailed[lang_]) + fileName + QStringLiteral(": ") + why);
   return ok;
 }
 

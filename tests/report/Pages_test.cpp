@@ -6,22 +6,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "SampleReport.h"
 #include "base/Utf.h"
 #include "report/ReportPainter.h"
 
 namespace tarn2::report {
 namespace {
 
-TPreparedReport Made(int rows) {
-  TPreparedReport r;
-  r.title = u"Измеренные значения влажности";
-  r.dateLine = u"( отчет создан 13.12.2026, 10:15:00)";
-  r.titles = {u"Дата", u"Время", u"№", u"Материал", u"Влажность, %", u"Датчик", u"Измерений"};
-  for (int i = 0; i < rows; ++i)
-    r.rows.push_back({u"13.12.2026", u"10:15", FromAscii(std::to_string(1000 + i)), u"Сосна",
-                      FromAscii(std::to_string(i) + ".5"), u"Зондовый", u"3"});
-  return r;
-}
+using test::SampleReport;
 
 QString Output(const QString& program, const QStringList& args) {
   QProcess p;
@@ -33,7 +25,7 @@ QString Output(const QString& program, const QStringList& args) {
 TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-  const TPreparedReport r = Made(60);
+  const TPreparedReport r = SampleReport(60);
   const TReportLayout layout(60);
   QString why;
   ASSERT_TRUE(ExportPdf(pdf, r, layout, {}, &why)) << why.toStdString();
@@ -76,7 +68,7 @@ TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
 
 TEST(ReportImages, OneFilePerPageOfA4Proportions) {
   QTemporaryDir dir;
-  const TPreparedReport r = Made(60);
+  const TPreparedReport r = SampleReport(60);
   const TReportLayout layout(60);
   for (const QString& format : {QStringLiteral("bmp"), QStringLiteral("jpeg"), QStringLiteral("gif")}) {
     SCOPED_TRACE(format.toStdString());

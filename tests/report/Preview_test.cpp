@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "SampleReport.h"
 #include "base/Utf.h"
 #include "report/ReportExport.h"
 #include "report/ReportPreview.h"
@@ -22,16 +23,7 @@ namespace tarn2::report {
 namespace {
 
 // 200 records: 47 + 51 + 51 + 51, four full pages.
-TPreparedReport Made(int rows = 200) {
-  TPreparedReport r;
-  r.title = u"Измеренные значения влажности";
-  r.dateLine = u"( отчет создан 13.12.2026, 10:15:00)";
-  r.titles = {u"Дата", u"Время", u"№", u"Материал", u"Влажность, %", u"Датчик", u"Измерений"};
-  for (int i = 0; i < rows; ++i)
-    r.rows.push_back(
-        {u"13.12.2026", u"10:15", FromAscii(std::to_string(1000 + i)), u"Сосна & <ель>", u"12.5", u"Зондовый", u"3"});
-  return r;
-}
+TPreparedReport Made(int rows = 200) { return test::SampleReport(rows); }
 
 class Preview : public ::testing::Test {
  protected:
