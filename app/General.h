@@ -1,6 +1,7 @@
 #pragma once
 // The main window: configuration, the device link it holds, the device
 // list, the result table with its comment box, and the window commands.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <filesystem>
@@ -135,6 +136,7 @@ class TMainForm : public QMainWindow {
   void ExchangeStarted(bool download);
   void ReplyTimerTimer();
   void ShowLoadProgress();
+  void PaintLoadProgress();
   // Status panel 0 for a download that ended before the meter's archive did.
   void SetIncompleteStatus(const tarn2::TTextPair& why);
 
@@ -208,7 +210,9 @@ class TMainForm : public QMainWindow {
   };
   std::optional<TUndoDelete> undo_;
   QString statusText_;                       // panel 0's whole text; the panel may show it cut
-  tarn2::TArchLoadProgress loadProgress_{};  // of the running download, as last shown
+  tarn2::TArchLoadProgress loadProgress_{};  // of the running download, as last reported
+  QTimer* progressPaint_ = nullptr;          // the count reported since the last paint, shown later
+  QElapsedTimer progressPainted_;
   bool fitPending_ = false;
   bool downloading_ = false;
   tarn2::TSilenceWatch silenceWatch_;

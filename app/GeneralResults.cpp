@@ -25,6 +25,12 @@
 
 using namespace tarn2;
 
+namespace {
+// A chunk of results arrives every few milliseconds; painting the bar for
+// each would slow the download down.
+constexpr qint64 kProgressPaintMs = 30;
+}  // namespace
+
 void TMainForm::ConnectCommands() {
   connect(ActionRead, &QAction::triggered, this, [this] { ActionReadExecute(); });
   connect(ActionClock, &QAction::triggered, this, [this] { ActionClockExecute(); });
@@ -93,7 +99,10 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     ReplyTimer->start();
   } else if (CMD != otDevDisconnected)
     ReplyTimer->stop();
-  if (CMD == otArchReadComplete) downloading_ = false;
+  if (CMD == otArchReadComplete) {
+    downloading_ = false;
+    if (progressPaint_) progressPaint_->stop();
+  }
   if (Editors->CmdComplete(CMD)) return;  // editors opened, writes checked
   switch (CMD) {
     case otDevConnect:
@@ -133,6 +142,7 @@ void TMainForm::ActionReadExecute() {
   ShowProgressView();
   ForgetUndo();  // the download reorders the results
   loadProgress_ = {};
+  progressPainted_.invalidate();
   ProgressCount->show();
   ProgressCancel->show();
   FormResize();
@@ -141,8 +151,26 @@ void TMainForm::ActionReadExecute() {
   DeviceLink->ReadData();
 }
 
+// The count is painted at once when the last paint is old enough, else
+// once it is: the count shown is never older than kProgressPaintMs.
 void TMainForm::ShowLoadProgress() {
   loadProgress_ = DeviceLink->GetArchLoadProgress();
+  if (!progressPaint_) {
+    progressPaint_ = new QTimer(this);
+    progressPaint_->setObjectName(QStringLiteral("ProgressPaintTimer"));
+    progressPaint_->setSingleShot(true);
+    connect(progressPaint_, &QTimer::timeout, this, [this] { PaintLoadProgress(); });
+  }
+  if (progressPaint_->isActive()) return;
+  const qint64 since = progressPainted_.isValid() ? progressPainted_.elapsed() : kProgressPaintMs;
+  if (since >= kProgressPaintMs)
+    PaintLoadProgress();
+  else
+    progressPaint_->start(int(kProgressPaintMs - since));
+}
+
+void TMainForm::PaintLoadProgress() {
+  progressPainted_.start();
   ProgressBarLoad->setMaximum(loadProgress_.Total);
   ProgressBarLoad->setValue(loadProgress_.Current);
   ProgressCount->setText(QString::number(loadProgress_.Current) + ToQString(msg::CountOf[Config.Lang]) +

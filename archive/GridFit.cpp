@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
 namespace tarn2 {
 
@@ -12,15 +11,9 @@ constexpr int kCellPadding = 15;
 
 void FitGridColumns(IStringGrid& grid) {
   const int cols = grid.ColCount();
-  const int rows = grid.RowCount();
   int64_t sum = 0;
   for (int c = 0; c < cols; ++c) {
-    int widest = 0;
-    for (int r = 0; r < rows; ++r) {
-      const std::u16string text = grid.Cell(c, r);
-      if (!text.empty()) widest = std::max(widest, grid.TextWidth(text));
-    }
-    const int width = widest + kCellPadding;
+    const int width = grid.WidestText(c) + kCellPadding;
     grid.SetColWidth(c, width);
     sum += width;
   }

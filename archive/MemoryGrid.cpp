@@ -26,6 +26,7 @@ void TMemoryGrid::SetColCount(int n) {
     cells_ = std::move(cells);
     cols_ = n;
     widths_.resize(size_t(n), kDefaultColWidth);
+    widest_.resize(size_t(n), 0);  // new columns are empty
   }
   // As in the window toolkit's grid: at least one scrolling column remains.
   if (fixedCols_ >= cols_) fixedCols_ = std::max(cols_ - 1, 0);
@@ -35,6 +36,8 @@ void TMemoryGrid::SetRowCount(int n) {
   n = std::max(n, 0);
   NoteChange();
   if (n != rows_) {
+    // Rows that go may have held the widest texts; rows that come are empty.
+    if (n < rows_) widest_.assign(widest_.size(), -1);
     cells_.resize(size_t(n) * size_t(cols_));
     rows_ = n;
   }
@@ -62,6 +65,20 @@ void TMemoryGrid::SetCell(int col, int row, std::u16string_view text) {
   if (col < 0 || row < 0 || col >= cols_ || row >= rows_) return;
   NoteChange();
   cells_[Index(col, row)].assign(text);
+  widest_[size_t(col)] = -1;
+}
+
+int TMemoryGrid::WidestText(int col) const {
+  if (col < 0 || col >= cols_) return 0;
+  int& widest = widest_[size_t(col)];
+  if (widest < 0) {
+    widest = 0;
+    for (int r = 0; r < rows_; ++r) {
+      const std::u16string& text = cells_[Index(col, r)];
+      if (!text.empty()) widest = std::max(widest, TextWidth(text));
+    }
+  }
+  return widest;
 }
 
 int TMemoryGrid::ColWidth(int col) const {

@@ -36,6 +36,8 @@ class TMemoryGrid : public IStringGrid {
   int ClientWidth() const override { return clientWidth_; }
   void SetClientWidth(int w) { clientWidth_ = w; }
   int TextWidth(std::u16string_view text) const override { return kCharWidth * int(text.size()); }
+  // Remembered per column until a cell of it changes or rows go.
+  int WidestText(int col) const override;
 
   bool Enabled() const override { return enabled_; }
   void SetEnabled(bool on) override { enabled_ = on; }
@@ -70,6 +72,7 @@ class TMemoryGrid : public IStringGrid {
   int fixedRows_ = 0;
   std::vector<std::u16string> cells_;
   std::vector<int> widths_;
+  mutable std::vector<int> widest_;  // by column; negative until measured
   int clientWidth_ = 640;
   bool enabled_ = true;
   TGridRect selection_{};

@@ -1,5 +1,6 @@
 #pragma once
 // The table control through which the link renders and reads tables.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,17 @@ class IStringGrid {
   virtual int ClientWidth() const = 0;
   // Width of a text in the grid's font, in pixels.
   virtual int TextWidth(std::u16string_view text) const = 0;
+  // Width of the widest text of a column, header rows included; 0 when all
+  // are empty. Grids that keep their cells remember it until the column's
+  // cells change, so that fitting a large table again costs nothing.
+  virtual int WidestText(int col) const {
+    int widest = 0;
+    for (int r = 0, rows = RowCount(); r < rows; ++r) {
+      const std::u16string text = Cell(col, r);
+      if (!text.empty()) widest = std::max(widest, TextWidth(text));
+    }
+    return widest;
+  }
 
   virtual bool Enabled() const = 0;
   virtual void SetEnabled(bool on) = 0;

@@ -1,5 +1,4 @@
 #include "ui/StringGridView.h"
-#include "qt/QtText.h"
 
 #include <QAbstractTableModel>
 #include <QEvent>
@@ -14,48 +13,51 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/GridCells.h"
+
 namespace tarn2 {
 
-namespace {}  // namespace
-
-// Cells of the whole grid, fixed rows included, row-major. The views see the
-// shape as it was at the last reset (the "shown" counts), so that a fill
-// between BeginUpdate and EndUpdate never shows them a half-changed table.
+// Cells of the whole grid, fixed rows included. The views see the shape as
+// it was at the last reset (the "shown" counts), so that a fill between
+// BeginUpdate and EndUpdate never shows them a half-changed table.
 class TStringGridModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  int cols = 0, rows = 0, fixedCols = 0, fixedRows = 0;
+  int fixedCols = 0, fixedRows = 0;
   int shownCols = 0, shownRows = 0, shownFixedCols = 0, shownFixedRows = 0;
-  std::vector<std::u16string> cells;
+  TGridCells cells;
+  // By column, the width of its widest text; negative until measured.
+  std::vector<int> widest;
   bool cellsEditable = true;
   bool liveEdit = false;  // text still being typed: the editor already shows it
 
-  const std::u16string* At(int col, int row) const {
-    if (col < 0 || row < 0 || col >= cols || row >= rows) return nullptr;
-    return &cells[size_t(row) * size_t(cols) + size_t(col)];
-  }
-  std::u16string* At(int col, int row) { return const_cast<std::u16string*>(std::as_const(*this).At(col, row)); }
+  int Cols() const { return cells.Cols(); }
+  int Rows() const { return cells.Rows(); }
 
   void Reshape(int newCols, int newRows) {
-    if (newCols == cols && newRows == rows) return;
-    if (newCols == cols) {
-      cells.resize(size_t(newRows) * size_t(newCols));
-    } else {
-      std::vector<std::u16string> moved(size_t(newRows) * size_t(newCols));
-      const int keepCols = std::min(cols, newCols), keepRows = std::min(rows, newRows);
-      for (int r = 0; r < keepRows; ++r)
-        for (int c = 0; c < keepCols; ++c) moved[size_t(r) * size_t(newCols) + size_t(c)] = std::move(*At(c, r));
-      cells = std::move(moved);
-    }
-    cols = newCols;
-    rows = newRows;
+    // Rows that go may have held the widest texts; new cells are empty.
+    if (newRows < Rows()) widest.assign(widest.size(), -1);
+    widest.resize(size_t(std::max(newCols, 0)), 0);
+    cells.Reshape(newCols, newRows);
+  }
+
+  void SetText(int col, int row, std::u16string_view text) {
+    if (!cells.Contains(col, row)) return;
+    cells.Set(col, row, text);
+    widest[size_t(col)] = -1;
+  }
+
+  QString Shown(int col, int row) const {
+    const TCellText t = cells.Text(col, row, scratch_);
+    if (t.wide) return QString(reinterpret_cast<const QChar*>(t.wide), qsizetype(t.size));
+    return QString::fromLatin1(reinterpret_cast<const char*>(t.narrow), qsizetype(t.size));
   }
 
   void Publish() {
     beginResetModel();
-    shownCols = cols;
-    shownRows = rows;
+    shownCols = Cols();
+    shownRows = Rows();
     shownFixedCols = fixedCols;
     shownFixedRows = fixedRows;
     endResetModel();
@@ -68,19 +70,17 @@ class TStringGridModel : public QAbstractTableModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) {
-      const std::u16string* s = At(index.column(), index.row() + shownFixedRows);
-      return s ? ToQString(*s) : QString();
-    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return Shown(index.column(), index.row() + shownFixedRows);
     if (role == Qt::BackgroundRole && index.column() < shownFixedCols) return QPalette().button();
     return {};
   }
 
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !index.isValid()) return false;
-    std::u16string* s = At(index.column(), index.row() + shownFixedRows);
-    if (!s) return false;
-    *s = value.toString().toStdU16String();
+    const int row = index.row() + shownFixedRows;
+    if (!cells.Contains(index.column(), row)) return false;
+    const QString text = value.toString();
+    SetText(index.column(), row, {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())});
     if (!liveEdit) emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
   }
@@ -88,10 +88,7 @@ class TStringGridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || shownFixedRows <= 0) return {};
     QStringList lines;
-    for (int r = 0; r < shownFixedRows; ++r) {
-      const std::u16string* s = At(section, r);
-      lines << (s ? ToQString(*s) : QString());
-    }
+    for (int r = 0; r < shownFixedRows; ++r) lines << Shown(section, r);
     return lines.join(u'\n');
   }
 
@@ -111,6 +108,9 @@ class TStringGridModel : public QAbstractTableModel {
       emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
     }
   }
+
+ private:
+  mutable TCellScratch scratch_;
 };
 
 namespace {
@@ -197,14 +197,14 @@ TStringGridView::TStringGridView(QWidget* parent)
 
 TStringGridView::~TStringGridView() = default;
 
-int TStringGridView::ColCount() const { return model_->cols; }
-int TStringGridView::RowCount() const { return model_->rows; }
+int TStringGridView::ColCount() const { return model_->Cols(); }
+int TStringGridView::RowCount() const { return model_->Rows(); }
 int TStringGridView::FixedCols() const { return model_->fixedCols; }
 int TStringGridView::FixedRows() const { return model_->fixedRows; }
 
 void TStringGridView::SetColCount(int n) {
   n = std::max(n, 0);
-  model_->Reshape(n, model_->rows);
+  model_->Reshape(n, model_->Rows());
   widths_.resize(size_t(n), kDefaultColWidth);
   // At least one scrolling column remains, as with the fixed rows.
   model_->fixedCols = std::min(model_->fixedCols, std::max(n - 1, 0));
@@ -213,31 +213,27 @@ void TStringGridView::SetColCount(int n) {
 
 void TStringGridView::SetRowCount(int n) {
   n = std::max(n, 0);
-  model_->Reshape(model_->cols, n);
+  model_->Reshape(model_->Cols(), n);
   // A table without data rows keeps its header row, as an ordinary row.
   model_->fixedRows = std::min(model_->fixedRows, std::max(n - 1, 0));
   if (updateDepth_ == 0) Publish();
 }
 
 void TStringGridView::SetFixedCols(int n) {
-  model_->fixedCols = std::clamp(n, 0, std::max(model_->cols - 1, 0));
+  model_->fixedCols = std::clamp(n, 0, std::max(model_->Cols() - 1, 0));
   if (updateDepth_ == 0) Publish();
 }
 
 void TStringGridView::SetFixedRows(int n) {
-  model_->fixedRows = std::clamp(n, 0, std::max(model_->rows - 1, 0));
+  model_->fixedRows = std::clamp(n, 0, std::max(model_->Rows() - 1, 0));
   if (updateDepth_ == 0) Publish();
 }
 
-std::u16string TStringGridView::Cell(int col, int row) const {
-  const std::u16string* s = model_->At(col, row);
-  return s ? *s : std::u16string();
-}
+std::u16string TStringGridView::Cell(int col, int row) const { return model_->cells.Get(col, row); }
 
 void TStringGridView::SetCell(int col, int row, std::u16string_view text) {
-  std::u16string* s = model_->At(col, row);
-  if (!s) return;
-  s->assign(text);
+  if (!model_->cells.Contains(col, row)) return;
+  model_->SetText(col, row, text);
   if (updateDepth_ == 0) model_->CellChanged(col, row);
 }
 
@@ -248,29 +244,76 @@ int TStringGridView::ColWidth(int col) const {
 
 void TStringGridView::SetColWidth(int col, int width) {
   if (col < 0 || col >= int(widths_.size())) return;
-  widths_[size_t(col)] = std::max(width, 0);
-  if (updateDepth_ == 0 && col < model_->shownCols) ApplyWidths();
+  width = std::max(width, 0);
+  widths_[size_t(col)] = width;
+  if (updateDepth_ > 0 || col >= model_->shownCols) return;
+  // This column alone: a fit sets every column in turn.
+  syncing_ = true;
+  if (columnWidth(col) != width) setColumnWidth(col, width);
+  if (col < model_->shownFixedCols && frozen_->columnWidth(col) != width) frozen_->setColumnWidth(col, width);
+  syncing_ = false;
+  LayoutFrozen();
 }
 
 int TStringGridView::ClientWidth() const { return viewport()->width(); }
 
-int TStringGridView::TextWidth(std::u16string_view text) const {
-  // Below the Hebrew block, combining marks aside, a text is as wide as the
-  // sum of its characters' advances (kerning only narrows it).
-  constexpr char16_t kCached = 0x0590;
+namespace {
+// Below the Hebrew block, combining marks aside, a text is as wide as the
+// sum of its characters' advances (kerning only narrows it).
+constexpr char16_t kCached = 0x0590;
+}  // namespace
+
+float TStringGridView::Advance(char16_t ch) const {
   if (advances_.empty()) advances_.assign(kCached, -1.0f);
+  float& advance = advances_[ch];
+  if (advance < 0) advance = float(QFontMetricsF(font()).horizontalAdvance(QChar(ch)));
+  return advance;
+}
+
+int TStringGridView::TextWidth(std::u16string_view text) const {
   double width = 0;
   for (const char16_t ch : text) {
-    if (ch >= kCached || (ch >= 0x0300 && ch < 0x0370)) return QFontMetrics(font()).horizontalAdvance(ToQString(text));
-    float& advance = advances_[ch];
-    if (advance < 0) advance = float(QFontMetricsF(font()).horizontalAdvance(QChar(ch)));
-    width += advance;
+    if (ch >= kCached || (ch >= 0x0300 && ch < 0x0370))
+      return QFontMetrics(font()).horizontalAdvance(
+          QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())));
+    width += Advance(ch);
   }
   return int(std::ceil(width));
 }
 
+int TStringGridView::WidestText(int col) const {
+  if (col < 0 || col >= model_->Cols()) return 0;
+  int& widest = model_->widest[size_t(col)];
+  if (widest >= 0) return widest;
+  // Texts of 8-bit units add up their advances as TextWidth does; a shared
+  // text is measured once.
+  std::vector<int> sharedWidth(model_->cells.SharedLimit(), -1);
+  TCellScratch scratch;
+  widest = 0;
+  for (int r = 0, rows = model_->Rows(); r < rows; ++r) {
+    const TCellText t = model_->cells.Text(col, r, scratch);
+    if (t.empty()) continue;
+    int width;
+    if (t.shared != 0 && sharedWidth[t.shared] >= 0) {
+      width = sharedWidth[t.shared];
+    } else if (t.narrow) {
+      double sum = 0;
+      for (size_t i = 0; i < t.size; ++i) sum += Advance(t.narrow[i]);
+      width = int(std::ceil(sum));
+    } else {
+      width = TextWidth({t.wide, t.size});
+    }
+    if (t.shared != 0) sharedWidth[t.shared] = width;
+    widest = std::max(widest, width);
+  }
+  return widest;
+}
+
 void TStringGridView::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) advances_.clear();
+  if (event->type() == QEvent::FontChange) {
+    advances_.clear();
+    model_->widest.assign(model_->widest.size(), -1);
+  }
   QTableView::changeEvent(event);
 }
 

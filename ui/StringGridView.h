@@ -43,6 +43,9 @@ class TStringGridView : public QTableView, public IStringGrid {
   // Texts of the Latin, Greek and Cyrillic letters are measured from cached
   // advances: fitting a table of 65,535 rows measures every cell.
   int TextWidth(std::u16string_view text) const override;
+  // Remembered per column until a cell of it changes, rows go or the font
+  // changes: a resize fits the columns without measuring a cell.
+  int WidestText(int col) const override;
 
   // Input, not the widget: a disabled grid still scrolls and selects.
   bool Enabled() const override { return inputEnabled_; }
@@ -81,6 +84,7 @@ class TStringGridView : public QTableView, public IStringGrid {
   void ApplyEditTriggers();
   void LayoutFrozen();
   int FrozenWidth() const;
+  float Advance(char16_t ch) const;  // of a character below the Hebrew block
   void SelectRows(int top, int bottom, int col);
 
   TStringGridModel* model_;

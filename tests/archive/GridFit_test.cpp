@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,82 @@ TEST(FitGridColumns, GridsWithoutScrollingColumnsOnlyGetFittedWidths) {
   Fill(fixed, {{10, 15}});
   FitGridColumns(fixed);
   EXPECT_EQ(Widths(fixed), (std::vector<int>{115, 165}));
+}
+
+// The grid's cells seen through the interface alone: every fit measures
+// every cell, as fitting did before grids remembered their widest texts.
+class TMeasureEveryCell : public IStringGrid {
+ public:
+  explicit TMeasureEveryCell(IStringGrid& g) : g_(g) {}
+  int ColCount() const override { return g_.ColCount(); }
+  void SetColCount(int n) override { g_.SetColCount(n); }
+  int RowCount() const override { return g_.RowCount(); }
+  void SetRowCount(int n) override { g_.SetRowCount(n); }
+  int FixedCols() const override { return g_.FixedCols(); }
+  void SetFixedCols(int n) override { g_.SetFixedCols(n); }
+  int FixedRows() const override { return g_.FixedRows(); }
+  void SetFixedRows(int n) override { g_.SetFixedRows(n); }
+  std::u16string Cell(int col, int row) const override { return g_.Cell(col, row); }
+  void SetCell(int col, int row, std::u16string_view text) override { g_.SetCell(col, row, text); }
+  int ColWidth(int col) const override { return g_.ColWidth(col); }
+  void SetColWidth(int col, int width) override { g_.SetColWidth(col, width); }
+  int ClientWidth() const override { return g_.ClientWidth(); }
+  int TextWidth(std::u16string_view text) const override { return g_.TextWidth(text); }
+  bool Enabled() const override { return g_.Enabled(); }
+  void SetEnabled(bool on) override { g_.SetEnabled(on); }
+  TGridRect Selection() const override { return g_.Selection(); }
+  void SetSelection(const TGridRect& r) override { g_.SetSelection(r); }
+  void BeginUpdate() override { g_.BeginUpdate(); }
+  void EndUpdate() override { g_.EndUpdate(); }
+
+ private:
+  IStringGrid& g_;
+};
+
+// A remembered widest text must never outlive the cells it was measured on:
+// after each step the fit equals one that measures every cell.
+TEST(FitGridColumns, RememberedWidestTextsFollowEveryChangeOfTheCells) {
+  using TStep = std::function<void(TTenPixelGrid&)>;
+  const auto set = [](int c, int r, int tens) {
+    return TStep([=](TTenPixelGrid& g) { g.SetCell(c, r, std::u16string(size_t(tens), u'x')); });
+  };
+  const struct {
+    const char* name;
+    std::vector<TStep> steps;
+  } cases[] = {
+      {"the widest cell shrinks", {set(1, 2, 3)}},
+      {"the widest cell is emptied", {set(1, 2, 0), set(0, 0, 0)}},
+      {"a cell grows past the widest", {set(2, 3, 40)}},
+      {"fewer rows drop the widest", {[](TTenPixelGrid& g) { g.SetRowCount(2); }}},
+      {"header only", {[](TTenPixelGrid& g) { g.SetRowCount(1); }}},
+      {"no rows", {[](TTenPixelGrid& g) { g.SetRowCount(0); }}},
+      {"more rows, then a text in one of them",
+       {[](TTenPixelGrid& g) { g.SetRowCount(9); }, set(0, 8, 30), [](TTenPixelGrid& g) { g.SetRowCount(8); }}},
+      {"fewer columns, then more",
+       {[](TTenPixelGrid& g) { g.SetColCount(1); }, [](TTenPixelGrid& g) { g.SetColCount(4); }}},
+      {"a refill in an update", {[](TTenPixelGrid& g) {
+         g.BeginUpdate();
+         for (int r = 0; r < g.RowCount(); ++r)
+           for (int c = 0; c < g.ColCount(); ++c) g.SetCell(c, r, std::u16string(size_t(1 + (r + c) % 3), u'y'));
+         g.EndUpdate();
+       }}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTenPixelGrid g(3, 5);
+    g.SetFixedCols(1);
+    g.SetClientWidth(900);
+    Fill(g, {{4, 2, 6}, {1, 9, 2}, {2, 25, 7}, {3, 1, 1}, {8, 4, 12}});
+    FitGridColumns(g);  // measured and remembered before the steps
+    TMeasureEveryCell every(g);
+    for (const TStep& step : c.steps) {
+      step(g);
+      FitGridColumns(every);
+      const std::vector<int> expect = Widths(g);
+      FitGridColumns(g);
+      EXPECT_EQ(Widths(g), expect);
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -269,6 +271,52 @@ TEST_F(StringGridViewTest, FitGridColumnsFillsTheClientWidthWithoutScrolling) {
   QApplication::processEvents();
   EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(view.FrozenView()->width(), view.columnWidth(0) + view.columnWidth(1) + view.columnWidth(2));
+}
+
+// The widest text a column remembers is the one measuring every cell gives,
+// through whatever changed the cells, the rows or the font.
+TEST_F(StringGridViewTest, WidestTextIsTheWidestCellAfterEveryChange) {
+  const auto measured = [this](int col) {
+    int widest = 0;
+    for (int r = 0; r < view.RowCount(); ++r) widest = std::max(widest, view.TextWidth(view.Cell(col, r)));
+    return widest;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"filled", [this] { Fill(4, 30, 1); }},
+      {"texts of every kind",
+       [this] {
+         const std::u16string texts[] = {u"Зондовый", u"Зондовый", u"Müller", u"木材 12", u"5", u"WWWWWWWWWWWW"};
+         for (int r = 1; r < 7; ++r) view.SetCell(2, r, texts[r - 1]);
+         view.SetCell(3, 0, u"Влажность, %");
+       }},
+      {"the widest shrinks", [this] { view.SetCell(2, 6, u"W"); }},
+      {"the widest is emptied", [this] { view.SetCell(3, 0, u""); }},
+      {"fewer rows", [this] { view.SetRowCount(3); }},
+      {"header only", [this] { view.SetRowCount(1); }},
+      {"more rows and columns",
+       [this] {
+         view.SetRowCount(12);
+         view.SetColCount(6);
+         view.SetCell(5, 11, u"Объемный");
+       }},
+      {"a bigger font",
+       [this] {
+         QFont big = view.font();
+         big.setPointSize(big.pointSize() * 2);
+         view.setFont(big);
+       }},
+      {"typed by the user",
+       [this] {
+         view.SetEditable(true);
+         view.model()->setData(view.model()->index(3, 4), QStringLiteral("a much longer text than before"));
+       }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    step();
+    for (int c = 0; c < view.ColCount(); ++c) EXPECT_EQ(view.WidestText(c), measured(c)) << c;
+    EXPECT_EQ(view.WidestText(view.ColCount()), 0);
+  }
 }
 
 TEST_F(StringGridViewTest, TextWidthIsNeverNarrowerThanTheTextDrawn) {
