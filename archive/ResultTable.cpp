@@ -32,6 +32,30 @@ std::u16string_view Widen(std::string_view s, char16_t* out) {
   return {out, s.size()};
 }
 
+// "dd.mm.yyyy" and "hh:mm" as DevDateToStr and DevTimeToStr write them, but
+// without formatting through printf: a table of a million rows has a
+// million of each.
+bool TwoDigits(int v, char16_t* out) {
+  if (v < 0 || v > 99) return false;
+  out[0] = char16_t(u'0' + v / 10);
+  out[1] = char16_t(u'0' + v % 10);
+  return true;
+}
+
+std::u16string_view DateText(const TDevDateTime& t, char16_t* out) {
+  const int year = 2000 + int(t.Year);  // 1872 to 2127
+  if (!TwoDigits(t.Day, out) || !TwoDigits(t.Month, out + 3)) return Widen(DevDateToStr(t), out);
+  out[2] = out[5] = u'.';
+  for (int i = 9, y = year; i >= 6; --i, y /= 10) out[i] = char16_t(u'0' + y % 10);
+  return {out, 10};
+}
+
+std::u16string_view TimeText(const TDevDateTime& t, char16_t* out) {
+  if (!TwoDigits(t.Hour, out) || !TwoDigits(t.Minute, out + 3)) return Widen(DevTimeToStr(t), out);
+  out[2] = u':';
+  return {out, 5};
+}
+
 std::u16string_view Decimal(unsigned v, char16_t* out) {
   char digits[16];
   const auto res = std::to_chars(digits, digits + sizeof digits, v);
@@ -74,8 +98,8 @@ void TTarn2Base::UpdateResultGrid(int32_t Grad, IStringGrid& Grid) {
     if (row == INT_MAX - 1) break;
     ++row;
     const TDevDateTime when = DevSecsToDevDateTime(r.datetime);
-    Grid.SetCell(0, row, Widen(DevDateToStr(when), buf));
-    Grid.SetCell(1, row, Widen(DevTimeToStr(when), buf));
+    Grid.SetCell(0, row, DateText(when, buf));
+    Grid.SetCell(1, row, TimeText(when, buf));
     Grid.SetCell(2, row, Decimal(r.Num, buf));
     const std::u16string_view sensor = SensorName(r.Sensor(), fLang);
     if (kind == 0) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "archive/MemoryGrid.h"
 #include "archive/NumberText.h"
 #include "archive/ResultTable.h"
+#include "base/Utf.h"
+#include "device/MCU_utils.h"
 #include "device/Tarn2Base.h"
 #include "support/FakeComPort.h"
 
@@ -174,6 +178,21 @@ TEST_F(ResultTableTest, NumbersUseTheLocaleSeparator) {
   EXPECT_EQ(grid.Cell(4, 2), u"1,23E+03");
   link->UpdateResultGrid(1, grid);
   EXPECT_EQ(grid.Cell(3, 1), u"327,70");
+}
+
+// The table writes dates and times itself, as the clock's texts read: from
+// the first second of 2000 to the last the field holds, where years wrap.
+TEST_F(ResultTableTest, DatesAndTimesReadAsTheClockWritesThem) {
+  const uint32_t whens[] = {0,         59,          3599,        86399,     86400, k29Feb2024_1200, k17May2024_1345,
+                            999999999, 4000000000u, 4102444799u, UINT32_MAX};
+  for (const uint32_t when : whens) link->fArchive.push_back(Result(Flags(0, 0, 1), 1, 1, when));
+  link->UpdateResultGrid(0, grid);
+  for (size_t i = 0; i < std::size(whens); ++i) {
+    const TDevDateTime t = DevSecsToDevDateTime(whens[i]);
+    SCOPED_TRACE(whens[i]);
+    EXPECT_EQ(grid.Cell(0, int(i) + 1), FromAscii(DevDateToStr(t)));
+    EXPECT_EQ(grid.Cell(1, int(i) + 1), FromAscii(DevTimeToStr(t)));
+  }
 }
 
 TEST_F(ResultTableTest, AFullMeterArchiveFillsOneRowPerResult) {
