@@ -219,4 +219,14 @@ std::string ExportCsv(const std::vector<TArchResult>& store, const std::vector<s
   return out;
 }
 
+std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang) {
+  std::string out;
+  out.reserve(rows.size() * kBytesPerLine + 128);
+  TResultWriter w(out, false, TCsvStyle{}, lang);
+  w.Header();
+  for (size_t i : rows)
+    if (i < store.size()) w.Row(store[i]);
+  return out;
+}
+
 }  // namespace tarn2

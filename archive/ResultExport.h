@@ -32,6 +32,9 @@ TCsvStyle CsvStyleFor(char16_t decimalSeparator, bool bom);
 std::string ExportCsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TCsvStyle style,
                       TLang lang);
 
+// As ExportResults' TSV, for the given store indices only.
+std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang);
+
 // Appends one CSV field, quoted when it holds a comma, a quote or a line break.
 void AppendCsvField(std::string& out, const std::string& f);
 // Appends one TSV field with tab, line feed, carriage return and backslash
