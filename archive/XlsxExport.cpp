@@ -20,6 +20,8 @@ namespace tarn2 {
 namespace {
 
 constexpr size_t kMaxDataRows = LXW_ROW_MAX - 1;
+// Characters a cell holds.
+constexpr size_t kCellChars = 32767;
 
 // A folder of our own for the workbook until it is complete.
 class TTempFolder {
@@ -40,12 +42,18 @@ class TTempFolder {
   std::filesystem::path path_;
 };
 
-// The comment as the comment box shows it: its lines one below the other.
+// The comment as the comment box shows it: its lines one below the other,
+// cut to what a cell holds (a longer text would leave the cell empty).
 std::string CommentCell(const std::u16string& comment) {
   std::u16string text;
   for (const std::u16string& line : LinesFromComment(comment)) {
     if (!text.empty()) text += u'\n';
     text += line;
+  }
+  if (text.size() > kCellChars) {
+    size_t n = kCellChars;
+    if (text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // not half a pair
+    text.resize(n);
   }
   return ToUtf8(text);
 }

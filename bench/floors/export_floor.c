@@ -136,10 +136,11 @@ int main(int argc, char** argv) {
 
     const int v = data < 0 ? -data : data;
     const int scale = grad ? 100 : 10;
-    fprintf(out, grad ? "%04d-%02d-%02dT%02u:%02u:%02u,%u,%s,%s,%s%d.%02d,%s,%d,%s\r\n"
-                      : "%04d-%02d-%02dT%02u:%02u:%02u,%u,%s,%s,%s%d.%01d,%s,%d,%s\r\n",
-            y, mo, d, sod / 3600, sod / 60 % 60, sod % 60, num, kKinds[grad], material, data < 0 ? "-" : "",
-            v / scale, v % scale, kSensors[(flags >> 1) & 3], flags >> 3, comment);
+    fprintf(out,
+            grad ? "%04d-%02d-%02dT%02u:%02u:%02u,%u,%s,%s,%s%d.%02d,%s,%d,%s\r\n"
+                 : "%04d-%02d-%02dT%02u:%02u:%02u,%u,%s,%s,%s%d.%01d,%s,%d,%s\r\n",
+            y, mo, d, sod / 3600, sod / 60 % 60, sod % 60, num, kKinds[grad], material, data < 0 ? "-" : "", v / scale,
+            v % scale, kSensors[(flags >> 1) & 3], flags >> 3, comment);
   }
   if (fflush(out) != 0 || fsync(fileno(out)) != 0 || fclose(out) != 0) return 1;
   if (rename(temp, argv[2]) != 0) return 1;
