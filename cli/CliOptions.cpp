@@ -32,8 +32,8 @@ const std::map<std::string, std::string>& Helps() {
        "  Loads the files into one archive, removes duplicates and saves it to OUT, newest first.\n"
        "  --force  replace an existing OUT (never one of the FILEs)\n"},
       {"export",
-       "tarn2ctl export FILE --format csv|tsv|xlsx -o OUT [--kind 0|1] [--material NAME]\n"
-       "                [--from DATE] [--to DATE] [--bom] [--force]\n"
+       "tarn2ctl export FILE --format csv|tsv|xlsx -o OUT [--kind 0|1] [--material NAME] [--from DATE] [--to DATE] "
+       "[--bom] [--force]\n"
        "  Writes the results of FILE with date and time (ISO 8601), number, kind, material, value,\n"
        "  sensor, count and comment. CSV follows RFC 4180 (UTF-8, CR LF, header line); TSV uses tabs\n"
        "  and LF, with \\t, \\n, \\r and \\\\ standing for tab, line feed, carriage return and backslash.\n"
