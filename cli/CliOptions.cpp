@@ -62,7 +62,7 @@ const std::map<std::string, std::string>& Helps() {
        "  a point, the sample standard deviation (empty for a single result), the newest date\n"
        "  and time as the table shows them.\n"
        "  --kind 0  moisture results (default); --kind 1  graduation results\n"
-       "  --material NAME  only results of this material, named as the table shows it\n"
+       "  --material NAME  only moisture results of this material, named as the table shows it\n"
        "  --from DATE      only results of this day or later; DATE is YYYY-MM-DD (2024-05-17)\n"
        "  --to DATE        only results of this day or earlier\n"},
       {"clock",
