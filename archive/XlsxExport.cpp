@@ -2,10 +2,9 @@
 
 #include <xlsxwriter.h>
 
-#include <unistd.h>
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
+#include <random>
 
 #include "archive/CommentText.h"
 #include "archive/ResultFilter.h"
@@ -27,8 +26,19 @@ constexpr size_t kCellChars = 32767;
 class TTempFolder {
  public:
   TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarn2-xlsx-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const auto p = base / ("tarn2-xlsx-" + std::to_string(random()));
+      // Only a folder this call made is ours.
+      if (std::filesystem::create_directory(p, ec)) {
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all, ec);
+        path_ = p;
+        return;
+      }
+    }
   }
   ~TTempFolder() {
     std::error_code ec;
