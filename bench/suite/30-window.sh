@@ -18,6 +18,7 @@ sim="$BENCH_BUILD/sim/tarn2-sim"
 xwait="${XWAIT:-$BENCH_BUILD/bench/tarn2-xwait}"
 make_archive="$BENCH_BUILD/bench/window_archive"
 runs=${WINDOW_RUNS:-5}
+parts=${WINDOW_PARTS:-download memory resize}  # which of the three to measure
 title="TARN-2.Connect"
 quiet=400  # ms without drawing that count as idle
 
@@ -105,6 +106,7 @@ ratio() {  # label value floor goal what
 }
 
 # --- download -------------------------------------------------------------
+if [[ " $parts " == *" download "* ]]; then
 first_request() { awk '/ request /{ print $1; exit }' "$work/requests"; }
 win_dl=() ctl_dl=()
 for _ in $(seq "$runs"); do
@@ -124,11 +126,14 @@ done
 best_win=$(printf '%s\n' "${win_dl[@]}" | min)
 best_ctl=$(printf '%s\n' "${ctl_dl[@]}" | min)
 ratio window-download-65535 "$best_win" "$best_ctl" 1.1 "first request to table on screen vs tarn2ctl download"
+fi
 
-# --- memory ---------------------------------------------------------------
 "$make_archive" 100 "$work/r100.tarn2"
 "$make_archive" 65535 "$work/r65535.tarn2"
 "$make_archive" 1000000 "$work/r1000000.tarn2"
+
+# --- memory ---------------------------------------------------------------
+if [[ " $parts " == *" memory "* ]]; then
 peak_kb() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
 small=() big=()
 for _ in 1 2 3; do
@@ -142,19 +147,23 @@ done
 s=$(printf '%s\n' "${small[@]}" | min)
 b=$(printf '%s\n' "${big[@]}" | min)
 awk -v s="$s" -v b="$b" 'BEGIN { printf "FIGURE window-memory-per-result %.0f B (goal <= 160; peak %.1f MB with 1,000,000, %.1f MB with 100)\n", (b - s) * 1024 / 999900, b / 1024, s / 1024 }'
+fi
 
 # --- resize ---------------------------------------------------------------
-# Each resize goes to the other of two sizes; the first of a window is not counted.
+# Each resize goes to the other of two sizes; the first of a window is not
+# counted. A window that measures every cell again draws only after that, so
+# the quiet time that ends a resize is long.
 resize_ms() {  # file -> best of $runs resizes, in ms; sets resized
   open_window "$(basename "$1")" "$1"
-  local sizes=(1100x760 1000x700) all=() i
-  "$xwait" resize --title "$title" --size 1100x760 --quiet "$quiet" >/dev/null
+  local sizes=(1100x760 1000x700) all=() i wait=1500
+  "$xwait" resize --title "$title" --size 1100x760 --quiet "$wait" >/dev/null
   for i in $(seq "$runs"); do
-    all+=("$("$xwait" resize --title "$title" --size "${sizes[$((i % 2))]}" --quiet "$quiet" | value last)")
+    all+=("$("$xwait" resize --title "$title" --size "${sizes[$((i % 2))]}" --quiet "$wait" | value last)")
   done
   stop "$win_pid"
   resized=$(printf '%s\n' "${all[@]}" | min)
 }
+if [[ " $parts " == *" resize "* ]]; then
 r_small=() r_big=()
 for _ in 1 2; do
   resize_ms "$work/r100.tarn2"
@@ -168,3 +177,4 @@ ratio window-resize-65535 "$rb" "$rs" 1.5 "one resize until drawing stops, 65,53
 echo "FIGURE window-resize-65535-ms $rb ms (goal < 16)"
 resize_ms "$work/r1000000.tarn2"
 echo "FIGURE window-resize-1000000-ms $resized ms (goal < 16)"
+fi
