@@ -1,17 +1,20 @@
-#include "archive/MemoryGrid.h"
+#include <cstdio>
+
 #include "archive/ResultExport.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/FileAccess.h"
+#include "cli/TableStream.h"
 
 namespace tarn2::cli {
 
 void RunShow(const TCliOptions& o) {
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
-  TMemoryGrid grid;
-  link->UpdateResultGrid(o.kind, grid);
-  Print(grid.Dump());
+  // Printed row by row: a table of a million results is never held as text.
+  TTableStream table(stdout);
+  link->UpdateResultGrid(o.kind, table);
+  if (!table.Finish()) throw TCliFailure{std::u16string(msg::CannotWrite[o.lang]) + u"stdout"};
 }
 
 void RunMerge(const TCliOptions& o) {
