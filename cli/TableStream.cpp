@@ -13,22 +13,26 @@ constexpr size_t kWriteBlock = size_t(1) << 16;
 // Appends UTF-8; the table's texts are all in the basic plane, anything
 // else takes the general conversion.
 void AppendUtf8(std::u16string_view s, std::string& out) {
-  for (const char16_t c : s)
-    if (c >= 0xD800 && c <= 0xDFFF) {
+  const size_t at = out.size();
+  out.resize(at + 3 * s.size());
+  char* p = out.data() + at;
+  for (const char16_t c : s) {
+    if (c < 0x80) {
+      *p++ = char(c);
+    } else if (c < 0x800) {
+      *p++ = char(0xC0 | (c >> 6));
+      *p++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0xD800 || c > 0xDFFF) {
+      *p++ = char(0xE0 | (c >> 12));
+      *p++ = char(0x80 | ((c >> 6) & 0x3F));
+      *p++ = char(0x80 | (c & 0x3F));
+    } else {
+      out.resize(at);
       out += ToUtf8(s);
       return;
     }
-  for (const char16_t c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      const char two[] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-      out.append(two, 2);
-    } else {
-      const char three[] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-      out.append(three, 3);
-    }
   }
+  out.resize(size_t(p - out.data()));
 }
 
 }  // namespace
