@@ -18,8 +18,8 @@ static double NowMs(void) {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-int main(int argc, char **argv) {
-  const char *out = "/dev/null";
+int main(int argc, char** argv) {
+  const char* out = "/dev/null";
   int i = 1;
   if (i + 1 < argc && strcmp(argv[i], "--out") == 0) {
     out = argv[i + 1];
@@ -29,7 +29,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "usage: tarn2-bench-time [--out FILE] -- CMD ARGS...\n");
     return 2;
   }
-  char **cmd = argv + i + 1;
+  char** cmd = argv + i + 1;
   fflush(stdout);
   const double start = NowMs();
   const pid_t pid = fork();

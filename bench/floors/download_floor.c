@@ -15,10 +15,10 @@
 
 static uint32_t nibbles[16];
 
-static uint32_t U32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-static uint16_t U16(const uint8_t *p) { return (uint16_t)(p[0] | p[1] << 8); }
+static uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
+static uint16_t U16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
-static void Seal(uint8_t *f, size_t n) {
+static void Seal(uint8_t* f, size_t n) {
   uint32_t crc = 0xFFFFFFFFu;
   for (size_t i = 0; i + 4 < n; i += 4) {
     crc ^= U32(f + i);
@@ -28,7 +28,7 @@ static void Seal(uint8_t *f, size_t n) {
 }
 
 /* Sends a request and reads its reply frame into buf; returns its size. */
-static size_t Ask(int fd, uint8_t *req, size_t n, uint8_t *buf, size_t cap) {
+static size_t Ask(int fd, uint8_t* req, size_t n, uint8_t* buf, size_t cap) {
   Seal(req, n);
   if (write(fd, req, n) != (ssize_t)n) exit(1);
   size_t got = 0, want = 3;
@@ -44,7 +44,7 @@ static size_t Ask(int fd, uint8_t *req, size_t n, uint8_t *buf, size_t cap) {
   return got;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: download_floor PORT OUT\n");
     return 2;
@@ -71,7 +71,7 @@ int main(int argc, char **argv) {
   req[3] = 0x07;
   if (Ask(fd, req, 16, buf, sizeof buf) < 52) return 1;
   const size_t total = U16(buf + 6);
-  uint8_t *records = malloc(40 * (total + 2000));
+  uint8_t* records = malloc(40 * (total + 2000));
   size_t have = 0;
   if (total > 0) memcpy(records, buf + 12, 40), have = 1;
   uint16_t last = total > 0 ? U16(buf + 12 + 2) : 0;
@@ -87,7 +87,7 @@ int main(int argc, char **argv) {
   }
   close(fd);
 
-  FILE *out = fopen(argv[2], "wb");
+  FILE* out = fopen(argv[2], "wb");
   if (!out) return 1;
   fwrite(info, 1, 56, out);
   fwrite(records, 40, have, out);

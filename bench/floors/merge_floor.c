@@ -11,33 +11,33 @@
 typedef struct {
   uint64_t key;
   uint64_t pos;
-  const uint8_t *entry;
+  const uint8_t* entry;
   uint32_t len; /* comment length in code units */
 } Slot;
 
-static uint32_t U32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
+static uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
 
-static int Before(const void *a, const void *b) {
+static int Before(const void* a, const void* b) {
   const Slot *x = a, *y = b;
   if (x->key != y->key) return x->key > y->key ? -1 : 1;
   return x->pos < y->pos ? -1 : x->pos > y->pos;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 3) {
     fprintf(stderr, "usage: merge_floor OUT FILE...\n");
     return 2;
   }
-  Slot *slots = NULL;
+  Slot* slots = NULL;
   size_t n = 0, cap = 0;
-  const uint8_t *info = NULL;
+  const uint8_t* info = NULL;
   for (int a = 2; a < argc; ++a) {
-    FILE *f = fopen(argv[a], "rb");
+    FILE* f = fopen(argv[a], "rb");
     if (!f) return 1;
     fseek(f, 0, SEEK_END);
     const long size = ftell(f);
     fseek(f, 0, SEEK_SET);
-    uint8_t *data = malloc((size_t)size);
+    uint8_t* data = malloc((size_t)size);
     if (size < 60 || fread(data, 1, (size_t)size, f) != (size_t)size) return 1;
     fclose(f);
     info = data;
@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
     i = j;
   }
 
-  FILE *out = fopen(argv[1], "wb");
+  FILE* out = fopen(argv[1], "wb");
   if (!out) return 1;
   setvbuf(out, NULL, _IOFBF, 1 << 20);
   fwrite(info, 1, 56, out);

@@ -6,11 +6,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-static uint32_t U32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-static uint16_t U16(const uint8_t *p) { return (uint16_t)(p[0] | p[1] << 8); }
+static uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
+static uint16_t U16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
 /* Windows-1251 letters as UTF-8; other high bytes as '?'. */
-static void PutName(const uint8_t *b, char *out) {
+static void PutName(const uint8_t* b, char* out) {
   for (int i = 0; i < 25 && b[i]; ++i) {
     const unsigned c = b[i];
     unsigned u = c < 0x80 ? c : c >= 0xC0 ? 0x410 + (c - 0xC0) : c == 0xA8 ? 0x401 : c == 0xB8 ? 0x451 : '?';
@@ -24,14 +24,14 @@ static void PutName(const uint8_t *b, char *out) {
   *out = 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: show_floor FILE KIND\n");
     return 2;
   }
-  static const char *const sensors[] = {"Sonde", "Planar", "Volumetric", "Built-in"};
+  static const char* const sensors[] = {"Sonde", "Planar", "Volumetric", "Built-in"};
   const int kind = atoi(argv[2]);
-  FILE *f = fopen(argv[1], "rb");
+  FILE* f = fopen(argv[1], "rb");
   if (!f) return 1;
   uint8_t head[60], e[48];
   if (fread(head, 1, 60, f) != 60) return 1;
