@@ -21,6 +21,7 @@ void RunMerge(const TCliOptions& o) {
   CheckNotAnInput(o.output, o.files, o.lang);
   CheckReplaceable(o.output, o.force, o.lang);
   auto link = MakeOfflineLink(o.lang);
+  ReserveForFiles(*link, o.files);
   // As the window opens files one after another and merges them: each load
   // is followed by duplicate removal, and the last one's counts are shown.
   TArchDupStat st;
