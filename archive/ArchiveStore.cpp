@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/LargePages.h"
 #include "archive/ResultOrder.h"
 #include "device/Tarn2Base.h"
 
@@ -136,6 +137,7 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
   } else {
     std::vector<TArchResult> kept;
     kept.reserve(from.size());
+    PreferLargePages(kept);
     for (const size_t pos : from) kept.push_back(std::move(fArchive[pos]));
     fArchive = std::move(kept);
   }

@@ -1,14 +1,15 @@
 // LoadFromFile against a plain fread of the same bytes, run in turns, best
 // of five each:
 //   tarn2-bench-load FILE
-// prints "floor_ms=<fread> load_ms=<LoadFromFile>". Both start from a cold
-// buffer of their own (the fread a fresh block, the load an empty store),
-// with the file in the page cache.
+// prints "floor_ms=<fread> warm_ms=<fread> load_ms=<LoadFromFile>", the
+// file in the page cache. floor reads into a fresh block, as the load fills
+// an empty store; warm into a block whose pages are there already.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "device/Tarn2Base.h"
 #include "support/FakeComPort.h"
@@ -21,14 +22,16 @@ double Ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
-double Fread(const char* file, size_t size) {
+// Into a fresh block (its pages new, as the store's are), or into one
+// read into before.
+double Fread(const char* file, size_t size, char* warm = nullptr) {
   const auto t = std::chrono::steady_clock::now();
-  auto* buf = static_cast<char*>(std::malloc(size));
+  char* buf = warm ? warm : static_cast<char*>(std::malloc(size));
   std::FILE* f = std::fopen(file, "rb");
   if (!f || std::fread(buf, 1, size, f) != size) std::exit(1);
   std::fclose(f);
   const double ms = Ms(t);
-  std::free(buf);
+  if (!warm) std::free(buf);
   return ms;
 }
 
@@ -48,12 +51,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const size_t size = std::filesystem::file_size(argv[1]);
-  double floor = 1e30, load = 1e30;
-  Fread(argv[1], size);  // the file into the page cache
+  double floor = 1e30, warm = 1e30, load = 1e30;
+  std::vector<char> block(size);
+  Fread(argv[1], size, block.data());  // the file into the page cache
   for (int round = 0; round < 5; ++round) {
     floor = std::min(floor, Fread(argv[1], size));
+    warm = std::min(warm, Fread(argv[1], size, block.data()));
     load = std::min(load, Load(argv[1]));
   }
-  std::printf("floor_ms=%.3f load_ms=%.3f\n", floor, load);
+  std::printf("floor_ms=%.3f warm_ms=%.3f load_ms=%.3f\n", floor, warm, load);
   return 0;
 }
