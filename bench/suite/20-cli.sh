@@ -100,8 +100,14 @@ best_of "$bb/merge_floor" "$work/m-floor.tarn2" "$work/a.tarn2" "$work/b.tarn2" 
   "$ctl" merge "$work/a.tarn2" "$work/b.tarn2" -o "$work/m-tool.tarn2" --force
 report cli-merge 1.3 "merge of 1,100,000 into 1,000,000 results"
 
-# The file loader in process against fread of the same file.
+# The file loader in process against fread of the same file: into a block
+# read into before (the ratio), and into a fresh one whose pages are new, as
+# the store's are.
 read -r load_line < <("$bb/tarn2-bench-load" "$work/big.tarn2")
-[[ "$load_line" =~ ^floor_ms=([0-9.]+)\ load_ms=([0-9.]+)$ ]] || { echo "load bench: $load_line" >&2; exit 1; }
-best_floor=${BASH_REMATCH[1]} best_tool=${BASH_REMATCH[2]}
-report cli-load-file 2.0 "LoadFromFile of 1,000,000 results"
+[[ "$load_line" =~ ^floor_ms=([0-9.]+)\ warm_ms=([0-9.]+)\ load_ms=([0-9.]+)$ ]] || {
+  echo "load bench: $load_line" >&2
+  exit 1
+}
+fresh=${BASH_REMATCH[1]} best_floor=${BASH_REMATCH[2]} best_tool=${BASH_REMATCH[3]}
+report cli-load-file 3.0 "LoadFromFile of 1,000,000 results, fread into a warm block"
+echo "FIGURE cli-load-file-fresh $(ratio "$best_tool" "$fresh") x of fread into a fresh block ($best_tool ms vs $fresh ms)"

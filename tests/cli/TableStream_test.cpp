@@ -10,9 +10,9 @@
 
 #include "archive/MemoryGrid.h"
 #include "archive/NumberText.h"
+#include "archive/ResultMaker.h"
 #include "base/Utf.h"
 #include "device/Tarn2Base.h"
-#include "support/FakeComPort.h"
 
 namespace tarn2::cli {
 namespace {
@@ -37,11 +37,10 @@ std::pair<std::string, std::string> BothWays(const TFill& fill) {
 }
 
 TArchResult Result(uint8_t flags, int16_t data, uint16_t num, uint32_t when, const char* name) {
-  TArchResult a;
+  TArchResult a = test::MakeResult(when, num);
   a.data.flags = flags;
   a.data.data = data;
-  a.data.Num = num;
-  a.data.datetime = when;
+  a.data.MatName = {};
   std::memcpy(a.data.MatName.data(), name, std::min(std::strlen(name), a.data.MatName.size()));
   return a;
 }
@@ -49,8 +48,8 @@ TArchResult Result(uint8_t flags, int16_t data, uint16_t num, uint32_t when, con
 class TableStreamTest : public testing::Test {
  protected:
   void TearDown() override { SetDecimalSeparator(u'.'); }
-  test::FakeComPort::State port;
-  std::shared_ptr<TTarn2Base> link = TTarn2Base::Create(std::make_unique<test::FakeComPort>(port));
+  test::LinkHolder holder;
+  std::shared_ptr<TTarn2Base>& link = holder.link;
 };
 
 TEST_F(TableStreamTest, PrintsTheResultTableAsTheGridHoldsIt) {
