@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "archive/LargePages.h"
 #include "archive/ResultOrder.h"
 #include "device/Tarn2Base.h"
 
@@ -109,13 +108,30 @@ std::vector<TSlot> StoreOrder(const std::vector<TArchResult>& store) {
 
 TArchDupStat TTarn2Base::RemoveDuplicates() {
   const size_t before = fArchive.size();
-  const std::vector<TSlot> order = StoreOrder(fArchive);
+  TArchDupStat stat;
+  // New counts against the most recent load; never fewer than none nor more
+  // than stored, whatever the counts say.
+  const auto newOnes = [&] {
+    return int32_t(std::clamp<int64_t>(int64_t(fLoadCtl.last_readed) - stat.Duplicates, 0, stat.Uniquie));
+  };
+  // A store in order without duplicates (a file saved by us) stays as it is.
+  bool ordered = true;
+  for (size_t i = 1; ordered && i < before; ++i) ordered = ResultBefore(fArchive[i - 1].data, fArchive[i].data);
+  if (ordered) {
+    stat.Uniquie = int32_t(before);
+    stat.New = newOnes();
+    return stat;
+  }
+
+  std::vector<TSlot> order = StoreOrder(fArchive);
 
   // One pass over each run of duplicates: the longest comment (in UTF-16
-  // code units) survives, the first of equals. The survivors' places are
-  // collected in the store's new order.
+  // code units) survives, the first of equals. from lists the places the
+  // store's new order takes its results from: the survivors, then the
+  // removed ones.
   std::vector<size_t> from;
   from.reserve(before);
+  std::vector<size_t> removed;
   bool inPlace = true;  // survivors already stand in their new order
   for (size_t i = 0; i < before;) {
     size_t best = i;
@@ -123,30 +139,43 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
     for (; j < before && order[j].key == order[i].key; ++j) {
       if (fArchive[order[j].pos].Comment.size() > fArchive[order[best].pos].Comment.size()) best = j;
     }
+    for (size_t k = i; k < j; ++k)
+      if (k != best) removed.push_back(order[k].pos);
     inPlace = inPlace && (from.empty() || order[best].pos > from.back());
     from.push_back(order[best].pos);
     i = j;
   }
+  std::vector<TSlot>().swap(order);
+  const size_t unique = from.size();
 
   if (inPlace) {
     // Sorted already (an archive saved by us, or loaded again): the
     // survivors only move up over the removed results.
-    for (size_t k = 0; k < from.size(); ++k)
+    for (size_t k = 0; k < unique; ++k)
       if (from[k] != k) fArchive[k] = std::move(fArchive[from[k]]);
-    fArchive.erase(fArchive.begin() + std::ptrdiff_t(from.size()), fArchive.end());
   } else {
-    std::vector<TArchResult> kept;
-    kept.reserve(from.size());
-    PreferLargePages(kept);
-    for (const size_t pos : from) kept.push_back(std::move(fArchive[pos]));
-    fArchive = std::move(kept);
+    // The results move within the store, one cycle of places at a time,
+    // so a large store never stands twice in memory.
+    from.insert(from.end(), removed.begin(), removed.end());
+    for (size_t start = 0; start < before; ++start) {
+      if (from[start] == start) continue;
+      TArchResult held = std::move(fArchive[start]);
+      for (size_t k = start;;) {
+        const size_t src = std::exchange(from[k], k);
+        if (src == start) {
+          fArchive[k] = std::move(held);
+          break;
+        }
+        fArchive[k] = std::move(fArchive[src]);
+        k = src;
+      }
+    }
   }
+  fArchive.erase(fArchive.begin() + std::ptrdiff_t(unique), fArchive.end());
 
-  TArchDupStat stat;
   stat.Duplicates = int32_t(before - fArchive.size());
   stat.Uniquie = int32_t(fArchive.size());
-  // Never fewer than none nor more than stored, whatever the counts say.
-  stat.New = int32_t(std::clamp<int64_t>(int64_t(fLoadCtl.last_readed) - stat.Duplicates, 0, stat.Uniquie));
+  stat.New = newOnes();
   return stat;
 }
 
