@@ -142,6 +142,7 @@ void TMainForm::ActionReadExecute() {
   ShowProgressView();
   ForgetUndo();  // the download reorders the results
   loadProgress_ = {};
+  if (progressPaint_) progressPaint_->stop();
   progressPainted_.invalidate();
   ProgressCount->show();
   ProgressCancel->show();
