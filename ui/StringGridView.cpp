@@ -289,6 +289,8 @@ int TStringGridView::WidestText(int col) const {
   // text is measured once.
   std::vector<int> sharedWidth(model_->cells.SharedLimit(), -1);
   TCellScratch scratch;
+  float byteAdvance[256];
+  for (int ch = 0; ch < 256; ++ch) byteAdvance[ch] = Advance(char16_t(ch));
   widest = 0;
   for (int r = 0, rows = model_->Rows(); r < rows; ++r) {
     const TCellText t = model_->cells.Text(col, r, scratch);
@@ -298,7 +300,7 @@ int TStringGridView::WidestText(int col) const {
       width = sharedWidth[t.shared];
     } else if (t.narrow) {
       double sum = 0;
-      for (size_t i = 0; i < t.size; ++i) sum += Advance(t.narrow[i]);
+      for (size_t i = 0; i < t.size; ++i) sum += byteAdvance[t.narrow[i]];
       width = int(std::ceil(sum));
     } else {
       width = TextWidth({t.wide, t.size});
