@@ -26,6 +26,7 @@ constexpr uint32_t kMaxBlocks = 1u << 15;
 constexpr size_t kMaxBlockEntry = kBlockSize / 8;
 constexpr size_t kMaxShared = 1u << 16;
 constexpr int kRecentSlots = 64;
+constexpr size_t kShareFrom = 6;  // bytes of text
 
 uint32_t Kind(uint32_t ref) { return ref & kKindMask; }
 
@@ -174,12 +175,17 @@ void TGridCells::Set(int col, int row, std::u16string_view text) {
   const uint32_t old = refs_[at];
   uint32_t ref = text.empty() ? 0 : Inline(text);
   if (!text.empty() && ref == 0) {
+    const bool narrow = std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch < 0x100; });
+    // A short text (a time, a number) seldom repeats in a column, and costs
+    // hardly more than a shared one would: it is not looked for.
+    int32_t* slot = nullptr;
+    if (text.size() * (narrow ? 1 : 2) >= kShareFrom)
+      slot = &recent_[size_t(col) * kRecentSlots + (Hash(text) & (kRecentSlots - 1))];
     // The same text stored lately in this column under the same hash: share it.
-    int32_t& slot = recent_[size_t(col) * kRecentSlots + (Hash(text) & (kRecentSlots - 1))];
-    if (slot >= 0 && slot < rows_ && slot != row) {
-      const size_t otherAt = Index(col, slot);
+    if (slot && *slot >= 0 && *slot < rows_ && *slot != row) {
+      const size_t otherAt = Index(col, *slot);
       const uint32_t other = refs_[otherAt];
-      if (other != 0 && Text(col, slot, scratch_) == text) {
+      if (other != 0 && Text(col, *slot, scratch_) == text) {
         if ((other & kTagged) && Kind(other) == kShared) {
           ref = other;
           ++sharedCount_[other & kNumberMask];
@@ -192,16 +198,15 @@ void TGridCells::Set(int col, int row, std::u16string_view text) {
       }
     }
     if (ref == 0) {
-      ref = Store(text);
-      slot = row;
+      ref = Store(text, narrow);
+      if (slot) *slot = row;
     }
   }
   refs_[at] = ref;
   Release(old);
 }
 
-uint32_t TGridCells::Store(std::u16string_view text) {
-  const bool narrow = std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch < 0x100; });
+uint32_t TGridCells::Store(std::u16string_view text, bool narrow) {
   const size_t bytes = text.size() * (narrow ? 1 : 2);
   if (bytes + HeaderSize(text.size() * 2 + 1) <= kMaxBlockEntry)
     if (const uint32_t ref = StoreInBlock(text, narrow)) return ref;

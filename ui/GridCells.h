@@ -1,9 +1,9 @@
 #pragma once
 // The cells of a string grid, kept compact: a 32-bit reference per cell into
 // blocks of text. A text of Latin-1 units takes a byte per unit, others two;
-// up to four ASCII characters live in the reference itself; a text that
-// repeats in a column (a sensor name, a date) is kept once and shared. A
-// table of a million rows of seven columns so takes tens of bytes per row.
+// up to four ASCII characters live in the reference itself; a longer text
+// that repeats in a column (a sensor name, a date) is kept once and shared.
+// A table of a million rows of seven columns so takes tens of bytes per row.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -65,7 +65,7 @@ class TGridCells {
   };
 
   size_t Index(int col, int row) const { return size_t(row) * size_t(cols_) + size_t(col); }
-  uint32_t Store(std::u16string_view text);
+  uint32_t Store(std::u16string_view text, bool narrow);
   uint32_t StoreInBlock(std::u16string_view text, bool narrow);
   uint32_t StoreBig(std::u16string_view text);
   uint32_t Share(std::u16string_view text);
