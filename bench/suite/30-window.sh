@@ -72,7 +72,16 @@ start_sim() {
   echo "the simulator gave no port" >&2
   return 1
 }
-stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
+# The window is not this shell's child (tarn2-xwait forked it): its end is
+# waited for by looking.
+stop() {
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 1000); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.01
+  done
+  wait "$1" 2>/dev/null || true
+}
 
 # Starts the window with the given arguments and waits until it has drawn
 # everything; sets drawn (ms from the start until its last drawing) and
@@ -85,7 +94,10 @@ open_window() {  # title-to-wait-for|"" args...
   shift
   t0=$(now_ms)
   started=$EPOCHREALTIME
-  "$xwait" map --title "$title" --timeout 60 -- "$app" "$@" >"$work/map.out" 2>"$work/app.err"
+  if ! "$xwait" map --title "$title" --timeout 60 -- "$app" "$@" >"$work/map.out" 2>"$work/app.err"; then
+    cat "$work/app.err" >&2
+    return 1
+  fi
   win_pid=$(value pid <"$work/map.out")
   painted=$(value painted <"$work/map.out")
   pids+=("$win_pid")
