@@ -76,6 +76,9 @@ void RunDownload(const TCliOptions& o) {
   }
   s.Connect(o.port);
   s.Run(&ITarn2::ReadData, otArchReadComplete);
+  // The port is done with: closing it before the save lets the removal of
+  // its lock file ride on the save's flush to disk instead of waiting after.
+  s.Link().Disconnect();
   const TArchDupStat st = s.Link().RemoveDuplicates();
   SaveArchive(s.Link(), o.output, o.lang);
   PrintLine(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ");

@@ -131,6 +131,8 @@ inline constexpr TTextPair FileExists{u"Файл существует (заме�
 inline constexpr TTextPair OutputIsInput{u"Файл результата совпадает с исходным: ",
                                          u"The output is one of the input files: "};
 inline constexpr TTextPair CannotWrite{u"Не удалось записать файл: ", u"Cannot write the file: "};
+inline constexpr TTextPair CannotStartReport{u"Не удалось запустить программу отчета: ",
+                                             u"Cannot start the report program: "};
 inline constexpr TTextPair NoMeters{u"Приборы не найдены", u"No meters found"};
 inline constexpr TTextPair DownloadCutShort{
     u"Прибор передал больше результатов, чем может хранить: загрузка прервана, сохранено полученное.",

@@ -128,6 +128,16 @@ void TQtComPort::Write(const uint8_t* data, size_t size) {
     return;
   }
   if (size == 0) return;
+  // A request usually fits the driver's buffer at once: written straight,
+  // it needs no wait for the port to become writable, nor the event loop's
+  // turn that QSerialPort's write notifier costs. What is left (a full
+  // buffer, a failure) goes through QSerialPort, which reports the error.
+  if (serial_->bytesToWrite() == 0) {
+    const size_t took = WriteWithoutWaiting(serial_->handle(), data, size);
+    data += took;
+    size -= took;
+    if (size == 0) return;
+  }
 
   life_->inOperation = true;
   life_->writing = true;
@@ -176,9 +186,11 @@ bool TQtComPort::Probe(const std::string& name) {
   if (name.empty()) return Refuse({TPortFailure::NotFound, name, "no port name"});
   const std::string path = PortDevicePath(name);
   if (!PortOpenableAndFree(path)) return Refuse(DiagnosePort(name, path));
-  // QSerialPort takes the port's lock file and sets TIOCEXCL, so its open
-  // also fails while another QSerialPort holds the port. It is reached only
+  // Another QSerialPort sets TIOCEXCL, which the check above sees. A trial
+  // open with QSerialPort judges what else it alone may refuse (lock files
+  // of other programs, a device that is no terminal). It is reached only
   // when no exclusive flag is set: its close clears the flag, whoever set it.
+  if (!PortNeedsTrialOpen(path)) return true;
   QSerialPort probe;
   probe.setPortName(QString::fromStdString(name));
   if (!probe.open(QIODevice::ReadWrite)) return Refuse({TPortFailure::Busy, name, Text(probe.errorString())});

@@ -24,9 +24,19 @@ void LockOpenPort(qintptr handle);
 // exclusively in a way that a plain open does not reveal.
 bool PortOpenableAndFree(const std::string& path);
 
+// True when Qt Serial Port could refuse a port that a plain open takes: it
+// is no terminal, or a lock folder holds a lock file for it (another
+// program's, or a stale one that Qt's open would judge). Only then is a
+// trial open worth its own lock file, which costs a flush to disk.
+bool PortNeedsTrialOpen(const std::string& path);
+
 // Why the port at path (named name) cannot be used: absent, not permitted
 // (with the group that owns it), or else held by another program.
 TPortError DiagnosePort(const std::string& name, const std::string& path);
+
+// Hands bytes to the driver of an open port without waiting: the count it
+// took (maybe fewer than size), or 0 when it takes none now or fails.
+size_t WriteWithoutWaiting(qintptr handle, const void* data, size_t size);
 
 // Bytes the driver holds for an open port that Qt has not read yet.
 size_t DriverQueuedBytes(qintptr handle);

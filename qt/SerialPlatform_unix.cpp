@@ -1,5 +1,6 @@
 // POSIX and Linux steps of the serial port: flock and TIOCEXCL for the
-// exclusive use of a port, FIONREAD for the driver's queue, sysfs for USB ids.
+// exclusive use of a port, lock files, a plain write, FIONREAD for the
+// driver's queue, sysfs for USB ids.
 #include "qt/SerialPlatform.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -47,6 +49,23 @@ bool PortOpenableAndFree(const std::string& path) {
   return !held;
 }
 
+bool PortNeedsTrialOpen(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool terminal = ::isatty(fd) == 1;
+  ::close(fd);
+  if (!terminal) return true;
+  // The folders where Qt Serial Port and UUCP-style programs keep their
+  // LCK..name files, the name being the path below /dev with '_' for '/'.
+  std::string name = path.starts_with("/dev/") ? path.substr(5) : path;
+  std::replace(name.begin(), name.end(), '/', '_');
+  for (const char* dir : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
+                          "/var/lock/lockdev", "/run/lock"}) {
+    if (::access((std::string(dir) + "/LCK.." + name).c_str(), F_OK) == 0) return true;
+  }
+  return false;
+}
+
 TPortError DiagnosePort(const std::string& name, const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {TPortFailure::NotFound, name, std::system_category().message(errno)};
@@ -56,6 +75,11 @@ TPortError DiagnosePort(const std::string& name, const std::string& path) {
             g ? std::string(g->gr_name) : std::to_string(st.st_gid)};
   }
   return {TPortFailure::Busy, name, "the port is in use by another program"};
+}
+
+size_t WriteWithoutWaiting(qintptr handle, const void* data, size_t size) {
+  const ssize_t n = ::write(int(handle), data, size);
+  return n > 0 ? size_t(n) : 0;
 }
 
 size_t DriverQueuedBytes(qintptr handle) {

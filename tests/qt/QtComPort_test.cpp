@@ -5,11 +5,13 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 
+#include <QLockFile>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -241,13 +243,25 @@ TEST_F(QtComPortTest, OpenFailureIsReportedOnce) {
   }
 }
 
-class QtComPortProbe : public QtComPortTest {};
+class QtComPortProbe : public QtComPortTest {
+ protected:
+  // Where Qt Serial Port looks for the port's lock file: the first of its
+  // lock folders that we may write.
+  std::string LockFilePath() const {
+    std::string name = pty.Path().substr(5);  // below /dev
+    std::replace(name.begin(), name.end(), '/', '_');
+    for (const char* dir : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"})
+      if (::access(dir, R_OK | W_OK) == 0) return std::string(dir) + "/LCK.." + name;
+    return {};
+  }
+};
 
 // Every way another holder can keep the port: the probe fails while it is
 // held and succeeds once it is released.
 TEST_F(QtComPortProbe, FailsWhileTheHolderKeepsThePort) {
   const std::string path = pty.Path();
   std::unique_ptr<QSerialPort> other;
+  std::unique_ptr<QLockFile> lock;
   int fd = -1;
   auto plainOpen = [&] {
     fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -282,6 +296,13 @@ TEST_F(QtComPortProbe, FailsWhileTheHolderKeepsThePort) {
          plainClose();
        }},
       {"flock", [&] { return plainOpen() && ::flock(fd, LOCK_EX | LOCK_NB) == 0; }, plainClose},
+      // A program that only writes the port's lock file, as UUCP tools do.
+      {"a lock file",
+       [&] {
+         lock = std::make_unique<QLockFile>(QString::fromStdString(LockFilePath()));
+         return lock->tryLock(0);
+       },
+       [&] { lock.reset(); }},
   };
   TQtComPort prober;
   for (const auto& h : holders) {
@@ -294,6 +315,24 @@ TEST_F(QtComPortProbe, FailsWhileTheHolderKeepsThePort) {
     EXPECT_TRUE(prober.Probe(path));
   }
   EXPECT_TRUE(errors.empty());
+}
+
+// A lock file left by a process that is gone holds nothing, and opening
+// the port clears it.
+TEST_F(QtComPortProbe, PassesAStaleLockFile) {
+  const std::string lockPath = LockFilePath();
+  ASSERT_FALSE(lockPath.empty());
+  ASSERT_EQ(
+      QProcess::execute(QCoreApplication::applicationFilePath(), {"--leave-lock", QString::fromStdString(lockPath)}),
+      0);
+  ASSERT_EQ(::access(lockPath.c_str(), F_OK), 0);
+  TQtComPort prober;
+  EXPECT_TRUE(prober.Probe(pty.Path()));
+  port->Open();
+  EXPECT_TRUE(port->Connected());
+  port->Close();
+  EXPECT_NE(::access(lockPath.c_str(), F_OK), 0);
+  std::remove(lockPath.c_str());
 }
 
 TEST_F(QtComPortProbe, FailsForAMissingPort) {
