@@ -35,7 +35,8 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   // results, which would print nothing.
   const TTarn2Base* base = LinkBase();
   const size_t held = base ? base->ResultCount() : DeviceLink ? DeviceLink->GetResultCount() : 0;
-  if (held == 0) {
+  // A filter that lets no result through leaves nothing to print either.
+  if (held == 0 || (base && shown_.Count() == 0)) {
     SetStatus(msg::NothingToPrint[Config.Lang]);
     return;
   }
@@ -46,6 +47,8 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   // keep those texts.
   report::TReportDataSet frxMirelDataSet(*BasicGrid, DeviceLink.get(), TabControlTable->currentIndex(), Config.Lang,
                                          ReportFirstLine, ReportLinesTotal);
+  // The rows shown are those the filter let through: each prints its own comment.
+  if (base) frxMirelDataSet.SetRowIndexes(shown_.KindIndices());
   report::TPreparedReport made = report::PrepareReportNow(frxMirelDataSet);
   // Any earlier report is discarded.
   delete reportPreview_;
