@@ -1,5 +1,8 @@
 #include "archive/MemoryGrid.h"
 #include "archive/ResultExport.h"
+#include "archive/ResultFilter.h"
+#include "archive/XlsxExport.h"
+#include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/FileAccess.h"
@@ -34,9 +37,26 @@ void RunExport(const TCliOptions& o) {
   CheckReplaceable(o.output, o.force, o.lang);
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
-  const std::string text =
-      ExportResults(link->fArchive, o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv, o.lang);
-  WriteTextFile(o.output, text, o.lang);
+  const std::vector<TArchResult>& store = link->fArchive;
+  if (o.format == "xlsx") {
+    const auto kind = [&](int grad) {
+      return o.kindGiven && o.kind != grad ? std::vector<size_t>() : FilteredRows(store, grad, o.filter);
+    };
+    std::string error;
+    if (!ExportXlsx(store, kind(0), kind(1), o.lang, o.output, error)) throw TCliFailure{FromUtf8(error)};
+    return;
+  }
+  const TExportFormat format = o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv;
+  if (o.filter.Empty() && !o.kindGiven && !o.bom)
+    return WriteTextFile(o.output, ExportResults(store, format, o.lang), o.lang);
+  // Both kinds in the file's order, as without a filter.
+  std::vector<size_t> rows;
+  for (size_t i = 0; i < store.size(); ++i)
+    if ((!o.kindGiven || store[i].data.Grad() == o.kind) && FilterMatches(o.filter, store[i])) rows.push_back(i);
+  WriteTextFile(o.output,
+                format == TExportFormat::Csv ? ExportCsv(store, rows, TCsvStyle{',', '.', o.bom}, o.lang)
+                                             : ExportTsv(store, rows, o.lang),
+                o.lang);
 }
 
 }  // namespace tarn2::cli

@@ -20,7 +20,7 @@ int Dispatch(const TCliOptions& o) {
   const std::pair<const char*, Runner> commands[] = {
       {"ports", RunPorts},   {"info", RunInfo},       {"download", RunDownload}, {"clock", RunClock},
       {"names", RunNames},   {"coeffs", RunCoeffs},   {"show", RunShow},         {"merge", RunMerge},
-      {"export", RunExport}, {"backups", RunBackups}, {"report", RunReport},
+      {"export", RunExport}, {"backups", RunBackups}, {"report", RunReport},     {"stats", RunStats},
   };
   for (const auto& [name, run] : commands)
     if (o.command == name) run(o);
