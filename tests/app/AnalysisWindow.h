@@ -13,6 +13,7 @@
 
 #include "FakeMeters.h"
 #include "app/ResultFilterBar.h"
+#include "archive/CommentText.h"
 #include "base/Cp1251.h"
 #include "device/MCU_utils.h"
 #include "device/Tarn2Base.h"
@@ -22,9 +23,9 @@ namespace tarn2::test {
 
 inline const char* const kMaterials[] = {"Oak", "Pine", "Birch"};
 
-// 18 results a day apart: every third a graduation result; materials in
+// Results a day apart: every third a graduation result; materials in
 // pairs (Oak Oak Pine Pine Birch Birch ...); sensors 0..3 in turn.
-inline std::vector<TBaseResult> MixedResults(int count = 18, uint16_t firstIdx = 1, uint32_t firstTime = 700000000) {
+inline std::vector<TBaseResult> MixedResults(int count = 36, uint16_t firstIdx = 1, uint32_t firstTime = 700000000) {
   std::vector<TBaseResult> out;
   for (int i = 0; i < count; ++i) {
     TBaseResult r;
@@ -57,7 +58,7 @@ struct TAnalysisWindow {
     QApplication::setActiveWindow(&f());
     int k = 0;
     for (TArchResult& r : Store()) {
-      if (k % 4 == 1) r.Comment = k % 8 == 1 ? u"wet corner" : u"'very WET'";
+      if (k % 4 == 1) r.Comment = k % 8 == 1 ? u"wet" : u"'very WET'\r'2nd line'";
       ++k;
     }
   }
@@ -119,7 +120,8 @@ struct TAnalysisWindow {
   // The number column of each data row.
   QStringList ShownNumbers() {
     QStringList out;
-    for (int r = w.BasicGrid()->FixedRows(); r < w.BasicGrid()->RowCount(); ++r) out << Cell(2, r);
+    // Row 0 is the header, fixed or not: a table without results has it alone.
+    for (int r = 1; r < w.BasicGrid()->RowCount(); ++r) out << Cell(2, r);
     return out;
   }
   QStringList Numbers(const std::vector<size_t>& places) {
@@ -133,6 +135,12 @@ struct TAnalysisWindow {
     const QModelIndex at = w.BasicGrid()->model()->index(row - w.BasicGrid()->FixedRows(), 1);
     static_cast<QTableView*>(w.BasicGrid())->scrollTo(at);
     QTest::mouseClick(w.BasicGrid()->viewport(), Qt::LeftButton, {}, w.BasicGrid()->visualRect(at).center());
+  }
+  // The comment box's text for a stored comment.
+  static QString BoxText(const std::u16string& comment) {
+    QStringList lines;
+    for (const std::u16string& l : LinesFromComment(comment)) lines << QString::fromStdU16String(l);
+    return lines.join(QLatin1Char('\n'));
   }
   QString Panel1() { return Child<QLabel>(f(), "StatusPanel1")->text(); }
 };

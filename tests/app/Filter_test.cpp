@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 
 #include "AnalysisWindow.h"
@@ -77,8 +78,7 @@ TEST_F(FilteredRows, CommentLandsOnTheRowsResult) {
     Click(row);
     w.CommentMemo()->setFocus();
     ASSERT_TRUE(WaitFor([&] { return w.CommentMemo()->hasFocus(); }, 1000));
-    ASSERT_EQ(w.CommentMemo()->toPlainText().toStdU16String(),
-              QString::fromStdU16String(before[want[size_t(row - 1)]]).remove(QLatin1Char('\'')).toStdU16String());
+    ASSERT_EQ(w.CommentMemo()->toPlainText(), BoxText(before[want[size_t(row - 1)]]));
     w.TypeComment(QStringLiteral("typed"));
     w.BasicGrid()->setFocus();
     ASSERT_TRUE(WaitFor([&] { return !w.CommentMemo()->hasFocus(); }, 1000));
@@ -148,7 +148,7 @@ TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
   w.Action("ActionRemove")->trigger();
   EXPECT_EQ(Store().size(), before.size() - shown.size());
   EXPECT_TRUE(Expected(want).empty());
-  EXPECT_EQ(w.DataRows(), 0);
+  EXPECT_EQ(w.BasicGrid()->RowCount(), 1);
   EXPECT_FALSE(w.CommentMemo()->isEnabled());  // no result to write to
   EXPECT_EQ(Panel1(), QStringLiteral("показано 0 из %1").arg(OfKind(0)));
 
@@ -162,8 +162,8 @@ TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
   w.Action("ActionUndoDelete")->trigger();
   EXPECT_EQ(Store(), before);
   // Now unfiltered, the restored rows lie apart: the selection spans them.
-  EXPECT_EQ(Numbers({size_t(w.BasicGrid()->Selection().Top - 1)}), Numbers({shown.front()}));
-  EXPECT_EQ(Numbers({size_t(w.BasicGrid()->Selection().Bottom - 1)}), Numbers({shown.back()}));
+  EXPECT_EQ(QStringList{Cell(2, w.BasicGrid()->Selection().Top)}, Numbers({shown.front()}));
+  EXPECT_EQ(QStringList{Cell(2, w.BasicGrid()->Selection().Bottom)}, Numbers({shown.back()}));
 }
 
 // A download that adds results is filtered as the table was.
@@ -190,7 +190,7 @@ TEST_F(FilteredRows, DateRangeTakesWholeDays) {
     if (Store()[p].data.Grad() == 0 && t >= 700000000 + 2 * 86400 && t <= 700000000 + 6 * 86400) want.push_back(p);
   }
   EXPECT_EQ(ShownNumbers(), Numbers(want));
-  EXPECT_EQ(want.size(), 3u);  // results 3, 4 and 6 of days 2..6 are moisture results
+  EXPECT_EQ(want.size(), 3u);  // of the results of days 2..6, the 4th, 5th and 7th are moisture results
 }
 
 // Switching the language keeps the filter and says the count in English.
