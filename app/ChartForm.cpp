@@ -16,8 +16,8 @@
 #include <QSvgGenerator>
 #include <QTimeZone>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -79,8 +79,8 @@ void TZoomChartView::ZoomAbout(QPointF at, int steps) {
   const QRectF area = c->plotArea();
   if (!area.contains(p)) return c->zoom(factor);
   // The point under the pointer stays where it is.
-  const QRectF r(p.x() - (p.x() - area.left()) / factor, p.y() - (p.y() - area.top()) / factor,
-                 area.width() / factor, area.height() / factor);
+  const QRectF r(p.x() - (p.x() - area.left()) / factor, p.y() - (p.y() - area.top()) / factor, area.width() / factor,
+                 area.height() / factor);
   c->zoomIn(r);
 }
 
@@ -128,6 +128,10 @@ TChartForm::TChartForm(TEnv env, QWidget* parent) : QWidget(parent, Qt::Window),
   split_->addWidget(stats_);
   split_->setStretchFactor(0, 3);
   split_->setStretchFactor(1, 1);
+  // The statistics table asks for more room than it needs; the chart comes first.
+  view_->setMinimumHeight(240);
+  stats_->setMinimumHeight(120);
+  split_->setSizes({420, 160});
   col->addWidget(split_, 1);
 
   connect(resetZoom_, &QPushButton::clicked, this, [this] { ResetZoom(); });
@@ -222,8 +226,7 @@ void TChartForm::Rebuild() {
   }
   // A lone point, or equal values, still get a range to stand in.
   const qint64 hour = 3600 * 1000;
-  if (points_ == 0) first = QDateTime::currentMSecsSinceEpoch() - 24 * hour, last = first + 24 * hour, lo = 0,
-                    hi = 100;
+  if (points_ == 0) first = QDateTime::currentMSecsSinceEpoch() - 24 * hour, last = first + 24 * hour, lo = 0, hi = 100;
   if (last - first < hour) first -= hour / 2, last += hour / 2;
   const double pad = hi > lo ? (hi - lo) * 0.05 : 1.0;
   timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
@@ -334,8 +337,8 @@ bool TChartForm::SavePicture(const QString& file) {
   }
   // Written whole or not at all.
   QSaveFile out(file);
-  const bool ok = !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() &&
-                  out.commit();
+  const bool ok =
+      !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
   if (!ok && env_.dialogs)
     env_.dialogs->Error(this, ToQString(msg::CannotWrite[TLang(lang_)]) + file +
                                   (out.errorString().isEmpty() ? QString() : QStringLiteral(": ") + out.errorString()));

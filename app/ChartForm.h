@@ -44,9 +44,9 @@ class TChartForm : public QWidget {
   struct TEnv {
     IDialogs* dialogs = nullptr;
     TTranslateSink translateSink;
-    std::function<QString()> folder;                 // where the file dialogs open
-    std::function<void(const QString&)> remember;    // a file written: its folder is the next start
-    std::function<void(size_t place)> pick;          // a point clicked: the row of that result
+    std::function<QString()> folder;               // where the file dialogs open
+    std::function<void(const QString&)> remember;  // a file written: its folder is the next start
+    std::function<void(size_t place)> pick;        // a point clicked: the row of that result
   };
   TChartForm(TEnv env, QWidget* parent);
   ~TChartForm() override;

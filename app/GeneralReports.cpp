@@ -35,8 +35,7 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   // results, which would print nothing.
   const TTarn2Base* base = LinkBase();
   const size_t held = base ? base->ResultCount() : DeviceLink ? DeviceLink->GetResultCount() : 0;
-  // A filter that lets no result through leaves nothing to print either.
-  if (held == 0 || (base && shown_.Count() == 0)) {
+  if (held == 0) {
     SetStatus(msg::NothingToPrint[Config.Lang]);
     return;
   }

@@ -11,8 +11,8 @@ inline constexpr TTextPair FilterAll{u"Все", u"All"};
 inline constexpr TTextPair ShownOf{u"показано ", u"showing "};
 inline constexpr TTextPair ChartTimeAxis{u"Дата и время", u"Date and time"};
 inline constexpr TTextPair StatsHeaders[7] = {
-    {u"Материал", u"Material"},   {u"Количество", u"Count"},         {u"Среднее", u"Mean"},
-    {u"Минимум", u"Minimum"},     {u"Максимум", u"Maximum"},         {u"Ст. отклонение", u"Std. deviation"},
+    {u"Материал", u"Material"}, {u"Количество", u"Count"}, {u"Среднее", u"Mean"},
+    {u"Минимум", u"Minimum"},   {u"Максимум", u"Maximum"}, {u"Ст. отклонение", u"Std. deviation"},
     {u"Последний", u"Newest"},
 };
 // What the statistics are taken over.

@@ -152,11 +152,12 @@ TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
   EXPECT_FALSE(w.CommentMemo()->isEnabled());  // no result to write to
   EXPECT_EQ(Panel1(), QStringLiteral("показано 0 из %1").arg(OfKind(0)));
 
-  // Nothing shown: nothing to delete or print.
+  // Nothing shown: nothing to delete; the report is an empty page.
   w.Action("ActionRemove")->trigger();
   EXPECT_EQ(Store().size(), before.size() - shown.size());
   w.Action("ActionReport")->trigger();
-  EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
+  ASSERT_NE(FormAccess::ReportPreview(f()), nullptr);
+  EXPECT_TRUE(FormAccess::ReportPreview(f())->Report().rows.empty());
 
   Child<QPushButton>(f(), "FilterClear")->click();
   w.Action("ActionUndoDelete")->trigger();
@@ -172,7 +173,8 @@ TEST_F(FilteredRows, NewResultsAreFilteredToo) {
   Apply(want);
   w.meters.Meter("ttyACM0")->sim->SetArchive(MixedResults(24, 100, 710000000));
   w.Action("ActionRead")->trigger();
-  ASSERT_TRUE(WaitFor([&] { return w.Status().startsWith(QStringLiteral("Архив прочитан")) && w.ResultArea()->isVisible(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return w.Status().startsWith(QStringLiteral("Архив прочитан")) && w.ResultArea()->isVisible(); }));
   EXPECT_EQ(ShownNumbers(), Numbers(Expected(want)));
   EXPECT_GT(Expected(want).size(), 4u);
   EXPECT_EQ(Panel1(), QStringLiteral("показано %1 из %2").arg(Expected(want).size()).arg(OfKind(0)));
