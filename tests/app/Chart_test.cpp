@@ -82,14 +82,22 @@ TEST_F(Chart, FollowsTheShownResults) {
     std::function<size_t()> points;
   };
   const TStep steps[] = {
-      {"filter", [&] { SetMaterial("Oak"); }, [&] { return Expected({0, "Oak"}).size(); }},
+      {"filter", [&] { SetMaterial("Oak"); },
+       [&] {
+         return Expected({0, "Oak"}).size();
+       }},
       {"deletion",
        [&] {
          Select(1, 2);
          w.Action("ActionRemove")->trigger();
        },
-       [&] { return Expected({0, "Oak"}).size(); }},
-      {"undo", [&] { w.Action("ActionUndoDelete")->trigger(); }, [&] { return Expected({0, "Oak"}).size(); }},
+       [&] {
+         return Expected({0, "Oak"}).size();
+       }},
+      {"undo", [&] { w.Action("ActionUndoDelete")->trigger(); },
+       [&] {
+         return Expected({0, "Oak"}).size();
+       }},
       {"graduation tab", [&] { w.TabControlTable()->setCurrentIndex(1); }, [&] { return OfKind(1); }},
       {"filter cleared", [&] { Child<QPushButton>(f(), "FilterClear")->click(); }, [&] { return OfKind(1); }},
       {"close",

@@ -81,13 +81,14 @@ TEST_F(Export, WorkbookReadsBack) {
   ASSERT_TRUE(w.env.dialogs.Errors().isEmpty()) << w.env.dialogs.Errors().join(QLatin1Char('|')).toStdString();
   QProcess py;
   py.start(QStringLiteral("/usr/bin/python3"),
-           {QStringLiteral("-c"), QStringLiteral("import openpyxl,sys,datetime\n"
-                                                 "b=openpyxl.load_workbook(sys.argv[1])\n"
-                                                 "for s in b.worksheets:\n"
-                                                 "  rows=list(s.iter_rows(min_row=2,values_only=True))\n"
-                                                 "  nums=sum(isinstance(c,(int,float)) for r in rows for c in r)\n"
-                                                 "  dates=sum(isinstance(c,datetime.datetime) for r in rows for c in r)\n"
-                                                 "  print(len(rows),dates,nums>0)\n"),
+           {QStringLiteral("-c"),
+            QStringLiteral("import openpyxl,sys,datetime\n"
+                           "b=openpyxl.load_workbook(sys.argv[1])\n"
+                           "for s in b.worksheets:\n"
+                           "  rows=list(s.iter_rows(min_row=2,values_only=True))\n"
+                           "  nums=sum(isinstance(c,(int,float)) for r in rows for c in r)\n"
+                           "  dates=sum(isinstance(c,datetime.datetime) for r in rows for c in r)\n"
+                           "  print(len(rows),dates,nums>0)\n"),
             name});
   ASSERT_TRUE(py.waitForFinished(30000));
   if (py.exitCode() != 0 && py.readAllStandardError().contains("No module named")) GTEST_SKIP() << "no openpyxl";
