@@ -18,6 +18,21 @@ namespace {
 constexpr const char* kHeader[] = {"datetime", "number", "kind", "material", "value", "sensor", "count", "comment"};
 constexpr uint32_t kSecsPerDay = 86400;
 
+// A CSV field, quoted when it holds the separator, a quote or a line break.
+void AppendQuoted(std::string& out, std::string_view f, char separator) {
+  const char special[] = {separator, '"', '\r', '\n', 0};
+  if (f.find_first_of(special) == std::string_view::npos) {
+    out += f;
+    return;
+  }
+  out += '"';
+  for (char c : f) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
 // A material field's bytes up to its NUL, the rest zeroed: equal names give
 // equal keys whatever follows the NUL.
 using TNameKey = std::array<uint8_t, TBaseResult::kNameSize>;
@@ -73,20 +88,7 @@ class TResultWriter {
   char Sep() const { return csv_ ? style_.Separator : '\t'; }
   const char* Eol() const { return csv_ ? "\r\n" : "\n"; }
 
-  void Field(std::string_view f) {
-    if (!csv_) return AppendTsvField(out_, f);
-    const char special[] = {style_.Separator, '"', '\r', '\n', 0};
-    if (f.find_first_of(special) == std::string_view::npos) {
-      out_ += f;
-      return;
-    }
-    out_ += '"';
-    for (char c : f) {
-      if (c == '"') out_ += '"';
-      out_ += c;
-    }
-    out_ += '"';
-  }
+  void Field(std::string_view f) { csv_ ? AppendQuoted(out_, f, style_.Separator) : AppendTsvField(out_, f); }
 
   std::string Encoded(std::string_view f) {
     std::string saved;
@@ -167,20 +169,21 @@ class TResultWriter {
 
 constexpr size_t kBytesPerLine = 72;
 
+std::string ExportRows(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, bool csv,
+                       TCsvStyle style, TLang lang) {
+  std::string out;
+  out.reserve(rows.size() * kBytesPerLine + 128);
+  if (csv && style.Bom) out += "\xEF\xBB\xBF";
+  TResultWriter w(out, csv, style, lang);
+  w.Header();
+  for (size_t i : rows)
+    if (i < store.size()) w.Row(store[i]);
+  return out;
+}
+
 }  // namespace
 
-void AppendCsvField(std::string& out, const std::string& f) {
-  if (f.find_first_of(",\"\r\n") == std::string::npos) {
-    out += f;
-    return;
-  }
-  out += '"';
-  for (char c : f) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
+void AppendCsvField(std::string& out, const std::string& f) { AppendQuoted(out, f, ','); }
 
 void AppendTsvField(std::string& out, std::string_view f) {
   for (char c : f) {
@@ -209,24 +212,11 @@ std::string ExportResults(const std::vector<TArchResult>& results, TExportFormat
 
 std::string ExportCsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TCsvStyle style,
                       TLang lang) {
-  std::string out;
-  out.reserve(rows.size() * kBytesPerLine + 128);
-  if (style.Bom) out += "\xEF\xBB\xBF";
-  TResultWriter w(out, true, style, lang);
-  w.Header();
-  for (size_t i : rows)
-    if (i < store.size()) w.Row(store[i]);
-  return out;
+  return ExportRows(store, rows, true, style, lang);
 }
 
 std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang) {
-  std::string out;
-  out.reserve(rows.size() * kBytesPerLine + 128);
-  TResultWriter w(out, false, TCsvStyle{}, lang);
-  w.Header();
-  for (size_t i : rows)
-    if (i < store.size()) w.Row(store[i]);
-  return out;
+  return ExportRows(store, rows, false, TCsvStyle{}, lang);
 }
 
 }  // namespace tarn2

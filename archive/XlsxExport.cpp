@@ -2,10 +2,9 @@
 
 #include <xlsxwriter.h>
 
-#include <unistd.h>
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
+#include <random>
 
 #include "archive/CommentText.h"
 #include "archive/ResultFilter.h"
@@ -20,13 +19,26 @@ namespace tarn2 {
 namespace {
 
 constexpr size_t kMaxDataRows = LXW_ROW_MAX - 1;
+// Characters a cell holds.
+constexpr size_t kCellChars = 32767;
 
 // A folder of our own for the workbook until it is complete.
 class TTempFolder {
  public:
   TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarn2-xlsx-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const auto p = base / ("tarn2-xlsx-" + std::to_string(random()));
+      // Only a folder this call made is ours.
+      if (std::filesystem::create_directory(p, ec)) {
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all, ec);
+        path_ = p;
+        return;
+      }
+    }
   }
   ~TTempFolder() {
     std::error_code ec;
@@ -40,12 +52,18 @@ class TTempFolder {
   std::filesystem::path path_;
 };
 
-// The comment as the comment box shows it: its lines one below the other.
+// The comment as the comment box shows it: its lines one below the other,
+// cut to what a cell holds (a longer text would leave the cell empty).
 std::string CommentCell(const std::u16string& comment) {
   std::u16string text;
   for (const std::u16string& line : LinesFromComment(comment)) {
     if (!text.empty()) text += u'\n';
     text += line;
+  }
+  if (text.size() > kCellChars) {
+    size_t n = kCellChars;
+    if (text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // not half a pair
+    text.resize(n);
   }
   return ToUtf8(text);
 }

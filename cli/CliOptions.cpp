@@ -32,8 +32,8 @@ const std::map<std::string, std::string>& Helps() {
        "  Loads the files into one archive, removes duplicates and saves it to OUT, newest first.\n"
        "  --force  replace an existing OUT (never one of the FILEs)\n"},
       {"export",
-       "tarn2ctl export FILE --format csv|tsv|xlsx -o OUT [--kind 0|1] [--material NAME]\n"
-       "                [--from DATE] [--to DATE] [--bom] [--force]\n"
+       "tarn2ctl export FILE --format csv|tsv|xlsx -o OUT [--kind 0|1] [--material NAME] [--from DATE] [--to DATE] "
+       "[--bom] [--force]\n"
        "  Writes the results of FILE with date and time (ISO 8601), number, kind, material, value,\n"
        "  sensor, count and comment. CSV follows RFC 4180 (UTF-8, CR LF, header line); TSV uses tabs\n"
        "  and LF, with \\t, \\n, \\r and \\\\ standing for tab, line feed, carriage return and backslash.\n"
@@ -62,7 +62,7 @@ const std::map<std::string, std::string>& Helps() {
        "  a point, the sample standard deviation (empty for a single result), the newest date\n"
        "  and time as the table shows them.\n"
        "  --kind 0  moisture results (default); --kind 1  graduation results\n"
-       "  --material NAME  only results of this material, named as the table shows it\n"
+       "  --material NAME  only moisture results of this material, named as the table shows it\n"
        "  --from DATE      only results of this day or later; DATE is YYYY-MM-DD (2024-05-17)\n"
        "  --to DATE        only results of this day or earlier\n"},
       {"clock",

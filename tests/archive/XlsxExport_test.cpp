@@ -76,6 +76,18 @@ TEST_F(XlsxExportTest, OpensWithNumbersDatesAndTextsOfTheLanguage) {
             "text:Date and time\ttext:№\ttext:dT, us\ttext:Sensor\ttext:Count\ttext:Comment\n");
 }
 
+// A cell holds 32767 characters; a longer comment must not leave it empty.
+TEST_F(XlsxExportTest, LongCommentsAreCutToACell) {
+  store[0].Comment = std::u16string(40000, u'x');
+  store[1].Comment = std::u16string(32766, u'y') + u"\U0001F600";
+  const auto file = dir / "long.xlsx";
+  std::string error;
+  ASSERT_TRUE(ExportXlsx(store, {0}, {1}, enUS, file, error)) << error;
+  const std::string book = ReadBack(file);
+  EXPECT_NE(book.find("\ttext:" + std::string(32767, 'x') + "\n"), std::string::npos);
+  EXPECT_NE(book.find("\ttext:" + std::string(32766, 'y') + "\n"), std::string::npos);
+}
+
 TEST_F(XlsxExportTest, FailuresLeaveTheOldFileAndSaySo) {
   const auto file = dir / "old.xlsx";
   std::ofstream(file) << "old";
