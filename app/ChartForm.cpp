@@ -111,13 +111,7 @@ TChartForm::TChartForm(TEnv env, QWidget* parent) : QWidget(parent, Qt::Window),
   chart_ = new QChart;
   chart_->legend()->setAlignment(Qt::AlignBottom);
   chart_->setAnimationOptions(QChart::NoAnimation);
-  timeAxis_ = new QDateTimeAxis(chart_);
-  timeAxis_->setFormat(QStringLiteral("dd.MM.yy hh:mm"));
-  timeAxis_->setTickCount(6);
-  valueAxis_ = new QValueAxis(chart_);
-  valueAxis_->setLabelFormat(QStringLiteral("%.1f"));
-  chart_->addAxis(timeAxis_, Qt::AlignBottom);
-  chart_->addAxis(valueAxis_, Qt::AlignLeft);
+  MakeAxes();
   split_ = new QSplitter(Qt::Vertical, this);
   view_ = new TZoomChartView(chart_, split_);
   view_->setObjectName(QStringLiteral("ChartView"));
@@ -156,6 +150,26 @@ void TChartForm::SetResults(std::shared_ptr<TTarn2Base> link, int grad, std::vec
 void TChartForm::SetSelection(std::vector<size_t> places) {
   selected_ = std::move(places);
   UpdateStats();
+}
+
+// Axes are made anew after the series: a date axis added to a chart before
+// its series and kept over a change of them is never drawn.
+void TChartForm::MakeAxes() {
+  for (QAbstractAxis* a : chart_->axes()) {
+    chart_->removeAxis(a);
+    delete a;
+  }
+  timeAxis_ = new QDateTimeAxis;
+  timeAxis_->setFormat(QStringLiteral("dd.MM.yy hh:mm"));
+  timeAxis_->setTickCount(6);
+  valueAxis_ = new QValueAxis;
+  valueAxis_->setLabelFormat(QStringLiteral("%.1f"));
+  chart_->addAxis(timeAxis_, Qt::AlignBottom);
+  chart_->addAxis(valueAxis_, Qt::AlignLeft);
+  for (QAbstractSeries* s : chart_->series()) {
+    s->attachAxis(timeAxis_);
+    s->attachAxis(valueAxis_);
+  }
 }
 
 void TChartForm::Rebuild() {
@@ -209,8 +223,6 @@ void TChartForm::Rebuild() {
     }
     s->replace(list);
     chart_->addSeries(s);
-    s->attachAxis(timeAxis_);
-    s->attachAxis(valueAxis_);
     connect(s, &QXYSeries::hovered, this, [this, s](const QPointF& p, bool state) {
       const int64_t place = state ? PlaceOf(s, p) : -1;
       if (place < 0)
@@ -225,6 +237,7 @@ void TChartForm::Rebuild() {
     series_.push_back(std::move(sp));
   }
   // A lone point, or equal values, still get a range to stand in.
+  MakeAxes();
   const qint64 hour = 3600 * 1000;
   if (points_ == 0) first = QDateTime::currentMSecsSinceEpoch() - 24 * hour, last = first + 24 * hour, lo = 0, hi = 100;
   if (last - first < hour) first -= hour / 2, last += hour / 2;

@@ -74,6 +74,7 @@ class TChartForm : public QWidget {
 
  private:
   struct TSeriesPlaces;
+  void MakeAxes();
   void Rebuild();
   void UpdateStats();
   void UpdateTexts();

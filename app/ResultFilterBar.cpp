@@ -6,12 +6,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 
 #include "archive/ResultTable.h"
 #include "i18n/AnalysisTexts.h"
 #include "qt/QtText.h"
+#include "ui/Icons.h"
 
 namespace tarn2 {
 
@@ -30,7 +31,7 @@ TResultFilterBar::TResultFilterBar(QWidget* parent) : QWidget(parent) {
   materialLabel_ = new QLabel(ToQString(u"Материал:"), this);
   material_ = new QComboBox(this);
   named(material_, "FilterMaterial");
-  material_->setMinimumContentsLength(12);
+  material_->setMinimumContentsLength(10);
   material_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   sensorLabel_ = new QLabel(ToQString(u"Датчик:"), this);
   sensor_ = new QComboBox(this);
@@ -44,19 +45,22 @@ TResultFilterBar::TResultFilterBar(QWidget* parent) : QWidget(parent) {
   named(to_, "FilterTo");
   for (QDateEdit* d : {from_, to_}) {
     d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setDisplayFormat(QStringLiteral("dd.MM.yy"));
     d->setMinimumDate(QDate(2000, 1, 1));
     d->setMaximumDate(QDate(2127, 12, 31));
     d->setEnabled(false);
   }
-  textLabel_ = new QLabel(ToQString(u"Комментарий:"), this);
   text_ = new QLineEdit(this);
   named(text_, "FilterText");
   text_->setClearButtonEnabled(true);
-  clear_ = new QPushButton(ToQString(u"Сбросить фильтр"), this);
+  text_->setMinimumWidth(90);
+  // An icon with its hint: the bar has to fit the window's designed width.
+  clear_ = new QToolButton(this);
   named(clear_, "FilterClear");
+  clear_->setIcon(ActionIcon(iconClear));
+  clear_->setToolTip(ToQString(u"Сбросить фильтр"));
   for (QWidget* w : std::initializer_list<QWidget*>{materialLabel_, material_, sensorLabel_, sensor_, dates_, from_,
-                                                    toLabel_, to_, textLabel_})
+                                                    toLabel_, to_})
     row->addWidget(w);
   row->addWidget(text_, 1);
   row->addWidget(clear_);
@@ -87,7 +91,7 @@ TResultFilterBar::TResultFilterBar(QWidget* parent) : QWidget(parent) {
   connect(to_, &QDateEdit::dateChanged, this, [this] {
     if (dates_->isChecked()) Notify();
   });
-  connect(clear_, &QPushButton::clicked, this, [this] { Clear(); });
+  connect(clear_, &QToolButton::clicked, this, [this] { Clear(); });
 
   quiet_ = true;
   material_->addItem(QString());
@@ -138,6 +142,7 @@ void TResultFilterBar::SetLanguage(TLang lang) {
   material_->setItemText(0, ToQString(msg::FilterAll[lang]));
   sensor_->setItemText(0, ToQString(msg::FilterAll[lang]));
   for (int s = 0; s < kSensors; ++s) sensor_->setItemText(s + 1, ToQString(SensorName(s, lang)));
+  text_->setPlaceholderText(ToQString(msg::FilterCommentHint[lang]));
   quiet_ = false;
 }
 

@@ -14,7 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class QToolButton;
 class QTimer;
 
 namespace tarn2 {
@@ -53,9 +53,8 @@ class TResultFilterBar : public QWidget {
   QDateEdit* from_;
   QLabel* toLabel_;
   QDateEdit* to_;
-  QLabel* textLabel_;
   QLineEdit* text_;
-  QPushButton* clear_;
+  QToolButton* clear_;
   QTimer* typing_;
 };
 

@@ -7,6 +7,8 @@
 namespace tarn2::msg {
 
 inline constexpr TTextPair FilterAll{u"Все", u"All"};
+// The hint inside the empty comment field.
+inline constexpr TTextPair FilterCommentHint{u"Текст комментария", u"Comment text"};
 // "показано 12 из 40", with CountOf between the numbers.
 inline constexpr TTextPair ShownOf{u"показано ", u"showing "};
 inline constexpr TTextPair ChartTimeAxis{u"Дата и время", u"Date and time"};

@@ -134,7 +134,7 @@ inline constexpr std::array<TTransRow, kTranslationRows> TranslationTable{{
 
 // Texts of this program's own windows beyond the designed table, looked up
 // after it, so they never take the place of a designed row.
-inline constexpr std::array<TTransRow, 17> AddedTranslationRows{{
+inline constexpr std::array<TTransRow, 16> AddedTranslationRows{{
     {u"Правка", u"Edit"},
     {u"Отменить удаление", u"Undo delete"},
     {u"Восстановить из копии...", u"Restore from backup..."},
@@ -146,7 +146,6 @@ inline constexpr std::array<TTransRow, 17> AddedTranslationRows{{
     {u"Датчик:", u"Sensor:"},
     {u"Даты с", u"Dates from"},
     {u"по", u"to"},
-    {u"Комментарий:", u"Comment:"},
     {u"Сбросить фильтр", u"Clear filter"},
     {u"Сбросить масштаб", u"Reset zoom"},
     {u"Сохранить PNG...", u"Save PNG..."},

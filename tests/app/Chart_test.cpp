@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLegend>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScatterSeries>
 #include <QTableWidget>
 #include <QToolTip>
@@ -99,7 +100,7 @@ TEST_F(Chart, FollowsTheShownResults) {
          return Expected({0, "Oak"}).size();
        }},
       {"graduation tab", [&] { w.TabControlTable()->setCurrentIndex(1); }, [&] { return OfKind(1); }},
-      {"filter cleared", [&] { Child<QPushButton>(f(), "FilterClear")->click(); }, [&] { return OfKind(1); }},
+      {"filter cleared", [&] { Child<QToolButton>(f(), "FilterClear")->click(); }, [&] { return OfKind(1); }},
       {"close",
        [&] {
          w.env.dialogs.No();  // the undone deletion is not saved

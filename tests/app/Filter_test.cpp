@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTabBar>
 
 #include "AnalysisWindow.h"
@@ -61,7 +62,7 @@ TEST_F(FilteredRows, TableShowsTheMatchingResultsAndCountsThem) {
     EXPECT_EQ(ShownNumbers(), Numbers(want));
     const size_t all = OfKind(c.want.tab);
     EXPECT_EQ(Panel1(), want.size() == all ? QString() : QStringLiteral("показано %1 из %2").arg(want.size()).arg(all));
-    Child<QPushButton>(f(), "FilterClear")->click();
+    Child<QToolButton>(f(), "FilterClear")->click();
     EXPECT_EQ(w.DataRows(), int(all));
     EXPECT_EQ(Panel1(), QString());
   }
@@ -84,7 +85,7 @@ TEST_F(FilteredRows, CommentLandsOnTheRowsResult) {
     ASSERT_TRUE(WaitFor([&] { return !w.CommentMemo()->hasFocus(); }, 1000));
     before[want[size_t(row - 1)]] = u"typed";
     EXPECT_EQ(Comments(), before);
-    Child<QPushButton>(f(), "FilterClear")->click();
+    Child<QToolButton>(f(), "FilterClear")->click();
   }
 }
 
@@ -132,7 +133,7 @@ TEST_F(FilteredRows, CommandsTakeTheSelectedRowsResults) {
     EXPECT_EQ(ShownNumbers(), Numbers(want));
     EXPECT_EQ(w.BasicGrid()->Selection().Top, top);
     EXPECT_EQ(w.BasicGrid()->Selection().Bottom, bottom);
-    Child<QPushButton>(f(), "FilterClear")->click();
+    Child<QToolButton>(f(), "FilterClear")->click();
   }
 }
 
@@ -159,7 +160,7 @@ TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
   ASSERT_NE(FormAccess::ReportPreview(f()), nullptr);
   EXPECT_TRUE(FormAccess::ReportPreview(f())->Report().rows.empty());
 
-  Child<QPushButton>(f(), "FilterClear")->click();
+  Child<QToolButton>(f(), "FilterClear")->click();
   w.Action("ActionUndoDelete")->trigger();
   EXPECT_EQ(Store(), before);
   // Now unfiltered, the restored rows lie apart: the selection spans them.
