@@ -1,5 +1,6 @@
 #include "app/ChartForm.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QChart>
 #include <QDateTime>
@@ -8,9 +9,9 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLegendMarker>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScatterSeries>
 #include <QShortcut>
 #include <QSplitter>
 #include <QSvgGenerator>
@@ -84,6 +85,24 @@ void TZoomChartView::ZoomAbout(QPointF at, int steps) {
   c->zoomIn(r);
 }
 
+void TZoomChartView::mouseMoveEvent(QMouseEvent* e) {
+  QChartView::mouseMoveEvent(e);
+  if (e->buttons() == Qt::NoButton && onHover) onHover(e->position().toPoint());
+}
+
+void TZoomChartView::mousePressEvent(QMouseEvent* e) {
+  pressedAt_ = e->button() == Qt::LeftButton ? e->position().toPoint() : QPoint(-1, -1);
+  QChartView::mousePressEvent(e);
+}
+
+void TZoomChartView::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  const bool click = e->button() == Qt::LeftButton && pressedAt_.x() >= 0 &&
+                     (at - pressedAt_).manhattanLength() < QApplication::startDragDistance();
+  QChartView::mouseReleaseEvent(e);
+  if (click && onClick) onClick(at);
+}
+
 void TZoomChartView::wheelEvent(QWheelEvent* e) {
   const int steps = e->angleDelta().y() / 120;
   if (steps == 0) return QChartView::wheelEvent(e);
@@ -117,6 +136,12 @@ TChartForm::TChartForm(TEnv env, QWidget* parent) : QWidget(parent, Qt::Window),
   view_->setObjectName(QStringLiteral("ChartView"));
   view_->setRubberBand(QChartView::RectangleRubberBand);
   view_->setRenderHint(QPainter::Antialiasing, false);
+  view_->setMouseTracking(true);
+  view_->onHover = [this](QPoint at) { HoverAt(at); };
+  view_->onClick = [this](QPoint at) {
+    const int64_t place = PlaceAt(at);
+    if (place >= 0 && env_.pick) env_.pick(size_t(place));
+  };
   stats_ = new TStatsPanel(split_);
   split_->addWidget(view_);
   split_->addWidget(stats_);
@@ -205,10 +230,12 @@ void TChartForm::Rebuild() {
   for (const auto& [unused, index] : byName) {
     auto& pts = points[index];
     std::stable_sort(pts.begin(), pts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto* s = new QScatterSeries;
+    // Markers of a line series without its line: a scatter series makes an
+    // item of every marker, which takes seconds for 65,535 of them.
+    auto* s = new QLineSeries;
     s->setName(names[index].empty() ? QStringLiteral("\u2014") : ToQString(names[index]));
+    s->setPointsVisible(true);
     s->setMarkerSize(kMarkerSize);
-    s->setBorderColor(Qt::transparent);
     s->setUseOpenGL(false);
     TSeriesPlaces sp;
     sp.series = s;
@@ -223,17 +250,9 @@ void TChartForm::Rebuild() {
     }
     s->replace(list);
     chart_->addSeries(s);
-    connect(s, &QXYSeries::hovered, this, [this, s](const QPointF& p, bool state) {
-      const int64_t place = state ? PlaceOf(s, p) : -1;
-      if (place < 0)
-        QToolTip::hideText();
-      else
-        QToolTip::showText(QCursor::pos(), PointText(size_t(place)), view_);
-    });
-    connect(s, &QXYSeries::clicked, this, [this, s](const QPointF& p) {
-      const int64_t place = PlaceOf(s, p);
-      if (place >= 0 && env_.pick) env_.pick(size_t(place));
-    });
+    QPen pen = s->pen();  // the theme's colour, for the markers only
+    pen.setStyle(Qt::NoPen);
+    s->setPen(pen);
     series_.push_back(std::move(sp));
   }
   // A lone point, or equal values, still get a range to stand in.
@@ -265,6 +284,36 @@ int64_t TChartForm::PlaceOf(const QXYSeries* series, QPointF point) const {
     return best;
   }
   return -1;
+}
+
+int64_t TChartForm::PlaceAt(QPoint at) const {
+  const QPointF inChart = chart_->mapFromScene(view_->mapToScene(at));
+  if (!chart_->plotArea().adjusted(-kMarkerSize, -kMarkerSize, kMarkerSize, kMarkerSize).contains(inChart)) return -1;
+  const qreal reach = kMarkerSize;  // pixels
+  int64_t best = -1;
+  qreal bestDist = reach * reach;
+  for (const TSeriesPlaces& sp : series_) {
+    // The points within reach along x, by the series' own scale.
+    const QPointF lo = chart_->mapToValue(inChart - QPointF(reach, 0), sp.series);
+    const QPointF hi = chart_->mapToValue(inChart + QPointF(reach, 0), sp.series);
+    auto it = std::lower_bound(sp.x.begin(), sp.x.end(), qint64(std::floor(std::min(lo.x(), hi.x()))));
+    const qint64 end = qint64(std::ceil(std::max(lo.x(), hi.x())));
+    for (; it != sp.x.end() && *it <= end; ++it) {
+      const size_t i = size_t(it - sp.x.begin());
+      const QPointF d = chart_->mapToPosition(sp.series->at(qsizetype(i)), sp.series) - inChart;
+      const qreal dist = d.x() * d.x() + d.y() * d.y();
+      if (dist <= bestDist) best = int64_t(sp.places[i]), bestDist = dist;
+    }
+  }
+  return best;
+}
+
+void TChartForm::HoverAt(QPoint at) {
+  const int64_t place = PlaceAt(at);
+  if (place < 0)
+    QToolTip::hideText();
+  else
+    QToolTip::showText(view_->viewport()->mapToGlobal(at), PointText(size_t(place)), view_);
 }
 
 QString TChartForm::PointText(size_t place) const {

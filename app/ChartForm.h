@@ -25,7 +25,9 @@ class IDialogs;
 class TStatsPanel;
 class TTarn2Base;
 
-// The chart view with the wheel zooming about the pointer.
+// The chart view with the wheel zooming about the pointer, and the pointer's
+// rest and clicks on the plot handed on (a click is a press and release in
+// one place; a drag is the rubber band's).
 class TZoomChartView : public QChartView {
   Q_OBJECT
  public:
@@ -34,8 +36,17 @@ class TZoomChartView : public QChartView {
   // One wheel step in (steps > 0) or out about a point of the view.
   void ZoomAbout(QPointF at, int steps);
 
+  std::function<void(QPoint at)> onHover;
+  std::function<void(QPoint at)> onClick;
+
  protected:
   void wheelEvent(QWheelEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  QPoint pressedAt_{-1, -1};
 };
 
 class TChartForm : public QWidget {
@@ -64,6 +75,11 @@ class TChartForm : public QWidget {
   QString PointText(size_t place) const;
   // The store place of a series' point; -1 when the point is none of them.
   int64_t PlaceOf(const QXYSeries* series, QPointF point) const;
+  // The store place of the point nearest to a place in the view, within the
+  // size of a marker; -1 when none is that near.
+  int64_t PlaceAt(QPoint at) const;
+  // The pointer resting at a place of the view: the point's text shows.
+  void HoverAt(QPoint at);
   bool SavePicture(const QString& file);  // PNG or SVG by the name's suffix; false after an error box
   void ResetZoom();
 

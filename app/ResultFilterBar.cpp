@@ -6,8 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include "archive/ResultTable.h"
 #include "i18n/AnalysisTexts.h"
@@ -59,8 +59,8 @@ TResultFilterBar::TResultFilterBar(QWidget* parent) : QWidget(parent) {
   named(clear_, "FilterClear");
   clear_->setIcon(ActionIcon(iconClear));
   clear_->setToolTip(ToQString(u"Сбросить фильтр"));
-  for (QWidget* w : std::initializer_list<QWidget*>{materialLabel_, material_, sensorLabel_, sensor_, dates_, from_,
-                                                    toLabel_, to_})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{materialLabel_, material_, sensorLabel_, sensor_, dates_, from_, toLabel_, to_})
     row->addWidget(w);
   row->addWidget(text_, 1);
   row->addWidget(clear_);

@@ -118,8 +118,9 @@ int Run() {
   }
   Ratio("chart_fill_65535", fill, table, 2.0, "chart window filled with 65,535 points and painted vs the table");
   Ratio("chart_zoom_step_65535", zoom, table, 1.0, "one wheel step of zoom, repainted, vs filling the table");
-  std::printf("FIGURE chart_fill_65535 %.1f ms\nFIGURE chart_zoom_step_65535 %.1f ms\nFIGURE table_fill_65535 %.1f ms\n",
-              fill, zoom, table);
+  std::printf(
+      "FIGURE chart_fill_65535 %.1f ms\nFIGURE chart_zoom_step_65535 %.1f ms\nFIGURE table_fill_65535 %.1f ms\n", fill,
+      zoom, table);
 
   // The filter bar: the sensor choice refills the table at once.
   chart->hide();

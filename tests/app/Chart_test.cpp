@@ -11,11 +11,11 @@
 #include <QImage>
 #include <QLegend>
 #include <QPushButton>
-#include <QToolButton>
-#include <QScatterSeries>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QToolTip>
 #include <QValueAxis>
+#include <QXYSeries>
 
 #include "AnalysisWindow.h"
 #include "app/ChartForm.h"
@@ -148,23 +148,28 @@ TEST_F(Chart, HoverNamesTheResult) {
                       .arg(QString::fromStdString(DevDateToStr(when)), QString::fromStdString(DevTimeToStr(when)))
                       .arg(r.data.Num)
                       .arg(ResultValue(r.data), 0, 'f', 1));
-  // The series reports the pointer resting on the point: its text shows.
-  emit s->hovered(s->at(0), true);
+  // The pointer resting on the point shows its text; off the points, nothing.
+  chart->resize(900, 600);
+  QTest::qWait(20);
+  chart->HoverAt(At(s, 0));
   EXPECT_TRUE(WaitFor([] { return QToolTip::isVisible(); }, 2000));
   EXPECT_EQ(QToolTip::text(), text);
-  emit s->hovered(s->at(0), false);
+  chart->HoverAt(QPoint(1, 1));
   EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 // A click on a point picks its row; the comment box shows its comment.
 TEST_F(Chart, ClickPicksTheRow) {
+  chart->resize(900, 600);
+  QTest::qWait(20);
   SetSensor(1);
   for (int i = 0; i < chart->Chart()->series().size(); ++i) {
     QXYSeries* s = Series(i);
     const int last = s->count() - 1;
     const int64_t place = chart->PlaceOf(s, s->at(last));
     Store()[size_t(place)].Comment = u"picked";
-    emit s->clicked(s->at(last));
+    EXPECT_EQ(chart->PlaceAt(At(s, last)), place);
+    QTest::mouseClick(chart->View()->viewport(), Qt::LeftButton, {}, At(s, last));
     const int row = w.BasicGrid()->Selection().Top;
     EXPECT_EQ(Cell(2, row), QString::number(Store()[size_t(place)].data.Num)) << s->name().toStdString();
     EXPECT_EQ(w.CommentMemo()->toPlainText(), QStringLiteral("picked"));

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTabBar>
+#include <QToolButton>
 
 #include "AnalysisWindow.h"
 #include "report/ReportPreview.h"
