@@ -40,7 +40,7 @@ namespace tarn2 {
 namespace {
 
 constexpr qint64 kMeterEpoch = 946684800;  // 2000-01-01 00:00:00, where meter seconds count from
-constexpr qreal kMarkerSize = 7;
+constexpr qreal kMarkerSize = 5;
 
 // The axis prints local time: a meter's wall-clock time is placed where the
 // local clock read it, so the axis and the table agree. Offsets are looked

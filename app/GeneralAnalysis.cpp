@@ -93,7 +93,12 @@ void TMainForm::ShowShownCount() {
 }
 
 void TMainForm::FollowResults() {
-  if (!ChartForm || !ChartForm->isVisible()) return;
+  if (!ChartForm) return;
+  // A hidden chart is filled when shown again; it lets go of closed results now.
+  if (!ChartForm->isVisible()) {
+    if (!DeviceLink) ChartForm->SetResults(nullptr, 0, {});
+    return;
+  }
   ChartForm->SetResults(std::dynamic_pointer_cast<TTarn2Base>(DeviceLink), TabControlTable->currentIndex(),
                         shown_.AllPlaces());
   FollowSelection();
