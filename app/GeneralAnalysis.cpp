@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QTabBar>
 #include <QTableView>
+#include <algorithm>
 
 #include "app/ChartForm.h"
 #include "app/General.h"
@@ -33,6 +34,16 @@ TResultFilter FilterFor(TResultFilter f, int grad) {
   return f;
 }
 
+// The day of the oldest or the newest result held; none for an empty store.
+QDate DayOf(const std::vector<TArchResult>& store, bool newest) {
+  if (store.empty()) return {};
+  const auto [lo, hi] = std::minmax_element(store.begin(), store.end(), [](const TArchResult& a, const TArchResult& b) {
+    return a.data.datetime < b.data.datetime;
+  });
+  const TDevDateTime d = DevSecsToDevDateTime((newest ? hi : lo)->data.datetime);
+  return QDate(2000 + d.Year, d.Month, d.Day);
+}
+
 }  // namespace
 
 void TMainForm::CreateAnalysis() {
@@ -46,6 +57,7 @@ void TMainForm::RefillTable() {
   const int grad = TabControlTable->currentIndex();
   if (TTarn2Base* link = LinkBase()) {
     FilterBar->SetMaterials(MaterialsPresent(link->fArchive));
+    FilterBar->SetDateSpan(DayOf(link->fArchive, false), DayOf(link->fArchive, true));
     shown_ = TShownRows::Make(link->fArchive, grad, FilterFor(FilterBar->Filter(), grad));
     if (shown_.Filtered())
       FillResultGrid(link->fArchive, grad, shown_.AllPlaces(), link->GetLang(), *BasicGrid);

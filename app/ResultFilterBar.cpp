@@ -136,6 +136,14 @@ void TResultFilterBar::SetMaterials(const std::vector<std::u16string>& names) {
   quiet_ = false;
 }
 
+void TResultFilterBar::SetDateSpan(QDate first, QDate last) {
+  if (dates_->isChecked() || !first.isValid() || !last.isValid()) return;
+  quiet_ = true;
+  from_->setDate(first);
+  to_->setDate(last);
+  quiet_ = false;
+}
+
 void TResultFilterBar::SetLanguage(TLang lang) {
   lang_ = lang;
   quiet_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The filter above the result table: material, sensor, a date range and a
 // text looked for in the comments, with a button that clears them all.
+#include <QDate>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -28,6 +29,9 @@ class TResultFilterBar : public QWidget {
   // The materials the store holds now; a material chosen before stays
   // listed, so the filter does not change under the user.
   void SetMaterials(const std::vector<std::u16string>& names);
+  // The first and the last day of the results held: where the date fields
+  // stand while the date range is off.
+  void SetDateSpan(QDate first, QDate last);
   // The texts that the translation table does not switch: the choice "all"
   // and the sensor names.
   void SetLanguage(TLang lang);

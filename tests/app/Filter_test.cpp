@@ -196,6 +196,16 @@ TEST_F(FilteredRows, DateRangeTakesWholeDays) {
   EXPECT_EQ(want.size(), 3u);  // of the results of days 2..6, the 4th, 5th and 7th are moisture results
 }
 
+// Off, the date fields show the first and the last day held, ready to narrow.
+TEST_F(FilteredRows, DateFieldsStartAtTheDaysHeld) {
+  const TDevDateTime first = DevSecsToDevDateTime(700000000);
+  const TDevDateTime last = DevSecsToDevDateTime(700000000 + 35 * 86400);
+  EXPECT_EQ(Child<QDateEdit>(f(), "FilterFrom")->date(), QDate(2000 + first.Year, first.Month, first.Day));
+  EXPECT_EQ(Child<QDateEdit>(f(), "FilterTo")->date(), QDate(2000 + last.Year, last.Month, last.Day));
+  Child<QCheckBox>(f(), "FilterDates")->setChecked(true);
+  EXPECT_EQ(w.DataRows(), int(OfKind(0)));
+}
+
 // Switching the language keeps the filter and says the count in English.
 TEST_F(FilteredRows, CountFollowsTheLanguage) {
   SetSensor(0);
