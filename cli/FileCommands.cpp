@@ -1,4 +1,5 @@
-#include "archive/MemoryGrid.h"
+#include <cstdio>
+
 #include "archive/ResultExport.h"
 #include "archive/ResultFilter.h"
 #include "archive/XlsxExport.h"
@@ -6,21 +7,24 @@
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/FileAccess.h"
+#include "cli/TableStream.h"
 
 namespace tarn2::cli {
 
 void RunShow(const TCliOptions& o) {
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
-  TMemoryGrid grid;
-  link->UpdateResultGrid(o.kind, grid);
-  Print(grid.Dump());
+  // Printed row by row: a table of a million results is never held as text.
+  TTableStream table(stdout);
+  link->UpdateResultGrid(o.kind, table);
+  if (!table.Finish()) throw TCliFailure{std::u16string(msg::CannotWrite[o.lang]) + u"stdout"};
 }
 
 void RunMerge(const TCliOptions& o) {
   CheckNotAnInput(o.output, o.files, o.lang);
   CheckReplaceable(o.output, o.force, o.lang);
   auto link = MakeOfflineLink(o.lang);
+  ReserveForFiles(*link, o.files);
   // As the window opens files one after another and merges them: each load
   // is followed by duplicate removal, and the last one's counts are shown.
   TArchDupStat st;
