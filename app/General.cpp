@@ -24,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include "app/AboutBox.h"
+#include "app/ChartForm.h"
+#include "app/ResultFilterBar.h"
 #include "archive/GridFit.h"
 #include "base/Errors.h"
 #include "config/IniFile.h"
@@ -130,6 +132,8 @@ void TMainForm::CreateActions() {
       {ActionRemove, "ActionRemove", u"Удалить результаты", nullptr, {}, iconRemove},
       {ActionUndoDelete, "ActionUndoDelete", u"Отменить удаление", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Z),
        iconUndoDelete},
+      {ActionChart, "ActionChart", u"График", nullptr, {}, iconChart},
+      {ActionExport, "ActionExport", u"Экспорт...", nullptr, {}, iconExport},
   };
   for (const Def& d : defs) {
     d.action = new QAction(ActionIcon(d.icon), ToQString(d.caption), this);
@@ -149,7 +153,7 @@ void TMainForm::CreateMenus() {
   QMenuBar* bar = menuBar();
   smFile = bar->addMenu(ToQString(u"Файл"));
   smFile->setObjectName(QStringLiteral("smFile"));
-  smFile->addActions({ActionOpen, ActionSave, ActionSaveAs, ActionReport});
+  smFile->addActions({ActionOpen, ActionSave, ActionSaveAs, ActionExport, ActionReport});
   smFile->addSeparator();
   smFile->addActions({ActionCloseFile, ActionExit});
 
@@ -163,6 +167,10 @@ void TMainForm::CreateMenus() {
   smDevice = bar->addMenu(ToQString(u"Прибор"));
   smDevice->setObjectName(QStringLiteral("smDevice"));
   smDevice->addActions({ActionRead, ActionMatNames, ActionMatCoeffs, ActionClock});
+
+  smAnalysis = bar->addMenu(ToQString(u"Анализ"));
+  smAnalysis->setObjectName(QStringLiteral("smAnalysis"));
+  smAnalysis->addAction(ActionChart);
 
   smParams = bar->addMenu(ToQString(u"Параметры"));
   smParams->setObjectName(QStringLiteral("smParams"));
@@ -218,6 +226,7 @@ void TMainForm::CreateToolBar() {
   sDevSelectBox->setFixedWidth(137);
   MainToolBar->addWidget(sDevSelectBox);
   for (QAction* a : {ActionRead, ActionClock}) addButton(a);
+  addButton(ActionChart);
 }
 
 void TMainForm::CreateCentralArea() {
@@ -229,6 +238,8 @@ void TMainForm::CreateCentralArea() {
   auto* col = new QVBoxLayout(ResultArea);
   col->setContentsMargins(2, 2, 2, 2);
   col->setSpacing(0);
+  CreateAnalysis();
+  col->addWidget(FilterBar);
   TabControlTable = new QTabBar(ResultArea);
   TabControlTable->setObjectName(QStringLiteral("TabControlTable"));
   TabControlTable->addTab(ToQString(msg::KindNames[0].ru));
@@ -551,8 +562,11 @@ void TMainForm::SetLanguage(int32_t value) {
     FitGridColumns(*BasicGrid);
     for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, ToQString(msg::KindNames[i][lang]));
     ProgressCancel->setText(ToQString(msg::CancelReading[lang]));
+    FilterBar->SetLanguage(lang);
+    ShowShownCount();
   });
   if (reportPreview_) reportPreview_->SetLanguage(TLang(CurLang));
+  if (ChartForm) ChartForm->SetLanguage(CurLang);
   UpdateTitle();
 }
 

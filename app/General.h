@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/DeviceDiscovery.h"
+#include "app/ShownRows.h"
 #include "config/Config.h"
 #include "device/MeterPorts.h"
 #include "device/SilenceWatch.h"
@@ -38,6 +39,8 @@ class TReportPreview;
 namespace tarn2 {
 class TAboutBox;
 class TCalibrationEditors;
+class TChartForm;
+class TResultFilterBar;
 class TSkinManager;
 class TSkinSelector;
 class TStringGridView;
@@ -140,6 +143,22 @@ class TMainForm : public QMainWindow {
   // Status panel 0 for a download that ended before the meter's archive did.
   void SetIncompleteStatus(const tarn2::TTextPair& why);
 
+  // --- the filter, the chart and the export (GeneralAnalysis.cpp)
+  void CreateAnalysis();
+  // The table of the shown tab anew, as the filter lets it through; the
+  // count in panel 1 and the chart follow.
+  void RefillTable();
+  void FilterChanged();
+  // Index among the results of the shown kind of the result in grid row
+  // `row`; -1 for a row that shows none.
+  int32_t RowIndex(int row) const;
+  void ShowShownCount();
+  void FollowResults();    // the chart window, while open
+  void FollowSelection();  // its statistics
+  void PickResult(size_t place);
+  void ActionChartExecute();
+  void ActionExportExecute();
+
   // --- files
   bool OpenArchiveFile(const QString& FileName);  // false after an error box
   static QString GetFilterExtension(QString filter, int32_t n);
@@ -206,7 +225,6 @@ class TMainForm : public QMainWindow {
   struct TUndoDelete {
     tarn2::TRemovedResults removed;
     int32_t grad = 0;
-    int top = 0;
   };
   std::optional<TUndoDelete> undo_;
   QString statusText_;                       // panel 0's whole text; the panel may show it cut
@@ -219,6 +237,7 @@ class TMainForm : public QMainWindow {
   std::string connectedPort_;  // the port DeviceLink was connected to
   std::vector<QTranslator*> translators_;
   QPointer<tarn2::report::TReportPreview> reportPreview_;  // the last one shown, while open
+  tarn2::TShownRows shown_;                                // the rows of the shown tab: which result each one is
   int StatusPanel0Width = 0;  // half the status bar; the text may run on while no progress shows
 
   // --- controls
@@ -228,6 +247,7 @@ class TMainForm : public QMainWindow {
   QMenu* smParams = nullptr;
   QMenu* smLang = nullptr;
   QMenu* smHelp = nullptr;
+  QMenu* smAnalysis = nullptr;
   QAction* smRU = nullptr;
   QAction* smEN = nullptr;
   QAction* ActionOpen = nullptr;
@@ -248,6 +268,8 @@ class TMainForm : public QMainWindow {
   QAction* ActionReportSel = nullptr;
   QAction* ActionRemove = nullptr;
   QAction* ActionUndoDelete = nullptr;
+  QAction* ActionChart = nullptr;
+  QAction* ActionExport = nullptr;
   QToolBar* MainToolBar = nullptr;
   QComboBox* sDevSelectBox = nullptr;
   QWidget* ResultArea = nullptr;
@@ -268,4 +290,6 @@ class TMainForm : public QMainWindow {
   tarn2::TAboutBox* AboutBox = nullptr;
   tarn2::TSkinManager* sSkinManager1 = nullptr;
   tarn2::TSkinSelector* sSkinSelector1 = nullptr;
+  tarn2::TResultFilterBar* FilterBar = nullptr;
+  tarn2::TChartForm* ChartForm = nullptr;  // made when first asked for
 };

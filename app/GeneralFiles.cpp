@@ -65,7 +65,7 @@ bool TMainForm::OpenArchiveFile(const QString& FileName) {
     sDevSelectBox->setCurrentIndex(-1);
     const TArchDupStat st = DeviceLink->RemoveDuplicates();
     SetStatus(StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, Config.Lang));
-    DeviceLink->UpdateResultGrid(TabControlTable->currentIndex(), *BasicGrid);
+    RefillTable();
     FitGridColumns(*BasicGrid);
     Config.isLoadTypeFile = true;
     ShowTableView();
@@ -145,6 +145,7 @@ void TMainForm::ActionCloseFileExecute() {
   ShowProgressView();
   DeviceLink.reset();
   ForgetLinkState();
+  RefillTable();  // the chart lets the results go too
   SetStatus(msg::Ready[Config.Lang]);
   StatusPanel1->clear();
   SetChanged(false);

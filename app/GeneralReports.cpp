@@ -46,6 +46,8 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   // keep those texts.
   report::TReportDataSet frxMirelDataSet(*BasicGrid, DeviceLink.get(), TabControlTable->currentIndex(), Config.Lang,
                                          ReportFirstLine, ReportLinesTotal);
+  // The rows shown are those the filter let through: each prints its own comment.
+  if (base) frxMirelDataSet.SetRowIndexes(shown_.KindIndices());
   report::TPreparedReport made = report::PrepareReportNow(frxMirelDataSet);
   // Any earlier report is discarded.
   delete reportPreview_;

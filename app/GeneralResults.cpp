@@ -17,6 +17,7 @@
 #include "archive/CommentText.h"
 #include "archive/GridFit.h"
 #include "archive/GridText.h"
+#include "archive/ResultCut.h"
 #include "base/Utf.h"
 #include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
@@ -202,6 +203,7 @@ void TMainForm::ActionClockExecute() {
   DeviceLink->SynchronyzeClock();
 }
 
+// The selected rows' results go, wherever the filter left them in the store.
 void TMainForm::ActionRemoveExecute() {
   const auto [top, bottom] = SelectedRows();
   // Row 0 is the header: a table without results has nothing to remove.
@@ -211,13 +213,14 @@ void TMainForm::ActionRemoveExecute() {
   size_t removed = 0;
   if (TTarn2Base* link = LinkBase()) {
     // Kept for Undo delete, until the results change otherwise.
-    undo_ = TUndoDelete{link->CutResults(grad, top - 1, bottom - top + 1), grad, top};
+    undo_ = TUndoDelete{CutResultsAt(*link, shown_.Places(top - 1, bottom - top + 1)), grad};
     removed = undo_->removed.entries.size();
   } else {
     DeviceLink->RemoveResults(grad, top - 1, bottom - top + 1, !Config.isLoadTypeFile);
   }
   ActionUndoDelete->setEnabled(removed > 0);
-  DeviceLink->UpdateResultGrid(grad, *BasicGrid);
+  DetachComment();
+  RefillTable();
   FitGridColumns(*BasicGrid);
   // The result the box showed may be gone: show the one now at the top row.
   SelectRow(std::min(top, BasicGrid->RowCount() - 1));
@@ -234,16 +237,31 @@ void TMainForm::ActionUndoDeleteExecute() {
   TUndoDelete undo = std::move(*undo_);
   ForgetUndo();
   const int count = int(undo.removed.entries.size());
+  std::vector<size_t> places;
+  for (const auto& e : undo.removed.entries) places.push_back(e.first);
   DetachComment();
   if (!link->RestoreResults(std::move(undo.removed))) return;
   if (TabControlTable->currentIndex() != undo.grad)
     TabControlTable->setCurrentIndex(undo.grad);  // rebuilds the table
   else
-    DeviceLink->UpdateResultGrid(undo.grad, *BasicGrid);
+    RefillTable();
   FitGridColumns(*BasicGrid);
-  BasicGrid->SetSelection({BasicGrid->FixedCols(), undo.top, BasicGrid->FixedCols(), undo.top + count - 1});
-  lastSelectRow = undo.top;
-  ShowComment(undo.grad, undo.top - 1);
+  // The rows that show them now; the filter may have been changed since.
+  int first = -1, last = -1;
+  for (size_t place : places) {
+    const int64_t row = shown_.RowOfPlace(place);
+    if (row < 0) continue;
+    if (first < 0) first = int(row);
+    last = int(row);
+  }
+  if (first >= 0) {
+    const int fixed = BasicGrid->FixedRows();
+    BasicGrid->SetSelection({BasicGrid->FixedCols(), first + fixed, BasicGrid->FixedCols(), last + fixed});
+    lastSelectRow = first + fixed;
+    ShowComment(undo.grad, RowIndex(lastSelectRow));
+  } else {
+    SelectRow(BasicGrid->FixedRows());
+  }
   SetStatus(msg::ResultsRestored[Config.Lang] + FromAscii(std::to_string(count)));
   SetChanged(true);
 }
@@ -257,12 +275,12 @@ void TMainForm::TabControlTableChange() {
   if (!DeviceLink) return;
   StoreComment();
   const int grad = TabControlTable->currentIndex();
-  DeviceLink->UpdateResultGrid(grad, *BasicGrid);
+  RefillTable();
   // A row last picked on the other tab may not exist here: the box then
   // shows, and edits, the top selected row rather than no result at all.
   if (lastSelectRow < BasicGrid->FixedRows() || lastSelectRow >= BasicGrid->RowCount())
     lastSelectRow = SelectedRows().first;
-  ShowComment(grad, lastSelectRow - 1);
+  ShowComment(grad, RowIndex(lastSelectRow));
   FitGridColumns(*BasicGrid);
   ActionReport->setEnabled(grad == 0);
   ActionReportSel->setEnabled(grad == 0);
@@ -277,13 +295,13 @@ void TMainForm::SelectRow(int row) {
     row = fixed;
   }
   lastSelectRow = row;
-  ShowComment(TabControlTable->currentIndex(), row - 1);
+  ShowComment(TabControlTable->currentIndex(), RowIndex(row));
 }
 
 void TMainForm::BasicGridSelectCell(int /*column*/, int row) {
   if (row == lastSelectRow || !DeviceLink) return;
   StoreComment();
-  ShowComment(TabControlTable->currentIndex(), row - 1);
+  ShowComment(TabControlTable->currentIndex(), RowIndex(row));
   lastSelectRow = row;
 }
 
@@ -302,10 +320,9 @@ void TMainForm::ShowComment(int32_t grad, int32_t index) {
     CommentMemo->setPlainText(text);
   }
   CommentMemo->document()->setModified(false);
-  // Typing into a box that shows no result would go nowhere.
-  const bool onTable = grad != TabControlTable->currentIndex() ||
-                       (BasicGrid->FixedRows() > 0 && index < BasicGrid->RowCount() - BasicGrid->FixedRows());
-  CommentMemo->setEnabled(DeviceLink && index >= 0 && onTable);
+  // Typing into a box that shows no result would go nowhere: the index of a
+  // row that shows none is -1.
+  CommentMemo->setEnabled(DeviceLink && index >= 0);
   CommentMemo->blockSignals(false);
 }
 

@@ -117,4 +117,41 @@ void TTarn2Base::UpdateResultGrid(int32_t Grad, IStringGrid& Grid) {
   Grid.SetRowCount(row + 1);
 }
 
+void FillResultGrid(const std::vector<TArchResult>& store, int32_t grad, const std::vector<size_t>& places, TLang lang,
+                    IStringGrid& grid) {
+  const int kind = grad == 0 ? 0 : 1;
+  const int cols = msg::kResultColumns[kind];
+  TUpdateScope update(grid);
+  const int rows = int(std::min<size_t>(places.size(), INT_MAX - 1));
+  // A fixed row stays even when nothing matches.
+  grid.SetRowCount(rows + 2);
+  grid.SetColCount(cols);
+  grid.SetFixedRows(1);
+  grid.SetFixedCols(3);
+  for (int c = 0; c < cols; ++c) grid.SetCell(c, 0, ResultHeader(grad, c, lang));
+
+  char16_t buf[kNumberTextMax];
+  char16_t name[TBaseResult::kNameSize];
+  for (int row = 1; row <= rows; ++row) {
+    const TBaseResult& r = store[places[size_t(row - 1)]].data;
+    const TDevDateTime when = DevSecsToDevDateTime(r.datetime);
+    grid.SetCell(0, row, Widen(DevDateToStr(when), buf));
+    grid.SetCell(1, row, Widen(DevTimeToStr(when), buf));
+    grid.SetCell(2, row, Decimal(r.Num, buf));
+    const std::u16string_view sensor = SensorName(r.Sensor(), lang);
+    if (kind == 0) {
+      const size_t n = FieldTextLength(r.MatName.data(), r.MatName.size());
+      grid.SetCell(3, row, {name, FromCp1251(r.MatName.data(), n, name)});
+      grid.SetCell(4, row, {buf, FormatMoisture(r.data, buf)});
+      grid.SetCell(5, row, sensor);
+      grid.SetCell(6, row, Decimal(unsigned(r.Count()), buf));
+    } else {
+      grid.SetCell(3, row, {buf, FormatDeltaT(r.data, buf)});
+      grid.SetCell(4, row, sensor);
+      grid.SetCell(5, row, Decimal(unsigned(r.Count()), buf));
+    }
+  }
+  grid.SetRowCount(rows + 1);
+}
+
 }  // namespace tarn2

@@ -2,11 +2,17 @@
 // Texts of the result table, for the table itself and for other views of the
 // results (exports, reports). The table is filled by
 // TTarn2Base::UpdateResultGrid.
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "i18n/Lang.h"
 
 namespace tarn2 {
+
+class IStringGrid;
+struct TArchResult;
 
 // "Зондовый" / "Sonde" ... "Встроенный" / "Built-in" for sensor codes 0..3;
 // empty for other codes.
@@ -15,5 +21,9 @@ std::u16string_view SensorName(int sensor, TLang lang);
 int ResultColumnCount(int grad);
 // Column header of the table of a kind; empty outside its columns.
 std::u16string_view ResultHeader(int grad, int col, TLang lang);
+// The table of kind grad as UpdateResultGrid fills it, with only the results
+// at the given store places (each of that kind), in the order given.
+void FillResultGrid(const std::vector<TArchResult>& store, int32_t grad, const std::vector<size_t>& places, TLang lang,
+                    IStringGrid& grid);
 
 }  // namespace tarn2

@@ -134,10 +134,24 @@ inline constexpr std::array<TTransRow, kTranslationRows> TranslationTable{{
 
 // Texts of this program's own windows beyond the designed table, looked up
 // after it, so they never take the place of a designed row.
-inline constexpr std::array<TTransRow, 3> AddedTranslationRows{{
+inline constexpr std::array<TTransRow, 16> AddedTranslationRows{{
     {u"Правка", u"Edit"},
     {u"Отменить удаление", u"Undo delete"},
     {u"Восстановить из копии...", u"Restore from backup..."},
+    // The result filter, the chart window and the export.
+    {u"Анализ", u"Analysis"},
+    {u"График", u"Chart"},
+    {u"Экспорт...", u"Export..."},
+    {u"Материал:", u"Material:"},
+    {u"Датчик:", u"Sensor:"},
+    {u"Даты с", u"Dates from"},
+    {u"по", u"to"},
+    {u"Сбросить фильтр", u"Clear filter"},
+    {u"Сбросить масштаб", u"Reset zoom"},
+    {u"Сохранить PNG...", u"Save PNG..."},
+    {u"Сохранить SVG...", u"Save SVG..."},
+    {u"Статистика", u"Statistics"},
+    {u"Копировать", u"Copy"},
 }};
 
 // Receives the message about a text without a twin: a modal information box

@@ -50,7 +50,10 @@ std::u16string TReportDataSet::GetValue(std::u16string_view name) const {
   if (StartsWith(name, u"Data")) {
     if (name.find(u"Comment") != std::u16string_view::npos) {
       if (!link_ || row < 1 || row - 1 > INT32_MAX) return {};
-      return link_->GetComment(grad_, int32_t(row - 1));
+      if (rowIndexes_.empty()) return link_->GetComment(grad_, int32_t(row - 1));
+      // A row past the list shows no result: it has no comment to print.
+      if (size_t(row - 1) >= rowIndexes_.size()) return {};
+      return link_->GetComment(grad_, rowIndexes_[size_t(row - 1)]);
     }
     return cell(ColumnOf(name.substr(4)), row);
   }

@@ -36,6 +36,11 @@ class TReportDataSet {
   // A field of the current record; "Unknown field" for a name that is none.
   std::u16string GetValue(std::u16string_view name) const;
 
+  // For a grid that shows some of the results only: the index among the
+  // results of kind grad of the result in each data row (grid row k + 1),
+  // for its comment. Without it, row k + 1 is result k.
+  void SetRowIndexes(std::vector<int32_t> indexes) { rowIndexes_ = std::move(indexes); }
+
  private:
   const IStringGrid& grid_;
   ITarn2* link_;
@@ -44,6 +49,7 @@ class TReportDataSet {
   int32_t firstLine_;
   int32_t linesTotal_;
   int64_t record_ = 0;
+  std::vector<int32_t> rowIndexes_;
 };
 
 // A report made: the texts every page shows, and each record's cells.

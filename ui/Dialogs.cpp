@@ -46,7 +46,7 @@ namespace {
 // a column too narrow for them; it is widened to hold a date of the
 // user's locale. The platform's dialogs are left as they come.
 QString RunFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                      QFileDialog::AcceptMode mode) {
+                      QFileDialog::AcceptMode mode, QString* chosenFilter = nullptr) {
   QFileDialog dialog(parent, title, folder, filter);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -64,6 +64,7 @@ QString RunFileDialog(QWidget* parent, const QString& title, const QString& fold
     }
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
   return dialog.selectedFiles().constFirst();
 }
 }  // namespace
@@ -75,6 +76,12 @@ QString TQtDialogs::OpenFileName(QWidget* parent, const QString& title, const QS
 
 QString TQtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
   return RunFileDialog(parent, title, folder, filter, QFileDialog::AcceptSave);
+}
+
+QString TQtDialogs::SaveFileNameAs(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                                   QString& chosenFilter) {
+  chosenFilter.clear();
+  return RunFileDialog(parent, title, folder, filter, QFileDialog::AcceptSave, &chosenFilter);
 }
 
 TScriptedDialogs& TScriptedDialogs::Yes() {

@@ -26,6 +26,13 @@ class IDialogs {
   virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
   // Never asks about overwriting: the program asks its own question.
   virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
+  // SaveFileName that also tells which of the ";;"-separated filters the
+  // user chose; an empty chosen filter when the dialog does not say.
+  virtual QString SaveFileNameAs(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                                 QString& chosenFilter) {
+    chosenFilter.clear();
+    return SaveFileName(parent, title, folder, filter);
+  }
 };
 
 // Message boxes titled with the application's display name, and the
@@ -38,6 +45,8 @@ class TQtDialogs : public IDialogs {
   void Information(QWidget* parent, const QString& text) override;
   QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
   QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+  QString SaveFileNameAs(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                         QString& chosenFilter) override;
 };
 
 // Answers from a script, for tests. Every box asked for is recorded; a

@@ -43,6 +43,8 @@ constexpr std::array<IconEntry, iconCount> kIcons = {{
     {"clear.svg", "ViewForm.ActionDefault"},
     {"reset-names.svg", "TextsForm.ActionDefault"},
     {"restore-backup.svg", "ActionRestore"},
+    {"chart.svg", "ActionChart"},
+    {"export.svg", "ActionExport"},
 }};
 
 }  // namespace

@@ -37,6 +37,8 @@ enum TIcon : int {
   iconClear,          // the coefficient editor's ActionDefault
   iconResetNames,     // the names editor's ActionDefault
   iconRestoreBackup,  // the editors' ActionRestore
+  iconChart,          // ActionChart
+  iconExport,         // ActionExport
   iconCount
 };
 

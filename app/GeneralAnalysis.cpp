@@ -1,0 +1,201 @@
+// The main window's views of the results beyond the table: the filter above
+// it, the chart window with the statistics, and the export to CSV or .xlsx.
+#include <QAction>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTabBar>
+#include <QTableView>
+#include <algorithm>
+
+#include "app/ChartForm.h"
+#include "app/General.h"
+#include "app/ResultFilterBar.h"
+#include "archive/GridFit.h"
+#include "archive/ResultExport.h"
+#include "archive/ResultTable.h"
+#include "archive/XlsxExport.h"
+#include "base/Utf.h"
+#include "i18n/AnalysisTexts.h"
+#include "qt/QtText.h"
+#include "ui/Dialogs.h"
+#include "ui/StringGridView.h"
+
+using namespace tarn2;
+
+namespace {
+
+// Material names belong to moisture results: on the graduation tab the
+// filter's material choice lets every result through.
+TResultFilter FilterFor(TResultFilter f, int grad) {
+  if (grad != 0) f.Material.reset();
+  return f;
+}
+
+// The day of the oldest or the newest result held; none for an empty store.
+QDate DayOf(const std::vector<TArchResult>& store, bool newest) {
+  if (store.empty()) return {};
+  const auto [lo, hi] = std::minmax_element(store.begin(), store.end(), [](const TArchResult& a, const TArchResult& b) {
+    return a.data.datetime < b.data.datetime;
+  });
+  const TDevDateTime d = DevSecsToDevDateTime((newest ? hi : lo)->data.datetime);
+  return QDate(2000 + d.Year, d.Month, d.Day);
+}
+
+}  // namespace
+
+void TMainForm::CreateAnalysis() {
+  FilterBar = new TResultFilterBar(ResultArea);
+  FilterBar->Changed = [this] { FilterChanged(); };
+  connect(ActionChart, &QAction::triggered, this, [this] { ActionChartExecute(); });
+  connect(ActionExport, &QAction::triggered, this, [this] { ActionExportExecute(); });
+}
+
+void TMainForm::RefillTable() {
+  const int grad = TabControlTable->currentIndex();
+  if (TTarn2Base* link = LinkBase()) {
+    FilterBar->SetMaterials(MaterialsPresent(link->fArchive));
+    FilterBar->SetDateSpan(DayOf(link->fArchive, false), DayOf(link->fArchive, true));
+    shown_ = TShownRows::Make(link->fArchive, grad, FilterFor(FilterBar->Filter(), grad));
+    if (shown_.Filtered())
+      FillResultGrid(link->fArchive, grad, shown_.AllPlaces(), link->GetLang(), *BasicGrid);
+    else
+      link->UpdateResultGrid(grad, *BasicGrid);
+  } else {
+    shown_ = TShownRows();
+    if (DeviceLink) DeviceLink->UpdateResultGrid(grad, *BasicGrid);
+  }
+  ShowShownCount();
+  FollowResults();
+}
+
+// The comment box's text stays with its result; the box then shows the first
+// row of what the filter lets through.
+void TMainForm::FilterChanged() {
+  if (!DeviceLink) return;
+  DetachComment();
+  RefillTable();
+  FitGridColumns(*BasicGrid);
+  SelectRow(BasicGrid->FixedRows());
+}
+
+int32_t TMainForm::RowIndex(int row) const {
+  if (!LinkBase()) {
+    // A link without a store to filter shows all its results in order.
+    const bool data = row >= BasicGrid->FixedRows() && row < BasicGrid->RowCount() && BasicGrid->FixedRows() > 0;
+    return data ? row - 1 : -1;
+  }
+  return shown_.KindIndex(int64_t(row) - 1);
+}
+
+// "показано 12 из 40" in panel 1 while a filter holds results back; the
+// panel is empty otherwise, as it always was.
+void TMainForm::ShowShownCount() {
+  if (!DeviceLink || !shown_.Filtered()) {
+    StatusPanel1->clear();
+    StatusPanel1->setToolTip(QString());
+    return;
+  }
+  const QString text = ToQString(msg::ShownOf[Config.Lang]) + QString::number(shown_.Count()) +
+                       ToQString(msg::CountOf[Config.Lang]) + QString::number(shown_.Total());
+  StatusPanel1->setText(text);
+  StatusPanel1->setToolTip(text);
+}
+
+void TMainForm::FollowResults() {
+  if (!ChartForm) return;
+  // A hidden chart is filled when shown again; it lets go of closed results now.
+  if (!ChartForm->isVisible()) {
+    if (!DeviceLink) ChartForm->SetResults(nullptr, 0, {});
+    return;
+  }
+  ChartForm->SetResults(std::dynamic_pointer_cast<TTarn2Base>(DeviceLink), TabControlTable->currentIndex(),
+                        shown_.AllPlaces());
+  FollowSelection();
+}
+
+void TMainForm::FollowSelection() {
+  if (!ChartForm || !ChartForm->isVisible()) return;
+  const auto [top, bottom] = SelectedRows();
+  ChartForm->SetSelection(bottom > top ? shown_.Places(top - 1, bottom - top + 1) : std::vector<size_t>{});
+}
+
+// A point clicked in the chart: its row is picked in the table.
+void TMainForm::PickResult(size_t place) {
+  const int64_t row = shown_.RowOfPlace(place);
+  if (row < 0) return;
+  StoreComment();
+  SelectRow(int(row) + BasicGrid->FixedRows());
+  static_cast<QTableView*>(BasicGrid)->scrollTo(BasicGrid->model()->index(int(row), 0));
+}
+
+void TMainForm::ActionChartExecute() {
+  if (!ChartForm) {
+    TChartForm::TEnv env;
+    env.dialogs = env_.dialogs;
+    env.translateSink = env_.translateSink;
+    env.folder = [this] { return DialogFolder; };
+    env.remember = [this](const QString& file) { RememberFolder(file); };
+    env.pick = [this](size_t place) { PickResult(place); };
+    ChartForm = new TChartForm(std::move(env), this);
+    ChartForm->SetLanguage(CurLang);
+    connect(BasicGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { FollowSelection(); });
+  }
+  ChartForm->show();
+  ChartForm->raise();
+  ChartForm->activateWindow();
+  FollowResults();
+}
+
+void TMainForm::ActionExportExecute() {
+  TTarn2Base* link = LinkBase();
+  if (!link || link->fArchive.empty()) {
+    SetStatus(msg::NothingToExport[Config.Lang]);
+    return;
+  }
+  StoreComment();
+  const TLang lang = Config.Lang;
+  const QString csvFilter = ToQString(msg::CsvFilter[lang]);
+  const QString xlsxFilter = ToQString(msg::XlsxFilter[lang]);
+  QString chosen;
+  QString name = env_.dialogs->SaveFileNameAs(this, ActionExport->text(), DialogFolder,
+                                              csvFilter + QStringLiteral(";;") + xlsxFilter, chosen);
+  if (name.isEmpty()) return;
+  // The chosen type decides; a dialog that does not say leaves it to the name.
+  const QString suffix = QFileInfo(name).suffix().toLower();
+  const bool xlsx = chosen.isEmpty() ? suffix == QLatin1String("xlsx") : chosen == xlsxFilter;
+  const QString want = xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv");
+  if (suffix != want) name += QLatin1Char('.') + want;
+  if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[lang]))) return;
+
+  const std::vector<TArchResult>& store = link->fArchive;
+  const TResultFilter filter = FilterBar->Filter();
+  size_t count = 0;
+  QString error;
+  if (xlsx) {
+    // One sheet per kind, each filtered as its tab is.
+    const std::vector<size_t> moisture = FilteredRows(store, 0, FilterFor(filter, 0));
+    const std::vector<size_t> grad = FilteredRows(store, 1, FilterFor(filter, 1));
+    count = moisture.size() + grad.size();
+    std::string why;
+    if (!ExportXlsx(store, moisture, grad, lang, name.toStdString(), why)) error = QString::fromStdString(why);
+  } else {
+    // The separators a spreadsheet of the user's locale expects.
+    const QString point = QLocale().decimalPoint();
+    const TCsvStyle style = CsvStyleFor(point.isEmpty() ? u'.' : char16_t(point.at(0).unicode()), true);
+    const std::string text = ExportCsv(store, shown_.AllPlaces(), style, lang);
+    count = shown_.Count();
+    QSaveFile out(name);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+        !out.commit())
+      error = out.errorString();
+  }
+  if (!error.isEmpty()) {
+    env_.dialogs->Error(this, ToQString(msg::CannotWrite[lang]) + name + QStringLiteral(": ") + error);
+    return;
+  }
+  RememberFolder(name);
+  SetStatus(msg::ResultsExported[lang] + FromAscii(std::to_string(count)));
+}

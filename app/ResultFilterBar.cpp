@@ -1,0 +1,170 @@
+#include "app/ResultFilterBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include "archive/ResultTable.h"
+#include "i18n/AnalysisTexts.h"
+#include "qt/QtText.h"
+#include "ui/Icons.h"
+
+namespace tarn2 {
+
+namespace {
+constexpr int kSensors = 4;
+}  // namespace
+
+TResultFilterBar::TResultFilterBar(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ResultFilterBar"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 2, 0, 2);
+  const auto named = [](QWidget* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+  };
+  materialLabel_ = new QLabel(ToQString(u"Материал:"), this);
+  material_ = new QComboBox(this);
+  named(material_, "FilterMaterial");
+  material_->setMinimumContentsLength(10);
+  material_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  sensorLabel_ = new QLabel(ToQString(u"Датчик:"), this);
+  sensor_ = new QComboBox(this);
+  named(sensor_, "FilterSensor");
+  dates_ = new QCheckBox(ToQString(u"Даты с"), this);
+  named(dates_, "FilterDates");
+  from_ = new QDateEdit(QDate::currentDate(), this);
+  named(from_, "FilterFrom");
+  toLabel_ = new QLabel(ToQString(u"по"), this);
+  to_ = new QDateEdit(QDate::currentDate(), this);
+  named(to_, "FilterTo");
+  for (QDateEdit* d : {from_, to_}) {
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yy"));
+    d->setMinimumDate(QDate(2000, 1, 1));
+    d->setMaximumDate(QDate(2127, 12, 31));
+    d->setEnabled(false);
+  }
+  text_ = new QLineEdit(this);
+  named(text_, "FilterText");
+  text_->setClearButtonEnabled(true);
+  text_->setMinimumWidth(90);
+  // An icon with its hint: the bar has to fit the window's designed width.
+  clear_ = new QToolButton(this);
+  named(clear_, "FilterClear");
+  clear_->setIcon(ActionIcon(iconClear));
+  clear_->setToolTip(ToQString(u"Сбросить фильтр"));
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{materialLabel_, material_, sensorLabel_, sensor_, dates_, from_, toLabel_, to_})
+    row->addWidget(w);
+  row->addWidget(text_, 1);
+  row->addWidget(clear_);
+
+  typing_ = new QTimer(this);
+  typing_->setSingleShot(true);
+  typing_->setInterval(kTypingPauseMs);
+  connect(typing_, &QTimer::timeout, this, [this] { Notify(); });
+  connect(text_, &QLineEdit::textChanged, this, [this] {
+    if (!quiet_) typing_->start();
+  });
+  connect(text_, &QLineEdit::returnPressed, this, [this] {
+    if (typing_->isActive()) {
+      typing_->stop();
+      Notify();
+    }
+  });
+  connect(material_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { Notify(); });
+  connect(sensor_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { Notify(); });
+  connect(dates_, &QCheckBox::toggled, this, [this](bool on) {
+    from_->setEnabled(on);
+    to_->setEnabled(on);
+    Notify();
+  });
+  connect(from_, &QDateEdit::dateChanged, this, [this] {
+    if (dates_->isChecked()) Notify();
+  });
+  connect(to_, &QDateEdit::dateChanged, this, [this] {
+    if (dates_->isChecked()) Notify();
+  });
+  connect(clear_, &QToolButton::clicked, this, [this] { Clear(); });
+
+  quiet_ = true;
+  material_->addItem(QString());
+  sensor_->addItem(QString());
+  for (int s = 0; s < kSensors; ++s) sensor_->addItem(QString());
+  quiet_ = false;
+  SetLanguage(ruRU);
+}
+
+void TResultFilterBar::Notify() {
+  if (!quiet_ && Changed) Changed();
+}
+
+TResultFilter TResultFilterBar::Filter() const {
+  TResultFilter f;
+  if (material_->currentIndex() > 0) f.Material = material_->currentText().toStdU16String();
+  if (sensor_->currentIndex() > 0) f.Sensor = sensor_->currentIndex() - 1;
+  if (dates_->isChecked()) {
+    const QDate a = from_->date(), b = to_->date();
+    f.From = DayStart(a.year(), a.month(), a.day());
+    f.To = DayEnd(b.year(), b.month(), b.day());
+  }
+  f.Text = text_->text().toStdU16String();
+  return f;
+}
+
+void TResultFilterBar::SetMaterials(const std::vector<std::u16string>& names) {
+  // A material without a name is a choice too: the chosen one is kept by
+  // its index, not by a text that may be empty.
+  const bool has = material_->currentIndex() > 0;
+  const QString chosen = has ? material_->currentText() : QString();
+  QStringList items;
+  for (const std::u16string& n : names) items << ToQString(n);
+  if (has && !items.contains(chosen)) items << chosen;
+  QStringList now;
+  for (int i = 1; i < material_->count(); ++i) now << material_->itemText(i);
+  if (now == items) return;
+  quiet_ = true;
+  while (material_->count() > 1) material_->removeItem(1);
+  material_->addItems(items);
+  material_->setCurrentIndex(has ? int(items.indexOf(chosen)) + 1 : 0);
+  quiet_ = false;
+}
+
+void TResultFilterBar::SetDateSpan(QDate first, QDate last) {
+  if (dates_->isChecked() || !first.isValid() || !last.isValid()) return;
+  quiet_ = true;
+  from_->setDate(first);
+  to_->setDate(last);
+  quiet_ = false;
+}
+
+void TResultFilterBar::SetLanguage(TLang lang) {
+  lang_ = lang;
+  quiet_ = true;
+  material_->setItemText(0, ToQString(msg::FilterAll[lang]));
+  sensor_->setItemText(0, ToQString(msg::FilterAll[lang]));
+  for (int s = 0; s < kSensors; ++s) sensor_->setItemText(s + 1, ToQString(SensorName(s, lang)));
+  text_->setPlaceholderText(ToQString(msg::FilterCommentHint[lang]));
+  quiet_ = false;
+}
+
+void TResultFilterBar::Clear() {
+  typing_->stop();
+  quiet_ = true;
+  material_->setCurrentIndex(0);
+  sensor_->setCurrentIndex(0);
+  dates_->setChecked(false);
+  from_->setEnabled(false);
+  to_->setEnabled(false);
+  text_->clear();
+  quiet_ = false;
+  Notify();
+}
+
+}  // namespace tarn2

@@ -1,0 +1,65 @@
+#pragma once
+// The filter above the result table: material, sensor, a date range and a
+// text looked for in the comments, with a button that clears them all.
+#include <QDate>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archive/ResultFilter.h"
+#include "i18n/Lang.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QTimer;
+
+namespace tarn2 {
+
+class TResultFilterBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TResultFilterBar(QWidget* parent = nullptr);
+
+  TResultFilter Filter() const;
+  // The materials the store holds now; a material chosen before stays
+  // listed, so the filter does not change under the user.
+  void SetMaterials(const std::vector<std::u16string>& names);
+  // The first and the last day of the results held: where the date fields
+  // stand while the date range is off.
+  void SetDateSpan(QDate first, QDate last);
+  // The texts that the translation table does not switch: the choice "all"
+  // and the sensor names.
+  void SetLanguage(TLang lang);
+  // Back to matching every result; Changed follows once.
+  void Clear();
+
+  // Every change of the filter; typing in the comment field arrives after a
+  // short pause, so that a long table is not refilled for every key.
+  std::function<void()> Changed;
+
+  static constexpr int kTypingPauseMs = 250;
+
+ private:
+  void Notify();
+
+  TLang lang_ = ruRU;
+  bool quiet_ = false;  // while the bar sets its own fields
+  QLabel* materialLabel_;
+  QComboBox* material_;
+  QLabel* sensorLabel_;
+  QComboBox* sensor_;
+  QCheckBox* dates_;
+  QDateEdit* from_;
+  QLabel* toLabel_;
+  QDateEdit* to_;
+  QLineEdit* text_;
+  QToolButton* clear_;
+  QTimer* typing_;
+};
+
+}  // namespace tarn2
