@@ -29,6 +29,7 @@ void RemoveEntry(QComboBox* box, int index) {
 }  // namespace
 
 void TMainForm::Start() {
+  if (!Editors) CreateEditors();
   Discovery->Start();
   if (!env_.archiveFile.isEmpty() && !OpenArchiveFile(env_.archiveFile)) return;
   ScanDevices();

@@ -94,7 +94,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
   } else if (CMD != otDevDisconnected)
     ReplyTimer->stop();
   if (CMD == otArchReadComplete) downloading_ = false;
-  if (Editors->CmdComplete(CMD)) return;  // editors opened, writes checked
+  if (Editors && Editors->CmdComplete(CMD)) return;  // editors opened, writes checked
   switch (CMD) {
     case otDevConnect:
       UpdateTitle();  // the meter's identity has arrived
