@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "archive/LargePages.h"
 #include "base/AtomicFile.h"
 #include "base/ByteIO.h"
 #include "device/Tarn2Base.h"
@@ -147,10 +148,13 @@ bool TTarn2Base::LoadFromFile(const std::filesystem::path& FileName) {
 
     // Room only for as many entries as the rest of the file can hold.
     fArchive.reserve(before + size_t(std::min<uint64_t>(uint64_t(count), in.Remaining() / kEntryHead)));
+    PreferLargePages(fArchive);
 
+    // Each result is decoded in its place in the store; a refusal takes the
+    // one being read away with the others.
     for (int32_t i = 0; i < count; ++i) {
       if (!(p = in.Take(kEntryHead))) return refuse();
-      TArchResult r;
+      TArchResult& r = fArchive.emplace_back();
       r.data = TBaseResult::Decode(p);
       const int32_t len = GetI32(p + TBaseResult::kSize + 4);  // the reserved word is skipped
       if (len > 0) {
@@ -158,7 +162,6 @@ bool TTarn2Base::LoadFromFile(const std::filesystem::path& FileName) {
         r.Comment.resize(size_t(len));
         if (!in.TakeUtf16(r.Comment.data(), size_t(len))) return refuse();
       }
-      fArchive.push_back(std::move(r));
     }
 
     fDevInfo = info;

@@ -1,5 +1,7 @@
 // The archive store: order, duplicate removal, comments and local deletion.
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "archive/ResultOrder.h"
@@ -19,46 +21,161 @@ TArchResult* FindOfKind(std::vector<TArchResult>& store, int32_t Grad, int32_t I
   return nullptr;
 }
 
+// The store's positions in its order (newest first), with their keys;
+// duplicates keep their store order.
+struct TSlot {
+  uint64_t key;
+  size_t pos;
+};
+
+// Least significant digit first, eleven bits a pass, each pass stable; a
+// digit that all keys share costs no pass. Keys are complemented so that
+// ascending order puts the newest first.
+void RadixSort(std::vector<TSlot>& slots) {
+  constexpr int kBits = 11;
+  constexpr size_t kBuckets = size_t(1) << kBits;
+  std::vector<TSlot> other(slots.size());
+  std::vector<size_t> count(kBuckets);
+  for (int shift = 0; shift < 48; shift += kBits) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const TSlot& s : slots) ++count[(~s.key >> shift) & (kBuckets - 1)];
+    if (*std::max_element(count.begin(), count.end()) == slots.size()) continue;
+    size_t at = 0;
+    for (size_t& c : count) at += std::exchange(c, at);
+    for (const TSlot& s : slots) other[count[(~s.key >> shift) & (kBuckets - 1)]++] = s;
+    slots.swap(other);
+  }
+}
+
+// Cuts the order into runs that stand newest first already or exactly
+// oldest first (turned round), as saved files and downloads come; false
+// when there are more than a few.
+bool CutIntoRuns(std::vector<TSlot>& order, std::vector<size_t>& ends) {
+  constexpr size_t kMaxRuns = 16;
+  const size_t n = order.size();
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    if (j < n && order[j].key > order[i].key) {
+      while (j < n && order[j].key > order[j - 1].key) ++j;
+      std::reverse(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j));  // no equal keys in it
+    } else {
+      while (j < n && order[j].key <= order[j - 1].key) ++j;
+    }
+    ends.push_back(j);
+    if (ends.size() > kMaxRuns) return false;
+    i = j;
+  }
+  return true;
+}
+
+std::vector<TSlot> StoreOrder(const std::vector<TArchResult>& store) {
+  const auto newer = [](const TSlot& a, const TSlot& b) { return a.key > b.key; };
+  std::vector<TSlot> order(store.size());
+  for (size_t i = 0; i < store.size(); ++i) order[i] = {ResultKey(store[i].data), i};
+  std::vector<size_t> ends;
+  if (CutIntoRuns(order, ends)) {
+    // Neighbouring runs merged until one is left; a merge is stable, so
+    // duplicates keep their store order.
+    std::vector<TSlot> merged(order.size());
+    while (ends.size() > 1) {
+      std::vector<size_t> next;
+      size_t begin = 0;
+      for (size_t r = 0; r < ends.size(); r += 2) {
+        const size_t mid = ends[r];
+        const size_t end = r + 1 < ends.size() ? ends[r + 1] : mid;
+        std::merge(order.begin() + std::ptrdiff_t(begin), order.begin() + std::ptrdiff_t(mid),
+                   order.begin() + std::ptrdiff_t(mid), order.begin() + std::ptrdiff_t(end),
+                   merged.begin() + std::ptrdiff_t(begin), newer);
+        next.push_back(end);
+        begin = end;
+      }
+      order.swap(merged);
+      ends.swap(next);
+    }
+    return order;
+  }
+  for (size_t i = 0; i < order.size(); ++i) order[i] = {ResultKey(store[i].data), i};
+  // Small stores sort by comparison; large ones by digits, in linear time.
+  if (order.size() < 1024) {
+    std::stable_sort(order.begin(), order.end(), newer);
+  } else {
+    RadixSort(order);
+  }
+  return order;
+}
+
 }  // namespace
 
 TArchDupStat TTarn2Base::RemoveDuplicates() {
   const size_t before = fArchive.size();
-
-  // Sort small (key, position) pairs instead of the records with their
-  // comments, then gather. Ties keep store order, so among equally long
-  // comments the earlier result survives.
-  struct Slot {
-    uint64_t key;
-    size_t pos;
+  TArchDupStat stat;
+  // New counts against the most recent load; never fewer than none nor more
+  // than stored, whatever the counts say.
+  const auto newOnes = [&] {
+    return int32_t(std::clamp<int64_t>(int64_t(fLoadCtl.last_readed) - stat.Duplicates, 0, stat.Uniquie));
   };
-  std::vector<Slot> order(before);
-  for (size_t i = 0; i < before; ++i) order[i] = {ResultKey(fArchive[i].data), i};
-  std::sort(order.begin(), order.end(),
-            [](const Slot& a, const Slot& b) { return a.key != b.key ? a.key > b.key : a.pos < b.pos; });
+  // A store in order without duplicates (a file saved by us) stays as it is.
+  bool ordered = true;
+  for (size_t i = 1; ordered && i < before; ++i) ordered = ResultBefore(fArchive[i - 1].data, fArchive[i].data);
+  if (ordered) {
+    stat.Uniquie = int32_t(before);
+    stat.New = newOnes();
+    return stat;
+  }
 
-  size_t unique = 0;
-  for (size_t i = 0; i < before; ++i) unique += (i == 0 || order[i].key != order[i - 1].key);
+  std::vector<TSlot> order = StoreOrder(fArchive);
 
   // One pass over each run of duplicates: the longest comment (in UTF-16
-  // code units) survives, the first of equals.
-  std::vector<TArchResult> kept;
-  kept.reserve(unique);
+  // code units) survives, the first of equals. from lists the places the
+  // store's new order takes its results from: the survivors, then the
+  // removed ones.
+  std::vector<size_t> from;
+  from.reserve(before);
+  std::vector<size_t> removed;
+  bool inPlace = true;  // survivors already stand in their new order
   for (size_t i = 0; i < before;) {
     size_t best = i;
     size_t j = i + 1;
     for (; j < before && order[j].key == order[i].key; ++j) {
       if (fArchive[order[j].pos].Comment.size() > fArchive[order[best].pos].Comment.size()) best = j;
     }
-    kept.push_back(std::move(fArchive[order[best].pos]));
+    for (size_t k = i; k < j; ++k)
+      if (k != best) removed.push_back(order[k].pos);
+    inPlace = inPlace && (from.empty() || order[best].pos > from.back());
+    from.push_back(order[best].pos);
     i = j;
   }
-  fArchive = std::move(kept);
+  std::vector<TSlot>().swap(order);
+  const size_t unique = from.size();
 
-  TArchDupStat stat;
+  if (inPlace) {
+    // Sorted already (an archive saved by us, or loaded again): the
+    // survivors only move up over the removed results.
+    for (size_t k = 0; k < unique; ++k)
+      if (from[k] != k) fArchive[k] = std::move(fArchive[from[k]]);
+  } else {
+    // The results move within the store, one cycle of places at a time,
+    // so a large store never stands twice in memory.
+    from.insert(from.end(), removed.begin(), removed.end());
+    for (size_t start = 0; start < before; ++start) {
+      if (from[start] == start) continue;
+      TArchResult held = std::move(fArchive[start]);
+      for (size_t k = start;;) {
+        const size_t src = std::exchange(from[k], k);
+        if (src == start) {
+          fArchive[k] = std::move(held);
+          break;
+        }
+        fArchive[k] = std::move(fArchive[src]);
+        k = src;
+      }
+    }
+  }
+  fArchive.erase(fArchive.begin() + std::ptrdiff_t(unique), fArchive.end());
+
   stat.Duplicates = int32_t(before - fArchive.size());
   stat.Uniquie = int32_t(fArchive.size());
-  // Never fewer than none nor more than stored, whatever the counts say.
-  stat.New = int32_t(std::clamp<int64_t>(int64_t(fLoadCtl.last_readed) - stat.Duplicates, 0, stat.Uniquie));
+  stat.New = newOnes();
   return stat;
 }
 

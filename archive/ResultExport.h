@@ -1,6 +1,7 @@
 #pragma once
 // Results as CSV (RFC 4180: UTF-8, CR LF, quoted where needed) or TSV (LF,
 // with \t \n \r \\ escapes), one line per result, with a header line.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,29 @@ enum class TExportFormat { Csv, Tsv };
 // sensor read in the given language.
 std::string ExportResults(const std::vector<TArchResult>& results, TExportFormat format, TLang lang);
 
+// How spreadsheet programs of a locale read CSV: where the decimal separator
+// is a comma, fields are separated by semicolons. A BOM tells them the text
+// is UTF-8.
+struct TCsvStyle {
+  char Separator = ',';
+  char Decimal = '.';
+  bool Bom = false;
+};
+// The style of a locale with the given decimal separator.
+TCsvStyle CsvStyleFor(char16_t decimalSeparator, bool bom);
+
+// As ExportResults' CSV, for the given store indices only, in the given
+// style; the default style gives ExportResults' bytes.
+std::string ExportCsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TCsvStyle style,
+                      TLang lang);
+
+// As ExportResults' TSV, for the given store indices only.
+std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang);
+
 // Appends one CSV field, quoted when it holds a comma, a quote or a line break.
 void AppendCsvField(std::string& out, const std::string& f);
+// Appends one TSV field with tab, line feed, carriage return and backslash
+// escaped.
+void AppendTsvField(std::string& out, std::string_view f);
 
 }  // namespace tarn2

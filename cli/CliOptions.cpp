@@ -3,6 +3,9 @@
 #include <map>
 #include <set>
 
+#include "base/Utf.h"
+#include "i18n/Messages.h"
+
 namespace tarn2::cli {
 namespace {
 
@@ -29,10 +32,19 @@ const std::map<std::string, std::string>& Helps() {
        "  Loads the files into one archive, removes duplicates and saves it to OUT, newest first.\n"
        "  --force  replace an existing OUT (never one of the FILEs)\n"},
       {"export",
-       "tarn2ctl export FILE --format csv|tsv -o OUT [--force]\n"
-       "  Writes every result of FILE with date and time (ISO 8601), number, kind, material, value,\n"
+       "tarn2ctl export FILE --format csv|tsv|xlsx -o OUT [--kind 0|1] [--material NAME] [--from DATE] [--to DATE] "
+       "[--bom] [--force]\n"
+       "  Writes the results of FILE with date and time (ISO 8601), number, kind, material, value,\n"
        "  sensor, count and comment. CSV follows RFC 4180 (UTF-8, CR LF, header line); TSV uses tabs\n"
        "  and LF, with \\t, \\n, \\r and \\\\ standing for tab, line feed, carriage return and backslash.\n"
+       "  XLSX is a workbook with a sheet for each kind, numbers and dates as such, headers in the\n"
+       "  language of --lang.\n"
+       "  --kind 0|1      only moisture (0) or graduation (1) results (default: both)\n"
+       "  --material NAME only moisture results of this material, named as the table shows it\n"
+       "                  (graduation results are kept)\n"
+       "  --from DATE     only results of this day or later; DATE is YYYY-MM-DD (2024-05-17)\n"
+       "  --to DATE       only results of this day or earlier\n"
+       "  --bom           CSV: begin with the UTF-8 byte order mark, for spreadsheet programs\n"
        "  --force  replace an existing OUT (never FILE itself)\n"},
       {"report",
        "tarn2ctl report FILE --format pdf|html|txt|bmp|jpeg|gif -o OUT [--kind 0|1] [--rows FIRST-LAST] [--force]\n"
@@ -42,6 +54,17 @@ const std::map<std::string, std::string>& Helps() {
        "  --kind 0  moisture results (default); --kind 1  graduation results\n"
        "  --rows FIRST-LAST  data rows of the table, counted from 1 (default: all)\n"
        "  --force  replace existing output files (never FILE itself)\n"},
+      {"stats",
+       "tarn2ctl stats FILE [--kind 0|1] [--material NAME] [--from DATE] [--to DATE]\n"
+       "  Prints statistics of FILE's results as tab-separated lines under the header\n"
+       "  material, count, mean, min, max, stddev, newest: one line per material (graduation\n"
+       "  results: one line, material \"-\"), values as the table shows them, three decimals with\n"
+       "  a point, the sample standard deviation (empty for a single result), the newest date\n"
+       "  and time as the table shows them.\n"
+       "  --kind 0  moisture results (default); --kind 1  graduation results\n"
+       "  --material NAME  only moisture results of this material, named as the table shows it\n"
+       "  --from DATE      only results of this day or later; DATE is YYYY-MM-DD (2024-05-17)\n"
+       "  --to DATE        only results of this day or earlier\n"},
       {"clock",
        "tarn2ctl clock --port P\n"
        "  Sets the clock of the meter on port P to this computer's local time.\n"},
@@ -84,6 +107,26 @@ int ParseInt(const std::string& opt, const std::string& v, int lo, int hi) {
   throw TUsageError{opt + " expects a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ": " + v};
 }
 
+// YYYY-MM-DD, a day of the calendar; false otherwise.
+bool ParseDate(const std::string& v, int& year, int& month, int& day) {
+  if (v.size() != 10 || v[4] != '-' || v[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (v[i] < '0' || v[i] > '9') return false;
+  year = std::stoi(v.substr(0, 4));
+  month = std::stoi(v.substr(5, 2));
+  day = std::stoi(v.substr(8, 2));
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1];
+}
+
+// The first or the last second of the day; a usage error in the user's language.
+uint32_t DateOption(const std::string& v, bool end, TLang lang) {
+  int y = 0, m = 0, d = 0;
+  if (!ParseDate(v, y, m, d)) throw TUsageError{ToUtf8(msg::BadDate[lang]) + v};
+  return end ? DayEnd(y, m, d) : DayStart(y, m, d);
+}
+
 }  // namespace
 
 std::string HelpText(const std::string& command) {
@@ -108,6 +151,7 @@ std::string HelpText(const std::string& command) {
 TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang) {
   TCliOptions o;
   o.lang = defaultLang;
+  std::string fromText, toText;
   auto value = [&](size_t& i) -> const std::string& {
     if (i + 1 >= args.size()) throw TUsageError{args[i] + " needs a value"};
     return args[++i];
@@ -137,6 +181,15 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       if (o.rowsLast < o.rowsFirst) throw TUsageError{"--rows: LAST before FIRST: " + v};
     } else if (a == "--kind") {
       o.kind = ParseInt(a, value(i), 0, 1);
+      o.kindGiven = true;
+    } else if (a == "--material") {
+      o.filter.Material = FromUtf8(value(i));
+    } else if (a == "--from") {
+      fromText = value(i);
+    } else if (a == "--to") {
+      toText = value(i);
+    } else if (a == "--bom") {
+      o.bom = true;
     } else if (a == "--group") {
       o.group = ParseInt(a, value(i), 0, 4);
     } else if (a == "--sensor") {
@@ -173,25 +226,37 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   const std::set<std::string> deviceCommands = {"info", "download", "clock", "names", "coeffs"};
   if (deviceCommands.count(o.command)) needs(!o.port.empty(), "--port");
   if (o.command == "download") needs(!o.output.empty(), "-o FILE");
-  if (o.command == "show" || o.command == "export" || o.command == "report")
+  if (o.command == "show" || o.command == "export" || o.command == "report" || o.command == "stats")
     needs(o.files.size() == 1, "exactly one FILE");
   if (o.command == "report") {
     needs(!o.output.empty() && !o.format.empty(), "--format pdf|html|txt|bmp|jpeg|gif and -o OUT");
     const std::set<std::string> formats = {"pdf", "html", "txt", "bmp", "jpeg", "gif"};
     if (!formats.count(o.format)) throw TUsageError{"--format expects pdf, html, txt, bmp, jpeg or gif: " + o.format};
-  } else if (!o.format.empty() && o.format != "csv" && o.format != "tsv") {
+  } else if (o.command == "export" && !o.format.empty() && o.format != "csv" && o.format != "tsv" &&
+             o.format != "xlsx") {
+    throw TUsageError{"--format expects csv, tsv or xlsx: " + o.format};
+  } else if (o.command != "export" && !o.format.empty() && o.format != "csv" && o.format != "tsv") {
     throw TUsageError{"--format expects csv or tsv: " + o.format};
   }
   if ((o.rowsFirst > 0) && o.command != "report") throw TUsageError{"--rows is for report"};
   if (o.command == "merge") needs(!o.files.empty() && !o.output.empty(), "FILE... and -o OUT");
-  if (o.command == "export") needs(!o.output.empty() && !o.format.empty(), "--format csv|tsv and -o OUT");
+  if (o.command == "export") needs(!o.output.empty() && !o.format.empty(), "--format csv|tsv|xlsx and -o OUT");
+  const bool filtering = o.command == "stats" || o.command == "export";
+  if (!filtering && (o.filter.Material || !fromText.empty() || !toText.empty()))
+    throw TUsageError{"--material, --from and --to are for stats and export"};
+  if (o.bom && !(o.command == "export" && o.format == "csv")) throw TUsageError{"--bom is for export --format csv"};
+  if (!fromText.empty()) o.filter.From = DateOption(fromText, false, o.lang);
+  if (!toText.empty()) o.filter.To = DateOption(toText, true, o.lang);
+  if (o.filter.From && o.filter.To && *o.filter.From > *o.filter.To)
+    throw TUsageError{ToUtf8(msg::DatesReversed[o.lang]) + fromText + " > " + toText};
   const bool calib = o.command == "names" || o.command == "coeffs";
   if (!calib && (o.csv || !o.writeFile.empty() || !o.restoreFile.empty()))
     throw TUsageError{o.command + " takes no --csv, --write or --restore"};
   if (int(o.csv) + int(!o.writeFile.empty()) + int(!o.restoreFile.empty()) > 1)
     throw TUsageError{"--csv, --write and --restore exclude each other"};
   if (o.csv && o.command != "coeffs") throw TUsageError{"--csv is for coeffs"};
-  if (o.command != "show" && o.command != "export" && o.command != "merge" && o.command != "report" && !o.files.empty())
+  if (o.command != "show" && o.command != "export" && o.command != "merge" && o.command != "report" &&
+      o.command != "stats" && !o.files.empty())
     throw TUsageError{"unexpected argument: " + o.files.front()};
   return o;
 }

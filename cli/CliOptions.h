@@ -4,23 +4,28 @@
 #include <string>
 #include <vector>
 
+#include "archive/ResultFilter.h"
 #include "i18n/Lang.h"
 
 namespace tarn2::cli {
 
 struct TCliOptions {
-  std::string command;             // ports, info, download, show, merge, export, report, clock, names, coeffs, backups
+  std::string command;  // ports, info, download, show, merge, export, report, stats, clock, names, coeffs, backups
   std::vector<std::string> files;  // words that are not options
   std::vector<std::string> meterPorts;
   std::string port;
   std::string output;
-  std::string format;       // export: csv or tsv; report: pdf, html, txt, bmp, jpeg or gif
+  std::string format;       // export: csv, tsv or xlsx; report: pdf, html, txt, bmp, jpeg or gif
   std::string writeFile;    // names/coeffs --write: the values to write
   std::string restoreFile;  // names/coeffs --restore: a backup to write back
   std::string dataFolder;   // where the backups folder is; empty: the program's
   bool csv = false;         // coeffs --csv
   TLang lang = enUS;
   int kind = 0;
+  bool kindGiven = false;  // export: only results of this kind
+  // stats and export: --material, --from and --to (whole days, inclusive).
+  TResultFilter filter;
+  bool bom = false;   // export --format csv: UTF-8 BOM first
   int rowsFirst = 0;  // report --rows FIRST-LAST, data rows from 1; 0: not given
   int rowsLast = 0;
   int group = 0;

@@ -14,6 +14,7 @@ void RunShow(const TCliOptions& o);
 void RunMerge(const TCliOptions& o);
 void RunExport(const TCliOptions& o);
 void RunReport(const TCliOptions& o);
+void RunStats(const TCliOptions& o);
 void RunBackups(const TCliOptions& o);
 
 }  // namespace tarn2::cli

@@ -1,7 +1,10 @@
 #include "cli/FileAccess.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
+#include "archive/LargePages.h"
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "base/Utf.h"
@@ -18,6 +21,24 @@ std::shared_ptr<TTarn2Base> MakeOfflineLink(TLang lang) {
 
 void LoadArchive(ITarn2& link, const std::string& file, TLang lang) {
   if (!link.LoadFromFile(std::filesystem::path(file))) throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
+}
+
+void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files) {
+  // An entry takes at least 48 bytes. Room reserved beyond what arrives is
+  // never touched, and so costs no memory.
+  constexpr uintmax_t kLeastEntry = 48;
+  uintmax_t entries = 0;
+  for (const std::string& file : files) {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(std::filesystem::path(file), ec);
+    if (!ec) entries += size / kLeastEntry;
+  }
+  try {
+    link.fArchive.reserve(link.fArchive.size() + size_t(std::min<uintmax_t>(entries, 64u << 20)));
+    PreferLargePages(link.fArchive);
+  } catch (const std::exception&) {
+    // Without the room the loads take it as they go.
+  }
 }
 
 void SaveArchive(ITarn2& link, const std::string& file, TLang lang) {

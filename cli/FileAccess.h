@@ -12,6 +12,9 @@ namespace tarn2::cli {
 std::shared_ptr<TTarn2Base> MakeOfflineLink(TLang lang);
 // Appends the file's results; throws TCliFailure "The file is unreadable or corrupted:<name>".
 void LoadArchive(ITarn2& link, const std::string& file, TLang lang);
+// Makes room in the store for every result the files can hold, so that
+// loading them one after another never moves the results loaded before.
+void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files);
 // Saves the results; throws TCliFailure with the platform's reason.
 void SaveArchive(ITarn2& link, const std::string& file, TLang lang);
 // Writes a whole text file, replacing an old one only when complete.

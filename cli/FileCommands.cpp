@@ -1,23 +1,30 @@
-#include "archive/MemoryGrid.h"
+#include <cstdio>
+
 #include "archive/ResultExport.h"
+#include "archive/ResultFilter.h"
+#include "archive/XlsxExport.h"
+#include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/FileAccess.h"
+#include "cli/TableStream.h"
 
 namespace tarn2::cli {
 
 void RunShow(const TCliOptions& o) {
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
-  TMemoryGrid grid;
-  link->UpdateResultGrid(o.kind, grid);
-  Print(grid.Dump());
+  // Printed row by row: a table of a million results is never held as text.
+  TTableStream table(stdout);
+  link->UpdateResultGrid(o.kind, table);
+  if (!table.Finish()) throw TCliFailure{std::u16string(msg::CannotWrite[o.lang]) + u"stdout"};
 }
 
 void RunMerge(const TCliOptions& o) {
   CheckNotAnInput(o.output, o.files, o.lang);
   CheckReplaceable(o.output, o.force, o.lang);
   auto link = MakeOfflineLink(o.lang);
+  ReserveForFiles(*link, o.files);
   // As the window opens files one after another and merges them: each load
   // is followed by duplicate removal, and the last one's counts are shown.
   TArchDupStat st;
@@ -34,9 +41,26 @@ void RunExport(const TCliOptions& o) {
   CheckReplaceable(o.output, o.force, o.lang);
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
-  const std::string text =
-      ExportResults(link->fArchive, o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv, o.lang);
-  WriteTextFile(o.output, text, o.lang);
+  const std::vector<TArchResult>& store = link->fArchive;
+  if (o.format == "xlsx") {
+    const auto kind = [&](int grad) {
+      return o.kindGiven && o.kind != grad ? std::vector<size_t>() : FilteredRows(store, grad, o.filter);
+    };
+    std::string error;
+    if (!ExportXlsx(store, kind(0), kind(1), o.lang, o.output, error)) throw TCliFailure{FromUtf8(error)};
+    return;
+  }
+  const TExportFormat format = o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv;
+  if (o.filter.Empty() && !o.kindGiven && !o.bom)
+    return WriteTextFile(o.output, ExportResults(store, format, o.lang), o.lang);
+  // Both kinds in the file's order, as without a filter.
+  std::vector<size_t> rows;
+  for (size_t i = 0; i < store.size(); ++i)
+    if ((!o.kindGiven || store[i].data.Grad() == o.kind) && FilterMatches(o.filter, store[i])) rows.push_back(i);
+  WriteTextFile(o.output,
+                format == TExportFormat::Csv ? ExportCsv(store, rows, TCsvStyle{',', '.', o.bom}, o.lang)
+                                             : ExportTsv(store, rows, o.lang),
+                o.lang);
 }
 
 }  // namespace tarn2::cli

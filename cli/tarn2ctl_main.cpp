@@ -20,7 +20,7 @@ int Dispatch(const TCliOptions& o) {
   const std::pair<const char*, Runner> commands[] = {
       {"ports", RunPorts},   {"info", RunInfo},       {"download", RunDownload}, {"clock", RunClock},
       {"names", RunNames},   {"coeffs", RunCoeffs},   {"show", RunShow},         {"merge", RunMerge},
-      {"export", RunExport}, {"backups", RunBackups}, {"report", RunReport},
+      {"export", RunExport}, {"backups", RunBackups}, {"report", RunReport},     {"stats", RunStats},
   };
   for (const auto& [name, run] : commands)
     if (o.command == name) run(o);
@@ -34,6 +34,9 @@ int main(int argc, char* argv[]) {
   // display it runs on the offscreen platform.
   const bool painting = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::string(a) == "report"; });
   if (painting && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's own event dispatcher makes about half the system calls per meter
+  // reply that the GLib one makes, and the tool needs nothing of GLib's loop.
+  if (qEnvironmentVariableIsEmpty("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   std::unique_ptr<QCoreApplication> app =
       painting ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   const QLocale locale = QLocale::system();

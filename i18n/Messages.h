@@ -221,6 +221,12 @@ inline constexpr TTextPair NamesCount{u"В файле должно быть 20 �
                                       u"The file must hold 20 names, one a line; it holds "};
 inline constexpr TTextPair NameCut{u" длиннее 24 байт и будет обрезано до ",
                                    u" is longer than 24 bytes and is cut to "};
+// Exports to spreadsheets and tarn2ctl's filter options.
+inline constexpr TTextPair DateTimeHeader{u"Дата и время", u"Date and time"};
+inline constexpr TTextPair XlsxTooManyRows{u"Результатов больше, чем помещается на лист (1048575)",
+                                           u"More results than a sheet holds (1048575)"};
+inline constexpr TTextPair BadDate{u"Дата задается как ГГГГ-ММ-ДД: ", u"A date is given as YYYY-MM-DD: "};
+inline constexpr TTextPair DatesReversed{u"Дата --from позже даты --to: ", u"The --from date is after the --to date: "};
 }  // namespace msg
 
 }  // namespace tarn2

@@ -36,5 +36,45 @@ TEST(ResultExport, CsvQuotesOnlyWhereNeededAndTsvEscapes) {
             "2024-05-17T13:45:30\t42\tВлажность\ta,b\t100.0\tЗондовый\t0\ttab\\there\\\\\n");
 }
 
+TEST(ResultExport, CsvInEachLocaleStyle) {
+  const std::vector<TArchResult> store = {
+      Result(0x1A, -15, "\xC4\xF3\xE1", u"a;b"),    // moisture, planar, count 3, "Дуб"
+      Result(0x07, 1234, "ignored", u"1,5 \"x\""),  // graduation, built-in, count 0
+      Result(0x00, 1000, "a,b", u""),
+  };
+  const std::vector<size_t> rows = {2, 0, 1};
+  EXPECT_EQ(ExportCsv(store, rows, CsvStyleFor(u',', true), ruRU),
+            "\xEF\xBB\xBF"
+            "datetime;number;kind;material;value;sensor;count;comment\r\n"
+            "2024-05-17T13:45:30;42;Влажность;a,b;100,0;Зондовый;0;\r\n"
+            "2024-05-17T13:45:30;42;Влажность;Дуб;-1,5;Планарный;3;\"a;b\"\r\n"
+            "2024-05-17T13:45:30;42;Градуировка;;12,34;Встроенный;0;\"1,5 \"\"x\"\"\"\r\n");
+  EXPECT_EQ(ExportCsv(store, {1}, CsvStyleFor(u'.', false), enUS),
+            "datetime,number,kind,material,value,sensor,count,comment\r\n"
+            "2024-05-17T13:45:30,42,Graduation,,12.34,Built-in,0,\"1,5 \"\"x\"\"\"\r\n");
+  // The default style over every row is the plain export, byte for byte.
+  EXPECT_EQ(ExportCsv(store, {0, 1, 2}, TCsvStyle{}, ruRU), ExportResults(store, TExportFormat::Csv, ruRU));
+  EXPECT_EQ(ExportCsv(store, {}, TCsvStyle{}, enUS), "datetime,number,kind,material,value,sensor,count,comment\r\n");
+  // A separator that is also the decimal one cannot leave a value unquoted.
+  EXPECT_EQ(ExportCsv(store, {0}, TCsvStyle{',', ',', false}, enUS),
+            "datetime,number,kind,material,value,sensor,count,comment\r\n"
+            "2024-05-17T13:45:30,42,Humidity,Дуб,\"-1,5\",Planar,3,a;b\r\n");
+}
+
+// Texts kept from one line for the next (dates, names) are those of each line alone.
+TEST(ResultExport, RepeatedTextsStayTheSameOverManyResults) {
+  std::vector<TArchResult> store;
+  for (int i = 0; i < 300; ++i) {
+    TArchResult a = Result(uint8_t((i % 2) | ((i % 4) << 1)), int16_t(i * 7 - 900), i % 3 ? "Oak" : "A\"b", {});
+    a.data.datetime = 769268730u + uint32_t(i) * 40000u;
+    if (i % 3 == 2) a.data.MatName[5] = 'z';  // after the NUL: the same name
+    store.push_back(a);
+  }
+  const std::string header = "datetime,number,kind,material,value,sensor,count,comment\r\n";
+  std::string expected = header;
+  for (const TArchResult& a : store) expected += ExportResults({a}, TExportFormat::Csv, enUS).substr(header.size());
+  EXPECT_EQ(ExportResults(store, TExportFormat::Csv, enUS), expected);
+}
+
 }  // namespace
 }  // namespace tarn2

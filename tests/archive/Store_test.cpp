@@ -66,6 +66,11 @@ const DupCase kDupCases[] = {
      5,
      {{1, 4}, {2}, {3}},
      {2, 3, 3}},
+    {"InOrderAlreadyWithCopiesSideBySide",
+     Numbered({MakeResult(3, 1), MakeResult(3, 1, 0, u"x"), MakeResult(2, 1), MakeResult(2, 1), MakeResult(1, 1)}),
+     5,
+     {{1}, {2, 3}, {4}},
+     {2, 3, 3}},
     {"KindDoesNotMatterForIdentity", Numbered({MakeResult(5, 5, 0), MakeResult(5, 5, 1, u"g")}), 1, {{1}}, {1, 1, 0}},
     // New counts against the most recent load only, even when that is short,
     // but never below none: "-1 new results" is no count.
@@ -96,39 +101,65 @@ TEST_P(RemoveDuplicatesCase, KeepsOneOfEachNewestFirst) {
 INSTANTIATE_TEST_SUITE_P(Store, RemoveDuplicatesCase, ::testing::ValuesIn(kDupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Many random stores against a plain model: each key once, newest first,
-// with a comment as long as the longest of its copies.
+// Duplicate removal against a plain model: each key once, newest first,
+// with a comment as long as the longest of its copies. Results carry their
+// input position in CRC.
+void ExpectAsModel(const std::vector<TArchResult>& in, const std::string& what) {
+  std::map<uint64_t, size_t, std::greater<>> longest;  // key -> longest comment
+  for (const TArchResult& r : in) {
+    auto& best = longest[ResultKey(r.data)];
+    best = std::max(best, r.Comment.size());
+  }
+  test::LinkHolder h;
+  h.link->fArchive = in;
+  h.link->fLoadCtl.last_readed = int32_t(in.size());
+
+  const TArchDupStat stat = h.link->RemoveDuplicates();
+
+  const auto& out = h.link->fArchive;
+  ASSERT_EQ(out.size(), longest.size()) << what;
+  EXPECT_EQ(stat, (TArchDupStat{int32_t(in.size() - out.size()), int32_t(out.size()), int32_t(out.size())})) << what;
+  size_t i = 0;
+  for (const auto& [key, len] : longest) {
+    ASSERT_EQ(ResultKey(out[i].data), key) << what << ", position " << i;
+    EXPECT_EQ(out[i].Comment.size(), len) << what << ", position " << i;
+    EXPECT_EQ(out[i], in[out[i].data.CRC]) << what << ", position " << i;
+    ++i;
+  }
+}
+
 TEST(RemoveDuplicates, MatchesModelOnRandomStores) {
   std::mt19937 rng(12345);
   for (int round = 0; round < 20; ++round) {
     const size_t n = 1 + rng() % 3000;
     std::vector<TArchResult> in;
-    std::map<uint64_t, size_t, std::greater<>> longest;  // key -> longest comment
     for (size_t i = 0; i < n; ++i) {
       // Top bits set on purpose: the order is unsigned.
       const uint32_t dt = 0xFFFFFF00u + uint32_t(rng() % 64);
       const auto num = uint16_t(0xFFF0u + rng() % 16);
-      auto r = MakeResult(dt, num, int(rng() % 2), std::u16string(rng() % 4, u'я'), uint32_t(i));
-      auto& best = longest[ResultKey(r.data)];
-      best = std::max(best, r.Comment.size());
-      in.push_back(std::move(r));
+      in.push_back(MakeResult(dt, num, int(rng() % 2), std::u16string(rng() % 4, u'я'), uint32_t(i)));
     }
-    test::LinkHolder h;
-    h.link->fArchive = in;
-    h.link->fLoadCtl.last_readed = int32_t(n);
+    ExpectAsModel(in, "round " + std::to_string(round));
+  }
+}
 
-    const TArchDupStat stat = h.link->RemoveDuplicates();
-
-    const auto& out = h.link->fArchive;
-    ASSERT_EQ(out.size(), longest.size());
-    EXPECT_EQ(stat, (TArchDupStat{int32_t(n - out.size()), int32_t(out.size()), int32_t(out.size())}));
-    size_t i = 0;
-    for (const auto& [key, len] : longest) {
-      ASSERT_EQ(ResultKey(out[i].data), key) << "round " << round << " position " << i;
-      EXPECT_EQ(out[i].Comment.size(), len);
-      EXPECT_EQ(out[i], in[out[i].data.CRC]);
-      ++i;
+// Stores made of a few stretches each newest or oldest first, as saved
+// files and downloads are appended, copies within and across them.
+TEST(RemoveDuplicates, MatchesModelOnStoresOfSortedStretches) {
+  std::mt19937 rng(777);
+  for (int round = 0; round < 30; ++round) {
+    std::vector<TArchResult> in;
+    const int stretches = 1 + int(rng() % 20);
+    for (int s = 0; s < stretches; ++s) {
+      std::vector<uint64_t> keys(rng() % 2000);
+      for (uint64_t& k : keys) k = (uint64_t(0xFFFFF000u + rng() % 4096) << 16) | (rng() % 3);
+      std::sort(keys.begin(), keys.end());
+      if (rng() % 2) std::reverse(keys.begin(), keys.end());
+      for (const uint64_t k : keys)
+        in.push_back(
+            MakeResult(uint32_t(k >> 16), uint16_t(k), 0, std::u16string(rng() % 3, u'z'), uint32_t(in.size())));
     }
+    ExpectAsModel(in, "round " + std::to_string(round));
   }
 }
 

@@ -63,20 +63,62 @@ TEST(CliOptions, UsageErrors) {
       "ports --lang de",                  // unknown language
       "coeffs --port p --csv --write f",  // one of --csv, --write, --restore
       "names --port p --write a --restore b",
-      "names --port p --csv",     // names have no CSV
-      "info --port p --write f",  // not a calibration command
-      "backups extra",            // stray word
+      "names --port p --csv",               // names have no CSV
+      "info --port p --write f",            // not a calibration command
+      "backups extra",                      // stray word
+      "stats",                              // no file
+      "export a -o b --format xlsx --bom",  // a BOM is for CSV
+      "show a --material Oak",              // filters are for stats and export
+      "report a --format txt -o r --from 2024-01-01",
+      "stats a --from 2024-1-5",  // not YYYY-MM-DD
+      "stats a --to 2024/01/05",
+      "stats a --from 2024-01-05x",
+      "stats a --from 2023-02-29",  // no such day
+      "stats a --to 2100-02-29",
+      "stats a --from 2024-04-31",
+      "stats a --from 2024-00-10",
+      "stats a --from 2024-05-18 --to 2024-05-17",  // reversed
   };
   for (const char* c : cases) {
     EXPECT_THROW(ParseOptions(Words(c), enUS), TUsageError) << c;
   }
 }
 
+TEST(CliOptions, FiltersTakeWholeDays) {
+  const auto s = ParseOptions(Words("stats a.tarn2 --material Дуб --from 2024-02-29 --to 2024-02-29 --kind 1"), enUS);
+  EXPECT_EQ(s.command, "stats");
+  EXPECT_EQ(s.kind, 1);
+  EXPECT_EQ(s.filter.Material, u"Дуб");
+  EXPECT_EQ(s.filter.From, 762480000u);        // 29.02.2024 00:00:00
+  EXPECT_EQ(s.filter.To, 762480000u + 86399);  // 29.02.2024 23:59:59
+  const auto e = ParseOptions(Words("export a -o b --format csv --bom --to 2000-02-29"), enUS);
+  EXPECT_TRUE(e.bom);
+  EXPECT_FALSE(e.kindGiven);
+  EXPECT_FALSE(e.filter.From);
+  EXPECT_EQ(e.filter.To, 59u * 86400 + 86399);
+  EXPECT_TRUE(ParseOptions(Words("export a -o b --format xlsx --kind 0"), enUS).kindGiven);
+  EXPECT_TRUE(ParseOptions(Words("stats a"), enUS).filter.Empty());
+}
+
+// A wrong date is told in the user's language.
+TEST(CliOptions, DateErrorsInTheLanguage) {
+  for (const auto& [lang, start] :
+       {std::pair{ruRU, "Дата задается как ГГГГ-ММ-ДД: "}, std::pair{enUS, "A date is given as YYYY-MM-DD: "}}) {
+    try {
+      ParseOptions(Words("stats a --from 17.05.2024"), lang);
+      ADD_FAILURE() << "no error";
+    } catch (const TUsageError& e) {
+      EXPECT_EQ(e.message, std::string(start) + "17.05.2024");
+    }
+  }
+}
+
 TEST(CliOptions, HelpNamesEveryCommand) {
   const std::string all = HelpText("");
-  for (const char* c : {"ports", "info", "download", "show", "merge", "export", "clock", "names", "coeffs"})
+  for (const char* c : {"ports", "info", "download", "show", "merge", "export", "clock", "names", "coeffs", "stats"})
     EXPECT_NE(all.find(std::string("  ") + c), std::string::npos) << c;
   EXPECT_NE(HelpText("export").find("RFC 4180"), std::string::npos);
+  EXPECT_NE(HelpText("stats").find("YYYY-MM-DD"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#include "archive/ResultFilter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <set>
+
+#include "archive/CommentText.h"
+#include "base/Cp1251.h"
+#include "device/MCU_utils.h"
+
+namespace tarn2 {
+namespace {
+
+uint32_t ClampSecs(int64_t s) { return uint32_t(std::clamp<int64_t>(s, 0, UINT32_MAX)); }
+
+bool CommentMatches(std::u16string_view comment, std::u16string_view part) {
+  if (part.empty()) return true;
+  if (comment.empty()) return false;
+  // Without apostrophes the lines are the runs of characters above U+0020,
+  // so a part without such separators matches the stored text as it stands.
+  const bool plain = comment.find(u'\'') == std::u16string_view::npos &&
+                     std::none_of(part.begin(), part.end(), [](char16_t c) { return c <= 0x20; });
+  if (plain) return ContainsFolded(comment, part);
+  for (const std::u16string& line : LinesFromComment(comment))
+    if (ContainsFolded(line, part)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TResultFilter::Empty() const { return !Material && !Sensor && !From && !To && Text.empty(); }
+
+char16_t FoldCase(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return char16_t(c + 0x20);
+  if (c < 0xC0) return c;
+  if (c <= 0xDE) return c == 0xD7 ? c : char16_t(c + 0x20);  // Latin-1, not the multiplication sign
+  if (c >= 0x410 && c <= 0x42F) return char16_t(c + 0x20);   // А..Я
+  if (c >= 0x400 && c <= 0x40F) return char16_t(c + 0x50);   // Ѐ..Џ, Ё among them
+  return c;
+}
+
+bool ContainsFolded(std::u16string_view text, std::u16string_view part) {
+  if (part.empty()) return true;
+  if (part.size() > text.size()) return false;
+  const auto eq = [](char16_t a, char16_t b) { return a == b || FoldCase(a) == FoldCase(b); };
+  return std::search(text.begin(), text.end(), part.begin(), part.end(), eq) != text.end();
+}
+
+std::u16string MaterialText(const TBaseResult& r) { return FromCp1251Field(r.MatName.data(), r.MatName.size()); }
+
+bool FilterMatches(const TResultFilter& f, const TArchResult& a) {
+  const TBaseResult& r = a.data;
+  if (f.Sensor && r.Sensor() != *f.Sensor) return false;
+  if (f.From && r.datetime < *f.From) return false;
+  if (f.To && r.datetime > *f.To) return false;
+  if (f.Material && r.Grad() == 0) {
+    // Compare the decoded name without building it: one code unit per byte.
+    const size_t n = FieldTextLength(r.MatName.data(), r.MatName.size());
+    if (n != f.Material->size()) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (Cp1251ToChar(r.MatName[i]) != (*f.Material)[i]) return false;
+  }
+  return CommentMatches(a.Comment, f.Text);
+}
+
+std::vector<size_t> FilteredRows(const std::vector<TArchResult>& store, int grad, const TResultFilter& f) {
+  std::vector<size_t> rows;
+  const bool all = f.Empty();
+  for (size_t i = 0; i < store.size(); ++i) {
+    if (store[i].data.Grad() != grad) continue;
+    // The table holds at most INT_MAX - 1 data rows.
+    if (rows.size() == size_t(INT_MAX - 1)) break;
+    if (all || FilterMatches(f, store[i])) rows.push_back(i);
+  }
+  return rows;
+}
+
+std::vector<std::u16string> MaterialsPresent(const std::vector<TArchResult>& store) {
+  // Raw names first: few distinct ones among many results.
+  std::set<std::string> raw;
+  for (const TArchResult& a : store) {
+    if (a.data.Grad() != 0) continue;
+    const size_t n = FieldTextLength(a.data.MatName.data(), a.data.MatName.size());
+    raw.emplace(reinterpret_cast<const char*>(a.data.MatName.data()), n);
+  }
+  std::vector<std::u16string> names;
+  names.reserve(raw.size());
+  for (const std::string& s : raw) names.push_back(FromCp1251(s));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+uint32_t DayStart(int year, int month, int day) { return ClampSecs(DateTimeToDevSecs({year, month, day, 0, 0, 0, 0})); }
+
+uint32_t DayEnd(int year, int month, int day) {
+  return ClampSecs(DateTimeToDevSecs({year, month, day, 23, 59, 59, 0}));
+}
+
+}  // namespace tarn2

@@ -1,0 +1,116 @@
+#include "archive/ResultStats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "archive/ResultExport.h"
+#include "archive/ResultFilter.h"
+#include "base/Cp1251.h"
+#include "base/Utf.h"
+#include "device/MCU_utils.h"
+
+namespace tarn2 {
+namespace {
+
+// units rounded to `precision` significant digits, ties away from zero, as
+// the table's number texts round them.
+int64_t RoundSignificant(int64_t units, int precision) {
+  const int64_t a = units < 0 ? -units : units;
+  int64_t limit = 1;
+  for (int i = 0; i < precision; ++i) limit *= 10;
+  int64_t step = 1;
+  while (a >= limit * step) step *= 10;
+  const int64_t r = (a + step / 2) / step * step;
+  return units < 0 ? -r : r;
+}
+
+// Running sums by Welford's method: equal values give a spread of exactly 0.
+struct TAccumulator {
+  size_t n = 0;
+  double mean = 0, m2 = 0, min = 0, max = 0;
+  uint32_t newest = 0;
+
+  void Add(double x, uint32_t when) {
+    if (n == 0 || x < min) min = x;
+    if (n == 0 || x > max) max = x;
+    if (n == 0 || when > newest) newest = when;
+    ++n;
+    const double d = x - mean;
+    mean += d / double(n);
+    m2 += d * (x - mean);
+  }
+
+  TStatsRow Row(std::u16string material) const {
+    TStatsRow row;
+    row.Material = std::move(material);
+    row.Count = n;
+    row.Mean = mean;
+    row.Min = min;
+    row.Max = max;
+    if (n > 1) row.StdDev = std::sqrt(std::max(0.0, m2 / double(n - 1)));
+    row.Newest = newest;
+    return row;
+  }
+};
+
+void AppendFixed3(std::string& out, double v) {
+  char b[48];
+  std::snprintf(b, sizeof b, "%.3f", v);
+  // A tiny negative mean must not read "-0.000".
+  out += std::string_view(b) == "-0.000" ? "0.000" : b;
+}
+
+}  // namespace
+
+double ResultValue(const TBaseResult& r) {
+  return r.Grad() ? double(RoundSignificant(r.data, 4)) / 100 : double(RoundSignificant(r.data, 3)) / 10;
+}
+
+std::vector<TStatsRow> ComputeStats(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, int grad) {
+  std::vector<TStatsRow> out;
+  if (grad != 0) {
+    TAccumulator acc;
+    for (size_t i : rows)
+      if (i < store.size() && store[i].data.Grad() == grad) acc.Add(ResultValue(store[i].data), store[i].data.datetime);
+    if (acc.n) out.push_back(acc.Row(u"-"));
+    return out;
+  }
+  // Grouped by the raw name bytes; their texts sort afterwards.
+  std::map<std::string, TAccumulator> groups;
+  for (size_t i : rows) {
+    if (i >= store.size() || store[i].data.Grad() != 0) continue;
+    const TBaseResult& r = store[i].data;
+    const std::string key(reinterpret_cast<const char*>(r.MatName.data()),
+                          FieldTextLength(r.MatName.data(), r.MatName.size()));
+    groups[key].Add(ResultValue(r), r.datetime);
+  }
+  for (const auto& [key, acc] : groups) out.push_back(acc.Row(FromCp1251(key)));
+  std::sort(out.begin(), out.end(), [](const TStatsRow& a, const TStatsRow& b) { return a.Material < b.Material; });
+  return out;
+}
+
+std::string StatsTsv(const std::vector<TStatsRow>& rows) {
+  std::string out = "material\tcount\tmean\tmin\tmax\tstddev\tnewest\n";
+  for (const TStatsRow& r : rows) {
+    AppendTsvField(out, ToUtf8(r.Material));
+    out += '\t';
+    out += std::to_string(r.Count);
+    for (double v : {r.Mean, r.Min, r.Max}) {
+      out += '\t';
+      AppendFixed3(out, v);
+    }
+    out += '\t';
+    if (r.StdDev) AppendFixed3(out, *r.StdDev);
+    out += '\t';
+    const TDevDateTime t = DevSecsToDevDateTime(r.Newest);
+    out += DevDateToStr(t);
+    out += ' ';
+    out += DevTimeToStr(t);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace tarn2

@@ -1,0 +1,36 @@
+#pragma once
+// Statistics of results per material: count, mean, extremes, spread and the
+// newest date, as a table and as tab-separated text.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/Tarn2Records.h"
+
+namespace tarn2 {
+
+// The number a result shows in the table's value column: moisture in per
+// cent for kind 0, dT for kind 1, rounded as the table rounds them.
+double ResultValue(const TBaseResult& r);
+
+struct TStatsRow {
+  std::u16string Material;  // u"-" for graduation results
+  size_t Count = 0;
+  double Mean = 0, Min = 0, Max = 0;
+  std::optional<double> StdDev;  // sample standard deviation; empty for a single result
+  uint32_t Newest = 0;           // meter seconds of the newest result
+};
+
+// One row per material (kind 0; sorted by material text) or one row (kind 1)
+// over the results of that kind among the given store indices; no rows when
+// none is of that kind.
+std::vector<TStatsRow> ComputeStats(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, int grad);
+
+// Tab-separated under the header "material\tcount\tmean\tmin\tmax\tstddev\tnewest":
+// numbers with '.' and three decimals, stddev empty for a single result,
+// newest as the table's date and time joined by a blank; lines end in '\n'.
+std::string StatsTsv(const std::vector<TStatsRow>& rows);
+
+}  // namespace tarn2

@@ -1,0 +1,176 @@
+#include "archive/XlsxExport.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+
+#include "archive/CommentText.h"
+#include "archive/ResultFilter.h"
+#include "archive/ResultTable.h"
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
+#include "base/Utf.h"
+#include "device/MCU_utils.h"
+#include "i18n/Messages.h"
+
+namespace tarn2 {
+namespace {
+
+constexpr size_t kMaxDataRows = LXW_ROW_MAX - 1;
+// Characters a cell holds.
+constexpr size_t kCellChars = 32767;
+
+// A folder of our own for the workbook until it is complete.
+class TTempFolder {
+ public:
+  TTempFolder() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const auto p = base / ("tarn2-xlsx-" + std::to_string(random()));
+      // Only a folder this call made is ours.
+      if (std::filesystem::create_directory(p, ec)) {
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all, ec);
+        path_ = p;
+        return;
+      }
+    }
+  }
+  ~TTempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The comment as the comment box shows it: its lines one below the other,
+// cut to what a cell holds (a longer text would leave the cell empty).
+std::string CommentCell(const std::u16string& comment) {
+  std::u16string text;
+  for (const std::u16string& line : LinesFromComment(comment)) {
+    if (!text.empty()) text += u'\n';
+    text += line;
+  }
+  if (text.size() > kCellChars) {
+    size_t n = kCellChars;
+    if (text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // not half a pair
+    text.resize(n);
+  }
+  return ToUtf8(text);
+}
+
+struct TFormats {
+  lxw_format* header;
+  lxw_format* when;
+  lxw_format* value[2];
+};
+
+void WriteSheet(lxw_workbook* wb, const TFormats& fmt, const std::vector<TArchResult>& store,
+                const std::vector<size_t>& rows, int grad, TLang lang) {
+  lxw_worksheet* ws = workbook_add_worksheet(wb, ToUtf8(msg::KindNames[grad][lang]).c_str());
+  // Columns: date and time, then the table's columns after them, then the comment.
+  std::vector<std::string> headers = {ToUtf8(msg::DateTimeHeader[lang])};
+  for (int c = 2; c < ResultColumnCount(grad); ++c) headers.push_back(ToUtf8(ResultHeader(grad, c, lang)));
+  headers.push_back(ToUtf8(msg::ReportComment[lang]));
+  for (size_t c = 0; c < headers.size(); ++c)
+    worksheet_write_string(ws, 0, lxw_col_t(c), headers[c].c_str(), fmt.header);
+  worksheet_set_column(ws, 0, 0, 19, nullptr);
+  worksheet_set_column(ws, 1, lxw_col_t(headers.size() - 2), 12, nullptr);
+  worksheet_set_column(ws, lxw_col_t(headers.size() - 1), lxw_col_t(headers.size() - 1), 40, nullptr);
+  worksheet_freeze_panes(ws, 1, 0);
+
+  lxw_row_t row = 0;
+  for (size_t i : rows) {
+    if (i >= store.size() || store[i].data.Grad() != grad) continue;
+    const TBaseResult& r = store[i].data;
+    ++row;
+    lxw_col_t col = 0;
+    const TDevDateTime t = DevSecsToDevDateTime(r.datetime);
+    lxw_datetime when = {2000 + t.Year, t.Month, t.Day, t.Hour, t.Minute, double(t.Second)};
+    worksheet_write_datetime(ws, row, col++, &when, fmt.when);
+    worksheet_write_number(ws, row, col++, r.Num, nullptr);
+    if (grad == 0) worksheet_write_string(ws, row, col++, ToUtf8(MaterialText(r)).c_str(), nullptr);
+    worksheet_write_number(ws, row, col++, double(r.data) / (grad ? 100 : 10), fmt.value[grad]);
+    worksheet_write_string(ws, row, col++, ToUtf8(SensorName(r.Sensor(), lang)).c_str(), nullptr);
+    worksheet_write_number(ws, row, col++, r.Count(), nullptr);
+    if (!store[i].Comment.empty()) worksheet_write_string(ws, row, col, CommentCell(store[i].Comment).c_str(), nullptr);
+  }
+}
+
+// Copies the finished workbook over the target, which stays whole until then.
+void CopyInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) throw EInOutError("cannot read " + PathText(from));
+  TAtomicFileWriter w(to);
+  std::vector<char> buf(TAtomicFileWriter::kBufferSize);
+  while (in) {
+    in.read(buf.data(), std::streamsize(buf.size()));
+    const size_t n = size_t(in.gcount());
+    if (n) std::copy_n(buf.data(), n, w.Space(n));
+  }
+  if (in.bad()) throw EInOutError("cannot read " + PathText(from));
+  w.Commit();
+}
+
+}  // namespace
+
+bool ExportXlsx(const std::vector<TArchResult>& store, const std::vector<size_t>& moistureRows,
+                const std::vector<size_t>& gradRows, TLang lang, const std::filesystem::path& file,
+                std::string& error) {
+  if (moistureRows.size() > kMaxDataRows || gradRows.size() > kMaxDataRows) {
+    error = ToUtf8(msg::XlsxTooManyRows[lang]);
+    return false;
+  }
+  TTempFolder temp;
+  if (temp.Path().empty()) {
+    error = ToUtf8(msg::CannotWrite[lang]) + PathText(file);
+    return false;
+  }
+  const std::filesystem::path draft = temp.Path() / "book.xlsx";
+  {
+    // Rows go to temporary files as they are written, not to memory.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const std::string tmpdir = temp.Path().string();
+    options.tmpdir = const_cast<char*>(tmpdir.c_str());
+    lxw_workbook* wb = workbook_new_opt(draft.c_str(), &options);
+    if (!wb) {
+      error = ToUtf8(msg::CannotWrite[lang]) + PathText(file);
+      return false;
+    }
+    TFormats fmt{};
+    fmt.header = workbook_add_format(wb);
+    format_set_bold(fmt.header);
+    fmt.when = workbook_add_format(wb);
+    format_set_num_format(fmt.when, "dd.mm.yyyy hh:mm:ss");
+    fmt.value[0] = workbook_add_format(wb);
+    format_set_num_format(fmt.value[0], "0.0");
+    fmt.value[1] = workbook_add_format(wb);
+    format_set_num_format(fmt.value[1], "0.00");
+    WriteSheet(wb, fmt, store, moistureRows, 0, lang);
+    WriteSheet(wb, fmt, store, gradRows, 1, lang);
+    const lxw_error e = workbook_close(wb);
+    if (e != LXW_NO_ERROR) {
+      error = ToUtf8(msg::CannotWrite[lang]) + PathText(file) + ": " + lxw_strerror(e);
+      return false;
+    }
+  }
+  try {
+    CopyInPlace(draft, file);
+  } catch (const EInOutError& e) {
+    error = ToUtf8(msg::CannotWrite[lang]) + e.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarn2

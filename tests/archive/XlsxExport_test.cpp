@@ -1,0 +1,108 @@
+#include "archive/XlsxExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace tarn2 {
+namespace {
+
+TArchResult Result(uint8_t flags, int16_t data, uint32_t when, const char* cp1251Name, std::u16string comment = {}) {
+  TArchResult a;
+  a.data.Num = uint16_t(data & 0xFF);
+  a.data.datetime = when;
+  a.data.flags = flags;
+  a.data.data = data;
+  std::memcpy(a.data.MatName.data(), cp1251Name, std::strlen(cp1251Name));
+  a.Comment = std::move(comment);
+  return a;
+}
+
+// The workbook as openpyxl sees it.
+std::string ReadBack(const std::filesystem::path& file) {
+  const std::string cmd = "/usr/bin/python3 " TARN2_XLSX_READER " '" + file.string() + "' 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return "cannot run python3";
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+class XlsxExportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("tarn2-xlsx-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::filesystem::path dir;
+  // 17.05.2024 13:45:30, and a day and an hour before.
+  std::vector<TArchResult> store = {
+      Result(0x1A, -15, 769268730, "\xC4\xF3\xE1", u"'wet board'\rsecond"),  // "Дуб", planar, 3
+      Result(0x07, 1234, 769268730, "ignored"),                              // graduation, built-in
+      Result(0x00, 1000, 769178730, "Pine"),                                 // sonde, 0
+  };
+};
+
+TEST_F(XlsxExportTest, OpensWithNumbersDatesAndTextsOfTheLanguage) {
+  const auto file = dir / "out.xlsx";
+  std::string error;
+  ASSERT_TRUE(ExportXlsx(store, {2, 0}, {1}, ruRU, file, error)) << error;
+  EXPECT_EQ(ReadBack(file),
+            "sheet Влажность\n"
+            "text:Дата и время\ttext:№\ttext:Материал\ttext:Влажность, %\ttext:Датчик\ttext:Измерений\t"
+            "text:Комментарий\n"
+            "date:2024-05-16T12:45:30\tnum:232.0\ttext:Pine\tnum:100.0\ttext:Зондовый\tnum:0.0\tnone\n"
+            "date:2024-05-17T13:45:30\tnum:241.0\ttext:Дуб\tnum:-1.5\ttext:Планарный\tnum:3.0\t"
+            "text:wet board|second\n"
+            "sheet Градуировка\n"
+            "text:Дата и время\ttext:№\ttext:dT, мкс\ttext:Датчик\ttext:Измерений\ttext:Комментарий\n"
+            "date:2024-05-17T13:45:30\tnum:210.0\tnum:12.34\ttext:Встроенный\tnum:0.0\tnone\n");
+
+  ASSERT_TRUE(ExportXlsx(store, {}, {}, enUS, file, error)) << error;
+  EXPECT_EQ(ReadBack(file),
+            "sheet Humidity\n"
+            "text:Date and time\ttext:№\ttext:Material\ttext:Humidity, %\ttext:Sensor\ttext:Count\ttext:Comment\n"
+            "sheet Graduation\n"
+            "text:Date and time\ttext:№\ttext:dT, us\ttext:Sensor\ttext:Count\ttext:Comment\n");
+}
+
+// A cell holds 32767 characters; a longer comment must not leave it empty.
+TEST_F(XlsxExportTest, LongCommentsAreCutToACell) {
+  store[0].Comment = std::u16string(40000, u'x');
+  store[1].Comment = std::u16string(32766, u'y') + u"\U0001F600";
+  const auto file = dir / "long.xlsx";
+  std::string error;
+  ASSERT_TRUE(ExportXlsx(store, {0}, {1}, enUS, file, error)) << error;
+  const std::string book = ReadBack(file);
+  EXPECT_NE(book.find("\ttext:" + std::string(32767, 'x') + "\n"), std::string::npos);
+  EXPECT_NE(book.find("\ttext:" + std::string(32766, 'y') + "\n"), std::string::npos);
+}
+
+TEST_F(XlsxExportTest, FailuresLeaveTheOldFileAndSaySo) {
+  const auto file = dir / "old.xlsx";
+  std::ofstream(file) << "old";
+  std::string error;
+  const std::vector<size_t> tooMany(1048576, 0);
+  EXPECT_FALSE(ExportXlsx(store, tooMany, {}, enUS, file, error));
+  EXPECT_EQ(error, "More results than a sheet holds (1048575)");
+  error.clear();
+  EXPECT_FALSE(ExportXlsx(store, {0}, {}, enUS, dir / "missing" / "out.xlsx", error));
+  EXPECT_NE(error.find("Cannot write the file: "), std::string::npos) << error;
+  std::ifstream in(file);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "old");
+}
+
+}  // namespace
+}  // namespace tarn2
