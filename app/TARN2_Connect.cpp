@@ -21,6 +21,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("TARN-2.Connect"));
   // Task bars find the menu entry, and its icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvel.tarn2connect"));
+  // The menu bar stays in the window, as designed. Asking the session bus
+  // for a desktop-wide menu bar also held up the window's first showing.
+  QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   tarn2::SetDecimalSeparator(QLocale().decimalPoint().at(0).unicode());
 
   tarn2::TQtDialogs dialogs;

@@ -6,11 +6,20 @@ set -euo pipefail
 . "$(dirname "$0")/window_env.bash"
 
 best() { sort -g | head -1; }
-runs=5
+# start TITLE FILE CMD...: one timed start, appended to FILE; a run the
+# machine spoiled (the display lost, no window in time) is run again.
+start() {
+  local title=$1 file=$2
+  shift 2
+  for _ in 1 2 3; do
+    "$XWAIT" map --title "$title" --timeout 20 --kill -- "$@" >"$work/one" 2>>"$work/errors" && break
+  done
+  cat "$work/one" >>"$file"
+}
 : >"$work/app" && : >"$work/floor"
-for _ in $(seq "$runs"); do
-  "$XWAIT" map --title "Empty main window" --timeout 20 --kill -- "$FLOOR" >>"$work/floor"
-  "$XWAIT" map --title "TARN-2.Connect" --timeout 20 --kill -- "$APP" >>"$work/app"
+for _ in 1 2 3 4 5; do
+  start "Empty main window" "$work/floor" "$FLOOR"
+  start "TARN-2.Connect" "$work/app" "$APP"
 done
 app_map=$(value mapped <"$work/app" | best)
 app_paint=$(value painted <"$work/app" | best)
