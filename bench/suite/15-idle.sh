@@ -14,14 +14,18 @@ nanos() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { print s }'; }
 idle() {
   local label=$1
   shift
+  # Into a file: the window keeps the output open while it runs.
+  "$XWAIT" map --title "TARN-2.Connect" --timeout 20 -- "$@" "$APP" >"$work/map"
   local pid
-  pid=$("$XWAIT" map --title "TARN-2.Connect" --timeout 20 -- "$@" "$APP" | value pid)
+  pid=$(value pid <"$work/map")
   sleep 3
   local t0 n0 t1 n1
   t0=$(ticks "$pid") && n0=$(nanos "$pid")
   sleep 10
   t1=$(ticks "$pid") && n1=$(nanos "$pid")
-  kill "$pid" && while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+  # Gone, or ended and waiting to be reaped.
+  kill "$pid"
+  while [ -e "/proc/$pid" ] && [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" != Z ]; do sleep 0.05; done
   awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v label="$label" \
     'BEGIN { printf "FIGURE idle-cpu-%s %.2f CPU ms per second (utime+stime over 10 s)\n", label, t * 1000 / hz / 10 }'
   awk -v n="$((n1 - n0))" -v label="$label" \
