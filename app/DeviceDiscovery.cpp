@@ -6,7 +6,6 @@
 
 #include "qt/LinkWait.h"
 #include "qt/PortList.h"
-#include "qt/UdevMonitor.h"
 
 using namespace tarn2;
 
@@ -25,8 +24,9 @@ TDeviceDiscovery::TDeviceDiscovery(TEnv env, QObject* parent) : QObject(parent),
 }
 
 void TDeviceDiscovery::Start() {
-  // Hot-plug: the port list is polled every second; a change counts as the
-  // platform's device-change message.
+  if (env_.watchPorts && env_.watchPorts(this, [this] { OnDeviceChange(); })) return;
+  // Without a watch the port list is polled every second; a change counts as
+  // the platform's device-change message.
   auto* poll = new QTimer(this);
   poll->setObjectName(QStringLiteral("PortPollTimer"));
   connect(poll, &QTimer::timeout, this, [this] {
@@ -38,7 +38,6 @@ void TDeviceDiscovery::Start() {
   });
   polledPorts_ = EnumerateMeterPorts();
   poll->start(1000);
-  new TUdevMonitor([this] { OnDeviceChange(); }, this);
 }
 
 std::vector<std::string> TDeviceDiscovery::EnumerateMeterPorts() const {

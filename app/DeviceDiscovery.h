@@ -1,7 +1,8 @@
 #pragma once
-// Which meters are plugged in. The port list is followed by polling and by
-// udev; a change is looked at once notices have stopped for 200 ms, and a
-// port is probed for its meter's identity with a short-lived link.
+// Which meters are plugged in. The port list is followed by a cheap watch
+// where there is one, else by polling it; a change is looked at once notices
+// have stopped for 200 ms, and a port is probed for its meter's identity
+// with a short-lived link.
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -30,6 +31,10 @@ class TDeviceDiscovery : public QObject {
     std::vector<std::string> meterPorts;  // --meter-port paths
     std::function<std::unique_ptr<tarn2::TComPort>()> makePort;
     int probeTimeoutMs = 0;
+    // Starts a watch, owned by the given object, that calls back when the
+    // port list may have changed; false when there is none: then the list is
+    // enumerated every second.
+    std::function<bool(QObject* owner, std::function<void()> onChange)> watchPorts = nullptr;
   };
 
   TDeviceDiscovery(TEnv env, QObject* parent);

@@ -69,7 +69,8 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), e
   ConnectCommands();
   CreateLook();
 
-  Discovery = new TDeviceDiscovery({env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs}, this);
+  Discovery = new TDeviceDiscovery(
+      {env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs, env_.watchPorts}, this);
   Discovery->setObjectName(QStringLiteral("Discovery"));
   Discovery->ListedPorts = [this] {
     std::vector<std::string> ports;
@@ -91,7 +92,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), e
 
   LoadConfig();
   ShowProgressView();
-  CreateEditors();
+  // The hidden editors wait for Start, once the window is on screen.
 }
 
 TMainForm::~TMainForm() {
@@ -575,7 +576,7 @@ void TMainForm::ActionLangSelectExecute() {
   smRU->setChecked(!smEN->isChecked());
   if (DeviceLink) DeviceLink->SetLang(Config.Lang);
   SetLanguage(Config.Lang);
-  Editors->SetLanguage(Config.Lang);
+  if (Editors) Editors->SetLanguage(Config.Lang);  // created later take it on opening
   AboutBox->SetLanguage(Config.Lang);
   LoadLanguageFiles();
   SetStatus(msg::LanguageChanged[Config.Lang]);

@@ -55,9 +55,10 @@ struct TMainFormEnv {
   tarn2::TTranslateSink translateSink;
   std::function<std::unique_ptr<tarn2::TComPort>()> makePort;
   std::function<std::vector<tarn2::TPortDevice>()> listPorts;
-  std::vector<std::string> meterPorts;      // --meter-port paths
-  QString archiveFile;                      // first command-line word, if any
-  std::function<int32_t()> chooseLanguage;  // first run
+  std::vector<std::string> meterPorts;                      // --meter-port paths
+  decltype(TDeviceDiscovery::TEnv::watchPorts) watchPorts;  // none: the port list is polled
+  QString archiveFile;                                      // first command-line word, if any
+  std::function<int32_t()> chooseLanguage;                  // first run
   int probeTimeoutMs = tarn2::kProbeTimeoutMs;
   tarn2::TUrlOpener openUrl;  // help, mail and web; empty: the desktop's handler
   QString programDir;         // where the help is looked for; empty: the program's folder
@@ -69,7 +70,8 @@ class TMainForm : public QMainWindow {
   explicit TMainForm(TMainFormEnv env, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  // Start-up after construction: the command-line file and the meter scan.
+  // Start-up once the window is shown: the hidden editors, the command-line
+  // file and the meter scan.
   void Start();
 
   void SetLanguage(int32_t value);

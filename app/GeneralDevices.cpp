@@ -29,6 +29,7 @@ void RemoveEntry(QComboBox* box, int index) {
 }  // namespace
 
 void TMainForm::Start() {
+  if (!Editors) CreateEditors();
   Discovery->Start();
   if (!env_.archiveFile.isEmpty() && !OpenArchiveFile(env_.archiveFile)) return;
   ScanDevices();
@@ -79,7 +80,7 @@ void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
   // The port of an unplugged meter is closed by then, so the link is matched
   // by the port it was connected to.
   if (DeviceLink && connectedPort_ == port) {
-    Editors->MeterGone();
+    if (Editors) Editors->MeterGone();
     connectedPort_.clear();
     ReplyTimer->stop();
     // A download cut short shows what did arrive, and says it is incomplete.

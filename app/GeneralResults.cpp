@@ -104,7 +104,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     downloading_ = false;
     if (progressPaint_) progressPaint_->stop();
   }
-  if (Editors->CmdComplete(CMD)) return;  // editors opened, writes checked
+  if (Editors && Editors->CmdComplete(CMD)) return;  // editors opened, writes checked
   switch (CMD) {
     case otDevConnect:
       UpdateTitle();  // the meter's identity has arrived

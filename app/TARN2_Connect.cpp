@@ -2,13 +2,14 @@
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
-#include <QTimer>
 
+#include "app/FirstPaint.h"
 #include "app/General.h"
 #include "archive/NumberText.h"
 #include "i18n/LangForm.h"
 #include "i18n/TranslateForm.h"
 #include "qt/PortList.h"
+#include "qt/PortWatch.h"
 #include "qt/TerminationSignals.h"
 #include "ui/Dialogs.h"
 
@@ -20,6 +21,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("TARN-2.Connect"));
   // Task bars find the menu entry, and its icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvel.tarn2connect"));
+  // The menu bar stays in the window, as designed. Asking the session bus
+  // for a desktop-wide menu bar also held up the window's first showing.
+  QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   tarn2::SetDecimalSeparator(QLocale().decimalPoint().at(0).unicode());
 
   tarn2::TQtDialogs dialogs;
@@ -42,14 +46,21 @@ int main(int argc, char* argv[]) {
       env.archiveFile = args[i];
     }
   }
+  env.watchPorts = [paths = env.meterPorts](QObject* owner, std::function<void()> onChange) {
+    auto* watch = new tarn2::TPortWatch(std::move(onChange), {.paths = paths}, owner);
+    if (watch->Source() != tarn2::TPortWatch::TSource::None) return true;
+    delete watch;
+    return false;
+  };
 
   TMainForm form(std::move(env));
   mainWindow = &form;
   // SIGTERM and SIGINT close the window as "Exit" does, so the settings are written.
   tarn2::CallOnTerminationRequest(&form, [&form] { form.close(); });
   form.show();
-  // Inside the event loop, so that closing the window during the start-up
-  // scan ends the program.
-  QTimer::singleShot(0, &form, [&form] { form.Start(); });
+  // Once the window is on screen (or has had a second for it), and inside
+  // the event loop, so that closing the window during the start-up scan
+  // ends the program.
+  tarn2::AfterFirstPaint(&form, 1000, [&form] { form.Start(); });
   return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Device-change messages from udev for the "tty" subsystem, where a udev
-// daemon runs; elsewhere it stays silent and the port poll does the work.
+// daemon runs; elsewhere it is not active.
 #include <QObject>
 #include <functional>
 

@@ -1,5 +1,6 @@
 #include "qt/UdevMonitor.h"
 
+#include <unistd.h>
 #include <QSocketNotifier>
 
 #ifdef TARN2_HAVE_UDEV
@@ -11,6 +12,9 @@ namespace tarn2 {
 TUdevMonitor::TUdevMonitor(std::function<void()> onChange, QObject* parent)
     : QObject(parent), onChange_(std::move(onChange)) {
 #ifdef TARN2_HAVE_UDEV
+  // The monitor can be set up where no daemon runs, and then hears nothing:
+  // the daemon's control socket tells that one runs.
+  if (::access("/run/udev/control", F_OK) != 0) return;
   udev_ = udev_new();
   if (!udev_) return;
   monitor_ = udev_monitor_new_from_netlink(udev_, "udev");

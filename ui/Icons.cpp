@@ -1,5 +1,6 @@
 #include "ui/Icons.h"
 
+#include <QIconEngine>
 #include <QtGlobal>
 #include <array>
 #include <mutex>
@@ -47,6 +48,46 @@ constexpr std::array<IconEntry, iconCount> kIcons = {{
     {"export.svg", "ActionExport"},
 }};
 
+// An icon's file is read when the icon is first drawn, not when an action
+// gets it: most icons sit in closed menus and hidden windows, and reading
+// them all (with the SVG plugin) would hold up the window's first showing.
+class TDeferredIconEngine : public QIconEngine {
+ public:
+  explicit TDeferredIconEngine(QString path) : path_(std::move(path)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return false; }  // compiled-in files
+  QString key() const override { return QStringLiteral("tarn2-deferred"); }
+  QIconEngine* clone() const override {
+    auto* copy = new TDeferredIconEngine(path_);
+    copy->icon_ = icon_;
+    return copy;
+  }
+
+ private:
+  const QIcon& Icon() {
+    if (icon_.isNull()) icon_ = QIcon(path_);
+    return icon_;
+  }
+
+  QString path_;
+  QIcon icon_;
+};
+
 }  // namespace
 
 void InitResources() {
@@ -62,7 +103,7 @@ QString IconPath(TIcon id) {
 QIcon ActionIcon(TIcon id) {
   InitResources();
   const QString path = IconPath(id);
-  return path.isEmpty() ? QIcon() : QIcon(path);
+  return path.isEmpty() ? QIcon() : QIcon(new TDeferredIconEngine(path));
 }
 
 QIcon ActionIconByName(const QString& objectName) {

@@ -113,5 +113,41 @@ TEST(Discovery, ProbeGivesTheTitleInTheAskedLanguage) {
   }
 }
 
+// Where the platform gives a cheap notice of port changes, the port list is
+// enumerated only on a notice; without one it is polled.
+TEST(Discovery, AWatchReplacesThePoll) {
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "polled");
+    TFakeMeters meters;
+    meters.Add("ttyACM0", 0x0805)->plugged = false;
+    int enumerations = 0;
+    std::function<void()> notice;
+    TDeviceDiscovery::TEnv env = Over(meters);
+    env.listPorts = [&] {
+      ++enumerations;
+      return meters.List();
+    };
+    env.watchPorts = [&](QObject*, std::function<void()> onChange) {
+      notice = std::move(onChange);
+      return watched;
+    };
+    TDeviceDiscovery discovery(env, nullptr);
+    std::vector<std::string> listed;
+    discovery.ListedPorts = [&] { return listed; };
+    discovery.OnPortChange = [&](const std::string& port, bool arrived) {
+      if (arrived) listed.push_back(port);
+    };
+    discovery.Start();
+    Pump(1300);
+    if (watched)
+      EXPECT_EQ(enumerations, 0);
+    else
+      EXPECT_GE(enumerations, 2);  // the first look and a poll
+    meters.Plug("ttyACM0");
+    if (watched) notice();
+    EXPECT_TRUE(WaitFor([&] { return listed == std::vector<std::string>{"ttyACM0"}; }, 3000));
+  }
+}
+
 }  // namespace
 }  // namespace tarn2::test

@@ -1,0 +1,30 @@
+#!/bin/bash
+# Window start on the real binary under Xvfb: process start until the main
+# window is mapped, and until its first paint, against an empty main window
+# program started the same way. Interleaved runs, best of five each.
+set -euo pipefail
+. "$(dirname "$0")/window_env.bash"
+
+best() { sort -g | head -1; }
+# start TITLE FILE CMD...: one timed start, appended to FILE; a run the
+# machine spoiled (the display lost, no window in time) is run again.
+start() {
+  local title=$1 file=$2
+  shift 2
+  for _ in 1 2 3; do
+    "$XWAIT" map --title "$title" --timeout 20 --kill -- "$@" >"$work/one" 2>>"$work/errors" && break
+  done
+  cat "$work/one" >>"$file"
+}
+: >"$work/app" && : >"$work/floor"
+for _ in 1 2 3 4 5; do
+  start "Empty main window" "$work/floor" "$FLOOR"
+  start "TARN-2.Connect" "$work/app" "$APP"
+done
+app_map=$(value mapped <"$work/app" | best)
+app_paint=$(value painted <"$work/app" | best)
+floor_map=$(value mapped <"$work/floor" | best)
+floor_paint=$(value painted <"$work/floor" | best)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "RATIO window-start-mapped $(ratio "$app_map" "$floor_map")x goal <= 1.3x  (mapped: $app_map ms vs floor $floor_map ms)"
+echo "RATIO window-start-first-paint $(ratio "$app_paint" "$floor_paint")x goal <= 1.5x  (first paint: $app_paint ms vs floor $floor_paint ms)"
