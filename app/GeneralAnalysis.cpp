@@ -184,7 +184,8 @@ void TMainForm::ActionExportExecute() {
   } else {
     // The separators a spreadsheet of the user's locale expects.
     const QString point = QLocale().decimalPoint();
-    const TCsvStyle style = CsvStyleFor(point.isEmpty() ? u'.' : char16_t(point.at(0).unicode()), true);
+    TCsvStyle style = CsvStyleFor(point.isEmpty() ? u'.' : char16_t(point.at(0).unicode()), true);
+    style.CommentLines = true;
     const std::string text = ExportCsv(store, shown_.AllPlaces(), style, lang);
     count = shown_.Count();
     QSaveFile out(name);

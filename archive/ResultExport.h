@@ -23,6 +23,9 @@ struct TCsvStyle {
   char Separator = ',';
   char Decimal = '.';
   bool Bom = false;
+  // Comments as the comment box shows them, one line under another, rather
+  // than in the archive's text form (what people read, not what tools parse).
+  bool CommentLines = false;
 };
 // The style of a locale with the given decimal separator.
 TCsvStyle CsvStyleFor(char16_t decimalSeparator, bool bom);

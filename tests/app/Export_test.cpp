@@ -48,7 +48,7 @@ TEST_F(Export, CsvOfTheShownRowsInTheLocalesStyle) {
     const std::vector<size_t> rows = Expected({0, "Pine"});
     const QByteArray bytes = Read(name);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    EXPECT_EQ(bytes.toStdString(), ExportCsv(Store(), rows, TCsvStyle{c.separator, c.decimal, true}, ruRU));
+    EXPECT_EQ(bytes.toStdString(), ExportCsv(Store(), rows, TCsvStyle{c.separator, c.decimal, true, true}, ruRU));
     EXPECT_EQ(bytes.count("\r\n"), qsizetype(rows.size() + 1));
     EXPECT_EQ(w.Status(), QStringLiteral("Экспортировано результатов: %1").arg(rows.size()));
   }
@@ -63,7 +63,7 @@ TEST_F(Export, GraduationTabAndMissingSuffix) {
   w.env.dialogs.File(Dir() + QStringLiteral("/grad"));
   w.Action("ActionExport")->trigger();
   EXPECT_EQ(Read(Dir() + QStringLiteral("/grad.csv")).toStdString(),
-            ExportCsv(Store(), Expected({1, nullptr, 2}), TCsvStyle{',', '.', true}, ruRU));
+            ExportCsv(Store(), Expected({1, nullptr, 2}), TCsvStyle{',', '.', true, true}, ruRU));
   // The next export dialog opens in that folder.
   w.env.dialogs.Cancel();
   w.Action("ActionExport")->trigger();

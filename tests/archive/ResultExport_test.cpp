@@ -1,4 +1,6 @@
 #include "archive/ResultExport.h"
+#include "archive/CommentText.h"
+#include "base/Utf.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,19 @@ TEST(ResultExport, CsvInEachLocaleStyle) {
   EXPECT_EQ(ExportCsv(store, {0}, TCsvStyle{',', ',', false}, enUS),
             "datetime,number,kind,material,value,sensor,count,comment\r\n"
             "2024-05-17T13:45:30,42,Humidity,Дуб,\"-1,5\",Planar,3,a;b\r\n");
+}
+
+// For people the comment reads as the comment box shows it: its lines, not
+// the archive's text form with its apostrophes; tools keep the stored form.
+TEST(ResultExport, CsvCommentLinesForPeople) {
+  const std::u16string comment = CommentFromLines({u"north wall", u"it's wet", u"x"});
+  const std::vector<TArchResult> store = {Result(0x00, 1000, "Oak", comment)};
+  TCsvStyle people = CsvStyleFor(u',', false);
+  people.CommentLines = true;
+  EXPECT_EQ(ExportCsv(store, {0}, people, enUS),
+            "datetime;number;kind;material;value;sensor;count;comment\r\n"
+            "2024-05-17T13:45:30;42;Humidity;Oak;100,0;Sonde;0;\"north wall\r\nit's wet\r\nx\"\r\n");
+  EXPECT_NE(ExportCsv(store, {0}, CsvStyleFor(u',', false), enUS).find(ToUtf8(comment)), std::string::npos);
 }
 
 // Texts kept from one line for the next (dates, names) are those of each line alone.
