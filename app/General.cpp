@@ -96,6 +96,9 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), e
 }
 
 TMainForm::~TMainForm() {
+  // The grid goes with the widgets, after this form is gone: it must not call back.
+  BasicGrid->OnClientWidthChanged = nullptr;
+  BasicGrid->OnSelectCell = nullptr;
   delete reportPreview_;  // a window of its own, outside the language walk
   if (!configWritten_) SaveConfig();
   for (QTranslator* t : translators_) QCoreApplication::removeTranslator(t);
@@ -357,16 +360,19 @@ void TMainForm::ShowTableView() {
   FormResize();
 }
 
+// A drag of the window's edge sends a burst of resizes; one fit after the
+// burst is enough.
+void TMainForm::ScheduleFit() {
+  if (fitPending_) return;
+  fitPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    fitPending_ = false;
+    FitGridColumns(*BasicGrid);
+  });
+}
+
 void TMainForm::FormResize() {
-  // Fitting measures every cell; a drag of the window's edge sends a burst
-  // of resizes, and one fit after the burst is enough.
-  if (!fitPending_) {
-    fitPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-      fitPending_ = false;
-      FitGridColumns(*BasicGrid);
-    });
-  }
+  ScheduleFit();
   const int barWidth = MainStatusBar->width();
   const int panel0 = barWidth / 2;
   StatusPanel0Width = panel0;

@@ -104,6 +104,7 @@ class TMainForm : public QMainWindow {
   void ForgetLinkState();
   void ForgetUndo();
   void FormResize();
+  void ScheduleFit();
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();

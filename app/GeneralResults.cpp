@@ -58,6 +58,8 @@ void TMainForm::ConnectCommands() {
   connect(BasicGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { BasicPopupMenu->popup(BasicGrid->viewport()->mapToGlobal(at)); });
   BasicGrid->OnSelectCell = [this](int col, int row) { BasicGridSelectCell(col, row); };
+  // Rows that now need a scroll bar take its width from the columns.
+  BasicGrid->OnClientWidthChanged = [this] { ScheduleFit(); };
 }
 
 // Commands that talk to the meter need one selected; without it they only say so.

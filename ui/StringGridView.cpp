@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -453,9 +454,11 @@ void TStringGridView::LayoutFrozen() {
   frozen_->setGeometry(port.left(), top, std::min(FrozenWidth(), port.width()), port.bottom() + 1 - top);
 }
 
+// The event is the viewport's: it also comes when only a scroll bar changes.
 void TStringGridView::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   LayoutFrozen();
+  if (OnClientWidthChanged && event->size().width() != event->oldSize().width()) OnClientWidthChanged();
 }
 
 void TStringGridView::updateGeometries() {

@@ -63,6 +63,9 @@ class TStringGridView : public QTableView, public IStringGrid {
 
   // Called when the user moves the current cell, with its column and grid row.
   std::function<void(int col, int row)> OnSelectCell;
+  // Called when the width left for the cells changes while the view keeps
+  // its size: the vertical scroll bar came or went with the rows.
+  std::function<void()> OnClientWidthChanged;
 
   // The view over the fixed columns (hidden when there are none); for tests.
   QTableView* FrozenView() const { return frozen_; }

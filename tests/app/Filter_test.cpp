@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -66,6 +67,35 @@ TEST_F(FilteredRows, TableShowsTheMatchingResultsAndCountsThem) {
     EXPECT_EQ(w.DataRows(), int(all));
     EXPECT_EQ(Panel1(), QString());
   }
+}
+
+// Clearing a filter brings back rows that need the vertical scroll bar: the
+// columns give up its width rather than make the table scroll sideways.
+TEST_F(FilteredRows, ColumnsMakeRoomForTheScrollBarTheRowsBring) {
+  TStringGridView* grid = w.BasicGrid();
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) QTest::qWait(10);
+  };
+  const auto columnsFit = [grid] {
+    int sum = 0;
+    for (int c = 0; c < grid->ColCount(); ++c) sum += grid->ColWidth(c);
+    return sum <= grid->ClientWidth();
+  };
+  Apply({0, "Pine"});
+  settle();
+  ASSERT_FALSE(grid->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(columnsFit());
+  Child<QToolButton>(f(), "FilterClear")->click();
+  settle();
+  ASSERT_TRUE(grid->verticalScrollBar()->isVisible()) << "the window shows too many rows for this test";
+  EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(columnsFit());
+  // And back: without the bar the columns take its width again.
+  Apply({0, "Pine"});
+  settle();
+  int sum = 0;
+  for (int c = 0; c < grid->ColCount(); ++c) sum += grid->ColWidth(c);
+  EXPECT_GE(sum, grid->ClientWidth() - grid->ColCount() - 1);
 }
 
 // A comment typed on a filtered row lands on that row's result and nowhere else.
