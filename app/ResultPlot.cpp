@@ -13,8 +13,7 @@ namespace tarn2 {
 namespace {
 
 constexpr int kCell = 2;       // pixels per side of a cell that gets one marker at most
-constexpr int kTickGap = 110;  // pixels wanted between time ticks at least
-constexpr int kValueGap = 40;  // and between value ticks
+constexpr int kValueGap = 40;  // pixels wanted between value ticks at least
 constexpr qint64 kSec = 1000, kMin = 60 * kSec, kHour = 60 * kMin, kDay = 24 * kHour;
 constexpr double kMinSpanX = 1000;  // a second: zoom stops there
 constexpr double kMinSpanY = 1e-3;
@@ -255,10 +254,11 @@ void TResultPlot::PaintValueAxis(QPainter& p, QRect plot) const {
   p.restore();
 }
 
-void TResultPlot::PaintTimeAxis(QPainter& p, QRect plot) const {
-  const QFontMetrics fm(font());
-  const double span = view_.x1 - view_.x0;
-  const double wanted = span * kTickGap / std::max(plot.width(), 1);
+std::vector<TResultPlot::TTimeTick> TResultPlot::TimeTicks(double x0, double x1, int width) {
+  std::vector<TTimeTick> out;
+  const double span = x1 - x0;
+  if (!(span > 0) || width <= 0) return out;
+  const double wanted = span * kTickGap / width;
   const TTimeStep* step = &kTimeSteps[std::size(kTimeSteps) - 1];
   for (const TTimeStep& s : kTimeSteps)
     if ((s.ms > 0 ? double(s.ms) : s.months * 30.4 * kDay) >= wanted) {
@@ -266,24 +266,33 @@ void TResultPlot::PaintTimeAxis(QPainter& p, QRect plot) const {
       break;
     }
   const QString format = QString::fromLatin1(step->format);
-  const QString dateFormat = QStringLiteral("dd.MM.yy");
-  const QColor grid = palette().mid().color().lighter(130);
-  const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(view_.x1)));
+  const QDateTime end = QDateTime::fromMSecsSinceEpoch(qint64(std::floor(x1)));
   QDate lastDate;
-  int ticks = 0;
-  for (QDateTime t = FirstTick(QDateTime::fromMSecsSinceEpoch(qint64(std::ceil(view_.x0))), *step);
-       t <= end && ticks < 200; t = NextTick(t, *step), ++ticks) {
-    const int x = plot.left() + int(std::lround((double(t.toMSecsSinceEpoch()) - view_.x0) / span * plot.width()));
+  for (QDateTime t = FirstTick(QDateTime::fromMSecsSinceEpoch(qint64(std::ceil(x0))), *step);
+       t <= end && out.size() < 200; t = NextTick(t, *step)) {
+    TTimeTick& tick = out.emplace_back();
+    tick.x = double(t.toMSecsSinceEpoch());
+    tick.text = t.toString(format);
+    // Times of day carry their date where it changes, and on the first tick.
+    if (step->dateLine && t.date() != lastDate) tick.date = t.toString(QStringLiteral("dd.MM.yy"));
+    lastDate = t.date();
+  }
+  return out;
+}
+
+void TResultPlot::PaintTimeAxis(QPainter& p, QRect plot) const {
+  const QFontMetrics fm(font());
+  const double span = view_.x1 - view_.x0;
+  const QColor grid = palette().mid().color().lighter(130);
+  for (const TTimeTick& t : TimeTicks(view_.x0, view_.x1, plot.width())) {
+    const int x = plot.left() + int(std::lround((t.x - view_.x0) / span * plot.width()));
     p.setPen(grid);
     p.drawLine(x, plot.top(), x, plot.bottom());
     p.setPen(palette().text().color());
     p.drawLine(x, plot.bottom(), x, plot.bottom() + 4);
     const QRect line(x - kTickGap / 2, plot.bottom() + 6, kTickGap, fm.height());
-    p.drawText(line, Qt::AlignCenter, t.toString(format));
-    // Times of day carry their date where it changes, and on the first tick.
-    if (step->dateLine && t.date() != lastDate)
-      p.drawText(line.translated(0, fm.height()), Qt::AlignCenter, t.toString(dateFormat));
-    lastDate = t.date();
+    p.drawText(line, Qt::AlignCenter, t.text);
+    if (!t.date.isEmpty()) p.drawText(line.translated(0, fm.height()), Qt::AlignCenter, t.date);
   }
   p.drawText(QRect(plot.left(), plot.bottom() + 8 + 2 * fm.height(), plot.width(), fm.height()), Qt::AlignCenter,
              timeTitle_);

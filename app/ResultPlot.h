@@ -18,6 +18,7 @@ class TResultPlot : public QWidget {
  public:
   static constexpr double kWheelStep = 1.25;
   static constexpr int kMarkerSize = 5;
+  static constexpr int kTickGap = 110;  // pixels wanted between time ticks at least
 
   struct TSeries {
     QString name;
@@ -30,7 +31,19 @@ class TResultPlot : public QWidget {
     bool operator==(const TRange&) const = default;
   };
 
+  // A tick of the time axis: where, its text, and the date under it where
+  // the day changes (empty otherwise).
+  struct TTimeTick {
+    double x = 0;
+    QString text, date;
+  };
+
   explicit TResultPlot(QWidget* parent);
+
+  // The ticks over a span of local time drawn a given number of pixels wide:
+  // whole seconds, minutes, hours, days, weeks, months or years, at least
+  // kTickGap pixels apart.
+  static std::vector<TTimeTick> TimeTicks(double x0, double x1, int width);
 
   // New series: the zoom goes back to the whole of them.
   void SetSeries(std::vector<TSeries> series, TRange whole);

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -274,6 +276,45 @@ TEST_F(Chart, SavesPngAndSvg) {
   ASSERT_EQ(w.env.dialogs.Errors().size(), 1);
   EXPECT_TRUE(w.env.dialogs.Errors().front().startsWith(QStringLiteral("Не удалось записать файл: ")));
   EXPECT_TRUE(w.env.dialogs.Unexpected().isEmpty());
+}
+
+// The time axis reads well at any zoom: ticks apart, inside the span, no
+// two of them reading the same, and times of day dated.
+TEST(ChartTimeTicks, ReadWellAtAnySpan) {
+  const double from = double(QDateTime(QDate(2021, 3, 27), QTime(22, 13, 17, 250)).toMSecsSinceEpoch());
+  constexpr double kSecond = 1000, kHour = 3600 * kSecond, kDay = 24 * kHour;
+  const struct {
+    const char* name;
+    double span;
+  } cases[] = {{"ten seconds", 10 * kSecond},    {"five minutes", 300 * kSecond},    {"three hours", 3 * kHour},
+               {"two days", 2 * kDay},           {"three weeks", 21 * kDay},         {"eight months", 243 * kDay},
+               {"six years", 6 * 365.25 * kDay}, {"sixty years", 60 * 365.25 * kDay}};
+  const int width = 1000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto ticks = TResultPlot::TimeTicks(from, from + c.span, width);
+    ASSERT_GE(ticks.size(), 2u);
+    QSet<QString> seen;
+    QString day;  // a time of day is read against the last date shown
+    for (size_t i = 0; i < ticks.size(); ++i) {
+      EXPECT_GE(ticks[i].x, from);
+      EXPECT_LE(ticks[i].x, from + c.span);
+      if (i > 0) {
+        // Months differ in length: a short one may come a little closer.
+        EXPECT_GE((ticks[i].x - ticks[i - 1].x) / c.span * width, 0.9 * TResultPlot::kTickGap);
+      }
+      EXPECT_FALSE(ticks[i].text.isEmpty());
+      if (!ticks[i].date.isEmpty()) day = ticks[i].date;
+      const QString reads = day + QLatin1Char(' ') + ticks[i].text;
+      EXPECT_FALSE(seen.contains(reads)) << reads.toStdString();
+      seen.insert(reads);
+    }
+    if (ticks.back().text.contains(QLatin1Char(':'))) {
+      EXPECT_FALSE(ticks.front().date.isEmpty());
+    }
+  }
+  EXPECT_TRUE(TResultPlot::TimeTicks(from, from, width).empty());
+  EXPECT_TRUE(TResultPlot::TimeTicks(from, from + kDay, 0).empty());
 }
 
 }  // namespace
