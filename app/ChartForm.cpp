@@ -2,14 +2,12 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QChart>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeySequence>
-#include <QLegendMarker>
-#include <QLineSeries>
+#include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
@@ -18,12 +16,11 @@
 #include <QTimeZone>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <map>
 
+#include "app/ResultPlot.h"
 #include "app/StatsPanel.h"
 #include "archive/CommentText.h"
 #include "archive/NumberText.h"
@@ -40,7 +37,6 @@ namespace tarn2 {
 namespace {
 
 constexpr qint64 kMeterEpoch = 946684800;  // 2000-01-01 00:00:00, where meter seconds count from
-constexpr qreal kMarkerSize = 5;
 
 // The axis prints local time: a meter's wall-clock time is placed where the
 // local clock read it, so the axis and the table agree. Offsets are looked
@@ -65,51 +61,6 @@ class TChartTime {
 
 }  // namespace
 
-// One series: its points' store places, in the order of its points.
-struct TChartForm::TSeriesPlaces {
-  QXYSeries* series = nullptr;
-  std::vector<qint64> x;       // ascending
-  std::vector<size_t> places;  // parallel to x
-};
-
-void TZoomChartView::ZoomAbout(QPointF at, int steps) {
-  QChart* c = chart();
-  if (!c || steps == 0) return;
-  const qreal factor = std::pow(kWheelStep, steps);
-  const QPointF p = c->mapFromScene(mapToScene(at.toPoint()));
-  const QRectF area = c->plotArea();
-  if (!area.contains(p)) return c->zoom(factor);
-  // The point under the pointer stays where it is.
-  const QRectF r(p.x() - (p.x() - area.left()) / factor, p.y() - (p.y() - area.top()) / factor, area.width() / factor,
-                 area.height() / factor);
-  c->zoomIn(r);
-}
-
-void TZoomChartView::mouseMoveEvent(QMouseEvent* e) {
-  QChartView::mouseMoveEvent(e);
-  if (e->buttons() == Qt::NoButton && onHover) onHover(e->position().toPoint());
-}
-
-void TZoomChartView::mousePressEvent(QMouseEvent* e) {
-  pressedAt_ = e->button() == Qt::LeftButton ? e->position().toPoint() : QPoint(-1, -1);
-  QChartView::mousePressEvent(e);
-}
-
-void TZoomChartView::mouseReleaseEvent(QMouseEvent* e) {
-  const QPoint at = e->position().toPoint();
-  const bool click = e->button() == Qt::LeftButton && pressedAt_.x() >= 0 &&
-                     (at - pressedAt_).manhattanLength() < QApplication::startDragDistance();
-  QChartView::mouseReleaseEvent(e);
-  if (click && onClick) onClick(at);
-}
-
-void TZoomChartView::wheelEvent(QWheelEvent* e) {
-  const int steps = e->angleDelta().y() / 120;
-  if (steps == 0) return QChartView::wheelEvent(e);
-  ZoomAbout(e->position(), steps);
-  e->accept();
-}
-
 TChartForm::TChartForm(TEnv env, QWidget* parent) : QWidget(parent, Qt::Window), env_(std::move(env)) {
   setObjectName(QStringLiteral("ChartForm"));
   setWindowTitle(ToQString(u"График"));
@@ -127,16 +78,9 @@ TChartForm::TChartForm(TEnv env, QWidget* parent) : QWidget(parent, Qt::Window),
   buttons->addStretch(1);
   col->addLayout(buttons);
 
-  chart_ = new QChart;
-  chart_->legend()->setAlignment(Qt::AlignBottom);
-  chart_->setAnimationOptions(QChart::NoAnimation);
-  MakeAxes();
   split_ = new QSplitter(Qt::Vertical, this);
-  view_ = new TZoomChartView(chart_, split_);
+  view_ = new TResultPlot(split_);
   view_->setObjectName(QStringLiteral("ChartView"));
-  view_->setRubberBand(QChartView::RectangleRubberBand);
-  view_->setRenderHint(QPainter::Antialiasing, false);
-  view_->setMouseTracking(true);
   view_->onHover = [this](QPoint at) { HoverAt(at); };
   view_->onClick = [this](QPoint at) {
     const int64_t place = PlaceAt(at);
@@ -177,34 +121,11 @@ void TChartForm::SetSelection(std::vector<size_t> places) {
   UpdateStats();
 }
 
-// Axes are made anew after the series: a date axis added to a chart before
-// its series and kept over a change of them is never drawn.
-void TChartForm::MakeAxes() {
-  for (QAbstractAxis* a : chart_->axes()) {
-    chart_->removeAxis(a);
-    delete a;
-  }
-  timeAxis_ = new QDateTimeAxis;
-  timeAxis_->setFormat(QStringLiteral("dd.MM.yy hh:mm"));
-  timeAxis_->setTickCount(6);
-  valueAxis_ = new QValueAxis;
-  valueAxis_->setLabelFormat(QStringLiteral("%.1f"));
-  chart_->addAxis(timeAxis_, Qt::AlignBottom);
-  chart_->addAxis(valueAxis_, Qt::AlignLeft);
-  for (QAbstractSeries* s : chart_->series()) {
-    s->attachAxis(timeAxis_);
-    s->attachAxis(valueAxis_);
-  }
-}
-
 void TChartForm::Rebuild() {
-  chart_->removeAllSeries();
-  series_.clear();
   points_ = 0;
   const std::vector<TArchResult>* store = link_ ? &link_->fArchive : nullptr;
-  // Series in the order of their names, as the statistics list them.
   std::map<std::u16string, size_t> byName;
-  std::vector<std::u16string> names;
+  std::vector<TResultPlot::TSeries> found;
   std::vector<std::vector<std::pair<qint64, size_t>>> points;
   TChartTime time;
   double lo = 0, hi = 0;
@@ -213,9 +134,9 @@ void TChartForm::Rebuild() {
     if (!store || place >= store->size()) continue;
     const TBaseResult& r = (*store)[place].data;
     const std::u16string name = grad_ == 0 ? MaterialText(r) : std::u16string(msg::KindNames[1][TLang(lang_)]);
-    auto [it, added] = byName.try_emplace(name, names.size());
+    auto [it, added] = byName.try_emplace(name, found.size());
     if (added) {
-      names.push_back(name);
+      found.emplace_back().name = name.empty() ? QStringLiteral("\u2014") : ToQString(name);
       points.emplace_back();
     }
     const qint64 x = time.X(r.datetime);
@@ -226,86 +147,35 @@ void TChartForm::Rebuild() {
     points[it->second].emplace_back(x, place);
     ++points_;
   }
-  // Series in the order of their names; their points in time order.
+  // Series in the order of their names, as the statistics list them; their
+  // points in time order, which the plot's look-ups rely on.
+  std::vector<TResultPlot::TSeries> series;
+  series.reserve(found.size());
   for (const auto& [unused, index] : byName) {
     auto& pts = points[index];
     std::stable_sort(pts.begin(), pts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Markers of a line series without its line: a scatter series makes an
-    // item of every marker, which takes seconds for 65,535 of them.
-    auto* s = new QLineSeries;
-    s->setName(names[index].empty() ? QStringLiteral("\u2014") : ToQString(names[index]));
-    s->setPointsVisible(true);
-    s->setMarkerSize(kMarkerSize);
-    s->setUseOpenGL(false);
-    TSeriesPlaces sp;
-    sp.series = s;
-    QList<QPointF> list;
-    list.reserve(qsizetype(pts.size()));
-    sp.x.reserve(pts.size());
-    sp.places.reserve(pts.size());
+    TResultPlot::TSeries& s = series.emplace_back();
+    s.name = std::move(found[index].name);
+    s.points.reserve(pts.size());
+    s.places.reserve(pts.size());
     for (const auto& [x, place] : pts) {
-      list.append(QPointF(qreal(x), ResultValue((*store)[place].data)));
-      sp.x.push_back(x);
-      sp.places.push_back(place);
+      s.points.emplace_back(qreal(x), ResultValue((*store)[place].data));
+      s.places.push_back(place);
     }
-    s->replace(list);
-    chart_->addSeries(s);
-    QPen pen = s->pen();  // the theme's colour, for the markers only
-    pen.setStyle(Qt::NoPen);
-    s->setPen(pen);
-    series_.push_back(std::move(sp));
   }
   // A lone point, or equal values, still get a range to stand in.
-  MakeAxes();
   const qint64 hour = 3600 * 1000;
   if (points_ == 0) first = QDateTime::currentMSecsSinceEpoch() - 24 * hour, last = first + 24 * hour, lo = 0, hi = 100;
   if (last - first < hour) first -= hour / 2, last += hour / 2;
   const double pad = hi > lo ? (hi - lo) * 0.05 : 1.0;
-  timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-  valueAxis_->setRange(lo - pad, hi + pad);
-  chart_->zoomReset();
+  const double xpad = double(last - first) * 0.01;
+  view_->SetSeries(std::move(series), {double(first) - xpad, double(last) + xpad, lo - pad, hi + pad});
   UpdateTexts();
 }
 
-int64_t TChartForm::PlaceOf(const QXYSeries* series, QPointF point) const {
-  for (const TSeriesPlaces& sp : series_) {
-    if (sp.series != series) continue;
-    // The point is one of the series' own: its x is exact; among results
-    // at the same moment the nearest value wins.
-    const qint64 x = qint64(std::llround(point.x()));
-    auto it = std::lower_bound(sp.x.begin(), sp.x.end(), x);
-    int64_t best = -1;
-    double bestDy = 0;
-    for (; it != sp.x.end() && *it == x; ++it) {
-      const size_t i = size_t(it - sp.x.begin());
-      const double dy = std::abs(series->at(qsizetype(i)).y() - point.y());
-      if (best < 0 || dy < bestDy) best = int64_t(sp.places[i]), bestDy = dy;
-    }
-    return best;
-  }
-  return -1;
-}
-
 int64_t TChartForm::PlaceAt(QPoint at) const {
-  const QPointF inChart = chart_->mapFromScene(view_->mapToScene(at));
-  if (!chart_->plotArea().adjusted(-kMarkerSize, -kMarkerSize, kMarkerSize, kMarkerSize).contains(inChart)) return -1;
-  const qreal reach = kMarkerSize;  // pixels
-  int64_t best = -1;
-  qreal bestDist = reach * reach;
-  for (const TSeriesPlaces& sp : series_) {
-    // The points within reach along x, by the series' own scale.
-    const QPointF lo = chart_->mapToValue(inChart - QPointF(reach, 0), sp.series);
-    const QPointF hi = chart_->mapToValue(inChart + QPointF(reach, 0), sp.series);
-    auto it = std::lower_bound(sp.x.begin(), sp.x.end(), qint64(std::floor(std::min(lo.x(), hi.x()))));
-    const qint64 end = qint64(std::ceil(std::max(lo.x(), hi.x())));
-    for (; it != sp.x.end() && *it <= end; ++it) {
-      const size_t i = size_t(it - sp.x.begin());
-      const QPointF d = chart_->mapToPosition(sp.series->at(qsizetype(i)), sp.series) - inChart;
-      const qreal dist = d.x() * d.x() + d.y() * d.y();
-      if (dist <= bestDist) best = int64_t(sp.places[i]), bestDist = dist;
-    }
-  }
-  return best;
+  const auto [series, index] = view_->PointAt(at);
+  return series < 0 ? -1 : int64_t(view_->Series()[size_t(series)].places[index]);
 }
 
 void TChartForm::HoverAt(QPoint at) {
@@ -313,7 +183,7 @@ void TChartForm::HoverAt(QPoint at) {
   if (place < 0)
     QToolTip::hideText();
   else
-    QToolTip::showText(view_->viewport()->mapToGlobal(at), PointText(size_t(place)), view_);
+    QToolTip::showText(view_->mapToGlobal(at), PointText(size_t(place)), view_);
 }
 
 QString TChartForm::PointText(size_t place) const {
@@ -353,10 +223,10 @@ void TChartForm::UpdateStats() {
 
 void TChartForm::UpdateTexts() {
   const TLang lang = TLang(lang_);
-  timeAxis_->setTitleText(ToQString(msg::ChartTimeAxis[lang]));
-  valueAxis_->setTitleText(ToQString(msg::ResultHeaders[grad_ == 0 ? 0 : 1][grad_ == 0 ? 4 : 3][lang]));
+  view_->SetTitles(ToQString(msg::ChartTimeAxis[lang]),
+                   ToQString(msg::ResultHeaders[grad_ == 0 ? 0 : 1][grad_ == 0 ? 4 : 3][lang]));
   if (grad_ != 0)
-    for (const TSeriesPlaces& sp : series_) sp.series->setName(ToQString(msg::KindNames[1][lang]));
+    for (size_t i = 0; i < view_->Series().size(); ++i) view_->SetSeriesName(i, ToQString(msg::KindNames[1][lang]));
 }
 
 void TChartForm::SetLanguage(int32_t value) {
@@ -366,7 +236,7 @@ void TChartForm::SetLanguage(int32_t value) {
   UpdateTexts();
 }
 
-void TChartForm::ResetZoom() { chart_->zoomReset(); }
+void TChartForm::ResetZoom() { view_->ResetZoom(); }
 
 void TChartForm::SaveAs(bool svg) {
   if (!env_.dialogs) return;
@@ -393,9 +263,14 @@ bool TChartForm::SavePicture(const QString& file) {
     gen.setViewBox(QRect(QPoint(0, 0), view_->size()));
     gen.setTitle(windowTitle());
     QPainter painter(&gen);
-    view_->render(&painter);
+    view_->Paint(painter, view_->size(), true);
   } else {
-    view_->grab().save(&buffer, "PNG");
+    QImage image(view_->size() * view_->devicePixelRatioF(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(view_->devicePixelRatioF());
+    QPainter painter(&image);
+    view_->Paint(painter, view_->size(), false);
+    painter.end();
+    image.save(&buffer, "PNG");
   }
   // Written whole or not at all.
   QSaveFile out(file);

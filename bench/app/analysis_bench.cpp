@@ -21,6 +21,7 @@
 
 #include "BenchWindow.h"
 #include "app/ChartForm.h"
+#include "app/ResultPlot.h"
 #include "app/ShownRows.h"
 #include "archive/GridFit.h"
 #include "qt/QtComPort.h"
@@ -103,15 +104,15 @@ int Run() {
     Settle();
     fill = std::min(fill, Ms([&] {
                       chart->SetResults(link, 0, all);
-                      chart->View()->viewport()->repaint();
+                      chart->View()->repaint();
                     }));
     if (chart->Points() != size_t(kResults)) {
       std::fprintf(stderr, "analysis_bench: the chart holds %zu points\n", chart->Points());
       return 1;
     }
     zoom = std::min(zoom, Ms([&] {
-                      chart->View()->ZoomAbout(chart->View()->viewport()->rect().center(), 1);
-                      chart->View()->viewport()->repaint();
+                      chart->View()->ZoomAbout(chart->View()->PlotArea().center(), 1);
+                      chart->View()->repaint();
                     }));
     chart->ResetZoom();
     Settle();

@@ -4,21 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QChart>
 #include <QClipboard>
-#include <QDateTimeAxis>
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
-#include <QLegend>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QToolTip>
-#include <QValueAxis>
-#include <QXYSeries>
 
 #include "AnalysisWindow.h"
 #include "app/ChartForm.h"
+#include "app/ResultPlot.h"
 #include "app/StatsPanel.h"
 #include "archive/ResultFilter.h"
 #include "archive/ResultStats.h"
@@ -36,19 +34,15 @@ class Chart : public ::testing::Test, public TAnalysisWindow {
   }
   TChartForm* chart = nullptr;
 
+  TResultPlot* Plot() { return chart->View(); }
   QStringList SeriesNames() {
     QStringList out;
-    for (QAbstractSeries* s : chart->Chart()->series()) out << s->name();
+    for (const TResultPlot::TSeries& s : Plot()->Series()) out << s.name;
     return out;
   }
-  QValueAxis* ValueAxis() { return qobject_cast<QValueAxis*>(chart->Chart()->axes(Qt::Vertical).front()); }
-  QDateTimeAxis* TimeAxis() { return qobject_cast<QDateTimeAxis*>(chart->Chart()->axes(Qt::Horizontal).front()); }
-  QXYSeries* Series(int i) { return qobject_cast<QXYSeries*>(chart->Chart()->series().at(i)); }
-  // Where a point of a series lies in the view's widget.
-  QPoint At(QXYSeries* s, int i) {
-    const QPointF scene = chart->Chart()->mapToScene(chart->Chart()->mapToPosition(s->at(i), s));
-    return chart->View()->mapFromScene(scene);
-  }
+  const TResultPlot::TSeries& Series(size_t i) { return Plot()->Series().at(i); }
+  // Where a point of a series lies in the plot widget.
+  QPoint At(size_t series, size_t i) { return Plot()->ToPixel(Series(series).points.at(i)).toPoint(); }
   QStringList StatsCells(int col) {
     auto* table = Child<QTableWidget>(*chart, "StatsTable");
     QStringList out;
@@ -60,19 +54,31 @@ class Chart : public ::testing::Test, public TAnalysisWindow {
 // One series per material, in name order, with as many points as the table has rows.
 TEST_F(Chart, DrawsTheShownResultsPerMaterial) {
   EXPECT_EQ(SeriesNames(), (QStringList{QStringLiteral("Birch"), QStringLiteral("Oak"), QStringLiteral("Pine")}));
-  EXPECT_TRUE(chart->Chart()->legend()->isVisible());
   EXPECT_EQ(chart->Points(), OfKind(0));
-  EXPECT_EQ(ValueAxis()->titleText(), QStringLiteral("Влажность, %"));
-  // Every point is a result of its series' material, at its value.
-  for (int i = 0; i < chart->Chart()->series().size(); ++i) {
-    QXYSeries* s = Series(i);
-    for (int k = 0; k < s->count(); ++k) {
-      const int64_t place = chart->PlaceOf(s, s->at(k));
-      ASSERT_GE(place, 0);
-      EXPECT_EQ(QString::fromStdU16String(MaterialText(Store()[size_t(place)].data)), s->name());
-      EXPECT_DOUBLE_EQ(s->at(k).y(), ResultValue(Store()[size_t(place)].data));
+  EXPECT_EQ(Plot()->ValueTitle(), QStringLiteral("Влажность, %"));
+  // Every point is a result of its series' material, at its value, in time order.
+  size_t points = 0;
+  for (const TResultPlot::TSeries& s : Plot()->Series()) {
+    ASSERT_EQ(s.points.size(), s.places.size());
+    points += s.points.size();
+    for (size_t k = 0; k < s.points.size(); ++k) {
+      const TBaseResult& r = Store()[s.places[k]].data;
+      EXPECT_EQ(QString::fromStdU16String(MaterialText(r)), s.name);
+      EXPECT_DOUBLE_EQ(s.points[k].y(), ResultValue(r));
+      if (k > 0) {
+        EXPECT_LE(s.points[k - 1].x(), s.points[k].x());
+      }
     }
   }
+  EXPECT_EQ(points, chart->Points());
+  // The whole of them lies inside the plot.
+  for (const TResultPlot::TSeries& s : Plot()->Series())
+    for (const QPointF& p : s.points) {
+      EXPECT_GE(p.x(), Plot()->Whole().x0);
+      EXPECT_LE(p.x(), Plot()->Whole().x1);
+      EXPECT_GE(p.y(), Plot()->Whole().y0);
+      EXPECT_LE(p.y(), Plot()->Whole().y1);
+    }
 }
 
 // The chart follows what the table shows.
@@ -118,7 +124,7 @@ TEST_F(Chart, FollowsTheShownResults) {
 TEST_F(Chart, GraduationResultsHaveTheirOwnAxis) {
   w.TabControlTable()->setCurrentIndex(1);
   EXPECT_EQ(SeriesNames(), QStringList{QStringLiteral("Градуировка")});
-  EXPECT_EQ(ValueAxis()->titleText(), QStringLiteral("dT, мкс"));
+  EXPECT_EQ(Plot()->ValueTitle(), QStringLiteral("dT, мкс"));
   EXPECT_EQ(StatsCells(0), QStringList{QStringLiteral("-")});
 }
 
@@ -126,8 +132,8 @@ TEST_F(Chart, SwitchesLanguageWithTheWindow) {
   Child<QAction>(f(), "smEN")->trigger();
   EXPECT_EQ(chart->windowTitle(), QStringLiteral("Chart"));
   EXPECT_EQ(Child<QPushButton>(*chart, "ChartResetZoom")->text(), QStringLiteral("Reset zoom"));
-  EXPECT_EQ(ValueAxis()->titleText(), QStringLiteral("Humidity, %"));
-  EXPECT_EQ(TimeAxis()->titleText(), QStringLiteral("Date and time"));
+  EXPECT_EQ(Plot()->ValueTitle(), QStringLiteral("Humidity, %"));
+  EXPECT_EQ(Plot()->TimeTitle(), QStringLiteral("Date and time"));
   EXPECT_EQ(Child<QTableWidget>(*chart, "StatsTable")->horizontalHeaderItem(2)->text(), QStringLiteral("Mean"));
   EXPECT_TRUE(Child<QLabel>(*chart, "StatsScope")->text().startsWith(QStringLiteral("All shown results: ")));
   EXPECT_TRUE(w.env.untranslated.isEmpty()) << w.env.untranslated.join(QLatin1Char('|')).toStdString();
@@ -137,13 +143,12 @@ TEST_F(Chart, SwitchesLanguageWithTheWindow) {
 }
 
 TEST_F(Chart, HoverNamesTheResult) {
-  QXYSeries* s = Series(1);  // Oak
-  const int64_t place = chart->PlaceOf(s, s->at(0));
-  ASSERT_GE(place, 0);
-  TArchResult& r = Store()[size_t(place)];
+  ASSERT_EQ(Series(1).name, QStringLiteral("Oak"));
+  const size_t place = Series(1).places.at(0);
+  TArchResult& r = Store()[place];
   r.Comment = u"'north wall'";
   const TDevDateTime when = DevSecsToDevDateTime(r.data.datetime);
-  const QString text = chart->PointText(size_t(place));
+  const QString text = chart->PointText(place);
   EXPECT_EQ(text, QStringLiteral("Дата: %1\nВремя: %2\n№: %3\nМатериал: Oak\nВлажность, %: %4\nКомментарий: north wall")
                       .arg(QString::fromStdString(DevDateToStr(when)), QString::fromStdString(DevTimeToStr(when)))
                       .arg(r.data.Num)
@@ -151,7 +156,7 @@ TEST_F(Chart, HoverNamesTheResult) {
   // The pointer resting on the point shows its text; off the points, nothing.
   chart->resize(900, 600);
   QTest::qWait(20);
-  chart->HoverAt(At(s, 0));
+  chart->HoverAt(At(1, 0));
   EXPECT_TRUE(WaitFor([] { return QToolTip::isVisible(); }, 2000));
   EXPECT_EQ(QToolTip::text(), text);
   chart->HoverAt(QPoint(1, 1));
@@ -163,15 +168,14 @@ TEST_F(Chart, ClickPicksTheRow) {
   chart->resize(900, 600);
   QTest::qWait(20);
   SetSensor(1);
-  for (int i = 0; i < chart->Chart()->series().size(); ++i) {
-    QXYSeries* s = Series(i);
-    const int last = s->count() - 1;
-    const int64_t place = chart->PlaceOf(s, s->at(last));
-    Store()[size_t(place)].Comment = u"picked";
-    EXPECT_EQ(chart->PlaceAt(At(s, last)), place);
-    QTest::mouseClick(chart->View()->viewport(), Qt::LeftButton, {}, At(s, last));
+  for (size_t i = 0; i < Plot()->Series().size(); ++i) {
+    const size_t last = Series(i).points.size() - 1;
+    const size_t place = Series(i).places[last];
+    Store()[place].Comment = u"picked";
+    EXPECT_EQ(chart->PlaceAt(At(i, last)), int64_t(place));
+    QTest::mouseClick(Plot(), Qt::LeftButton, {}, At(i, last));
     const int row = w.BasicGrid()->Selection().Top;
-    EXPECT_EQ(Cell(2, row), QString::number(Store()[size_t(place)].data.Num)) << s->name().toStdString();
+    EXPECT_EQ(Cell(2, row), QString::number(Store()[place].data.Num)) << Series(i).name.toStdString();
     EXPECT_EQ(w.CommentMemo()->toPlainText(), QStringLiteral("picked"));
   }
 }
@@ -179,25 +183,38 @@ TEST_F(Chart, ClickPicksTheRow) {
 TEST_F(Chart, ZoomsAndResets) {
   chart->resize(900, 600);
   QTest::qWait(20);
-  const QDateTime from = TimeAxis()->min(), to = TimeAxis()->max();
-  const double lo = ValueAxis()->min(), hi = ValueAxis()->max();
-  const QPoint centre = chart->View()->viewport()->rect().center();
-  chart->View()->ZoomAbout(centre, 1);
-  EXPECT_GT(TimeAxis()->min(), from);
-  EXPECT_LT(TimeAxis()->max(), to);
-  EXPECT_NEAR((hi - lo) / (ValueAxis()->max() - ValueAxis()->min()), TZoomChartView::kWheelStep, 1e-6);
+  const TResultPlot::TRange whole = Plot()->Range();
+  const double lo = whole.y0, hi = whole.y1;
+  const QPoint centre = Plot()->PlotArea().center();
+  const QPointF under = Plot()->ToValue(centre);
+  Plot()->ZoomAbout(centre, 1);
+  const TResultPlot::TRange in = Plot()->Range();
+  EXPECT_GT(in.x0, whole.x0);
+  EXPECT_LT(in.x1, whole.x1);
+  EXPECT_NEAR((hi - lo) / (in.y1 - in.y0), TResultPlot::kWheelStep, 1e-6);
+  // The value under the pointer stays under it.
+  EXPECT_NEAR(Plot()->ToPixel(under).x(), centre.x(), 0.5);
+  EXPECT_NEAR(Plot()->ToPixel(under).y(), centre.y(), 0.5);
   Child<QPushButton>(*chart, "ChartResetZoom")->click();
-  EXPECT_EQ(TimeAxis()->min(), from);
-  EXPECT_DOUBLE_EQ(ValueAxis()->max(), hi);
-  // A rubber band over the left half of the plot keeps its time span only.
-  const QRectF plot = chart->Chart()->plotArea();
-  const QPoint a = chart->View()->mapFromScene(chart->Chart()->mapToScene(plot.topLeft() + QPointF(2, 2)));
-  const QPoint b = chart->View()->mapFromScene(chart->Chart()->mapToScene(plot.center()));
-  QTest::mousePress(chart->View()->viewport(), Qt::LeftButton, {}, a);
-  QTest::mouseMove(chart->View()->viewport(), b);
-  QTest::mouseRelease(chart->View()->viewport(), Qt::LeftButton, {}, b);
-  EXPECT_LT(TimeAxis()->max(), to);
-  EXPECT_GT(ValueAxis()->min(), lo);
+  EXPECT_EQ(Plot()->Range(), whole);
+  // A rubber band over the upper left quarter of the plot keeps that part only.
+  const QRect plot = Plot()->PlotArea();
+  const QPoint a = plot.topLeft() + QPoint(2, 2), b = plot.center();
+  QTest::mousePress(Plot(), Qt::LeftButton, {}, a);
+  QTest::mouseMove(Plot(), b);
+  QTest::mouseRelease(Plot(), Qt::LeftButton, {}, b);
+  EXPECT_GT(Plot()->Range().x0, whole.x0);
+  EXPECT_LT(Plot()->Range().x1, whole.x1);
+  EXPECT_GT(Plot()->Range().y0, lo);
+  EXPECT_LT(Plot()->Range().y1, hi);
+  // Zooming in without end stops at a second and keeps a range to draw.
+  for (int i = 0; i < 300; ++i) Plot()->ZoomAbout(centre, 1);
+  EXPECT_GE(Plot()->Range().x1 - Plot()->Range().x0, 1000.0);
+  EXPECT_GT(Plot()->Range().y1, Plot()->Range().y0);
+  EXPECT_FALSE(Plot()->grab().isNull());
+  // A new set of results is shown whole.
+  SetMaterial("Oak");
+  EXPECT_EQ(Plot()->Range(), Plot()->Whole());
 }
 
 // Statistics of the shown rows, or of the selected ones when more than one is.
@@ -237,7 +254,7 @@ TEST_F(Chart, SavesPngAndSvg) {
   Child<QPushButton>(*chart, "ChartSavePng")->click();
   QImage png(dir + QStringLiteral("/chart.png"));
   EXPECT_FALSE(png.isNull());
-  EXPECT_EQ(png.size(), chart->View()->size() * chart->View()->devicePixelRatioF());
+  EXPECT_EQ(png.size(), Plot()->size() * Plot()->devicePixelRatioF());
 
   w.env.dialogs.File(dir + QStringLiteral("/chart.svg"));
   Child<QPushButton>(*chart, "ChartSaveSvg")->click();
@@ -259,6 +276,45 @@ TEST_F(Chart, SavesPngAndSvg) {
   ASSERT_EQ(w.env.dialogs.Errors().size(), 1);
   EXPECT_TRUE(w.env.dialogs.Errors().front().startsWith(QStringLiteral("Не удалось записать файл: ")));
   EXPECT_TRUE(w.env.dialogs.Unexpected().isEmpty());
+}
+
+// The time axis reads well at any zoom: ticks apart, inside the span, no
+// two of them reading the same, and times of day dated.
+TEST(ChartTimeTicks, ReadWellAtAnySpan) {
+  const double from = double(QDateTime(QDate(2021, 3, 27), QTime(22, 13, 17, 250)).toMSecsSinceEpoch());
+  constexpr double kSecond = 1000, kHour = 3600 * kSecond, kDay = 24 * kHour;
+  const struct {
+    const char* name;
+    double span;
+  } cases[] = {{"ten seconds", 10 * kSecond},    {"five minutes", 300 * kSecond},    {"three hours", 3 * kHour},
+               {"two days", 2 * kDay},           {"three weeks", 21 * kDay},         {"eight months", 243 * kDay},
+               {"six years", 6 * 365.25 * kDay}, {"sixty years", 60 * 365.25 * kDay}};
+  const int width = 1000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto ticks = TResultPlot::TimeTicks(from, from + c.span, width);
+    ASSERT_GE(ticks.size(), 2u);
+    QSet<QString> seen;
+    QString day;  // a time of day is read against the last date shown
+    for (size_t i = 0; i < ticks.size(); ++i) {
+      EXPECT_GE(ticks[i].x, from);
+      EXPECT_LE(ticks[i].x, from + c.span);
+      if (i > 0) {
+        // Months differ in length: a short one may come a little closer.
+        EXPECT_GE((ticks[i].x - ticks[i - 1].x) / c.span * width, 0.9 * TResultPlot::kTickGap);
+      }
+      EXPECT_FALSE(ticks[i].text.isEmpty());
+      if (!ticks[i].date.isEmpty()) day = ticks[i].date;
+      const QString reads = day + QLatin1Char(' ') + ticks[i].text;
+      EXPECT_FALSE(seen.contains(reads)) << reads.toStdString();
+      seen.insert(reads);
+    }
+    if (ticks.back().text.contains(QLatin1Char(':'))) {
+      EXPECT_FALSE(ticks.front().date.isEmpty());
+    }
+  }
+  EXPECT_TRUE(TResultPlot::TimeTicks(from, from, width).empty());
+  EXPECT_TRUE(TResultPlot::TimeTicks(from, from + kDay, 0).empty());
 }
 
 }  // namespace
