@@ -31,13 +31,23 @@ void TDeviceDiscovery::Start() {
   poll->setObjectName(QStringLiteral("PortPollTimer"));
   connect(poll, &QTimer::timeout, this, [this] {
     std::vector<std::string> now = EnumerateMeterPorts();
-    if (now != polledPorts_) {
+    // A listed meter whose port is gone is looked at even when nothing
+    // changed since the last poll: a port that went and came back between
+    // two polls, with a probe in between, leaves no difference to see.
+    if (now != polledPorts_ || ListedPortGone(now)) {
       polledPorts_ = std::move(now);
       OnDeviceChange();
     }
   });
   polledPorts_ = EnumerateMeterPorts();
   poll->start(1000);
+}
+
+bool TDeviceDiscovery::ListedPortGone(const std::vector<std::string>& present) const {
+  if (!ListedPorts) return false;
+  for (const std::string& port : ListedPorts())
+    if (std::find(present.begin(), present.end(), port) == present.end()) return true;
+  return false;
 }
 
 std::vector<std::string> TDeviceDiscovery::EnumerateMeterPorts() const {

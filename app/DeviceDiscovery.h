@@ -53,6 +53,7 @@ class TDeviceDiscovery : public QObject {
   void OnDeviceChange();
   // 1 and the port that came, -1 and the port that went (first), or 0;
   // ports in skip are passed over.
+  bool ListedPortGone(const std::vector<std::string>& present) const;
   std::pair<int, std::string> FindPortChange(const std::vector<std::string>& skip = {}) const;
 
  private:

@@ -56,6 +56,10 @@ void TStatsPanel::Show(std::vector<TStatsRow> rows, bool selected, size_t result
     }
   }
   table_->resizeColumnsToContents();
+  // Fitting to the contents narrows the last column too; it stretches again
+  // only when the stretch is set anew.
+  table_->horizontalHeader()->setStretchLastSection(false);
+  table_->horizontalHeader()->setStretchLastSection(true);
   ShowScope();
 }
 
