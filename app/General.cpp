@@ -25,6 +25,7 @@
 
 #include "app/AboutBox.h"
 #include "app/ChartForm.h"
+#include "app/FirstPaint.h"
 #include "app/ResultFilterBar.h"
 #include "archive/GridFit.h"
 #include "base/Errors.h"
@@ -57,7 +58,9 @@ constexpr int kProgressCancelWidth = 80;
 TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), env_(std::move(env)) {
   InitResources();
   setWindowTitle(QStringLiteral("TARN-2.Connect"));
-  setWindowIcon(ActionIcon(iconApp));
+  // Rendering the icon's sizes for the window manager would hold up the
+  // window's first showing; the task bar gets it a moment later.
+  AfterFirstPaint(this, 1000, [this] { setWindowIcon(ActionIcon(iconApp)); });
   if (!env_.makePort) env_.makePort = [] { return std::make_unique<TQtComPort>(); };
   if (!env_.listPorts) env_.listPorts = [] { return std::vector<TPortDevice>{}; };
 

@@ -52,7 +52,6 @@ TResultFilterBar::TResultFilterBar(QWidget* parent) : QWidget(parent) {
   }
   text_ = new QLineEdit(this);
   named(text_, "FilterText");
-  text_->setClearButtonEnabled(true);
   text_->setMinimumWidth(90);
   // An icon with its hint: the bar has to fit the window's designed width.
   clear_ = new QToolButton(this);
@@ -99,6 +98,13 @@ TResultFilterBar::TResultFilterBar(QWidget* parent) : QWidget(parent) {
   for (int s = 0; s < kSensors; ++s) sensor_->addItem(QString());
   quiet_ = false;
   SetLanguage(ruRU);
+}
+
+// The line's clear button looks its icon up in the desktop's icon theme. The
+// bar is hidden while the window first shows, so that waits until it is seen.
+void TResultFilterBar::showEvent(QShowEvent* event) {
+  if (!text_->isClearButtonEnabled()) text_->setClearButtonEnabled(true);
+  QWidget::showEvent(event);
 }
 
 void TResultFilterBar::Notify() {

@@ -44,6 +44,9 @@ class TResultFilterBar : public QWidget {
 
   static constexpr int kTypingPauseMs = 250;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Notify();
 

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "app/FirstPaint.h"
+#include "app/FontWarmup.h"
 #include "app/General.h"
 #include "archive/NumberText.h"
 #include "i18n/LangForm.h"
@@ -14,7 +15,9 @@
 #include "ui/Dialogs.h"
 
 int main(int argc, char* argv[]) {
+  tarn2::TFontWarmup fonts;  // overlaps the connection to the display
   QApplication app(argc, argv);
+  fonts.Wait();
   // The application's title. It is not set as the display name as well: Qt
   // appends a display name to every window title, which would say it twice
   // in "TARN-2.Connect - file.tarn2" and cut the language chooser's caption.

@@ -236,6 +236,21 @@ TEST_F(FilteredRows, DateFieldsStartAtTheDaysHeld) {
   EXPECT_EQ(w.DataRows(), int(OfKind(0)));
 }
 
+// The comment field empties with its clear button, and the table follows.
+TEST_F(FilteredRows, TextFieldClearsWithItsButton) {
+  SetText(QStringLiteral("wet"));
+  ASSERT_LT(w.DataRows(), int(OfKind(0)));
+  ASSERT_TRUE(Text()->isVisible());
+  ASSERT_TRUE(Text()->isClearButtonEnabled());
+  QToolButton* button = nullptr;
+  for (auto* b : Text()->findChildren<QToolButton*>())
+    if (b->defaultAction() && b->defaultAction()->objectName() == QStringLiteral("_q_qlineeditclearaction")) button = b;
+  ASSERT_NE(button, nullptr);
+  button->click();
+  EXPECT_TRUE(Text()->text().isEmpty());
+  ASSERT_TRUE(WaitFor([&] { return w.DataRows() == int(OfKind(0)); }, 3000));
+}
+
 // Switching the language keeps the filter and says the count in English.
 TEST_F(FilteredRows, CountFollowsTheLanguage) {
   SetSensor(0);

@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <memory>
 
+#include "FakeMeters.h"
 #include "WindowEnv.h"
 #include "archive/GridFit.h"
 #include "config/Config.h"
@@ -279,6 +280,17 @@ TEST(ShellConfig, PlacementRoundTrip) {
   TMainForm again(env.Env());
   EXPECT_EQ(again.pos(), QPoint(40, 30));
   EXPECT_EQ(again.size(), QSize(900, 650));
+}
+
+// The program's icon is given once the window is on screen, not left out.
+TEST(ShellConfig, WindowGetsTheProgramIconOnceShown) {
+  TWindowEnv env;
+  env.WriteConfig("[Settings]\r\nLanguage=0\r\n");
+  TMainForm form(env.Env());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(WaitFor([&] { return !form.windowIcon().isNull(); }, 3000));
+  EXPECT_FALSE(form.windowIcon().pixmap(32, 32).isNull());
 }
 
 // A window closed while minimised comes back normal, where it was.
