@@ -207,9 +207,7 @@ QString TChartForm::PointText(size_t place) const {
   } else {
     line(3, ToQString({buf, FormatDeltaT(r.data, buf)}));
   }
-  QStringList comment;
-  for (const std::u16string& l : LinesFromComment(a.Comment)) comment << ToQString(l);
-  lines << ToQString(msg::ReportComment[lang]) + QStringLiteral(": ") + comment.join(QLatin1Char('\n'));
+  lines << ToQString(msg::ReportComment[lang]) + QStringLiteral(": ") + ToQString(JoinedCommentLines(a.Comment, u"\n"));
   return lines.join(QLatin1Char('\n'));
 }
 

@@ -13,6 +13,15 @@ namespace {
 bool LessNoCase(const std::string& a, const std::string& b) {
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
 }
+
+// The first port of `from` that is neither in `in` nor in `skip`; empty when none.
+std::string FirstMissing(const std::vector<std::string>& from, const std::vector<std::string>& in,
+                         const std::vector<std::string>& skip = {}) {
+  for (const std::string& port : from)
+    if (std::find(in.begin(), in.end(), port) == in.end() && std::find(skip.begin(), skip.end(), port) == skip.end())
+      return port;
+  return {};
+}
 }  // namespace
 
 TDeviceDiscovery::TDeviceDiscovery(TEnv env, QObject* parent) : QObject(parent), env_(std::move(env)) {
@@ -44,10 +53,7 @@ void TDeviceDiscovery::Start() {
 }
 
 bool TDeviceDiscovery::ListedPortGone(const std::vector<std::string>& present) const {
-  if (!ListedPorts) return false;
-  for (const std::string& port : ListedPorts())
-    if (std::find(present.begin(), present.end(), port) == present.end()) return true;
-  return false;
+  return ListedPorts && !FirstMissing(ListedPorts(), present).empty();
 }
 
 std::vector<std::string> TDeviceDiscovery::EnumerateMeterPorts() const {
@@ -105,13 +111,7 @@ std::pair<int, std::string> TDeviceDiscovery::FindPortChange(const std::vector<s
   std::sort(present.begin(), present.end(), LessNoCase);
   std::sort(listed.begin(), listed.end(), LessNoCase);
   // By name, not by count: one port may go and another come between looks.
-  const auto missing = [&skip](const std::vector<std::string>& from, const std::vector<std::string>& in) {
-    for (const std::string& port : from)
-      if (std::find(in.begin(), in.end(), port) == in.end() && std::find(skip.begin(), skip.end(), port) == skip.end())
-        return port;
-    return std::string();
-  };
-  if (std::string gone = missing(listed, present); !gone.empty()) return {-1, gone};
-  if (std::string came = missing(present, listed); !came.empty()) return {1, came};
+  if (std::string gone = FirstMissing(listed, present, skip); !gone.empty()) return {-1, gone};
+  if (std::string came = FirstMissing(present, listed, skip); !came.empty()) return {1, came};
   return {0, {}};
 }

@@ -71,4 +71,15 @@ std::vector<std::u16string> LinesFromComment(std::u16string_view comment) {
   return lines;
 }
 
+std::u16string JoinedCommentLines(std::u16string_view comment, std::u16string_view lineBreak) {
+  std::u16string text;
+  bool first = true;
+  for (const std::u16string& line : LinesFromComment(comment)) {
+    if (!first) text += lineBreak;
+    text += line;
+    first = false;
+  }
+  return text;
+}
+
 }  // namespace tarn2

@@ -20,4 +20,7 @@ std::u16string CommentFromLines(const std::vector<std::u16string>& lines);
 // U+0000 to U+0020. Empty lines between other lines are therefore not kept.
 std::vector<std::u16string> LinesFromComment(std::u16string_view comment);
 
+// The comment's lines joined by lineBreak: the comment as people read it.
+std::u16string JoinedCommentLines(std::u16string_view comment, std::u16string_view lineBreak);
+
 }  // namespace tarn2

@@ -81,7 +81,8 @@ class TResultWriter {
     out_ += sep;
     Decimal(unsigned(r.Count()));
     out_ += sep;
-    if (!a.Comment.empty()) Field(ToUtf8(csv_ && style_.CommentLines ? ShownComment(a.Comment) : a.Comment));
+    if (!a.Comment.empty())
+      Field(ToUtf8(csv_ && style_.CommentLines ? JoinedCommentLines(a.Comment, u"\r\n") : a.Comment));
     out_ += Eol();
   }
 
@@ -90,15 +91,6 @@ class TResultWriter {
   const char* Eol() const { return csv_ ? "\r\n" : "\n"; }
 
   void Field(std::string_view f) { csv_ ? AppendQuoted(out_, f, style_.Separator) : AppendTsvField(out_, f); }
-
-  static std::u16string ShownComment(const std::u16string& comment) {
-    std::u16string text;
-    for (const std::u16string& line : LinesFromComment(comment)) {
-      if (!text.empty()) text += u"\r\n";
-      text += line;
-    }
-    return text;
-  }
 
   std::string Encoded(std::string_view f) {
     std::string saved;

@@ -77,80 +77,74 @@ std::u16string_view ResultHeader(int grad, int col, TLang lang) {
   return msg::ResultHeaders[kind][col][lang];
 }
 
+namespace {
+
+// The grid shaped for up to `rows` results of a kind under its header row,
+// with a fixed row even when none matches.
+void StartResultGrid(IStringGrid& grid, int32_t grad, size_t rows, TLang lang) {
+  const int cols = ResultColumnCount(grad);
+  grid.SetRowCount(int(std::min<size_t>(rows + 2, INT_MAX)));
+  grid.SetColCount(cols);
+  grid.SetFixedRows(1);
+  grid.SetFixedCols(3);
+  for (int c = 0; c < cols; ++c) grid.SetCell(c, 0, ResultHeader(grad, c, lang));
+}
+
+// Writes one result's cells into a grid row.
+class TResultRowWriter {
+ public:
+  TResultRowWriter(IStringGrid& grid, int32_t grad, TLang lang) : grid_(grid), moisture_(grad == 0), lang_(lang) {}
+
+  void Write(int row, const TBaseResult& r) {
+    const TDevDateTime when = DevSecsToDevDateTime(r.datetime);
+    grid_.SetCell(0, row, DateText(when, buf_));
+    grid_.SetCell(1, row, TimeText(when, buf_));
+    grid_.SetCell(2, row, Decimal(r.Num, buf_));
+    const std::u16string_view sensor = SensorName(r.Sensor(), lang_);
+    if (moisture_) {
+      const size_t n = FieldTextLength(r.MatName.data(), r.MatName.size());
+      grid_.SetCell(3, row, {name_, FromCp1251(r.MatName.data(), n, name_)});
+      grid_.SetCell(4, row, {buf_, FormatMoisture(r.data, buf_)});
+      grid_.SetCell(5, row, sensor);
+      grid_.SetCell(6, row, Decimal(unsigned(r.Count()), buf_));
+    } else {
+      grid_.SetCell(3, row, {buf_, FormatDeltaT(r.data, buf_)});
+      grid_.SetCell(4, row, sensor);
+      grid_.SetCell(5, row, Decimal(unsigned(r.Count()), buf_));
+    }
+  }
+
+ private:
+  IStringGrid& grid_;
+  const bool moisture_;
+  const TLang lang_;
+  char16_t buf_[kNumberTextMax];
+  char16_t name_[TBaseResult::kNameSize];
+};
+
+}  // namespace
+
 void TTarn2Base::UpdateResultGrid(int32_t Grad, IStringGrid& Grid) {
-  const int kind = Grad == 0 ? 0 : 1;
-  const int cols = msg::kResultColumns[kind];
   TUpdateScope update(Grid);
-
-  // Room for the header and every result, with a fixed row even when none matches.
-  Grid.SetRowCount(int(std::min<size_t>(fArchive.size() + 2, INT_MAX)));
-  Grid.SetColCount(cols);
-  Grid.SetFixedRows(1);
-  Grid.SetFixedCols(3);
-  for (int c = 0; c < cols; ++c) Grid.SetCell(c, 0, ResultHeader(Grad, c, fLang));
-
-  char16_t buf[kNumberTextMax];
-  char16_t name[TBaseResult::kNameSize];
+  // Room for every result; the rows left over are cut at the end.
+  StartResultGrid(Grid, Grad, fArchive.size(), fLang);
+  TResultRowWriter writer(Grid, Grad, fLang);
   int row = 0;
   for (const TArchResult& result : fArchive) {
-    const TBaseResult& r = result.data;
-    if (r.Grad() != Grad) continue;
+    if (result.data.Grad() != Grad) continue;
     if (row == INT_MAX - 1) break;
-    ++row;
-    const TDevDateTime when = DevSecsToDevDateTime(r.datetime);
-    Grid.SetCell(0, row, DateText(when, buf));
-    Grid.SetCell(1, row, TimeText(when, buf));
-    Grid.SetCell(2, row, Decimal(r.Num, buf));
-    const std::u16string_view sensor = SensorName(r.Sensor(), fLang);
-    if (kind == 0) {
-      const size_t n = FieldTextLength(r.MatName.data(), r.MatName.size());
-      Grid.SetCell(3, row, {name, FromCp1251(r.MatName.data(), n, name)});
-      Grid.SetCell(4, row, {buf, FormatMoisture(r.data, buf)});
-      Grid.SetCell(5, row, sensor);
-      Grid.SetCell(6, row, Decimal(unsigned(r.Count()), buf));
-    } else {
-      Grid.SetCell(3, row, {buf, FormatDeltaT(r.data, buf)});
-      Grid.SetCell(4, row, sensor);
-      Grid.SetCell(5, row, Decimal(unsigned(r.Count()), buf));
-    }
+    writer.Write(++row, result.data);
   }
   Grid.SetRowCount(row + 1);
 }
 
 void FillResultGrid(const std::vector<TArchResult>& store, int32_t grad, const std::vector<size_t>& places, TLang lang,
                     IStringGrid& grid) {
-  const int kind = grad == 0 ? 0 : 1;
-  const int cols = msg::kResultColumns[kind];
   TUpdateScope update(grid);
   const int rows = int(std::min<size_t>(places.size(), INT_MAX - 1));
-  // A fixed row stays even when nothing matches.
-  grid.SetRowCount(rows + 2);
-  grid.SetColCount(cols);
-  grid.SetFixedRows(1);
-  grid.SetFixedCols(3);
-  for (int c = 0; c < cols; ++c) grid.SetCell(c, 0, ResultHeader(grad, c, lang));
-
-  char16_t buf[kNumberTextMax];
-  char16_t name[TBaseResult::kNameSize];
-  for (int row = 1; row <= rows; ++row) {
-    const TBaseResult& r = store[places[size_t(row - 1)]].data;
-    const TDevDateTime when = DevSecsToDevDateTime(r.datetime);
-    grid.SetCell(0, row, Widen(DevDateToStr(when), buf));
-    grid.SetCell(1, row, Widen(DevTimeToStr(when), buf));
-    grid.SetCell(2, row, Decimal(r.Num, buf));
-    const std::u16string_view sensor = SensorName(r.Sensor(), lang);
-    if (kind == 0) {
-      const size_t n = FieldTextLength(r.MatName.data(), r.MatName.size());
-      grid.SetCell(3, row, {name, FromCp1251(r.MatName.data(), n, name)});
-      grid.SetCell(4, row, {buf, FormatMoisture(r.data, buf)});
-      grid.SetCell(5, row, sensor);
-      grid.SetCell(6, row, Decimal(unsigned(r.Count()), buf));
-    } else {
-      grid.SetCell(3, row, {buf, FormatDeltaT(r.data, buf)});
-      grid.SetCell(4, row, sensor);
-      grid.SetCell(5, row, Decimal(unsigned(r.Count()), buf));
-    }
-  }
+  StartResultGrid(grid, grad, size_t(rows), lang);
+  TResultRowWriter writer(grid, grad, lang);
+  for (int row = 1; row <= rows; ++row) writer.Write(row, store[places[size_t(row - 1)]].data);
   grid.SetRowCount(rows + 1);
 }
 

@@ -55,11 +55,7 @@ class TTempFolder {
 // The comment as the comment box shows it: its lines one below the other,
 // cut to what a cell holds (a longer text would leave the cell empty).
 std::string CommentCell(const std::u16string& comment) {
-  std::u16string text;
-  for (const std::u16string& line : LinesFromComment(comment)) {
-    if (!text.empty()) text += u'\n';
-    text += line;
-  }
+  std::u16string text = JoinedCommentLines(comment, u"\n");
   if (text.size() > kCellChars) {
     size_t n = kCellChars;
     if (text[n - 1] >= 0xD800 && text[n - 1] < 0xDC00) --n;  // not half a pair
