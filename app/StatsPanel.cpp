@@ -55,12 +55,17 @@ void TStatsPanel::Show(std::vector<TStatsRow> rows, bool selected, size_t result
       table_->setItem(r - 1, c, item);
     }
   }
+  FitColumns();
+  ShowScope();
+}
+
+// Cells and headers both set the widths: a language switch refits too.
+void TStatsPanel::FitColumns() {
   table_->resizeColumnsToContents();
   // Fitting to the contents narrows the last column too; it stretches again
   // only when the stretch is set anew.
   table_->horizontalHeader()->setStretchLastSection(false);
   table_->horizontalHeader()->setStretchLastSection(true);
-  ShowScope();
 }
 
 void TStatsPanel::ShowScope() {
@@ -73,6 +78,7 @@ void TStatsPanel::SetLanguage(TLang lang) {
   QStringList headers;
   for (const TTextPair& h : msg::StatsHeaders) headers << ToQString(h[lang]);
   table_->setHorizontalHeaderLabels(headers);
+  FitColumns();
   ShowScope();
 }
 

@@ -33,6 +33,7 @@ class TStatsPanel : public QGroupBox {
 
  private:
   void ShowScope();
+  void FitColumns();
 
   TLang lang_ = ruRU;
   std::vector<TStatsRow> rows_;

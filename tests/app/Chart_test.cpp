@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
 #include <QSet>
@@ -140,6 +141,21 @@ TEST_F(Chart, SwitchesLanguageWithTheWindow) {
   Child<QAction>(f(), "smRU")->trigger();
   EXPECT_EQ(chart->windowTitle(), QStringLiteral("График"));
   EXPECT_TRUE(w.env.untranslated.isEmpty()) << w.env.untranslated.join(QLatin1Char('|')).toStdString();
+}
+
+// A language switch after the rows are shown refits the columns to the new
+// headers: the Russian ones are longer than the English.
+TEST(StatsPanel, HeadersOfANewLanguageFitTheirColumns) {
+  TStatsPanel panel;
+  panel.SetLanguage(enUS);
+  TStatsRow row;
+  row.Material = u"Oak";
+  row.Count = 2;
+  panel.Show({row}, false, 2);
+  panel.SetLanguage(ruRU);
+  auto* stats = Child<QTableWidget>(panel, "StatsTable");
+  for (int c = 0; c + 1 < stats->columnCount(); ++c)
+    EXPECT_GE(stats->columnWidth(c), stats->horizontalHeader()->sectionSizeHint(c)) << c;
 }
 
 TEST_F(Chart, HoverNamesTheResult) {
