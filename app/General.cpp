@@ -461,6 +461,7 @@ void TMainForm::LoadConfig() {
     Config = TConfig{};
     DialogFolder = QString::fromStdString(GetDataFolder().string());
     std::filesystem::create_directories(GetDataFolder(), ec);
+    ApplySkin();  // the default look, for the first-run language question too
     Config.Lang = env_.chooseLanguage ? TLang(env_.chooseLanguage() == 1 ? enUS : ruRU) : ruRU;
   }
   ApplySkin();
@@ -586,7 +587,7 @@ void TMainForm::ActionLangSelectExecute() {
   if (DeviceLink) DeviceLink->SetLang(Config.Lang);
   SetLanguage(Config.Lang);
   if (Editors) Editors->SetLanguage(Config.Lang);  // created later take it on opening
-  AboutBox->SetLanguage(Config.Lang);
+  if (AboutBox) AboutBox->SetLanguage(Config.Lang);
   LoadLanguageFiles();
   SetStatus(msg::LanguageChanged[Config.Lang]);
 }

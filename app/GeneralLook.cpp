@@ -15,14 +15,9 @@ void TMainForm::CreateLook() {
   if (env_.programDir.isEmpty()) env_.programDir = QCoreApplication::applicationDirPath();
   sSkinManager1 = new TSkinManager(this);
   sSkinManager1->setObjectName(QStringLiteral("sSkinManager1"));
-  ApplySkin();  // the default look, for the first-run language question too
   sSkinSelector1 = new TSkinSelector(this);
   sSkinSelector1->setObjectName(QStringLiteral("sSkinSelector1"));
   connect(sSkinSelector1, &TSkinSelector::Change, this, [this](const QString& name) { sSkinSelector1Change(name); });
-  TAboutBoxEnv about;
-  about.translateSink = env_.translateSink;
-  about.openUrl = env_.openUrl;
-  AboutBox = new TAboutBox(std::move(about), this);
   connect(ActionAbout, &QAction::triggered, this, [this] { ActionAboutExecute(); });
   connect(ActionSetSkin, &QAction::triggered, this, [this] { ActionSetSkinExecute(); });
 }
@@ -32,7 +27,14 @@ void TMainForm::ApplySkin() {
   Config.Skin = sSkinManager1->Apply(QString::fromStdString(Config.Skin), Config.SkinEnable).toStdString();
 }
 
+// The box is made when first asked for: the window shows sooner without it.
 void TMainForm::ActionAboutExecute() {
+  if (!AboutBox) {
+    TAboutBoxEnv about;
+    about.translateSink = env_.translateSink;
+    about.openUrl = env_.openUrl;
+    AboutBox = new TAboutBox(std::move(about), this);
+  }
   AboutBox->SetLanguage(Config.Lang);
   AboutBox->exec();
 }

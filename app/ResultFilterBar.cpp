@@ -11,6 +11,7 @@
 
 #include "archive/ResultTable.h"
 #include "i18n/AnalysisTexts.h"
+#include "i18n/TranslateForm.h"
 #include "qt/QtText.h"
 #include "ui/Icons.h"
 
@@ -22,6 +23,13 @@ constexpr int kSensors = 4;
 
 TResultFilterBar::TResultFilterBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ResultFilterBar"));
+}
+
+// The fields are made when the bar is first shown or used: it stays hidden
+// while the window first shows, and its date fields are costly to make.
+void TResultFilterBar::Build() {
+  if (built_) return;
+  built_ = true;
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 2, 0, 2);
   const auto named = [](QWidget* w, const char* name) {
@@ -97,13 +105,27 @@ TResultFilterBar::TResultFilterBar(QWidget* parent) : QWidget(parent) {
   sensor_->addItem(QString());
   for (int s = 0; s < kSensors; ++s) sensor_->addItem(QString());
   quiet_ = false;
-  SetLanguage(ruRU);
+  // Made in Russian, like the window; the window's switches of language
+  // before now found no fields here to switch.
+  if (lang_ != ruRU) {
+    const QString code = ToQString(LangCode(lang_));
+    const auto tr = [&code](const QString& text) { return TranslateQText(text, code, [](std::u16string_view) {}); };
+    for (QLabel* l : {materialLabel_, sensorLabel_, toLabel_}) l->setText(tr(l->text()));
+    dates_->setText(tr(dates_->text()));
+    clear_->setToolTip(tr(clear_->toolTip()));
+  }
+  SetLanguage(lang_);
+}
+
+void TResultFilterBar::setVisible(bool visible) {
+  if (visible) Build();
+  QWidget::setVisible(visible);
 }
 
 // The line's clear button looks its icon up in the desktop's icon theme. The
 // bar is hidden while the window first shows, so that waits until it is seen.
 void TResultFilterBar::showEvent(QShowEvent* event) {
-  if (!text_->isClearButtonEnabled()) text_->setClearButtonEnabled(true);
+  if (built_ && !text_->isClearButtonEnabled()) text_->setClearButtonEnabled(true);
   QWidget::showEvent(event);
 }
 
@@ -112,6 +134,7 @@ void TResultFilterBar::Notify() {
 }
 
 TResultFilter TResultFilterBar::Filter() const {
+  if (!built_) return {};
   TResultFilter f;
   if (material_->currentIndex() > 0) f.Material = material_->currentText().toStdU16String();
   if (sensor_->currentIndex() > 0) f.Sensor = sensor_->currentIndex() - 1;
@@ -125,6 +148,7 @@ TResultFilter TResultFilterBar::Filter() const {
 }
 
 void TResultFilterBar::SetMaterials(const std::vector<std::u16string>& names) {
+  Build();
   // A material without a name is a choice too: the chosen one is kept by
   // its index, not by a text that may be empty.
   const bool has = material_->currentIndex() > 0;
@@ -143,6 +167,7 @@ void TResultFilterBar::SetMaterials(const std::vector<std::u16string>& names) {
 }
 
 void TResultFilterBar::SetDateSpan(QDate first, QDate last) {
+  Build();
   if (dates_->isChecked() || !first.isValid() || !last.isValid()) return;
   quiet_ = true;
   from_->setDate(first);
@@ -152,6 +177,7 @@ void TResultFilterBar::SetDateSpan(QDate first, QDate last) {
 
 void TResultFilterBar::SetLanguage(TLang lang) {
   lang_ = lang;
+  if (!built_) return;
   quiet_ = true;
   material_->setItemText(0, ToQString(msg::FilterAll[lang]));
   sensor_->setItemText(0, ToQString(msg::FilterAll[lang]));
@@ -161,6 +187,7 @@ void TResultFilterBar::SetLanguage(TLang lang) {
 }
 
 void TResultFilterBar::Clear() {
+  if (!built_) return Notify();
   typing_->stop();
   quiet_ = true;
   material_->setCurrentIndex(0);

@@ -44,25 +44,29 @@ class TResultFilterBar : public QWidget {
 
   static constexpr int kTypingPauseMs = 250;
 
+  void setVisible(bool visible) override;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  void Build();
   void Notify();
 
   TLang lang_ = ruRU;
   bool quiet_ = false;  // while the bar sets its own fields
-  QLabel* materialLabel_;
-  QComboBox* material_;
-  QLabel* sensorLabel_;
-  QComboBox* sensor_;
-  QCheckBox* dates_;
-  QDateEdit* from_;
-  QLabel* toLabel_;
-  QDateEdit* to_;
-  QLineEdit* text_;
-  QToolButton* clear_;
-  QTimer* typing_;
+  bool built_ = false;
+  QLabel* materialLabel_ = nullptr;
+  QComboBox* material_ = nullptr;
+  QLabel* sensorLabel_ = nullptr;
+  QComboBox* sensor_ = nullptr;
+  QCheckBox* dates_ = nullptr;
+  QDateEdit* from_ = nullptr;
+  QLabel* toLabel_ = nullptr;
+  QDateEdit* to_ = nullptr;
+  QLineEdit* text_ = nullptr;
+  QToolButton* clear_ = nullptr;
+  QTimer* typing_ = nullptr;
 };
 
 }  // namespace tarn2

@@ -13,11 +13,14 @@
 #include "qt/PortWatch.h"
 #include "qt/TerminationSignals.h"
 #include "ui/Dialogs.h"
+#include "ui/LazyIconStyle.h"
 
 int main(int argc, char* argv[]) {
   tarn2::TFontWarmup fonts;  // overlaps the connection to the display
   QApplication app(argc, argv);
   fonts.Wait();
+  // Before any window: the bars' overflow icons are made when drawn.
+  QApplication::setStyle(new tarn2::TLazyIconStyle(QApplication::style()->name()));
   // The application's title. It is not set as the display name as well: Qt
   // appends a display name to every window title, which would say it twice
   // in "TARN-2.Connect - file.tarn2" and cut the language chooser's caption.

@@ -1,7 +1,5 @@
 #include "archive/XlsxExport.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -9,6 +7,7 @@
 #include "archive/CommentText.h"
 #include "archive/ResultFilter.h"
 #include "archive/ResultTable.h"
+#include "archive/XlsxLibrary.h"
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "base/Utf.h"
@@ -70,19 +69,19 @@ struct TFormats {
   lxw_format* value[2];
 };
 
-void WriteSheet(lxw_workbook* wb, const TFormats& fmt, const std::vector<TArchResult>& store,
+void WriteSheet(const TXlsxLibrary& x, lxw_workbook* wb, const TFormats& fmt, const std::vector<TArchResult>& store,
                 const std::vector<size_t>& rows, int grad, TLang lang) {
-  lxw_worksheet* ws = workbook_add_worksheet(wb, ToUtf8(msg::KindNames[grad][lang]).c_str());
+  lxw_worksheet* ws = x.workbook_add_worksheet(wb, ToUtf8(msg::KindNames[grad][lang]).c_str());
   // Columns: date and time, then the table's columns after them, then the comment.
   std::vector<std::string> headers = {ToUtf8(msg::DateTimeHeader[lang])};
   for (int c = 2; c < ResultColumnCount(grad); ++c) headers.push_back(ToUtf8(ResultHeader(grad, c, lang)));
   headers.push_back(ToUtf8(msg::ReportComment[lang]));
   for (size_t c = 0; c < headers.size(); ++c)
-    worksheet_write_string(ws, 0, lxw_col_t(c), headers[c].c_str(), fmt.header);
-  worksheet_set_column(ws, 0, 0, 19, nullptr);
-  worksheet_set_column(ws, 1, lxw_col_t(headers.size() - 2), 12, nullptr);
-  worksheet_set_column(ws, lxw_col_t(headers.size() - 1), lxw_col_t(headers.size() - 1), 40, nullptr);
-  worksheet_freeze_panes(ws, 1, 0);
+    x.worksheet_write_string(ws, 0, lxw_col_t(c), headers[c].c_str(), fmt.header);
+  x.worksheet_set_column(ws, 0, 0, 19, nullptr);
+  x.worksheet_set_column(ws, 1, lxw_col_t(headers.size() - 2), 12, nullptr);
+  x.worksheet_set_column(ws, lxw_col_t(headers.size() - 1), lxw_col_t(headers.size() - 1), 40, nullptr);
+  x.worksheet_freeze_panes(ws, 1, 0);
 
   lxw_row_t row = 0;
   for (size_t i : rows) {
@@ -92,13 +91,14 @@ void WriteSheet(lxw_workbook* wb, const TFormats& fmt, const std::vector<TArchRe
     lxw_col_t col = 0;
     const TDevDateTime t = DevSecsToDevDateTime(r.datetime);
     lxw_datetime when = {2000 + t.Year, t.Month, t.Day, t.Hour, t.Minute, double(t.Second)};
-    worksheet_write_datetime(ws, row, col++, &when, fmt.when);
-    worksheet_write_number(ws, row, col++, r.Num, nullptr);
-    if (grad == 0) worksheet_write_string(ws, row, col++, ToUtf8(MaterialText(r)).c_str(), nullptr);
-    worksheet_write_number(ws, row, col++, double(r.data) / (grad ? 100 : 10), fmt.value[grad]);
-    worksheet_write_string(ws, row, col++, ToUtf8(SensorName(r.Sensor(), lang)).c_str(), nullptr);
-    worksheet_write_number(ws, row, col++, r.Count(), nullptr);
-    if (!store[i].Comment.empty()) worksheet_write_string(ws, row, col, CommentCell(store[i].Comment).c_str(), nullptr);
+    x.worksheet_write_datetime(ws, row, col++, &when, fmt.when);
+    x.worksheet_write_number(ws, row, col++, r.Num, nullptr);
+    if (grad == 0) x.worksheet_write_string(ws, row, col++, ToUtf8(MaterialText(r)).c_str(), nullptr);
+    x.worksheet_write_number(ws, row, col++, double(r.data) / (grad ? 100 : 10), fmt.value[grad]);
+    x.worksheet_write_string(ws, row, col++, ToUtf8(SensorName(r.Sensor(), lang)).c_str(), nullptr);
+    x.worksheet_write_number(ws, row, col++, r.Count(), nullptr);
+    if (!store[i].Comment.empty())
+      x.worksheet_write_string(ws, row, col, CommentCell(store[i].Comment).c_str(), nullptr);
   }
 }
 
@@ -126,6 +126,11 @@ bool ExportXlsx(const std::vector<TArchResult>& store, const std::vector<size_t>
     error = ToUtf8(msg::XlsxTooManyRows[lang]);
     return false;
   }
+  const TXlsxLibrary x;
+  if (!x.Loaded()) {
+    error = ToUtf8(msg::CannotWrite[lang]) + PathText(file) + ": " + x.Error();
+    return false;
+  }
   TTempFolder temp;
   if (temp.Path().empty()) {
     error = ToUtf8(msg::CannotWrite[lang]) + PathText(file);
@@ -138,25 +143,25 @@ bool ExportXlsx(const std::vector<TArchResult>& store, const std::vector<size_t>
     options.constant_memory = LXW_TRUE;
     const std::string tmpdir = temp.Path().string();
     options.tmpdir = const_cast<char*>(tmpdir.c_str());
-    lxw_workbook* wb = workbook_new_opt(draft.c_str(), &options);
+    lxw_workbook* wb = x.workbook_new_opt(draft.c_str(), &options);
     if (!wb) {
       error = ToUtf8(msg::CannotWrite[lang]) + PathText(file);
       return false;
     }
     TFormats fmt{};
-    fmt.header = workbook_add_format(wb);
-    format_set_bold(fmt.header);
-    fmt.when = workbook_add_format(wb);
-    format_set_num_format(fmt.when, "dd.mm.yyyy hh:mm:ss");
-    fmt.value[0] = workbook_add_format(wb);
-    format_set_num_format(fmt.value[0], "0.0");
-    fmt.value[1] = workbook_add_format(wb);
-    format_set_num_format(fmt.value[1], "0.00");
-    WriteSheet(wb, fmt, store, moistureRows, 0, lang);
-    WriteSheet(wb, fmt, store, gradRows, 1, lang);
-    const lxw_error e = workbook_close(wb);
+    fmt.header = x.workbook_add_format(wb);
+    x.format_set_bold(fmt.header);
+    fmt.when = x.workbook_add_format(wb);
+    x.format_set_num_format(fmt.when, "dd.mm.yyyy hh:mm:ss");
+    fmt.value[0] = x.workbook_add_format(wb);
+    x.format_set_num_format(fmt.value[0], "0.0");
+    fmt.value[1] = x.workbook_add_format(wb);
+    x.format_set_num_format(fmt.value[1], "0.00");
+    WriteSheet(x, wb, fmt, store, moistureRows, 0, lang);
+    WriteSheet(x, wb, fmt, store, gradRows, 1, lang);
+    const lxw_error e = x.workbook_close(wb);
     if (e != LXW_NO_ERROR) {
-      error = ToUtf8(msg::CannotWrite[lang]) + PathText(file) + ": " + lxw_strerror(e);
+      error = ToUtf8(msg::CannotWrite[lang]) + PathText(file) + ": " + x.lxw_strerror(e);
       return false;
     }
   }

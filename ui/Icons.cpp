@@ -1,9 +1,16 @@
 #include "ui/Icons.h"
 
+#include <QApplication>
 #include <QIconEngine>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtGlobal>
 #include <array>
+#include <cstring>
 #include <mutex>
+
+#include "ui/BakedIcons.h"
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void InitIconResources() { Q_INIT_RESOURCE(icons); }
@@ -53,7 +60,7 @@ constexpr std::array<IconEntry, iconCount> kIcons = {{
 // them all (with the SVG plugin) would hold up the window's first showing.
 class TDeferredIconEngine : public QIconEngine {
  public:
-  explicit TDeferredIconEngine(QString path) : path_(std::move(path)) {}
+  explicit TDeferredIconEngine(std::function<QIcon()> load) : load_(std::move(load)) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
@@ -73,19 +80,84 @@ class TDeferredIconEngine : public QIconEngine {
   bool isNull() override { return false; }  // compiled-in files
   QString key() const override { return QStringLiteral("tarn2-deferred"); }
   QIconEngine* clone() const override {
-    auto* copy = new TDeferredIconEngine(path_);
+    auto* copy = new TDeferredIconEngine(load_);
     copy->icon_ = icon_;
+    copy->loaded_ = loaded_;
     return copy;
   }
 
  private:
   const QIcon& Icon() {
-    if (icon_.isNull()) icon_ = QIcon(path_);
+    if (!loaded_) {
+      icon_ = load_();
+      loaded_ = true;
+    }
     return icon_;
   }
 
-  QString path_;
+  std::function<QIcon()> load_;
   QIcon icon_;
+  bool loaded_ = false;
+};
+
+// An icon of the set: the pre-rendered image where one has the size asked
+// for, the scalable file (read when first needed) for any other size.
+class TSetIconEngine : public QIconEngine {
+ public:
+  explicit TSetIconEngine(TIcon id) : id_(id), file_(DeferredIcon([id] { return QIcon(IconPath(id)); })) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const int side = qMin(rect.width(), rect.height());
+    QPixmap baked = Baked(qRound(side * dpr), mode);
+    if (baked.isNull()) return file_.paint(painter, rect, Qt::AlignCenter, mode, state);
+    baked.setDevicePixelRatio(dpr);
+    QRect square(0, 0, side, side);
+    square.moveCenter(rect.center());
+    painter->drawPixmap(square, baked);
+  }
+  // The icons are square: the file need not be read to know it.
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = qMin(size.width(), size.height());
+    return {side, side};
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    const QPixmap baked = Baked(qMin(size.width(), size.height()), mode);
+    return baked.isNull() ? file_.pixmap(size, mode, state) : baked;
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    QPixmap baked = Baked(qMin(size.width(), size.height()), mode);
+    if (baked.isNull()) return file_.pixmap(size, scale, mode, state);
+    baked.setDevicePixelRatio(scale);
+    return baked;
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return file_.availableSizes(mode, state);
+  }
+  bool isNull() override { return false; }  // compiled-in files
+  QString key() const override { return QStringLiteral("tarn2-set"); }
+  QIconEngine* clone() const override { return new TSetIconEngine(*this); }
+
+ private:
+  QPixmap Baked(int side, QIcon::Mode mode) const {
+    const char* file = kIcons[size_t(id_)].file;
+    for (size_t i = 0; i < kBakedImageCount; ++i) {
+      const TBakedImage& b = kBakedImages[i];
+      if (b.size != side || std::strcmp(b.file, file) != 0) continue;
+      const QImage image(reinterpret_cast<const uchar*>(b.pixels), side, side, side * 4,
+                         QImage::Format_ARGB32_Premultiplied);
+      QPixmap pixmap = QPixmap::fromImage(image);
+      if (mode == QIcon::Normal || !qApp) return pixmap;
+      // Disabled and selected looks come from the style, as for any icon.
+      QStyleOption option;
+      option.palette = QApplication::palette();
+      return QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+    }
+    return {};
+  }
+
+  TIcon id_;
+  QIcon file_;
 };
 
 }  // namespace
@@ -102,9 +174,10 @@ QString IconPath(TIcon id) {
 
 QIcon ActionIcon(TIcon id) {
   InitResources();
-  const QString path = IconPath(id);
-  return path.isEmpty() ? QIcon() : QIcon(new TDeferredIconEngine(path));
+  return IconPath(id).isEmpty() ? QIcon() : QIcon(new TSetIconEngine(id));
 }
+
+QIcon DeferredIcon(std::function<QIcon()> load) { return QIcon(new TDeferredIconEngine(std::move(load))); }
 
 QIcon ActionIconByName(const QString& objectName) {
   for (size_t i = 0; i < kIcons.size(); ++i)

@@ -1,9 +1,11 @@
 #pragma once
 // The icons of the actions, menus and tool bar, and the application icon.
 // They are scalable images compiled into the program (":/icons/..."), drawn
-// on a 24 x 24 grid; loading them needs Qt's SVG image plugin.
+// on a 24 x 24 grid. The sizes the window draws come pre-rendered (see
+// BakedIcons.h); other sizes are read through Qt's SVG image plugin.
 #include <QIcon>
 #include <QString>
+#include <functional>
 
 #include "i18n/Lang.h"
 
@@ -51,6 +53,9 @@ QString IconPath(TIcon id);
 
 // The icon; a null icon for an id out of range.
 QIcon ActionIcon(TIcon id);
+
+// An icon that load makes the first time it is drawn or measured.
+QIcon DeferredIcon(std::function<QIcon()> load);
 
 // The icon of a window component by its name ("ActionOpen", "smRU", ...);
 // a null icon for a name without one.

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "ui/LazyIconStyle.h"
+
 namespace tarn2 {
 
 namespace {
@@ -123,13 +125,14 @@ QString ThemeStyleSheet(const QString& name) {
 }
 
 TSkinManager::TSkinManager(QObject* parent)
-    : QObject(parent), plainStyle_(QApplication::style()->name()), skinName_(QLatin1String(kDefaultTheme)) {}
+    : QObject(parent), plainStyle_(StyleName(QApplication::style())), skinName_(QLatin1String(kDefaultTheme)) {}
 
 QString TSkinManager::Apply(const QString& name, bool enabled) {
   skinName_ = QLatin1String(Find(name).name);
   active_ = enabled;
   const QString style = enabled ? QStringLiteral("fusion") : plainStyle_;
-  if (QApplication::style()->name().compare(style, Qt::CaseInsensitive) != 0) QApplication::setStyle(style);
+  if (StyleName(QApplication::style()).compare(style, Qt::CaseInsensitive) != 0)
+    QApplication::setStyle(new TLazyIconStyle(style));
   // The style sheet first: setting it re-polishes every widget, the palette
   // then reaches them once.
   qApp->setStyleSheet(enabled ? ThemeStyleSheet(skinName_) : QString());

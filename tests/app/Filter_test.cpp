@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -12,6 +15,9 @@
 #include <QToolButton>
 
 #include "AnalysisWindow.h"
+#include "app/ResultFilterBar.h"
+#include "i18n/TranslateForm.h"
+#include "qt/QtText.h"
 #include "report/ReportPreview.h"
 
 namespace tarn2::test {
@@ -262,6 +268,43 @@ TEST_F(FilteredRows, CountFollowsTheLanguage) {
   EXPECT_EQ(Sensor()->itemText(0), QStringLiteral("All"));
   EXPECT_EQ(Sensor()->itemText(1), QStringLiteral("Sonde"));
   EXPECT_TRUE(w.env.untranslated.isEmpty()) << w.env.untranslated.join(QLatin1Char('|')).toStdString();
+}
+
+// The bar makes its fields when first shown or used. Made after a switch to
+// English, they read as the fields made in Russian and switched by the
+// window's walk; and until then the filter matches every result.
+TEST(ResultFilterBar, FieldsMadeLateSpeakTheLanguageChosenBefore) {
+  const auto texts = [](QWidget& bar) {
+    QStringList out;
+    for (auto* l : bar.findChildren<QLabel*>()) out << l->text();
+    for (auto* c : bar.findChildren<QCheckBox*>()) out << c->text();
+    for (auto* b : bar.findChildren<QToolButton*>(QStringLiteral("FilterClear"))) out << b->toolTip();
+    for (auto* e : bar.findChildren<QLineEdit*>(QStringLiteral("FilterText"))) out << e->placeholderText();
+    for (auto* c : bar.findChildren<QComboBox*>())
+      for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out.join(QLatin1Char('|')).toStdString();
+  };
+  TResultFilterBar late;
+  int changes = 0;
+  late.Changed = [&changes] { ++changes; };
+  late.SetLanguage(enUS);
+  const TResultFilter none = late.Filter();
+  EXPECT_FALSE(none.Material || none.Sensor || none.From || none.To);
+  EXPECT_TRUE(none.Text.empty());
+  late.Clear();
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(late.findChildren<QComboBox*>().isEmpty());
+  late.show();
+  ASSERT_FALSE(late.findChildren<QComboBox*>().isEmpty());
+
+  TResultFilterBar early;
+  early.SetMaterials({});
+  QStringList missing;
+  TranslateForm(&early, QStringLiteral("EN"), [&missing](std::u16string_view m) { missing << ToQString(m); });
+  early.SetLanguage(enUS);
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(texts(late), texts(early));
+  EXPECT_NE(texts(late).find("Material:"), std::string::npos);
 }
 
 }  // namespace

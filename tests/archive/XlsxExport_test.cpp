@@ -1,4 +1,5 @@
 #include "archive/XlsxExport.h"
+#include "archive/XlsxLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,26 @@ TEST_F(XlsxExportTest, FailuresLeaveTheOldFileAndSaySo) {
   std::string text;
   in >> text;
   EXPECT_EQ(text, "old");
+}
+
+// The workbook library is looked up when a workbook is written; one that is
+// missing, or is not the workbook library, is reported, not called.
+TEST(XlsxLibrary, LoadsOnlyTheWorkbookLibrary) {
+  const TXlsxLibrary built;
+  EXPECT_TRUE(built.Loaded()) << built.Error();
+  EXPECT_NE(built.workbook_new_opt, nullptr);
+  const struct {
+    const char* file;
+    const char* said;
+  } wrong[] = {
+      {"libtarn2-no-such-library.so.0", "libtarn2-no-such-library.so.0"},
+      {"libz.so.1", "no workbook_new_opt"},
+  };
+  for (const auto& w : wrong) {
+    const TXlsxLibrary lib(w.file);
+    EXPECT_FALSE(lib.Loaded()) << w.file;
+    EXPECT_NE(lib.Error().find(w.said), std::string::npos) << lib.Error();
+  }
 }
 
 }  // namespace
