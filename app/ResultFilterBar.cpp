@@ -125,7 +125,8 @@ void TResultFilterBar::setVisible(bool visible) {
 // The line's clear button looks its icon up in the desktop's icon theme. The
 // bar is hidden while the window first shows, so that waits until it is seen.
 void TResultFilterBar::showEvent(QShowEvent* event) {
-  if (built_ && !text_->isClearButtonEnabled()) text_->setClearButtonEnabled(true);
+  Build();  // shown with its parent, which does not call setVisible
+  if (!text_->isClearButtonEnabled()) text_->setClearButtonEnabled(true);
   QWidget::showEvent(event);
 }
 

@@ -46,8 +46,7 @@ int main(int argc, char* argv[]) {
     QSvgRenderer svg(args[i]);
     if (!svg.isValid()) return Fail(QStringLiteral("cannot read ") + args[i]);
     // The program measures icons as squares without reading them.
-    if (svg.defaultSize().width() != svg.defaultSize().height())
-      return Fail(QStringLiteral("not square: ") + args[i]);
+    if (svg.defaultSize().width() != svg.defaultSize().height()) return Fail(QStringLiteral("not square: ") + args[i]);
     for (int size : sizes) {
       QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::transparent);
@@ -70,8 +69,9 @@ int main(int argc, char* argv[]) {
       ++n;
     }
   }
-  text << "\n}  // namespace\n\nconst TBakedImage kBakedImages[] = {\n" << entries.join(QLatin1Char('\n'))
-       << "\n};\nconst size_t kBakedImageCount = " << n << ";\n\n}  // namespace tarn2\n";
+  text << "\n}  // namespace\n\nconst TBakedImage kBakedImages[] = {\n"
+       << entries.join(QLatin1Char('\n')) << "\n};\nconst size_t kBakedImageCount = " << n
+       << ";\n\n}  // namespace tarn2\n";
   text.flush();
 
   QSaveFile file(args[1]);

@@ -14,9 +14,10 @@ QIcon TLazyIconStyle::standardIcon(StandardPixmap icon, const QStyleOption* opti
     return QProxyStyle::standardIcon(icon, option, widget);
   // The widget may be gone by the time the icon is drawn; the style too,
   // when the user switches the look.
-  return DeferredIcon([style = QPointer<QStyle>(baseStyle()), icon, widget = QPointer<QWidget>(const_cast<QWidget*>(widget))] {
-    return style ? style->standardIcon(icon, nullptr, widget) : QIcon();
-  });
+  return DeferredIcon(
+      [style = QPointer<QStyle>(baseStyle()), icon, widget = QPointer<QWidget>(const_cast<QWidget*>(widget))] {
+        return style ? style->standardIcon(icon, nullptr, widget) : QIcon();
+      });
 }
 
 QString StyleName(const QStyle* style) {

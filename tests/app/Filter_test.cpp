@@ -305,6 +305,15 @@ TEST(ResultFilterBar, FieldsMadeLateSpeakTheLanguageChosenBefore) {
   EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(texts(late), texts(early));
   EXPECT_NE(texts(late).find("Material:"), std::string::npos);
+
+  // Shown with its parent, it makes its fields and shows them at once.
+  QWidget parent;
+  auto* inside = new TResultFilterBar(&parent);
+  parent.show();
+  const auto fields = inside->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_FALSE(fields.isEmpty());
+  for (QWidget* w : fields) EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+  EXPECT_GT(inside->height(), 0);
 }
 
 }  // namespace
