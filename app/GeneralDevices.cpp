@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/General.h"
+#include "app/ResultFilterBar.h"
 #include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
@@ -30,6 +31,7 @@ void RemoveEntry(QComboBox* box, int index) {
 
 void TMainForm::Start() {
   if (!Editors) CreateEditors();
+  FilterBar->Build();
   Discovery->Start();
   if (!env_.archiveFile.isEmpty() && !OpenArchiveFile(env_.archiveFile)) return;
   ScanDevices();

@@ -44,13 +44,16 @@ class TResultFilterBar : public QWidget {
 
   static constexpr int kTypingPauseMs = 250;
 
+  // Makes the fields now, if they are not yet made: once the window is on
+  // screen, so that the first table after a download need not wait for them.
+  void Build();
+
   void setVisible(bool visible) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  void Build();
   void Notify();
 
   TLang lang_ = ruRU;
