@@ -55,13 +55,24 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 value() { sed -n "s/^$1=//p"; }
 min() { sort -g | head -n1; }
 
-# Starts a simulated meter; sets sim_pid and port. Its log of requests,
-# stamped as they come (seconds), goes to $work/requests.
+# Starts a simulated meter; sets sim_pid and port. Its log of requests goes
+# to $work/requests, the first request stamped as it comes (seconds). Only
+# that one is stamped: bash reads a pipe a byte at a time, and stamping each
+# of 1,300 lines would take a core from the programs measured and, once the
+# pipe filled, hold up the meter's replies.
 start_sim() {
   local out="$work/sim.out"
   : >"$out"
   "$sim" --results 65535 --chunk 50 --log >"$out" \
-    2> >(while IFS= read -r line; do echo "$EPOCHREALTIME $line"; done >"$work/requests") &
+    2> >(
+      {
+        while IFS= read -r line; do
+          echo "$EPOCHREALTIME $line"
+          [[ $line == *" request "* ]] && break
+        done
+        cat
+      } >"$work/requests"
+    ) &
   sim_pid=$!
   pids+=("$sim_pid")
   for _ in $(seq 200); do
