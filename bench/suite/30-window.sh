@@ -114,8 +114,12 @@ open_window() {  # title-to-wait-for|"" args...
   pids+=("$win_pid")
   [ -z "$wanted" ] || xdotool search --sync --name "$wanted" >/dev/null
   t1=$(now_ms)
-  watched=$EPOCHREALTIME
-  last=$("$xwait" idle --title "$title" --quiet "$quiet" --timeout 120 | value last)
+  local idle
+  idle=$("$xwait" idle --title "$title" --quiet "$quiet" --timeout 120)
+  last=$(value last <<<"$idle")
+  # Its time zero on the wall clock: the watcher's own start-up, some
+  # milliseconds, is not time the window took.
+  watched=$(value start_real <<<"$idle")
   # It may have drawn its last before idle began to watch.
   drawn=$(awk -v a="$t1" -v b="$t0" -v l="$last" -v p="$painted" 'BEGIN { printf("%.1f\n", (l > 0 ? a - b + l : p)) }')
   # The same end in seconds, on the clock of the request log.

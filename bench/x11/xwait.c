@@ -6,7 +6,9 @@
  *          that), and pid=.
  *   idle   --title S --quiet MS [--timeout SEC] [-- CMD ARGS...]
  *          runs CMD (if any) and waits; prints last= (ms until the last
- *          damage on the window before MS ms passed without any) and events=.
+ *          damage on the window before MS ms passed without any), events=,
+ *          and start_real= (the wall clock at time zero, in seconds, for
+ *          lining the times up with other logs).
  *   resize --title S --size WxH --quiet MS [--timeout SEC]
  *          resizes the window and waits as idle does.
  *
@@ -32,6 +34,12 @@ static double now_ms(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+static double real_s(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
 static void die(const char* what) {
@@ -124,7 +132,8 @@ static pid_t spawn(char** argv) {
 }
 
 /* Counts damage on w until quiet ms pass without any; start is time zero. */
-static void wait_idle(Display* d, int damage_event, Damage dmg, double start, double quiet, double timeout) {
+static void wait_idle(Display* d, int damage_event, Damage dmg, double start, double start_real, double quiet,
+                      double timeout) {
   double last = -1, since = now_ms();
   long events = 0;
   const double hard = start + timeout;
@@ -140,7 +149,7 @@ static void wait_idle(Display* d, int damage_event, Damage dmg, double start, do
     }
   }
   if (now_ms() >= hard) fprintf(stderr, "tarn2-xwait: still drawing after %.0f s\n", timeout / 1e3);
-  printf("last=%.2f\nevents=%ld\n", last < 0 ? 0 : last, events);
+  printf("last=%.2f\nevents=%ld\nstart_real=%.6f\n", last < 0 ? 0 : last, events, start_real);
 }
 
 int main(int argc, char** argv) {
@@ -225,20 +234,22 @@ int main(int argc, char** argv) {
     /* Watching starts before the action, so its first damage is not missed. */
     Damage dmg = XDamageCreate(d, target, XDamageReportNonEmpty);
     XSync(d, False);
-    double start;
+    double start, start_real;
     if (!strcmp(mode, "resize")) {
       if (w <= 0) die("resize wants --size WxH");
       start = now_ms();
+      start_real = real_s();
       XResizeWindow(d, target, (unsigned)w, (unsigned)h);
       XFlush(d);
     } else {
       start = now_ms();
+      start_real = real_s();
       if (cmd && *cmd) {
         const pid_t pid = spawn(cmd);
         waitpid(pid, NULL, 0);
       }
     }
-    wait_idle(d, damage_event, dmg, start, quiet, timeout);
+    wait_idle(d, damage_event, dmg, start, start_real, quiet, timeout);
     XDamageDestroy(d, dmg);
   } else {
     die("mode is map, idle or resize");
