@@ -174,6 +174,15 @@ void TGridCells::Set(int col, int row, std::u16string_view text) {
   const size_t at = Index(col, row);
   const uint32_t old = refs_[at];
   uint32_t ref = text.empty() ? 0 : Inline(text);
+  // A table in date order repeats the text of the row above most of the
+  // time (the date): taken from there once it is shared, without a look-up.
+  if (ref == 0 && row > 0 && !text.empty()) {
+    const uint32_t above = refs_[at - size_t(cols_)];
+    if ((above & kTagged) && Kind(above) == kShared && shared_[above & kNumberMask] == text) {
+      ref = above;
+      ++sharedCount_[above & kNumberMask];
+    }
+  }
   if (!text.empty() && ref == 0) {
     const bool narrow = std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch < 0x100; });
     // A short text (a time, a number) seldom repeats in a column, and costs
@@ -203,7 +212,8 @@ void TGridCells::Set(int col, int row, std::u16string_view text) {
     }
   }
   refs_[at] = ref;
-  Release(old);
+  // A table filled afresh replaces empty cells: no call for each of them.
+  if (old != 0) Release(old);
 }
 
 uint32_t TGridCells::Store(std::u16string_view text, bool narrow) {
