@@ -28,7 +28,13 @@ class TAtomicFileWriter {
   TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
 
   // Room for n bytes (n up to kBufferSize) that become part of the file.
-  uint8_t* Space(size_t n);
+  // Inline: a file of many small records asks for room once a record.
+  uint8_t* Space(size_t n) {
+    if (kBufferSize - used_ < n) Flush();
+    uint8_t* p = buf_.get() + used_;
+    used_ += n;
+    return p;
+  }
   void Commit();
   // Commit under the target's name only while no file holds it: false, and
   // nothing written, when one does (even one that appeared meanwhile). For

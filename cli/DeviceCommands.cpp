@@ -1,5 +1,7 @@
 #include <QFileInfo>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
@@ -78,8 +80,20 @@ void RunDownload(const TCliOptions& o) {
   s.Run(&ITarn2::ReadData, otArchReadComplete);
   // The port is done with: closing it before the save lets the removal of
   // its lock file ride on the save's flush to disk instead of waiting after.
+  // That removal can wait on the file system's journal, so the duplicates
+  // go meanwhile; the close touches no result.
+  TArchDupStat st;
+  std::thread dedupe;
+  try {
+    dedupe = std::thread([&] { st = s.Link().RemoveDuplicates(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: one after the other.
+  }
   s.Link().Disconnect();
-  const TArchDupStat st = s.Link().RemoveDuplicates();
+  if (dedupe.joinable())
+    dedupe.join();
+  else
+    st = s.Link().RemoveDuplicates();
   SaveArchive(s.Link(), o.output, o.lang);
   PrintLine(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ");
   // What arrived is saved, but a script must not take it for the archive.
