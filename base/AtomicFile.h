@@ -30,7 +30,7 @@ class TAtomicFileWriter {
   // Room for n bytes (n up to kBufferSize) that become part of the file.
   // Inline: a file of many small records asks for room once a record.
   uint8_t* Space(size_t n) {
-    if (kBufferSize - used_ < n) Flush();
+    if (used_ > 0 && used_ + n > kFlushAt) Flush();
     uint8_t* p = buf_.get() + used_;
     used_ += n;
     return p;
@@ -42,6 +42,10 @@ class TAtomicFileWriter {
   bool CommitNew();
 
   static constexpr size_t kBufferSize = size_t(1) << 20;
+  // Small pieces are handed to the system once this much has gathered: the
+  // buffer's first pages are used again while still in the cache, and the
+  // rest of it is never touched.
+  static constexpr size_t kFlushAt = size_t(256) << 10;
 
   // The text of an error about this file, for failures found by the caller.
   [[noreturn]] void Fail(const std::string& reason) const;
