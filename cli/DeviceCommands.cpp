@@ -3,6 +3,7 @@
 #include <system_error>
 #include <thread>
 
+#include "archive/LargePages.h"
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
@@ -77,6 +78,12 @@ void RunDownload(const TCliOptions& o) {
     s.Link().RemoveDuplicates();
   }
   s.Connect(o.port);
+  // Room for all a meter can hold, on large pages where the system has them:
+  // far fewer page faults while the chunks arrive, and fewer address
+  // translations missed when the duplicates go.
+  std::vector<TArchResult>& store = s.Link().fArchive;
+  store.reserve(store.size() + TTarn2Base::kMaxDownload);
+  PreferLargePages(store);
   s.Run(&ITarn2::ReadData, otArchReadComplete);
   // The port is done with: closing it before the save lets the removal of
   // its lock file ride on the save's flush to disk instead of waiting after.
