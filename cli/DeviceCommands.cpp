@@ -1,5 +1,6 @@
 #include <QFileInfo>
 #include <cstdio>
+#include <exception>
 #include <system_error>
 #include <thread>
 
@@ -85,23 +86,32 @@ void RunDownload(const TCliOptions& o) {
   store.reserve(store.size() + TTarn2Base::kMaxDownload);
   PreferLargePages(store);
   s.Run(&ITarn2::ReadData, otArchReadComplete);
-  // The port is done with: closing it before the save lets the removal of
-  // its lock file ride on the save's flush to disk instead of waiting after.
-  // That removal can wait on the file system's journal, so the duplicates
-  // go meanwhile; the close touches no result.
+  // The port is done with. Closing it removes its lock file, which can wait
+  // on the file system's journal for as long as the save's flushes to disk;
+  // so the duplicates go and the file is saved on another thread meanwhile.
+  // Neither touches the port, nor the close a result.
   TArchDupStat st;
-  std::thread dedupe;
+  std::exception_ptr failure;
+  const auto finish = [&] {
+    try {
+      st = s.Link().RemoveDuplicates();
+      SaveArchive(s.Link(), o.output, o.lang);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  std::thread worker;
   try {
-    dedupe = std::thread([&] { st = s.Link().RemoveDuplicates(); });
+    worker = std::thread(finish);
   } catch (const std::system_error&) {
     // No thread to be had: one after the other.
   }
   s.Link().Disconnect();
-  if (dedupe.joinable())
-    dedupe.join();
+  if (worker.joinable())
+    worker.join();
   else
-    st = s.Link().RemoveDuplicates();
-  SaveArchive(s.Link(), o.output, o.lang);
+    finish();
+  if (failure) std::rethrow_exception(failure);
   PrintLine(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ");
   // What arrived is saved, but a script must not take it for the archive.
   if (s.Link().DownloadCutShort()) throw TCliFailure{msg::DownloadCutShort[o.lang]};
