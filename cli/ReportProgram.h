@@ -11,7 +11,9 @@
 namespace tarn2::cli {
 
 // True for the commands that tarn2ctl hands over to the report program.
-bool HelperRuns(const TCliOptions& o);
+inline bool HelperRuns(const TCliOptions& o) {
+  return o.command == "report" || (o.command == "export" && o.format == "xlsx");
+}
 
 // Replaces this process by the report program found from toolDir (the
 // folder of tarn2ctl), with argv's arguments after argv[0]. Returns only

@@ -9,8 +9,6 @@
 
 namespace tarn2::cli {
 
-bool HelperRuns(const TCliOptions& o) { return o.command == "report" || (o.command == "export" && o.format == "xlsx"); }
-
 std::string ExecReportProgram(const std::string& toolDir, char* argv[]) {
   const std::string places[] = {toolDir + "/" TARN2_REPORT_DIR_FROM_BIN "/tarn2ctl-report",
                                 toolDir + "/tarn2ctl-report"};
