@@ -1,12 +1,15 @@
 // Archive files: the meter identity, a record count and the results with
 // their comments, all little-endian with no signature of their own.
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "archive/LargePages.h"
@@ -93,6 +96,21 @@ class TBlockReader {
   uint64_t left_ = 0;
 };
 
+// Where the machine is little-endian the record's fields stand in memory as
+// they stand in the file, with no gaps: a copy is then its encoding.
+constexpr bool kRecordAsInFile =
+    std::endian::native == std::endian::little && std::is_trivially_copyable_v<TBaseResult> &&
+    sizeof(TBaseResult) == TBaseResult::kSize && offsetof(TBaseResult, Num) == 0 && offsetof(TBaseResult, Idx) == 2 &&
+    offsetof(TBaseResult, datetime) == 4 && offsetof(TBaseResult, data) == 8 && offsetof(TBaseResult, flags) == 10 &&
+    offsetof(TBaseResult, MatName) == 11 && offsetof(TBaseResult, CRC) == 36;
+
+void EncodeRecord(const TBaseResult& r, uint8_t* out) {
+  if constexpr (kRecordAsInFile)
+    std::memcpy(out, &r, TBaseResult::kSize);
+  else
+    r.Encode(out);
+}
+
 int32_t CheckedCount(size_t n, const TAtomicFileWriter& out, const char* what) {
   if (n > size_t(std::numeric_limits<int32_t>::max())) out.Fail(std::string(what) + " too large for the file format");
   return int32_t(n);
@@ -106,7 +124,7 @@ void TTarn2Base::SaveToFile(const std::filesystem::path& FileName) {
   PutI32(out.Space(4), CheckedCount(fArchive.size(), out, "record count"));
   for (const TArchResult& r : fArchive) {
     uint8_t* head = out.Space(kEntryHead);
-    r.data.Encode(head);
+    EncodeRecord(r.data, head);
     PutU32(head + TBaseResult::kSize, 0);  // reserved
     PutI32(head + TBaseResult::kSize + 4, CheckedCount(r.Comment.size(), out, "comment"));
     const char16_t* text = r.Comment.data();

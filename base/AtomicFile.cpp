@@ -12,13 +12,6 @@ std::string PathText(const std::filesystem::path& p) {
   return std::string(s.begin(), s.end());
 }
 
-uint8_t* TAtomicFileWriter::Space(size_t n) {
-  if (kBufferSize - used_ < n) Flush();
-  uint8_t* p = buf_.get() + used_;
-  used_ += n;
-  return p;
-}
-
 void TAtomicFileWriter::Fail(const std::string& reason) const {
   throw EInOutError("Cannot write file \"" + PathText(target_) + "\": " + reason);
 }

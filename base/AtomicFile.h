@@ -28,7 +28,13 @@ class TAtomicFileWriter {
   TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
 
   // Room for n bytes (n up to kBufferSize) that become part of the file.
-  uint8_t* Space(size_t n);
+  // Inline: a file of many small records asks for room once a record.
+  uint8_t* Space(size_t n) {
+    if (used_ > 0 && used_ + n > kFlushAt) Flush();
+    uint8_t* p = buf_.get() + used_;
+    used_ += n;
+    return p;
+  }
   void Commit();
   // Commit under the target's name only while no file holds it: false, and
   // nothing written, when one does (even one that appeared meanwhile). For
@@ -36,6 +42,10 @@ class TAtomicFileWriter {
   bool CommitNew();
 
   static constexpr size_t kBufferSize = size_t(1) << 20;
+  // Small pieces are handed to the system once this much has gathered: the
+  // buffer's first pages are used again while still in the cache, and the
+  // rest of it is never touched.
+  static constexpr size_t kFlushAt = size_t(256) << 10;
 
   // The text of an error about this file, for failures found by the caller.
   [[noreturn]] void Fail(const std::string& reason) const;

@@ -1,6 +1,10 @@
 #include <QFileInfo>
 #include <cstdio>
+#include <exception>
+#include <system_error>
+#include <thread>
 
+#include "archive/LargePages.h"
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
@@ -75,12 +79,39 @@ void RunDownload(const TCliOptions& o) {
     s.Link().RemoveDuplicates();
   }
   s.Connect(o.port);
+  // Room for all a meter can hold, on large pages where the system has them:
+  // far fewer page faults while the chunks arrive, and fewer address
+  // translations missed when the duplicates go.
+  std::vector<TArchResult>& store = s.Link().fArchive;
+  store.reserve(store.size() + TTarn2Base::kMaxDownload);
+  PreferLargePages(store);
   s.Run(&ITarn2::ReadData, otArchReadComplete);
-  // The port is done with: closing it before the save lets the removal of
-  // its lock file ride on the save's flush to disk instead of waiting after.
+  // The port is done with. Closing it removes its lock file, which can wait
+  // on the file system's journal for as long as the save's flushes to disk;
+  // so the duplicates go and the file is saved on another thread meanwhile.
+  // Neither touches the port, nor the close a result.
+  TArchDupStat st;
+  std::exception_ptr failure;
+  const auto finish = [&] {
+    try {
+      st = s.Link().RemoveDuplicates();
+      SaveArchive(s.Link(), o.output, o.lang);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  std::thread worker;
+  try {
+    worker = std::thread(finish);
+  } catch (const std::system_error&) {
+    // No thread to be had: one after the other.
+  }
   s.Link().Disconnect();
-  const TArchDupStat st = s.Link().RemoveDuplicates();
-  SaveArchive(s.Link(), o.output, o.lang);
+  if (worker.joinable())
+    worker.join();
+  else
+    finish();
+  if (failure) std::rethrow_exception(failure);
   PrintLine(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ");
   // What arrived is saved, but a script must not take it for the archive.
   if (s.Link().DownloadCutShort()) throw TCliFailure{msg::DownloadCutShort[o.lang]};

@@ -1,9 +1,11 @@
-// tarn2ctl-report: tarn2ctl report, which tarn2ctl hands over to this
-// program so that only the report loads Qt's GUI libraries.
+// tarn2ctl-report: tarn2ctl report and export --format xlsx, which tarn2ctl
+// hands over to this program so that only they load Qt's GUI libraries and
+// the workbook library.
 #include <QGuiApplication>
 
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
+#include "cli/ReportProgram.h"
 #include "cli/ToolMain.h"
 
 using namespace tarn2::cli;
@@ -14,11 +16,14 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   return RunTool(argc, argv, [](const TCliOptions& o, char*[]) {
-    if (o.command != "report") {  // started by hand with another command
-      PrintError(std::string_view("tarn2ctl-report: runs only tarn2ctl report"));
+    if (!HelperRuns(o)) {  // started by hand with another command
+      PrintError(std::string_view("tarn2ctl-report: runs only tarn2ctl report and export --format xlsx"));
       return 2;
     }
-    RunReport(o);
+    if (o.command == "report")
+      RunReport(o);
+    else
+      RunExportXlsx(o);
     return 0;
   });
 }

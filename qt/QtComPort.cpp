@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace tarn2 {
 
@@ -43,7 +44,9 @@ void TQtComPort::RunEvent(const Callback& member, Args... args) {
 
 TQtComPort::TQtComPort() : serial_(new QSerialPort), idle_(new QTimer), life_(std::make_shared<Life>()) {
   idle_->setSingleShot(true);
-  idle_->setInterval(kRxIdleMs);
+  // Exact: a coarse timer may fire a little early, and the check in
+  // OnIdleTimeout would then ask for a few milliseconds more.
+  idle_->setTimerType(Qt::PreciseTimer);
   QObject::connect(serial_, &QSerialPort::readyRead, serial_, [this] { OnReadyRead(); });
   QObject::connect(serial_, &QSerialPort::errorOccurred, serial_,
                    [this](QSerialPort::SerialPortError e) { OnSerialError(int(e)); });
@@ -227,20 +230,30 @@ void TQtComPort::DeliverReceived() {
   if (!serial_->isOpen()) return;
   const QByteArray bytes = serial_->readAll();
   if (bytes.isEmpty()) return;
-  idle_->start();
+  // A download brings a reply every few dozen microseconds: rather than
+  // restart the timer for each, the time is noted and the timer, when it
+  // fires, waits for the rest of the quiet gap.
+  lastRx_ = std::chrono::steady_clock::now();
+  if (!idle_->isActive()) idle_->start(kRxIdleMs);
   if (!OnRxBuf) return;
   RunEvent(OnRxBuf, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
 }
 
 void TQtComPort::OnIdleTimeout() {
   if (!serial_->isOpen() || !OnRxIdle) return;
+  using namespace std::chrono;
+  const auto quiet = duration_cast<milliseconds>(steady_clock::now() - lastRx_).count();
+  if (quiet < kRxIdleMs) {
+    idle_->start(int(kRxIdleMs - quiet));
+    return;
+  }
   // A busy event loop may have left bytes unread: the line was not quiet.
   if (serial_->bytesAvailable() > 0) {
     DeliverReceived();
     return;
   }
   if (DriverQueuedBytes(serial_->handle()) > 0) {
-    idle_->start();
+    idle_->start(kRxIdleMs);
     return;
   }
   RunEvent(OnRxIdle);

@@ -13,6 +13,7 @@
 // - bytes that arrive while a write waits are handed on after the write, so
 //   the link never receives inside its own request;
 // - the object may be destroyed from inside any of its events.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,7 @@ class TQtComPort : public TComPort {
 
   QSerialPort* serial_;
   QTimer* idle_;
+  std::chrono::steady_clock::time_point lastRx_;  // when bytes last came
   std::shared_ptr<Life> life_;
 };
 

@@ -2,8 +2,11 @@
 # tarn2ctl from outside against plain C floors, in turns, best of five each:
 # download from the simulated meter, show and merge of 1,000,000 results,
 # the peak memory of show per result, and the file loader against fread.
-# TARN2CTL overrides the tool measured (to compare two builds).
+# TARN2CTL overrides the tool measured (to compare two builds); CLI_PARTS
+# picks rows (download show merge load, all by default).
 set -euo pipefail
+parts=" ${CLI_PARTS:-download show merge load} "
+want() { [[ "$parts" == *" $1 "* ]]; }
 b=${BENCH_BUILD:?}
 ctl=${TARN2CTL:-$b/cli/tarn2ctl}
 sim=$b/sim/tarn2-sim
@@ -59,12 +62,17 @@ report() {  # label goal what
 
 # Archives larger than a meter holds: one of 1,000,000 results newest first,
 # and two that overlap by 100,000 to merge (a saved file and a download).
-"$bb/tarn2-bench-archive" "$work/big.tarn2" 0 1000000 desc
-"$bb/tarn2-bench-archive" "$work/small.tarn2" 0 100 desc
-"$bb/tarn2-bench-archive" "$work/a.tarn2" 0 550000 desc
-"$bb/tarn2-bench-archive" "$work/b.tarn2" 450000 550000 asc
+if want show || want load; then
+  "$bb/tarn2-bench-archive" "$work/big.tarn2" 0 1000000 desc
+  "$bb/tarn2-bench-archive" "$work/small.tarn2" 0 100 desc
+fi
+if want merge; then
+  "$bb/tarn2-bench-archive" "$work/a.tarn2" 0 550000 desc
+  "$bb/tarn2-bench-archive" "$work/b.tarn2" 450000 550000 asc
+fi
 
 # Download of a full meter, chunks of 50, against the bare loop.
+if want download; then
 "$sim" --results 65535 --seed 7 >"$work/sim.out" &
 simpid=$!
 for _ in $(seq 100); do
@@ -81,8 +89,10 @@ report cli-download 1.2 "download of 65,535 results"
 kill "$simpid"
 wait "$simpid" 2>/dev/null || true
 simpid=
+fi
 
 # The moisture table of 1,000,000 results (800,000 rows) to /dev/null.
+if want show; then
 best_of "$bb/show_floor" "$work/big.tarn2" 0 -- "$ctl" show "$work/big.tarn2" --kind 0
 report cli-show 1.5 "show of 1,000,000 results"
 rss_big=$rss_tool
@@ -94,15 +104,19 @@ for ((r = 0; r < rounds; r++)); do
   rss_small=$(smaller "$rss_small" "$rss")
 done
 echo "FIGURE cli-show-memory $(awk -v b="$rss_big" -v s="$rss_small" 'BEGIN { printf "%.0f", (b - s) * 1024 / 999900 }') bytes per result (goal <= 80; peak $rss_big kB vs $rss_small kB at 100 results)"
+fi
 
 # Merge of 1,100,000 results into 1,000,000, written and flushed.
+if want merge; then
 best_of "$bb/merge_floor" "$work/m-floor.tarn2" "$work/a.tarn2" "$work/b.tarn2" -- \
   "$ctl" merge "$work/a.tarn2" "$work/b.tarn2" -o "$work/m-tool.tarn2" --force
 report cli-merge 1.3 "merge of 1,100,000 into 1,000,000 results"
+fi
 
 # The file loader in process against fread of the same file: into a block
 # read into before (the ratio), and into a fresh one whose pages are new, as
 # the store's are.
+want load || exit 0
 read -r load_line < <("$bb/tarn2-bench-load" "$work/big.tarn2")
 [[ "$load_line" =~ ^floor_ms=([0-9.]+)\ warm_ms=([0-9.]+)\ load_ms=([0-9.]+)$ ]] || {
   echo "load bench: $load_line" >&2

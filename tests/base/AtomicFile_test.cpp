@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "base/Errors.h"
 
@@ -58,6 +59,41 @@ class AtomicFileTest : public ::testing::Test {
 
   fs::path dir_;
 };
+
+// Pieces of every size, as records and whole texts ask for them, end up in
+// the file in order and whole: around the point where gathered pieces go
+// out, beyond it, and up to the largest piece allowed.
+TEST_F(AtomicFileTest, PiecesOfAnySizeArriveInOrder) {
+  constexpr size_t kAt = TAtomicFileWriter::kFlushAt, kMax = TAtomicFileWriter::kBufferSize;
+  const std::vector<std::vector<size_t>> cases = {
+      {},
+      {0, 1, 0},
+      {48, 48, 48},
+      {kAt - 1, 1, 1},
+      {kAt, kAt, 3},
+      {1, kAt},
+      {1, kMax, 1, kMax},
+      {kMax, kMax, kAt + 1, 2},
+      std::vector<size_t>(3 * kAt / 40 + 7, 40),
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE("case " + std::to_string(c));
+    const fs::path file = dir_ / "pieces";
+    std::string want;
+    {
+      TAtomicFileWriter w(file);
+      for (const size_t n : cases[c]) {
+        const size_t at = want.size();
+        for (size_t i = 0; i < n; ++i) want += char('a' + (at + i) % 23);
+        std::copy(want.begin() + std::ptrdiff_t(at), want.end(), w.Space(n));
+      }
+      w.Commit();
+    }
+    const std::string got = ReadAll(file);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+  }
+}
 
 // Saving over a device, a pipe or a folder would put a regular file in its
 // place (as root even over /dev/null).

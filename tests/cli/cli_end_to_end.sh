@@ -122,6 +122,18 @@ expect_eq "$rc" 1 "silent meter"
 expect_eq "$(cat "$work/err")" "Device not responding" "silent meter message"
 [ ! -e "$work/silent.tarn2" ] || fail "a file was written for a silent meter"
 
+# A save that fails after a whole download says why, prints no statistics,
+# and leaves the port free for the next download.
+start_sim --results 200 --seed 3
+set +e
+"$ctl" download --port "$port" -o "$work/missing/dl.tarn2" >"$work/out" 2>"$work/err"
+rc=$?
+set -e
+expect_eq "$rc" 1 "download into a missing folder"
+grep -q '^Cannot write the file: ' "$work/err" || fail "download into a missing folder: [$(cat "$work/err")]"
+[ ! -s "$work/out" ] || fail "statistics after a failed save: $(cat "$work/out")"
+"$ctl" download --port "$port" -o "$work/after.tarn2" | grep -q "^Archive readed: " || fail "download after a failed save"
+
 # Unreadable files and usage errors.
 head -c 100 "$work/dl.tarn2" >"$work/cut.tarn2"
 set +e

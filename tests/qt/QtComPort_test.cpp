@@ -107,6 +107,29 @@ TEST_F(QtComPortTest, ReportsIdleOnceAfterBytesStop) {
   EXPECT_EQ(idles, 1);
 }
 
+// Bytes that keep coming at gaps shorter than the idle time, for longer
+// than it, make no idle until they stop; then exactly one.
+TEST_F(QtComPortTest, NoIdleWhileBytesKeepComing) {
+  port->Open();
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  Clock::duration widest{};
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(pty.Send(Pattern(8, uint8_t(i))));
+    const size_t want = rx.size() + 8;
+    ASSERT_TRUE(RunUntil([&] { return rx.size() >= want; }, 2000));
+    widest = std::max(widest, Clock::now() - last);
+    last = Clock::now();
+    RunFor(TQtComPort::kRxIdleMs / 4);
+  }
+  // A machine that stalled for the whole idle time leaves nothing to judge.
+  if (widest >= std::chrono::milliseconds(TQtComPort::kRxIdleMs * 3 / 4))
+    GTEST_SKIP() << "the bytes came too far apart";
+  EXPECT_EQ(idles, 0) << "bytes came all along";
+  RunFor(4 * TQtComPort::kRxIdleMs);
+  EXPECT_EQ(idles, 1);
+}
+
 TEST_F(QtComPortTest, DeviceGoneIsReportedOnceAndClosesThePort) {
   port->Open();
   ASSERT_TRUE(pty.Send(Pattern(8)));
