@@ -13,8 +13,6 @@ void RunCoeffs(const TCliOptions& o);
 void RunShow(const TCliOptions& o);
 void RunMerge(const TCliOptions& o);
 void RunExport(const TCliOptions& o);
-// In tarn2ctl-report only, as is RunReport.
-void RunExportXlsx(const TCliOptions& o);
 void RunReport(const TCliOptions& o);
 void RunStats(const TCliOptions& o);
 void RunBackups(const TCliOptions& o);

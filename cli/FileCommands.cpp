@@ -2,6 +2,7 @@
 
 #include "archive/ResultExport.h"
 #include "archive/ResultFilter.h"
+#include "archive/XlsxExport.h"
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
@@ -38,6 +39,14 @@ void RunMerge(const TCliOptions& o) {
 void RunExport(const TCliOptions& o) {
   const auto link = LoadExportInput(o);
   const std::vector<TArchResult>& store = link->fArchive;
+  if (o.format == "xlsx") {
+    const auto kind = [&](int grad) {
+      return o.kindGiven && o.kind != grad ? std::vector<size_t>() : FilteredRows(store, grad, o.filter);
+    };
+    std::string error;
+    if (!ExportXlsx(store, kind(0), kind(1), o.lang, o.output, error)) throw TCliFailure{FromUtf8(error)};
+    return;
+  }
   const TExportFormat format = o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv;
   if (o.filter.Empty() && !o.kindGiven && !o.bom)
     return WriteTextFile(o.output, ExportResults(store, format, o.lang), o.lang);

@@ -1,19 +1,16 @@
 #pragma once
-// tarn2ctl report and export --format xlsx run in a program of their own,
-// tarn2ctl-report: painting pages takes Qt's GUI libraries, a workbook takes
-// libxlsxwriter with its zip and crypto libraries, and loading them would
-// slow the start of every other command. It sits in the program library
-// folder of an installed prefix, and beside tarn2ctl in the build tree.
+// tarn2ctl report runs in a program of its own, tarn2ctl-report: painting
+// pages takes Qt's GUI libraries, and loading them would slow the start of
+// every other command. It sits in the program library folder of an
+// installed prefix, and beside tarn2ctl in the build tree.
 #include <string>
 
 #include "cli/CliOptions.h"
 
 namespace tarn2::cli {
 
-// True for the commands that tarn2ctl hands over to the report program.
-inline bool HelperRuns(const TCliOptions& o) {
-  return o.command == "report" || (o.command == "export" && o.format == "xlsx");
-}
+// True for the command that tarn2ctl hands over to the report program.
+inline bool HelperRuns(const TCliOptions& o) { return o.command == "report"; }
 
 // Replaces this process by the report program found from toolDir (the
 // folder of tarn2ctl), with argv's arguments after argv[0]. Returns only

@@ -1,6 +1,5 @@
-// tarn2ctl-report: tarn2ctl report and export --format xlsx, which tarn2ctl
-// hands over to this program so that only they load Qt's GUI libraries and
-// the workbook library.
+// tarn2ctl-report: tarn2ctl report, which tarn2ctl hands over to this
+// program so that only the report loads Qt's GUI libraries.
 #include <QGuiApplication>
 
 #include "cli/CliOutput.h"
@@ -17,13 +16,10 @@ int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
   return RunTool(argc, argv, [](const TCliOptions& o, char*[]) {
     if (!HelperRuns(o)) {  // started by hand with another command
-      PrintError(std::string_view("tarn2ctl-report: runs only tarn2ctl report and export --format xlsx"));
+      PrintError(std::string_view("tarn2ctl-report: runs only tarn2ctl report"));
       return 2;
     }
-    if (o.command == "report")
-      RunReport(o);
-    else
-      RunExportXlsx(o);
+    RunReport(o);
     return 0;
   });
 }
