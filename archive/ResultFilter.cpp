@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <set>
+#include <string_view>
 
 #include "archive/CommentText.h"
 #include "base/Cp1251.h"
@@ -77,12 +78,20 @@ std::vector<size_t> FilteredRows(const std::vector<TArchResult>& store, int grad
 }
 
 std::vector<std::u16string> MaterialsPresent(const std::vector<TArchResult>& store) {
-  // Raw names first: few distinct ones among many results.
-  std::set<std::string> raw;
+  // Raw names first: few distinct ones among many results. A name is
+  // copied only the first time it is met, and neighbours often share one.
+  std::set<std::string, std::less<>> raw;
+  std::string_view last;
+  bool any = false;
   for (const TArchResult& a : store) {
     if (a.data.Grad() != 0) continue;
-    const size_t n = FieldTextLength(a.data.MatName.data(), a.data.MatName.size());
-    raw.emplace(reinterpret_cast<const char*>(a.data.MatName.data()), n);
+    const std::string_view name(reinterpret_cast<const char*>(a.data.MatName.data()),
+                                FieldTextLength(a.data.MatName.data(), a.data.MatName.size()));
+    if (any && name == last) continue;
+    auto it = raw.find(name);
+    if (it == raw.end()) it = raw.emplace(name).first;
+    last = *it;
+    any = true;
   }
   std::vector<std::u16string> names;
   names.reserve(raw.size());
