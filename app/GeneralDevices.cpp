@@ -1,7 +1,6 @@
 // The main window's device list: meters found at start-up and followed as
 // they are plugged in and out, probed for their titles, and connected.
 #include <QComboBox>
-#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -32,11 +31,7 @@ void RemoveEntry(QComboBox* box, int index) {
 
 void TMainForm::Start() {
   if (!Editors) CreateEditors();
-  FilterBar->Build();
-  // The filter line's clear button, shown with the first table, comes from
-  // the icon theme, whose first look-up reads the theme's index: read now,
-  // it does not hold up the table after a meter's download.
-  style()->standardIcon(QStyle::SP_LineEditClearButton, nullptr, this);
+  FilterBar->Build();  // now, not while the first table after a download waits for it
   Discovery->Start();
   if (!env_.archiveFile.isEmpty() && !OpenArchiveFile(env_.archiveFile)) return;
   ScanDevices();

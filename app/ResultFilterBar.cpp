@@ -61,6 +61,10 @@ void TResultFilterBar::Build() {
   text_ = new QLineEdit(this);
   named(text_, "FilterText");
   text_->setMinimumWidth(90);
+  // Its clear button's icon comes from the desktop's icon theme, whose first
+  // look-up reads the theme's index: one more reason to make the fields only
+  // once the window is on screen.
+  text_->setClearButtonEnabled(true);
   // An icon with its hint: the bar has to fit the window's designed width.
   clear_ = new QToolButton(this);
   named(clear_, "FilterClear");
@@ -122,11 +126,9 @@ void TResultFilterBar::setVisible(bool visible) {
   QWidget::setVisible(visible);
 }
 
-// The line's clear button looks its icon up in the desktop's icon theme. The
-// bar is hidden while the window first shows, so that waits until it is seen.
+// Shown with its parent, which does not call setVisible.
 void TResultFilterBar::showEvent(QShowEvent* event) {
-  Build();  // shown with its parent, which does not call setVisible
-  if (!text_->isClearButtonEnabled()) text_->setClearButtonEnabled(true);
+  Build();
   QWidget::showEvent(event);
 }
 

@@ -76,12 +76,4 @@ void CheckNotAnInput(const std::string& output, const std::vector<std::string>& 
   }
 }
 
-std::shared_ptr<TTarn2Base> LoadExportInput(const TCliOptions& o) {
-  CheckNotAnInput(o.output, o.files, o.lang);
-  CheckReplaceable(o.output, o.force, o.lang);
-  auto link = MakeOfflineLink(o.lang);
-  LoadArchive(*link, o.files.front(), o.lang);
-  return link;
-}
-
 }  // namespace tarn2::cli

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliOptions.h"
 #include "device/Tarn2Base.h"
 
 namespace tarn2::cli {
@@ -25,7 +24,5 @@ void CheckReplaceable(const std::string& file, bool force, TLang lang);
 // Throws TCliFailure when the output is one of the inputs under any name
 // (a link, another path): it would be replaced before or while it is read.
 void CheckNotAnInput(const std::string& output, const std::vector<std::string>& inputs, TLang lang);
-// The file an export reads, once its output may be written.
-std::shared_ptr<TTarn2Base> LoadExportInput(const TCliOptions& o);
 
 }  // namespace tarn2::cli

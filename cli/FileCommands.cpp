@@ -37,7 +37,10 @@ void RunMerge(const TCliOptions& o) {
 }
 
 void RunExport(const TCliOptions& o) {
-  const auto link = LoadExportInput(o);
+  CheckNotAnInput(o.output, o.files, o.lang);
+  CheckReplaceable(o.output, o.force, o.lang);
+  auto link = MakeOfflineLink(o.lang);
+  LoadArchive(*link, o.files.front(), o.lang);
   const std::vector<TArchResult>& store = link->fArchive;
   if (o.format == "xlsx") {
     const auto kind = [&](int grad) {

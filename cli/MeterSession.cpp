@@ -17,14 +17,11 @@ TMeterSession::TMeterSession(TLang lang, bool verbose)
     bytesSeen_ = true;
     inner(data, size);
   };
-  link_->SetOnComplete([this](TOperationType) {
-    watch_.Activity();
-    lastEvent_ = std::chrono::steady_clock::now();
-  });
+  link_->SetOnComplete([this](TOperationType) { watch_.Activity(); });
 }
 
 void TMeterSession::Connect(const std::string& port) {
-  TLinkWait wait(link_, otDevConnect);
+  TLinkWait wait(link_, otDevConnect, TLinkWait::Silence);
   watch_.Activity();
   if (!link_->Connect(port)) throw TCliFailure{PortErrorText(*link_->LastPortError(), lang_)};
   Await(wait);
@@ -35,34 +32,16 @@ void TMeterSession::Run(void (ITarn2::*start)(), TOperationType done) {
 }
 
 void TMeterSession::Run(const std::function<void()>& start, TOperationType done) {
-  TLinkWait wait(link_, done);
+  TLinkWait wait(link_, done, TLinkWait::Silence);
   watch_.Activity();
   start();
   Await(wait);
 }
 
-// The silence rule ticks once the link has had no event for a tick's time.
-// A download brings hundreds of events a second: rather than restart a timer
-// for each, the time of the last one is noted, and a wait that ends early
-// waits out the rest of the tick.
-TLinkWait::TEnd TMeterSession::WaitInTicks(TLinkWait& wait) {
-  using namespace std::chrono;
-  for (;;) {
-    const auto quiet = duration_cast<milliseconds>(steady_clock::now() - lastEvent_).count();
-    if (quiet < TSilenceWatch::kTickMs) {
-      const TLinkWait::TEnd end = wait.Wait(int(TSilenceWatch::kTickMs - quiet));
-      if (end != TLinkWait::TimedOut) return end;
-      continue;
-    }
-    lastEvent_ = steady_clock::now();  // the next tick counts from this one
-    if (watch_.Tick(*link_, std::exchange(bytesSeen_, false)) == TSilenceWatch::Failed) return TLinkWait::TimedOut;
-  }
-}
-
 void TMeterSession::Await(TLinkWait& wait) {
   bytesSeen_ = false;
-  lastEvent_ = std::chrono::steady_clock::now();
-  const TLinkWait::TEnd end = WaitInTicks(wait);
+  const TLinkWait::TEnd end =
+      wait.WaitRepeating(*link_, watch_, INT_MAX, [this] { return std::exchange(bytesSeen_, false); });
   if (verbose_) {
     const TLineStats st = link_->GetLineStats();
     PrintError(LineStatsText(st.SkippedBytes, st.AbandonedFrames, st.RefusedReplies, lang_));

@@ -1,7 +1,6 @@
 #pragma once
 // Drives one device link from the command line: runs Qt's event loop until
 // the exchange ends, the meter goes away, or it stays silent for too long.
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,14 +29,12 @@ class TMeterSession {
 
  private:
   void Await(TLinkWait& wait);
-  TLinkWait::TEnd WaitInTicks(TLinkWait& wait);
 
   TLang lang_;
   bool verbose_;
   std::shared_ptr<TTarn2Base> link_;
   TSilenceWatch watch_;
-  bool bytesSeen_ = false;                           // since the last tick
-  std::chrono::steady_clock::time_point lastEvent_;  // of the link, or the last tick
+  bool bytesSeen_ = false;  // since the last tick
 };
 
 }  // namespace tarn2::cli

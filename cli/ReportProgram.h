@@ -5,12 +5,7 @@
 // installed prefix, and beside tarn2ctl in the build tree.
 #include <string>
 
-#include "cli/CliOptions.h"
-
 namespace tarn2::cli {
-
-// True for the command that tarn2ctl hands over to the report program.
-inline bool HelperRuns(const TCliOptions& o) { return o.command == "report"; }
 
 // Replaces this process by the report program found from toolDir (the
 // folder of tarn2ctl), with argv's arguments after argv[0]. Returns only

@@ -14,7 +14,7 @@ using namespace tarn2::cli;
 namespace {
 
 int Dispatch(const TCliOptions& o, char* argv[]) {
-  if (HelperRuns(o)) {
+  if (o.command == "report") {
     const std::string why = ExecReportProgram(QCoreApplication::applicationDirPath().toStdString(), argv);
     throw TCliFailure{msg::CannotStartReport[o.lang] + FromUtf8(why)};
   }

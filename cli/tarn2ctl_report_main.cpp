@@ -4,7 +4,6 @@
 
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
-#include "cli/ReportProgram.h"
 #include "cli/ToolMain.h"
 
 using namespace tarn2::cli;
@@ -15,7 +14,7 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   return RunTool(argc, argv, [](const TCliOptions& o, char*[]) {
-    if (!HelperRuns(o)) {  // started by hand with another command
+    if (o.command != "report") {  // started by hand with another command
       PrintError(std::string_view("tarn2ctl-report: runs only tarn2ctl report"));
       return 2;
     }

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace tarn2 {
@@ -14,7 +15,11 @@ struct TLinkWait::TState {
   TBound bound;
   std::optional<TEnd> end;
   QEventLoop* loop = nullptr;  // set while Wait runs
-  QTimer* timer = nullptr;
+  // A silence bound counts from the last activity. A download brings a
+  // reply every few dozen microseconds: its time is noted, and the timer,
+  // when it fires, waits out the rest of the bound, rather than being
+  // started again for each.
+  std::chrono::steady_clock::time_point active;
 
   void Note(TOperationType op) {
     if (end) return;
@@ -23,13 +28,10 @@ struct TLinkWait::TState {
     else if (op == done)
       end = Completed;
     else {
-      if (bound == Silence) Restart();
+      if (bound == Silence) active = std::chrono::steady_clock::now();
       return;
     }
     if (loop) loop->quit();
-  }
-  void Restart() {
-    if (timer && timer->isActive()) timer->start();
   }
 };
 
@@ -66,13 +68,20 @@ TLinkWait::TEnd TLinkWait::Wait(int timeoutMs) {
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.setTimerType(Qt::PreciseTimer);  // a coarse one may fire early, only to be started again
+    state_->active = std::chrono::steady_clock::now();
+    QObject::connect(&timer, &QTimer::timeout, &loop, [this, &timer, &loop, timeoutMs] {
+      using namespace std::chrono;
+      const auto quiet = duration_cast<milliseconds>(steady_clock::now() - state_->active).count();
+      if (quiet < timeoutMs)
+        timer.start(int(timeoutMs - quiet));
+      else
+        loop.quit();
+    });
     state_->loop = &loop;
-    state_->timer = &timer;
     timer.start(timeoutMs);
     loop.exec();
     state_->loop = nullptr;
-    state_->timer = nullptr;
   }
   return state_->end.value_or(TimedOut);
 }
@@ -90,7 +99,7 @@ TLinkWait::TEnd TLinkWait::WaitRepeating(TTarn2Base& link, TSilenceWatch& watch,
 }
 
 void TLinkWait::KeepAlive() {
-  if (state_->bound == Silence) state_->Restart();
+  if (state_->bound == Silence) state_->active = std::chrono::steady_clock::now();
 }
 
 }  // namespace tarn2
