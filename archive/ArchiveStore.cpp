@@ -68,6 +68,42 @@ bool CutIntoRuns(std::vector<TSlot>& order, std::vector<size_t>& ends) {
   return true;
 }
 
+// A download stands oldest first (a saved file newest first) with the
+// meter's repeated records among it, some copied from far back. Set aside
+// each result whose key stands among the ones kept so far: the rest must
+// then be strictly in order, and the few set aside are sorted and merged
+// back beside their originals. False, leaving order as it was, when a
+// result is out of order or too many are set aside to be few.
+bool OrderByOriginals(const std::vector<TArchResult>& store, std::vector<TSlot>& order) {
+  const size_t n = store.size();
+  size_t first = 1;
+  while (first < n && ResultKey(store[first].data) == ResultKey(store[0].data)) ++first;
+  const bool ascending = first < n && ResultKey(store[first].data) > ResultKey(store[0].data);
+  const auto inOrder = [ascending](uint64_t a, uint64_t b) { return ascending ? a < b : a > b; };
+
+  std::vector<TSlot> kept;
+  std::vector<TSlot> aside;
+  kept.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t key = ResultKey(store[i].data);
+    if (kept.empty() || inOrder(kept.back().key, key)) {
+      kept.push_back({key, i});
+      continue;
+    }
+    const auto at =
+        std::lower_bound(kept.begin(), kept.end(), key, [&](const TSlot& s, uint64_t k) { return inOrder(s.key, k); });
+    if (at == kept.end() || at->key != key || aside.size() >= n / 16 + 16) return false;
+    aside.push_back({key, i});
+  }
+  if (ascending) std::reverse(kept.begin(), kept.end());
+  // Copies keep their store order, after their original, as a stable sort
+  // would leave them.
+  const auto newer = [](const TSlot& a, const TSlot& b) { return a.key > b.key; };
+  std::stable_sort(aside.begin(), aside.end(), newer);
+  std::merge(kept.begin(), kept.end(), aside.begin(), aside.end(), order.begin(), newer);
+  return true;
+}
+
 std::vector<TSlot> StoreOrder(const std::vector<TArchResult>& store) {
   const auto newer = [](const TSlot& a, const TSlot& b) { return a.key > b.key; };
   std::vector<TSlot> order(store.size());
@@ -94,6 +130,7 @@ std::vector<TSlot> StoreOrder(const std::vector<TArchResult>& store) {
     }
     return order;
   }
+  if (OrderByOriginals(store, order)) return order;
   for (size_t i = 0; i < order.size(); ++i) order[i] = {ResultKey(store[i].data), i};
   // Small stores sort by comparison; large ones by digits, in linear time.
   if (order.size() < 1024) {
@@ -132,7 +169,8 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
   std::vector<size_t> from;
   from.reserve(before);
   std::vector<size_t> removed;
-  bool inPlace = true;  // survivors already stand in their new order
+  bool inPlace = true;   // survivors already stand in their new order
+  bool reversed = true;  // or stand in exactly the opposite order
   for (size_t i = 0; i < before;) {
     size_t best = i;
     size_t j = i + 1;
@@ -142,6 +180,7 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
     for (size_t k = i; k < j; ++k)
       if (k != best) removed.push_back(order[k].pos);
     inPlace = inPlace && (from.empty() || order[best].pos > from.back());
+    reversed = reversed && (from.empty() || order[best].pos < from.back());
     from.push_back(order[best].pos);
     i = j;
   }
@@ -153,6 +192,15 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
     // survivors only move up over the removed results.
     for (size_t k = 0; k < unique; ++k)
       if (from[k] != k) fArchive[k] = std::move(fArchive[from[k]]);
+  } else if (reversed) {
+    // Oldest first, as a download comes: the survivors move up over the
+    // removed results and are turned round, both in passes through memory
+    // rather than in jumps across it.
+    for (size_t k = 0; k < unique; ++k) {
+      const size_t src = from[unique - 1 - k];
+      if (src != k) fArchive[k] = std::move(fArchive[src]);
+    }
+    std::reverse(fArchive.begin(), fArchive.begin() + std::ptrdiff_t(unique));
   } else {
     // The results move within the store, one cycle of places at a time,
     // so a large store never stands twice in memory.

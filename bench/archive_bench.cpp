@@ -154,19 +154,45 @@ std::vector<TArchResult> MergedTwice(size_t n) {
   return v;
 }
 
-void BM_RemoveDuplicates(benchmark::State& state) {
-  const size_t n = size_t(state.range(0));
-  const auto merged = MergedTwice(n);
+// Duplicate removal of a copy of the given store, which holds n results
+// once each.
+void RemoveDuplicatesOf(benchmark::State& state, const std::vector<TArchResult>& store, size_t n) {
   Link l;
   for (auto _ : state) {
     state.PauseTiming();
-    l.link->fArchive = merged;
+    l.link->fArchive = store;
     l.link->fLoadCtl.last_readed = int32_t(n);
     state.ResumeTiming();
     benchmark::DoNotOptimize(l.link->RemoveDuplicates());
   }
   if (l.link->fArchive.size() != n) state.SkipWithError("wrong survivor count");
-  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(2 * n));
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(store.size()));
+}
+
+void BM_RemoveDuplicates(benchmark::State& state) {
+  const size_t n = size_t(state.range(0));
+  RemoveDuplicatesOf(state, MergedTwice(n), n);
+}
+
+// A download: the meter's results oldest first, with one in fifty stored
+// twice, half of those next to the original and half copied from far back.
+std::vector<TArchResult> DownloadWithCopies(size_t n) {
+  const auto results = MeterResults(n);
+  std::vector<TArchResult> v;
+  v.reserve(n + n / 50);
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (size_t i = 0; i < n; ++i) {
+    v.push_back(results[i]);
+    v.back().Comment.clear();
+    if (i % 50 == 49) v.push_back(v[next() % 2 ? v.size() - 1 : next() % v.size()]);
+  }
+  return v;
+}
+
+void BM_RemoveDuplicatesDownload(benchmark::State& state) {
+  const size_t n = size_t(state.range(0));
+  RemoveDuplicatesOf(state, DownloadWithCopies(n), n);
 }
 
 // The meter's record as a plain struct: 40 bytes, no padding needed.
@@ -213,6 +239,7 @@ BENCHMARK(BM_SaveToFile)->SIZES;
 BENCHMARK(BM_FwriteBaseline)->SIZES;
 BENCHMARK(BM_FwriteFsyncBaseline)->SIZES;
 BENCHMARK(BM_RemoveDuplicates)->SIZES;
+BENCHMARK(BM_RemoveDuplicatesDownload)->SIZES;
 BENCHMARK(BM_SortBaseline)->SIZES;
 
 // Removes the scratch files when the program ends.

@@ -163,6 +163,43 @@ TEST(RemoveDuplicates, MatchesModelOnStoresOfSortedStretches) {
   }
 }
 
+// Downloads and saved files with the meter's repeated records among them:
+// copies next to their original and from far back, some with a longer
+// comment than the original's, and now and then a result out of order.
+TEST(RemoveDuplicates, MatchesModelOnStoresWithScatteredCopies) {
+  struct Shape {
+    bool oldestFirst;
+    int copiesPerCent;
+    int outOfOrderPerMille;
+  };
+  const Shape shapes[] = {{true, 2, 0}, {false, 2, 0}, {true, 30, 0}, {true, 2, 1}, {false, 5, 1}};
+  std::mt19937 rng(4242);
+  for (const Shape& shape : shapes) {
+    for (int round = 0; round < 6; ++round) {
+      std::vector<TArchResult> in;
+      const size_t n = 1 + rng() % 3000;
+      uint32_t dt = 0xFFFF0000u;
+      for (size_t i = 0; i < n; ++i) {
+        if (!in.empty() && int(rng() % 100) < shape.copiesPerCent) {
+          TArchResult copy = rng() % 2 ? in.back() : in[rng() % in.size()];
+          copy.Comment = std::u16string(rng() % 3, u'к');
+          copy.data.CRC = uint32_t(in.size());
+          in.push_back(copy);
+          continue;
+        }
+        dt += 1 + rng() % 3;
+        const uint32_t at = int(rng() % 1000) < shape.outOfOrderPerMille ? dt - 1 - rng() % 50 : dt;
+        in.push_back(MakeResult(at, uint16_t(rng() % 2), 0, std::u16string(rng() % 2, u'z'), uint32_t(in.size())));
+      }
+      if (!shape.oldestFirst) {
+        std::reverse(in.begin(), in.end());
+        for (size_t i = 0; i < in.size(); ++i) in[i].data.CRC = uint32_t(i);
+      }
+      ExpectAsModel(in, "shape " + std::to_string(&shape - shapes) + ", round " + std::to_string(round));
+    }
+  }
+}
+
 // A full meter archive merged with itself: the size the main window meets.
 TEST(RemoveDuplicates, FullArchiveMergedTwice) {
   constexpr int kFull = 65535;
