@@ -17,7 +17,7 @@ start() {
   cat "$work/one" >>"$file"
 }
 : >"$work/app" && : >"$work/floor"
-for _ in 1 2 3 4 5; do
+for ((r = 0; r < ${BENCH_ROUNDS:-5}; r++)); do
   start "Empty main window" "$work/floor" "$FLOOR"
   start "TARN-2.Connect" "$work/app" "$APP"
 done
@@ -28,3 +28,11 @@ floor_paint=$(value painted <"$work/floor" | best)
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "RATIO window-start-mapped $(ratio "$app_map" "$floor_map")x goal <= 1.3x  (mapped: $app_map ms vs floor $floor_map ms)"
 echo "RATIO window-start-first-paint $(ratio "$app_paint" "$floor_paint")x goal <= 1.5x  (first paint: $app_paint ms vs floor $floor_paint ms)"
+# The ratios of the starts made side by side: steadier on a noisy machine
+# than the best of each, which may come from different minutes.
+paired() {  # key
+  paste <(value "$1" <"$work/app") <(value "$1" <"$work/floor") |
+    awk '{ print $1 / $2 }' | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+echo "FIGURE window-start-mapped-paired $(paired mapped) x median of ${BENCH_ROUNDS:-5} side-by-side ratios"
+echo "FIGURE window-start-first-paint-paired $(paired painted) x median of ${BENCH_ROUNDS:-5} side-by-side ratios"

@@ -19,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export LC_ALL=C
-rounds=5
+rounds=${BENCH_ROUNDS:-5}
 
 # One timed run: "ms rss_kb" of the command, which must succeed.
 timed() {
@@ -33,6 +33,7 @@ timed() {
 }
 smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 ratio() { awk -v t="$1" -v f="$2" 'BEGIN { printf "%.2f", t / f }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Best of five of a tool command against its floor, run in turns; sets
 # best_tool, best_floor (ms) and rss_tool (kB, of the best tool run).
@@ -43,13 +44,14 @@ best_of() {
   for a in "$@"; do
     if [ "$a" = -- ] && [ $seen = 0 ]; then seen=1; elif [ $seen = 0 ]; then floor+=("$a"); else tool+=("$a"); fi
   done
-  best_tool= best_floor= rss_tool=
+  best_tool= best_floor= rss_tool= pair_ratios=()
   local r t f
   for ((r = 0; r < rounds; r++)); do
     ${before_each:-true}
     read -r f _ < <(timed "${floor[@]}")
     ${before_each:-true}
     read -r t rss < <(timed "${tool[@]}")
+    pair_ratios+=("$(ratio "$t" "$f")")
     best_floor=$(smaller "$best_floor" "$f")
     [ "$(smaller "$best_tool" "$t")" = "$t" ] && rss_tool=$rss
     best_tool=$(smaller "$best_tool" "$t")
@@ -58,6 +60,9 @@ best_of() {
 
 report() {  # label goal what
   echo "RATIO $1 $(ratio "$best_tool" "$best_floor")x goal <= $2x  ($3: $best_tool ms vs floor $best_floor ms)"
+  # On a noisy machine the best runs of each may come from different
+  # minutes; the ratios of the runs made side by side say more.
+  [ ${#pair_ratios[@]} = 0 ] || echo "FIGURE $1-paired $(median "${pair_ratios[@]}") x median of $rounds side-by-side ratios"
 }
 
 # Archives larger than a meter holds: one of 1,000,000 results newest first,
@@ -122,6 +127,6 @@ read -r load_line < <("$bb/tarn2-bench-load" "$work/big.tarn2")
   echo "load bench: $load_line" >&2
   exit 1
 }
-fresh=${BASH_REMATCH[1]} best_floor=${BASH_REMATCH[2]} best_tool=${BASH_REMATCH[3]}
+fresh=${BASH_REMATCH[1]} best_floor=${BASH_REMATCH[2]} best_tool=${BASH_REMATCH[3]} pair_ratios=()
 report cli-load-file 3.0 "LoadFromFile of 1,000,000 results, fread into a warm block"
 echo "FIGURE cli-load-file-fresh $(ratio "$best_tool" "$fresh") x of fread into a fresh block ($best_tool ms vs $fresh ms)"
