@@ -68,39 +68,64 @@ bool CutIntoRuns(std::vector<TSlot>& order, std::vector<size_t>& ends) {
   return true;
 }
 
-// A download stands oldest first (a saved file newest first) with the
-// meter's repeated records among it, some copied from far back. Set aside
-// each result whose key stands among the ones kept so far: the rest must
-// then be strictly in order, and the few set aside are sorted and merged
-// back beside their originals. False, leaving order as it was, when a
-// result is out of order or too many are set aside to be few.
-bool OrderByOriginals(const std::vector<TArchResult>& store, std::vector<TSlot>& order) {
-  const size_t n = store.size();
-  size_t first = 1;
-  while (first < n && ResultKey(store[first].data) == ResultKey(store[0].data)) ++first;
-  const bool ascending = first < n && ResultKey(store[first].data) > ResultKey(store[0].data);
-  const auto inOrder = [ascending](uint64_t a, uint64_t b) { return ascending ? a < b : a > b; };
+// True when the store's first results already break into more stretches,
+// each newest or oldest first, than saved files and downloads appended one
+// after another make: a download with the meter's repeated records among
+// it. Only the start is looked at, so that a store of a few long stretches
+// is not read twice.
+bool BrokenEarly(const std::vector<TArchResult>& store) {
+  constexpr size_t kLook = 4096;
+  constexpr size_t kMaxRuns = 16;
+  const size_t n = std::min(store.size(), kLook);
+  size_t runs = 0;
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    if (j < n && ResultKey(store[j].data) > ResultKey(store[i].data)) {
+      while (j < n && ResultKey(store[j].data) > ResultKey(store[j - 1].data)) ++j;
+    } else {
+      while (j < n && ResultKey(store[j].data) <= ResultKey(store[j - 1].data)) ++j;
+    }
+    if (++runs > kMaxRuns) return true;
+    i = j;
+  }
+  return false;
+}
 
-  std::vector<TSlot> kept;
-  std::vector<TSlot> aside;
+// A download stands oldest first (a saved file newest first) with the
+// meter's repeated records among it, some copied from far back. Every
+// result whose key stands among those kept so far is such a copy; the rest
+// must then be strictly in order. kept gets the places of the originals, in
+// store order; false when a result is out of order, when copies are too many
+// to be looked up one by one, or when a copy's comment is longer than its
+// original's (the longest survives: the full sort decides).
+bool OriginalsInOrder(const std::vector<TArchResult>& store, std::vector<uint32_t>& kept, bool& ascending) {
+  const size_t n = store.size();
+  if (n == 0 || n > UINT32_MAX) return false;
+  const auto key = [&store](uint32_t at) { return ResultKey(store[at].data); };
+  size_t first = 1;
+  while (first < n && key(uint32_t(first)) == key(0)) ++first;
+  ascending = first < n && key(uint32_t(first)) > key(0);
+  const auto inOrder = [up = ascending](uint64_t a, uint64_t b) { return up ? a < b : a > b; };
+
   kept.reserve(n);
-  for (size_t i = 0; i < n; ++i) {
-    const uint64_t key = ResultKey(store[i].data);
-    if (kept.empty() || inOrder(kept.back().key, key)) {
-      kept.push_back({key, i});
+  kept.push_back(0);
+  uint64_t last = key(0);
+  size_t copies = 0, inRow = 0;
+  for (uint32_t i = 1; i < n; ++i) {
+    const uint64_t k = key(i);
+    if (inOrder(last, k)) {
+      kept.push_back(i);
+      last = k;
+      inRow = 0;
       continue;
     }
-    const auto at =
-        std::lower_bound(kept.begin(), kept.end(), key, [&](const TSlot& s, uint64_t k) { return inOrder(s.key, k); });
-    if (at == kept.end() || at->key != key || aside.size() >= n / 16 + 16) return false;
-    aside.push_back({key, i});
+    const auto at = std::lower_bound(kept.begin(), kept.end(), k,
+                                     [&](uint32_t p, uint64_t wanted) { return inOrder(key(p), wanted); });
+    // Copies one after another in numbers are a stretch of their own, such
+    // as a saved file appended: the full sort is quicker for that.
+    if (at == kept.end() || key(*at) != k || ++copies > n / 16 + 16 || ++inRow > 64) return false;
+    if (store[i].Comment.size() > store[*at].Comment.size()) return false;
   }
-  if (ascending) std::reverse(kept.begin(), kept.end());
-  // Copies keep their store order, after their original, as a stable sort
-  // would leave them.
-  const auto newer = [](const TSlot& a, const TSlot& b) { return a.key > b.key; };
-  std::stable_sort(aside.begin(), aside.end(), newer);
-  std::merge(kept.begin(), kept.end(), aside.begin(), aside.end(), order.begin(), newer);
   return true;
 }
 
@@ -130,7 +155,6 @@ std::vector<TSlot> StoreOrder(const std::vector<TArchResult>& store) {
     }
     return order;
   }
-  if (OrderByOriginals(store, order)) return order;
   for (size_t i = 0; i < order.size(); ++i) order[i] = {ResultKey(store[i].data), i};
   // Small stores sort by comparison; large ones by digits, in linear time.
   if (order.size() < 1024) {
@@ -151,14 +175,31 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
   const auto newOnes = [&] {
     return int32_t(std::clamp<int64_t>(int64_t(fLoadCtl.last_readed) - stat.Duplicates, 0, stat.Uniquie));
   };
+  const auto counted = [&] {
+    stat.Duplicates = int32_t(before - fArchive.size());
+    stat.Uniquie = int32_t(fArchive.size());
+    stat.New = newOnes();
+    return stat;
+  };
   // A store in order without duplicates (a file saved by us) stays as it is.
   bool ordered = true;
   for (size_t i = 1; ordered && i < before; ++i) ordered = ResultBefore(fArchive[i - 1].data, fArchive[i].data);
-  if (ordered) {
-    stat.Uniquie = int32_t(before);
-    stat.New = newOnes();
-    return stat;
+  if (ordered) return counted();
+
+  std::vector<uint32_t> kept;
+  bool ascending = false;
+  if (BrokenEarly(fArchive) && OriginalsInOrder(fArchive, kept, ascending)) {
+    // The originals move up over their copies, in store order, and are
+    // turned round when they came oldest first: passes through memory, and
+    // little memory beside the store.
+    const size_t unique = kept.size();
+    for (size_t k = 0; k < unique; ++k)
+      if (kept[k] != k) fArchive[k] = std::move(fArchive[kept[k]]);
+    if (ascending) std::reverse(fArchive.begin(), fArchive.begin() + std::ptrdiff_t(unique));
+    fArchive.erase(fArchive.begin() + std::ptrdiff_t(unique), fArchive.end());
+    return counted();
   }
+  std::vector<uint32_t>().swap(kept);
 
   std::vector<TSlot> order = StoreOrder(fArchive);
 
@@ -220,11 +261,7 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
     }
   }
   fArchive.erase(fArchive.begin() + std::ptrdiff_t(unique), fArchive.end());
-
-  stat.Duplicates = int32_t(before - fArchive.size());
-  stat.Uniquie = int32_t(fArchive.size());
-  stat.New = newOnes();
-  return stat;
+  return counted();
 }
 
 void TTarn2Base::RemoveResults(int32_t Grad, int32_t Start, int32_t Count, bool /*FromDevice*/) {

@@ -165,14 +165,19 @@ TEST(RemoveDuplicates, MatchesModelOnStoresOfSortedStretches) {
 
 // Downloads and saved files with the meter's repeated records among them:
 // copies next to their original and from far back, some with a longer
-// comment than the original's, and now and then a result out of order.
+// comment than the original's, now and then a result out of order, and a
+// saved file of the same results appended after a download.
 TEST(RemoveDuplicates, MatchesModelOnStoresWithScatteredCopies) {
   struct Shape {
     bool oldestFirst;
     int copiesPerCent;
     int outOfOrderPerMille;
+    bool savedAfter;
+    bool copiesCommented;  // else a copy keeps its original's comment
   };
-  const Shape shapes[] = {{true, 2, 0}, {false, 2, 0}, {true, 30, 0}, {true, 2, 1}, {false, 5, 1}};
+  const Shape shapes[] = {{true, 2, 0, false, false},  {false, 2, 0, false, false}, {true, 2, 0, false, true},
+                          {true, 30, 0, false, false}, {true, 2, 1, false, false},  {false, 5, 1, false, true},
+                          {true, 2, 0, true, false}};
   std::mt19937 rng(4242);
   for (const Shape& shape : shapes) {
     for (int round = 0; round < 6; ++round) {
@@ -182,7 +187,7 @@ TEST(RemoveDuplicates, MatchesModelOnStoresWithScatteredCopies) {
       for (size_t i = 0; i < n; ++i) {
         if (!in.empty() && int(rng() % 100) < shape.copiesPerCent) {
           TArchResult copy = rng() % 2 ? in.back() : in[rng() % in.size()];
-          copy.Comment = std::u16string(rng() % 3, u'к');
+          if (shape.copiesCommented) copy.Comment = std::u16string(rng() % 3, u'к');
           copy.data.CRC = uint32_t(in.size());
           in.push_back(copy);
           continue;
@@ -191,10 +196,15 @@ TEST(RemoveDuplicates, MatchesModelOnStoresWithScatteredCopies) {
         const uint32_t at = int(rng() % 1000) < shape.outOfOrderPerMille ? dt - 1 - rng() % 50 : dt;
         in.push_back(MakeResult(at, uint16_t(rng() % 2), 0, std::u16string(rng() % 2, u'z'), uint32_t(in.size())));
       }
-      if (!shape.oldestFirst) {
-        std::reverse(in.begin(), in.end());
-        for (size_t i = 0; i < in.size(); ++i) in[i].data.CRC = uint32_t(i);
+      if (!shape.oldestFirst) std::reverse(in.begin(), in.end());
+      if (shape.savedAfter) {
+        std::vector<TArchResult> saved(in.begin(), in.end());
+        std::sort(saved.begin(), saved.end(),
+                  [](const TArchResult& a, const TArchResult& b) { return ResultKey(a.data) > ResultKey(b.data); });
+        for (TArchResult& r : saved) r.Comment = u"seen";
+        in.insert(in.end(), saved.begin(), saved.end());
       }
+      for (size_t i = 0; i < in.size(); ++i) in[i].data.CRC = uint32_t(i);
       ExpectAsModel(in, "shape " + std::to_string(&shape - shapes) + ", round " + std::to_string(round));
     }
   }
