@@ -47,20 +47,33 @@ void RadixSort(std::vector<TSlot>& slots) {
   }
 }
 
+// More runs than saved files and downloads appended one after another make.
+constexpr size_t kMaxRuns = 16;
+
+// The end of the run of keys that starts at i, before n: strictly rising
+// (oldest first) or never rising (newest first); rising says which.
+template <class Key>
+size_t RunEnd(size_t i, size_t n, const Key& key, bool& rising) {
+  size_t j = i + 1;
+  rising = j < n && key(j) > key(i);
+  if (rising) {
+    while (j < n && key(j) > key(j - 1)) ++j;
+  } else {
+    while (j < n && key(j) <= key(j - 1)) ++j;
+  }
+  return j;
+}
+
 // Cuts the order into runs that stand newest first already or exactly
 // oldest first (turned round), as saved files and downloads come; false
 // when there are more than a few.
 bool CutIntoRuns(std::vector<TSlot>& order, std::vector<size_t>& ends) {
-  constexpr size_t kMaxRuns = 16;
-  const size_t n = order.size();
-  for (size_t i = 0; i < n;) {
-    size_t j = i + 1;
-    if (j < n && order[j].key > order[i].key) {
-      while (j < n && order[j].key > order[j - 1].key) ++j;
-      std::reverse(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j));  // no equal keys in it
-    } else {
-      while (j < n && order[j].key <= order[j - 1].key) ++j;
-    }
+  const auto key = [&order](size_t at) { return order[at].key; };
+  for (size_t i = 0, n = order.size(); i < n;) {
+    bool rising;
+    const size_t j = RunEnd(i, n, key, rising);
+    // No equal keys in a rising run.
+    if (rising) std::reverse(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(j));
     ends.push_back(j);
     if (ends.size() > kMaxRuns) return false;
     i = j;
@@ -68,25 +81,17 @@ bool CutIntoRuns(std::vector<TSlot>& order, std::vector<size_t>& ends) {
   return true;
 }
 
-// True when the store's first results already break into more stretches,
-// each newest or oldest first, than saved files and downloads appended one
-// after another make: a download with the meter's repeated records among
-// it. Only the start is looked at, so that a store of a few long stretches
-// is not read twice.
+// True when the store's first results already break into more runs than a
+// few: a download with the meter's repeated records among it. Only the
+// start is looked at, so that a store of a few long runs is not read twice.
 bool BrokenEarly(const std::vector<TArchResult>& store) {
   constexpr size_t kLook = 4096;
-  constexpr size_t kMaxRuns = 16;
-  const size_t n = std::min(store.size(), kLook);
+  const auto key = [&store](size_t at) { return ResultKey(store[at].data); };
   size_t runs = 0;
-  for (size_t i = 0; i < n;) {
-    size_t j = i + 1;
-    if (j < n && ResultKey(store[j].data) > ResultKey(store[i].data)) {
-      while (j < n && ResultKey(store[j].data) > ResultKey(store[j - 1].data)) ++j;
-    } else {
-      while (j < n && ResultKey(store[j].data) <= ResultKey(store[j - 1].data)) ++j;
-    }
-    if (++runs > kMaxRuns) return true;
-    i = j;
+  for (size_t i = 0, n = std::min(store.size(), kLook); i < n; ++runs) {
+    if (runs == kMaxRuns) return true;
+    bool rising;
+    i = RunEnd(i, n, key, rising);
   }
   return false;
 }

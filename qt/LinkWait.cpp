@@ -1,9 +1,9 @@
 #include "qt/LinkWait.h"
+#include "qt/QuietTime.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 namespace tarn2 {
@@ -15,11 +15,8 @@ struct TLinkWait::TState {
   TBound bound;
   std::optional<TEnd> end;
   QEventLoop* loop = nullptr;  // set while Wait runs
-  // A silence bound counts from the last activity. A download brings a
-  // reply every few dozen microseconds: its time is noted, and the timer,
-  // when it fires, waits out the rest of the bound, rather than being
-  // started again for each.
-  std::chrono::steady_clock::time_point active;
+  // A silence bound counts from the last activity (see QuietTime.h).
+  TActivityTime active;
 
   void Note(TOperationType op) {
     if (end) return;
@@ -28,7 +25,7 @@ struct TLinkWait::TState {
     else if (op == done)
       end = Completed;
     else {
-      if (bound == Silence) active = std::chrono::steady_clock::now();
+      if (bound == Silence) active = ActivityNow();
       return;
     }
     if (loop) loop->quit();
@@ -69,12 +66,10 @@ TLinkWait::TEnd TLinkWait::Wait(int timeoutMs) {
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);  // a coarse one may fire early, only to be started again
-    state_->active = std::chrono::steady_clock::now();
+    state_->active = ActivityNow();
     QObject::connect(&timer, &QTimer::timeout, &loop, [this, &timer, &loop, timeoutMs] {
-      using namespace std::chrono;
-      const auto quiet = duration_cast<milliseconds>(steady_clock::now() - state_->active).count();
-      if (quiet < timeoutMs)
-        timer.start(int(timeoutMs - quiet));
+      if (const int left = QuietLeftMs(state_->active, timeoutMs))
+        timer.start(left);
       else
         loop.quit();
     });
@@ -99,7 +94,7 @@ TLinkWait::TEnd TLinkWait::WaitRepeating(TTarn2Base& link, TSilenceWatch& watch,
 }
 
 void TLinkWait::KeepAlive() {
-  if (state_->bound == Silence) state_->active = std::chrono::steady_clock::now();
+  if (state_->bound == Silence) state_->active = ActivityNow();
 }
 
 }  // namespace tarn2

@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 
 namespace tarn2 {
 
@@ -230,10 +229,7 @@ void TQtComPort::DeliverReceived() {
   if (!serial_->isOpen()) return;
   const QByteArray bytes = serial_->readAll();
   if (bytes.isEmpty()) return;
-  // A download brings a reply every few dozen microseconds: rather than
-  // restart the timer for each, the time is noted and the timer, when it
-  // fires, waits for the rest of the quiet gap.
-  lastRx_ = std::chrono::steady_clock::now();
+  lastRx_ = ActivityNow();
   if (!idle_->isActive()) idle_->start(kRxIdleMs);
   if (!OnRxBuf) return;
   RunEvent(OnRxBuf, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
@@ -241,10 +237,8 @@ void TQtComPort::DeliverReceived() {
 
 void TQtComPort::OnIdleTimeout() {
   if (!serial_->isOpen() || !OnRxIdle) return;
-  using namespace std::chrono;
-  const auto quiet = duration_cast<milliseconds>(steady_clock::now() - lastRx_).count();
-  if (quiet < kRxIdleMs) {
-    idle_->start(int(kRxIdleMs - quiet));
+  if (const int left = QuietLeftMs(lastRx_, kRxIdleMs)) {
+    idle_->start(left);
     return;
   }
   // A busy event loop may have left bytes unread: the line was not quiet.

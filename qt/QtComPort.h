@@ -13,11 +13,11 @@
 // - bytes that arrive while a write waits are handed on after the write, so
 //   the link never receives inside its own request;
 // - the object may be destroyed from inside any of its events.
-#include <chrono>
 #include <memory>
 #include <string>
 
 #include "device/ComPort.h"
+#include "qt/QuietTime.h"
 
 class QSerialPort;
 class QTimer;
@@ -60,7 +60,7 @@ class TQtComPort : public TComPort {
 
   QSerialPort* serial_;
   QTimer* idle_;
-  std::chrono::steady_clock::time_point lastRx_;  // when bytes last came
+  TActivityTime lastRx_;  // when bytes last came (see QuietTime.h)
   std::shared_ptr<Life> life_;
 };
 
