@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <memory>
+#include <utility>
 
 #include "archive/NumberText.h"
 #include "base/Cp1251.h"
@@ -90,42 +92,108 @@ void StartResultGrid(IStringGrid& grid, int32_t grad, size_t rows, TLang lang) {
   for (int c = 0; c < cols; ++c) grid.SetCell(c, 0, ResultHeader(grad, c, lang));
 }
 
+static_assert(kNumberTextMax <= IGridRows::kTextMax && TBaseResult::kNameSize <= IGridRows::kTextMax);
+
+// One cell of a result's row; when is the result's time, needed by the
+// first two columns only.
+std::u16string_view ResultCell(const TBaseResult& r, const TDevDateTime& when, bool moisture, int col, TLang lang,
+                               char16_t* buf) {
+  switch (col) {
+    case 0: return DateText(when, buf);
+    case 1: return TimeText(when, buf);
+    case 2: return Decimal(r.Num, buf);
+    default: break;
+  }
+  if (moisture) {
+    switch (col) {
+      case 3: return {buf, FromCp1251(r.MatName.data(), FieldTextLength(r.MatName.data(), r.MatName.size()), buf)};
+      case 4: return {buf, FormatMoisture(r.data, buf)};
+      case 5: return SensorName(r.Sensor(), lang);
+      case 6: return Decimal(unsigned(r.Count()), buf);
+      default: return {};
+    }
+  }
+  switch (col) {
+    case 3: return {buf, FormatDeltaT(r.data, buf)};
+    case 4: return SensorName(r.Sensor(), lang);
+    case 5: return Decimal(unsigned(r.Count()), buf);
+    default: return {};
+  }
+}
+
 // Writes one result's cells into a grid row.
 class TResultRowWriter {
  public:
-  TResultRowWriter(IStringGrid& grid, int32_t grad, TLang lang) : grid_(grid), moisture_(grad == 0), lang_(lang) {}
+  TResultRowWriter(IStringGrid& grid, int32_t grad, TLang lang)
+      : grid_(grid), moisture_(grad == 0), cols_(ResultColumnCount(grad)), lang_(lang) {}
 
   void Write(int row, const TBaseResult& r) {
     const TDevDateTime when = DevSecsToDevDateTime(r.datetime);
-    grid_.SetCell(0, row, DateText(when, buf_));
-    grid_.SetCell(1, row, TimeText(when, buf_));
-    grid_.SetCell(2, row, Decimal(r.Num, buf_));
-    const std::u16string_view sensor = SensorName(r.Sensor(), lang_);
-    if (moisture_) {
-      const size_t n = FieldTextLength(r.MatName.data(), r.MatName.size());
-      grid_.SetCell(3, row, {name_, FromCp1251(r.MatName.data(), n, name_)});
-      grid_.SetCell(4, row, {buf_, FormatMoisture(r.data, buf_)});
-      grid_.SetCell(5, row, sensor);
-      grid_.SetCell(6, row, Decimal(unsigned(r.Count()), buf_));
-    } else {
-      grid_.SetCell(3, row, {buf_, FormatDeltaT(r.data, buf_)});
-      grid_.SetCell(4, row, sensor);
-      grid_.SetCell(5, row, Decimal(unsigned(r.Count()), buf_));
-    }
+    for (int col = 0; col < cols_; ++col) grid_.SetCell(col, row, ResultCell(r, when, moisture_, col, lang_, buf_));
   }
 
  private:
   IStringGrid& grid_;
   const bool moisture_;
+  const int cols_;
   const TLang lang_;
-  char16_t buf_[kNumberTextMax];
-  char16_t name_[TBaseResult::kNameSize];
+  char16_t buf_[IGridRows::kTextMax];
 };
+
+// The results of a table, kept by the grid that shows them: their cells
+// are made as they are drawn or read.
+class TResultRows final : public IGridRows {
+ public:
+  TResultRows(std::vector<TBaseResult> rows, int32_t grad, TLang lang)
+      : rows_(std::move(rows)), moisture_(grad == 0), cols_(ResultColumnCount(grad)), lang_(lang) {}
+
+  int Cols() const override { return cols_; }
+  int Count() const override { return int(rows_.size()); }
+  std::u16string_view Text(int col, int row, char16_t* buf) const override {
+    const TBaseResult& r = rows_[size_t(row)];
+    // A row is read cell by cell: its date and time come from one reckoning.
+    if (col < 2 && row != whenRow_) {
+      when_ = DevSecsToDevDateTime(r.datetime);
+      whenRow_ = row;
+    }
+    return ResultCell(r, when_, moisture_, col, lang_, buf);
+  }
+
+ private:
+  const std::vector<TBaseResult> rows_;
+  const bool moisture_;
+  const int cols_;
+  const TLang lang_;
+  mutable int whenRow_ = -1;
+  mutable TDevDateTime when_{};
+};
+
+// The table of the given results for a grid that takes rows.
+void SetResultRows(IStringGrid& grid, int32_t grad, TLang lang, std::vector<TBaseResult> rows) {
+  const int count = int(rows.size());
+  grid.SetRowCount(0);  // the table shown before goes without being kept
+  StartResultGrid(grid, grad, size_t(count), lang);
+  grid.SetRows(1, std::make_shared<const TResultRows>(std::move(rows), grad, lang));
+  grid.SetRowCount(count + 1);
+}
 
 }  // namespace
 
 void TTarn2Base::UpdateResultGrid(int32_t Grad, IStringGrid& Grid) {
   TUpdateScope update(Grid);
+  if (Grid.TakesRows()) {
+    const size_t count = size_t(std::count_if(fArchive.begin(), fArchive.end(),
+                                              [Grad](const TArchResult& a) { return a.data.Grad() == Grad; }));
+    std::vector<TBaseResult> rows;
+    rows.reserve(std::min<size_t>(count, INT_MAX - 1));
+    for (const TArchResult& result : fArchive) {
+      if (result.data.Grad() != Grad) continue;
+      if (rows.size() == INT_MAX - 1) break;
+      rows.push_back(result.data);
+    }
+    SetResultRows(Grid, Grad, fLang, std::move(rows));
+    return;
+  }
   // Room for every result; the rows left over are cut at the end.
   StartResultGrid(Grid, Grad, fArchive.size(), fLang);
   TResultRowWriter writer(Grid, Grad, fLang);
@@ -142,6 +210,13 @@ void FillResultGrid(const std::vector<TArchResult>& store, int32_t grad, const s
                     IStringGrid& grid) {
   TUpdateScope update(grid);
   const int rows = int(std::min<size_t>(places.size(), INT_MAX - 1));
+  if (grid.TakesRows()) {
+    std::vector<TBaseResult> results;
+    results.reserve(size_t(rows));
+    for (int i = 0; i < rows; ++i) results.push_back(store[places[size_t(i)]].data);
+    SetResultRows(grid, grad, lang, std::move(results));
+    return;
+  }
   StartResultGrid(grid, grad, size_t(rows), lang);
   TResultRowWriter writer(grid, grad, lang);
   for (int row = 1; row <= rows; ++row) writer.Write(row, store[places[size_t(row - 1)]].data);

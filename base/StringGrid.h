@@ -1,6 +1,8 @@
 #pragma once
 // The table control through which the link renders and reads tables.
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,18 @@ struct TGridRect {
   int Right = 0;
   int Bottom = 0;
   bool operator==(const TGridRect&) const = default;
+};
+
+// Rows whose texts are made when they are read, from data the rows keep.
+class IGridRows {
+ public:
+  static constexpr size_t kTextMax = 32;  // units of the longest cell text
+  virtual ~IGridRows() = default;
+  virtual int Cols() const = 0;
+  virtual int Count() const = 0;
+  // The text of a cell of the rows, row from 0: in buf, or in storage that
+  // lives as long as the rows.
+  virtual std::u16string_view Text(int col, int row, char16_t* buf) const = 0;
 };
 
 class IStringGrid {
@@ -48,6 +62,13 @@ class IStringGrid {
     }
     return widest;
   }
+
+  // A grid that takes rows shows rows [first, first + rows->Count()) and
+  // their first rows->Cols() columns from them, as if their cells had been
+  // set, and keeps them until a cell there is set or the columns change.
+  // Filling a large table so costs nothing per cell. Other grids take cells.
+  virtual bool TakesRows() const { return false; }
+  virtual void SetRows(int /*first*/, std::shared_ptr<const IGridRows> /*rows*/) {}
 
   virtual bool Enabled() const = 0;
   virtual void SetEnabled(bool on) = 0;

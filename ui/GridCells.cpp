@@ -216,6 +216,19 @@ void TGridCells::Set(int col, int row, std::u16string_view text) {
   if (old != 0) Release(old);
 }
 
+void TGridCells::Clear(int first, int end, int cols) {
+  first = std::max(first, 0);
+  end = std::min(end, rows_);
+  cols = std::min(cols, cols_);
+  for (int r = first; r < end; ++r)
+    for (int c = 0; c < cols; ++c) {
+      uint32_t& ref = refs_[Index(c, r)];
+      if (ref == 0) continue;
+      Release(ref);
+      ref = 0;
+    }
+}
+
 uint32_t TGridCells::Store(std::u16string_view text, bool narrow) {
   const size_t bytes = text.size() * (narrow ? 1 : 2);
   if (bytes + HeaderSize(text.size() * 2 + 1) <= kMaxBlockEntry)

@@ -12,6 +12,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "ui/GridCells.h"
@@ -33,24 +35,74 @@ class TStringGridModel : public QAbstractTableModel {
   bool cellsEditable = true;
   bool liveEdit = false;  // text still being typed: the editor already shows it
 
+  // Rows whose texts are made when read (see IStringGrid::SetRows): rows
+  // [rowsFirst, rowsFirst + rowsCount), columns [0, rowsCols). Their cells
+  // are empty.
+  std::shared_ptr<const IGridRows> rows;
+  int rowsFirst = 0, rowsCount = 0, rowsCols = 0;
+
   int Cols() const { return cells.Cols(); }
   int Rows() const { return cells.Rows(); }
+  bool FromRows(int col, int row) const {
+    return rows && col < rowsCols && row >= rowsFirst && row - rowsFirst < rowsCount;
+  }
 
   void Reshape(int newCols, int newRows) {
     // Rows that go may have held the widest texts; new cells are empty.
     if (newRows < Rows()) widest.assign(widest.size(), -1);
+    // Rows and columns that go leave the rows' texts with them.
+    rowsCount = std::clamp(newRows - rowsFirst, 0, rowsCount);
+    rowsCols = std::clamp(newCols, 0, rowsCols);
+    if (rowsCount == 0 || rowsCols == 0) rows.reset();
     widest.resize(size_t(std::max(newCols, 0)), 0);
     cells.Reshape(newCols, newRows);
   }
 
+  void TakeRows(int first, std::shared_ptr<const IGridRows> taken) {
+    const int count = taken && first >= 0 ? std::clamp(Rows() - first, 0, taken->Count()) : 0;
+    const int cols = taken && first >= 0 ? std::clamp(taken->Cols(), 0, Cols()) : 0;
+    // Rows taken before keep their texts where the new ones do not cover them.
+    const bool covered = first <= rowsFirst && rowsFirst + rowsCount <= first + count && rowsCols <= cols;
+    if (covered) rows.reset();
+    MakeCells();
+    if (count == 0 || cols == 0) return;
+    rowsFirst = first;
+    rowsCount = count;
+    rowsCols = cols;
+    rows = std::move(taken);
+    cells.Clear(rowsFirst, rowsFirst + rowsCount, rowsCols);
+    std::fill(widest.begin(), widest.begin() + rowsCols, -1);
+  }
+
+  // The rows' texts become cells: a cell among them is about to change.
+  void MakeCells() {
+    if (!rows) return;
+    const std::shared_ptr<const IGridRows> made = std::move(rows);
+    rows.reset();
+    char16_t buf[IGridRows::kTextMax];
+    for (int r = 0; r < rowsCount; ++r)
+      for (int c = 0; c < rowsCols; ++c) cells.Set(c, rowsFirst + r, made->Text(c, r, buf));
+  }
+
+  TCellText Text(int col, int row, TCellScratch& scratch) const {
+    if (!FromRows(col, row)) return cells.Text(col, row, scratch);
+    scratch.wide.resize(IGridRows::kTextMax);
+    const std::u16string_view text = rows->Text(col, row - rowsFirst, scratch.wide.data());
+    TCellText t;
+    t.wide = text.data();
+    t.size = text.size();
+    return t;
+  }
+
   void SetText(int col, int row, std::u16string_view text) {
     if (!cells.Contains(col, row)) return;
+    if (FromRows(col, row)) MakeCells();
     cells.Set(col, row, text);
     widest[size_t(col)] = -1;
   }
 
   QString Shown(int col, int row) const {
-    const TCellText t = cells.Text(col, row, scratch_);
+    const TCellText t = Text(col, row, scratch_);
     if (t.wide) return QString(reinterpret_cast<const QChar*>(t.wide), qsizetype(t.size));
     return QString::fromLatin1(reinterpret_cast<const char*>(t.narrow), qsizetype(t.size));
   }
@@ -230,7 +282,15 @@ void TStringGridView::SetFixedRows(int n) {
   if (updateDepth_ == 0) Publish();
 }
 
-std::u16string TStringGridView::Cell(int col, int row) const { return model_->cells.Get(col, row); }
+std::u16string TStringGridView::Cell(int col, int row) const {
+  TCellScratch scratch;
+  return model_->Text(col, row, scratch).ToU16();
+}
+
+void TStringGridView::SetRows(int first, std::shared_ptr<const IGridRows> rows) {
+  model_->TakeRows(first, std::move(rows));
+  if (updateDepth_ == 0) Publish();
+}
 
 void TStringGridView::SetCell(int col, int row, std::u16string_view text) {
   if (!model_->cells.Contains(col, row)) return;
@@ -282,34 +342,82 @@ int TStringGridView::TextWidth(std::u16string_view text) const {
   return int(std::ceil(width));
 }
 
+namespace {
+struct TU16Hash {
+  using is_transparent = void;
+  size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+};
+}  // namespace
+
 int TStringGridView::WidestText(int col) const {
   if (col < 0 || col >= model_->Cols()) return 0;
-  int& widest = model_->widest[size_t(col)];
-  if (widest >= 0) return widest;
-  // Texts of 8-bit units add up their advances as TextWidth does; a shared
-  // text is measured once.
+  if (model_->widest[size_t(col)] >= 0) return model_->widest[size_t(col)];
+  // Texts of 8-bit units add up their advances as TextWidth does; each
+  // advance is looked up when first needed.
+  float byteAdvance[256];
+  std::fill(std::begin(byteAdvance), std::end(byteAdvance), -1.0f);
+  const auto byteWidth = [&](const auto* text, size_t size) {
+    double sum = 0;
+    for (size_t i = 0; i < size; ++i) {
+      float& advance = byteAdvance[uint8_t(text[i])];
+      if (advance < 0) advance = Advance(char16_t(uint8_t(text[i])));
+      sum += advance;
+    }
+    return int(std::ceil(sum));
+  };
+  // Other texts made by rows (names, in Cyrillic or another script) repeat:
+  // each is measured once.
+  std::unordered_map<std::u16string, int, TU16Hash, std::equal_to<>> measured;
+  const auto width = [&](std::u16string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch < 0x100; }))
+      return byteWidth(text.data(), text.size());
+    auto known = measured.find(text);
+    if (known == measured.end()) known = measured.emplace(text, TextWidth(text)).first;
+    return known->second;
+  };
+  // The cells of a column; a shared text is measured once.
   std::vector<int> sharedWidth(model_->cells.SharedLimit(), -1);
   TCellScratch scratch;
-  float byteAdvance[256];
-  for (int ch = 0; ch < 256; ++ch) byteAdvance[ch] = Advance(char16_t(ch));
-  widest = 0;
-  for (int r = 0, rows = model_->Rows(); r < rows; ++r) {
-    const TCellText t = model_->cells.Text(col, r, scratch);
-    if (t.empty()) continue;
-    int width;
-    if (t.shared != 0 && sharedWidth[t.shared] >= 0) {
-      width = sharedWidth[t.shared];
-    } else if (t.narrow) {
-      double sum = 0;
-      for (size_t i = 0; i < t.size; ++i) sum += byteAdvance[t.narrow[i]];
-      width = int(std::ceil(sum));
-    } else {
-      width = TextWidth({t.wide, t.size});
+  const auto widestCell = [&](int c) {
+    std::fill(sharedWidth.begin(), sharedWidth.end(), -1);
+    int widest = 0;
+    for (int r = 0, rows = model_->Rows(); r < rows; ++r) {
+      if (model_->FromRows(c, r)) {
+        r = model_->rowsFirst + model_->rowsCount - 1;  // the cells there are empty
+        continue;
+      }
+      const TCellText t = model_->cells.Text(c, r, scratch);
+      if (t.empty()) continue;
+      int w;
+      if (t.shared != 0 && sharedWidth[t.shared] >= 0) {
+        w = sharedWidth[t.shared];
+      } else if (t.narrow) {
+        w = byteWidth(t.narrow, t.size);
+      } else {
+        w = TextWidth({t.wide, t.size});
+      }
+      if (t.shared != 0) sharedWidth[t.shared] = w;
+      widest = std::max(widest, w);
     }
-    if (t.shared != 0) sharedWidth[t.shared] = width;
-    widest = std::max(widest, width);
-  }
-  return widest;
+    return widest;
+  };
+  if (!model_->FromRows(col, model_->rowsFirst)) return model_->widest[size_t(col)] = widestCell(col);
+  // Rows made when read are read once for all their columns still to be
+  // measured.
+  std::vector<int> cols;
+  for (int c = 0; c < model_->rowsCols; ++c)
+    if (model_->widest[size_t(c)] < 0) cols.push_back(c);
+  std::vector<int> widest(cols.size());
+  for (size_t i = 0; i < cols.size(); ++i) widest[i] = widestCell(cols[i]);
+  char16_t buf[IGridRows::kTextMax];
+  const IGridRows& rows = *model_->rows;
+  for (int r = 0; r < model_->rowsCount; ++r)
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const std::u16string_view text = rows.Text(cols[i], r, buf);
+      if (!text.empty()) widest[i] = std::max(widest[i], width(text));
+    }
+  for (size_t i = 0; i < cols.size(); ++i) model_->widest[size_t(cols[i])] = widest[i];
+  return model_->widest[size_t(col)];
 }
 
 void TStringGridView::changeEvent(QEvent* event) {

@@ -6,6 +6,7 @@
 // selected whole, one contiguous block at a time.
 #include <QTableView>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ class TStringGridView : public QTableView, public IStringGrid {
 
   std::u16string Cell(int col, int row) const override;
   void SetCell(int col, int row, std::u16string_view text) override;
+  bool TakesRows() const override { return true; }
+  void SetRows(int first, std::shared_ptr<const IGridRows> rows) override;
 
   int ColWidth(int col) const override;
   void SetColWidth(int col, int width) override;

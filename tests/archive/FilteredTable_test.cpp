@@ -9,6 +9,7 @@
 #include "archive/ResultCut.h"
 #include "archive/ResultMaker.h"
 #include "archive/ResultTable.h"
+#include "support/RowsGrid.h"
 
 namespace tarn2 {
 namespace {
@@ -37,14 +38,21 @@ TEST(FillResultGrid, AllPlacesGiveTheWholeTable) {
     h.link->fArchive = Store(9);
     h.link->SetLang(enUS);
     TMemoryGrid whole, filtered;
+    test::TRowsGrid wholeRows, filteredRows;  // the same through rows
     h.link->UpdateResultGrid(grad, whole);
+    h.link->UpdateResultGrid(grad, wholeRows);
     FillResultGrid(h.link->fArchive, grad, OfKind(h.link->fArchive, grad), enUS, filtered);
-    ASSERT_EQ(filtered.RowCount(), whole.RowCount());
-    ASSERT_EQ(filtered.ColCount(), whole.ColCount());
-    EXPECT_EQ(filtered.FixedRows(), whole.FixedRows());
-    EXPECT_EQ(filtered.FixedCols(), whole.FixedCols());
-    for (int r = 0; r < whole.RowCount(); ++r)
-      for (int c = 0; c < whole.ColCount(); ++c) EXPECT_EQ(filtered.Cell(c, r), whole.Cell(c, r)) << r << "," << c;
+    FillResultGrid(h.link->fArchive, grad, OfKind(h.link->fArchive, grad), enUS, filteredRows);
+    for (const TMemoryGrid* g :
+         {static_cast<const TMemoryGrid*>(&filtered), static_cast<const TMemoryGrid*>(&wholeRows),
+          static_cast<const TMemoryGrid*>(&filteredRows)}) {
+      ASSERT_EQ(g->RowCount(), whole.RowCount());
+      ASSERT_EQ(g->ColCount(), whole.ColCount());
+      EXPECT_EQ(g->FixedRows(), whole.FixedRows());
+      EXPECT_EQ(g->FixedCols(), whole.FixedCols());
+      EXPECT_EQ(g->Dump(), whole.Dump());
+    }
+    EXPECT_EQ(wholeRows.taken + filteredRows.taken, 2);
   }
 }
 

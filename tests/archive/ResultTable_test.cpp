@@ -13,6 +13,7 @@
 #include "device/MCU_utils.h"
 #include "device/Tarn2Base.h"
 #include "support/FakeComPort.h"
+#include "support/RowsGrid.h"
 
 namespace tarn2 {
 namespace {
@@ -37,14 +38,22 @@ class ResultTableTest : public testing::Test {
  protected:
   void TearDown() override { SetDecimalSeparator(u'.'); }
 
+  // A grid that takes rows gets the same table as one that takes cells.
   std::u16string Render(int grad) {
     link->UpdateResultGrid(grad, grid);
+    const int taken = rows.taken;
+    link->UpdateResultGrid(grad, rows);
+    EXPECT_EQ(rows.taken, taken + 1);
+    EXPECT_EQ(rows.Dump(), grid.Dump());
+    EXPECT_EQ(rows.FixedRows(), grid.FixedRows());
+    EXPECT_EQ(rows.FixedCols(), grid.FixedCols());
     return grid.Dump();
   }
 
   test::FakeComPort::State port;
   std::shared_ptr<TTarn2Base> link = TTarn2Base::Create(std::make_unique<test::FakeComPort>(port));
   TMemoryGrid grid;
+  test::TRowsGrid rows;
 };
 
 TEST_F(ResultTableTest, WithoutResultsOfTheKindOnlyTheHeaderRowRemains) {
@@ -163,11 +172,13 @@ TEST_F(ResultTableTest, RerenderingLeavesNothingOfTheTableBefore) {
 
 TEST_F(ResultTableTest, FillsWhileRepaintingIsSuspendedAndRepaintsOnce) {
   link->fArchive = {Result(Flags(0, 0, 1), 10), Result(Flags(1, 0, 1), 20)};
-  for (int grad : {0, 1, 0}) link->UpdateResultGrid(grad, grid);
-  EXPECT_EQ(grid.BeginUpdateCalls(), 3);
-  EXPECT_EQ(grid.EndUpdateCalls(), 3);
-  EXPECT_EQ(grid.Repaints(), 3);
-  EXPECT_EQ(grid.UnsuspendedChanges(), 0);
+  for (TMemoryGrid* g : {&grid, static_cast<TMemoryGrid*>(&rows)}) {
+    for (int grad : {0, 1, 0}) link->UpdateResultGrid(grad, *g);
+    EXPECT_EQ(g->BeginUpdateCalls(), 3);
+    EXPECT_EQ(g->EndUpdateCalls(), 3);
+    EXPECT_EQ(g->Repaints(), 3);
+    EXPECT_EQ(g->UnsuspendedChanges(), 0);
+  }
 }
 
 TEST_F(ResultTableTest, NumbersUseTheLocaleSeparator) {

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -316,6 +318,107 @@ TEST_F(StringGridViewTest, WidestTextIsTheWidestCellAfterEveryChange) {
     step();
     for (int c = 0; c < view.ColCount(); ++c) EXPECT_EQ(view.WidestText(c), measured(c)) << c;
     EXPECT_EQ(view.WidestText(view.ColCount()), 0);
+  }
+}
+
+// Rows that hand out their texts as a table's rows do: short ones in the
+// buffer given, longer ones (as a sensor's name) from storage of their own.
+class TTextRows : public IGridRows {
+ public:
+  TTextRows(int cols, int count, int seed) : cols_(cols) {
+    const std::u16string kinds[] = {u"Зондовый", u"Müller", u"木材 12", u"e\u0301te", u"", u"WWWW", u"12.3", u"שלום"};
+    for (int i = 0; i < cols * count; ++i)
+      texts_.push_back(i % 5 == 0 ? tarn2::Text(i % cols, seed + i / cols)
+                                  : kinds[size_t(i * 7 + seed) % std::size(kinds)]);
+  }
+  int Cols() const override { return cols_; }
+  int Count() const override { return int(texts_.size()) / cols_; }
+  std::u16string_view Text(int col, int row, char16_t* buf) const override {
+    const std::u16string& t = texts_[size_t(row) * size_t(cols_) + size_t(col)];
+    if (t.size() > 6) return t;
+    return {buf, size_t(std::copy(t.begin(), t.end(), buf) - buf)};
+  }
+
+ private:
+  int cols_;
+  std::vector<std::u16string> texts_;
+};
+
+// A grid that takes rows shows them as the cells they stand for, through
+// every change that follows; one that does not gets the cells.
+void PutRows(IStringGrid& g, int first, const std::shared_ptr<const TTextRows>& rows) {
+  if (g.TakesRows()) return g.SetRows(first, rows);
+  char16_t buf[IGridRows::kTextMax];
+  for (int r = 0; r < rows->Count() && first + r < g.RowCount(); ++r)
+    for (int c = 0; c < rows->Cols() && c < g.ColCount(); ++c) g.SetCell(c, first + r, rows->Text(c, r, buf));
+}
+
+TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
+  TMemoryGrid cells;
+  const std::vector<std::pair<const char*, std::function<void(IStringGrid&)>>> steps = {
+      {"taken",
+       [](IStringGrid& g) {
+         g.BeginUpdate();
+         g.SetRowCount(40);
+         g.SetColCount(5);
+         g.SetFixedRows(1);
+         g.SetFixedCols(1);
+         for (int c = 0; c < 5; ++c) g.SetCell(c, 0, Text(c, 0));
+         g.SetCell(1, 0, u"a header wider than the texts of its rows");
+         for (int r = 1; r < 40; ++r) g.SetCell(4, r, Text(4, r));  // beyond the rows' columns
+         PutRows(g, 1, std::make_shared<TTextRows>(4, 39, 0));
+         g.EndUpdate();
+       }},
+      {"a cell among them set",
+       [](IStringGrid& g) {
+         g.SetCell(2, 10, u"a much longer text than all the others");
+         g.SetCell(0, 11, u"");
+       }},
+      {"taken again over cells, outside an update",
+       [](IStringGrid& g) { PutRows(g, 1, std::make_shared<TTextRows>(4, 39, 5)); }},
+      {"rows cut", [](IStringGrid& g) { g.SetRowCount(20); }},
+      {"rows added are empty",
+       [](IStringGrid& g) {
+         g.SetRowCount(30);
+         g.SetCell(1, 25, u"x");
+       }},
+      {"taken, more than fit", [](IStringGrid& g) { PutRows(g, 2, std::make_shared<TTextRows>(9, 100, 11)); }},
+      {"more columns", [](IStringGrid& g) { g.SetColCount(7); }},
+      {"fewer columns",
+       [](IStringGrid& g) {
+         PutRows(g, 1, std::make_shared<TTextRows>(7, 29, 3));
+         g.SetColCount(3);
+       }},
+      {"none taken", [](IStringGrid& g) { PutRows(g, 1, std::make_shared<TTextRows>(3, 0, 0)); }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    step(view);
+    step(cells);
+    ASSERT_EQ(view.RowCount(), cells.RowCount());
+    ASSERT_EQ(view.ColCount(), cells.ColCount());
+    ASSERT_EQ(view.model()->rowCount(), cells.RowCount() - cells.FixedRows());
+    for (int c = 0; c < view.ColCount(); ++c) {
+      int widest = 0;
+      for (int r = 0; r < view.RowCount(); ++r) {
+        ASSERT_EQ(view.Cell(c, r), cells.Cell(c, r)) << c << "," << r;
+        widest = std::max(widest, view.TextWidth(cells.Cell(c, r)));
+        if (r >= view.FixedRows()) EXPECT_EQ(Shown(r - view.FixedRows(), c), Q(cells.Cell(c, r)));
+      }
+      EXPECT_EQ(view.WidestText(c), widest) << c;
+    }
+  }
+  // A bigger font: the rows are measured again.
+  PutRows(view, 1, std::make_shared<TTextRows>(3, 29, 1));
+  const int before = view.WidestText(1);
+  QFont big = view.font();
+  big.setPointSize(big.pointSize() * 2);
+  view.setFont(big);
+  EXPECT_GT(view.WidestText(1), before);
+  for (int c = 0; c < view.ColCount(); ++c) {
+    int widest = 0;
+    for (int r = 0; r < view.RowCount(); ++r) widest = std::max(widest, view.TextWidth(view.Cell(c, r)));
+    EXPECT_EQ(view.WidestText(c), widest) << c;
   }
 }
 
