@@ -151,12 +151,13 @@ class TResultRows final : public IGridRows {
   int Count() const override { return int(rows_.size()); }
   std::u16string_view Text(int col, int row, char16_t* buf) const override {
     const TBaseResult& r = rows_[size_t(row)];
-    // A row is read cell by cell: its date and time come from one reckoning.
-    if (col < 2 && row != whenRow_) {
-      when_ = DevSecsToDevDateTime(r.datetime);
-      whenRow_ = row;
-    }
-    return ResultCell(r, when_, moisture_, col, lang_, buf);
+    return ResultCell(r, col < 2 ? DevSecsToDevDateTime(r.datetime) : TDevDateTime{}, moisture_, col, lang_, buf);
+  }
+  // The date and time of a whole row come from one reckoning.
+  void RowTexts(int row, int cols, TBuf* bufs, std::u16string_view* texts) const override {
+    const TBaseResult& r = rows_[size_t(row)];
+    const TDevDateTime when = DevSecsToDevDateTime(r.datetime);
+    for (int c = 0; c < std::min(cols, cols_); ++c) texts[c] = ResultCell(r, when, moisture_, c, lang_, bufs[c].data());
   }
 
  private:
@@ -164,8 +165,6 @@ class TResultRows final : public IGridRows {
   const bool moisture_;
   const int cols_;
   const TLang lang_;
-  mutable int whenRow_ = -1;
-  mutable TDevDateTime when_{};
 };
 
 // The table of the given results for a grid that takes rows.

@@ -1,6 +1,7 @@
 #pragma once
 // The table control through which the link renders and reads tables.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -17,15 +18,21 @@ struct TGridRect {
 };
 
 // Rows whose texts are made when they are read, from data the rows keep.
+// They never change, and may be read from several threads at once.
 class IGridRows {
  public:
   static constexpr size_t kTextMax = 32;  // units of the longest cell text
+  using TBuf = std::array<char16_t, kTextMax>;
   virtual ~IGridRows() = default;
   virtual int Cols() const = 0;
   virtual int Count() const = 0;
   // The text of a cell of the rows, row from 0: in buf, or in storage that
   // lives as long as the rows.
   virtual std::u16string_view Text(int col, int row, char16_t* buf) const = 0;
+  // The texts of a row's first `cols` columns, each in its own buffer.
+  virtual void RowTexts(int row, int cols, TBuf* bufs, std::u16string_view* texts) const {
+    for (int c = 0; c < cols; ++c) texts[c] = Text(c, row, bufs[c].data());
+  }
 };
 
 class IStringGrid {

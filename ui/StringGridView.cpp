@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -79,9 +80,12 @@ class TStringGridModel : public QAbstractTableModel {
     if (!rows) return;
     const std::shared_ptr<const IGridRows> made = std::move(rows);
     rows.reset();
-    char16_t buf[IGridRows::kTextMax];
-    for (int r = 0; r < rowsCount; ++r)
-      for (int c = 0; c < rowsCols; ++c) cells.Set(c, rowsFirst + r, made->Text(c, r, buf));
+    std::vector<IGridRows::TBuf> bufs(static_cast<size_t>(rowsCols));
+    std::vector<std::u16string_view> texts(static_cast<size_t>(rowsCols));
+    for (int r = 0; r < rowsCount; ++r) {
+      made->RowTexts(r, rowsCols, bufs.data(), texts.data());
+      for (int c = 0; c < rowsCols; ++c) cells.Set(c, rowsFirst + r, texts[size_t(c)]);
+    }
   }
 
   TCellText Text(int col, int row, TCellScratch& scratch) const {
@@ -343,37 +347,65 @@ int TStringGridView::TextWidth(std::u16string_view text) const {
 }
 
 namespace {
+
+// The width of a text from the advances of its characters, as TextWidth
+// reckons it; a text with a character without a known advance goes to
+// `other`.
+template <class Unit, class Other>
+int SumOfAdvances(const Unit* text, size_t size, const float* advances, Other&& other) {
+  double sum = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const char16_t ch = text[i];
+    const float advance = ch < kCached && (ch < 0x0300 || ch >= 0x0370) ? advances[ch] : -1.0f;
+    if (advance < 0) return other(std::u16string_view());
+    sum += advance;
+  }
+  return int(std::ceil(sum));
+}
+
 struct TU16Hash {
   using is_transparent = void;
   size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
 };
+
+// Below this many rows, measuring them on a second thread costs more than
+// it saves.
+constexpr int kRowsForTwoThreads = 16384;
+// Rows measured first on the window's thread, so that the advances of the
+// characters in use are known before the rest is shared out.
+constexpr int kRowsFirst = 256;
+
+// The widest text of each of the columns given, over rows [from, to), into
+// widest; width(text, row) gives a text's width.
+template <class Width>
+void WidestOfRows(const IGridRows& rows, const std::vector<int>& cols, int from, int to, std::vector<int>& widest,
+                  Width&& width) {
+  const int shown = cols.empty() ? 0 : cols.back() + 1;
+  std::vector<IGridRows::TBuf> bufs(static_cast<size_t>(shown));
+  std::vector<std::u16string_view> texts(static_cast<size_t>(shown));
+  for (int r = from; r < to; ++r) {
+    rows.RowTexts(r, shown, bufs.data(), texts.data());
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const std::u16string_view text = texts[size_t(cols[i])];
+      if (!text.empty()) widest[i] = std::max(widest[i], width(text, r, cols[i]));
+    }
+  }
+}
+
 }  // namespace
 
 int TStringGridView::WidestText(int col) const {
   if (col < 0 || col >= model_->Cols()) return 0;
   if (model_->widest[size_t(col)] >= 0) return model_->widest[size_t(col)];
-  // Texts of 8-bit units add up their advances as TextWidth does; each
-  // advance is looked up when first needed.
-  float byteAdvance[256];
-  std::fill(std::begin(byteAdvance), std::end(byteAdvance), -1.0f);
-  const auto byteWidth = [&](const auto* text, size_t size) {
-    double sum = 0;
-    for (size_t i = 0; i < size; ++i) {
-      float& advance = byteAdvance[uint8_t(text[i])];
-      if (advance < 0) advance = Advance(char16_t(uint8_t(text[i])));
-      sum += advance;
-    }
-    return int(std::ceil(sum));
-  };
-  // Other texts made by rows (names, in Cyrillic or another script) repeat:
-  // each is measured once.
+  if (advances_.empty()) advances_.assign(kCached, -1.0f);
+  // Texts whose characters have no advance known yet are measured once each.
   std::unordered_map<std::u16string, int, TU16Hash, std::equal_to<>> measured;
   const auto width = [&](std::u16string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch < 0x100; }))
-      return byteWidth(text.data(), text.size());
-    auto known = measured.find(text);
-    if (known == measured.end()) known = measured.emplace(text, TextWidth(text)).first;
-    return known->second;
+    return SumOfAdvances(text.data(), text.size(), advances_.data(), [&](std::u16string_view) {
+      auto known = measured.find(text);
+      if (known == measured.end()) known = measured.emplace(text, TextWidth(text)).first;
+      return known->second;
+    });
   };
   // The cells of a column; a shared text is measured once.
   std::vector<int> sharedWidth(model_->cells.SharedLimit(), -1);
@@ -392,9 +424,10 @@ int TStringGridView::WidestText(int col) const {
       if (t.shared != 0 && sharedWidth[t.shared] >= 0) {
         w = sharedWidth[t.shared];
       } else if (t.narrow) {
-        w = byteWidth(t.narrow, t.size);
+        w = SumOfAdvances(t.narrow, t.size, advances_.data(),
+                          [&](std::u16string_view) { return TextWidth(t.ToU16()); });
       } else {
-        w = TextWidth({t.wide, t.size});
+        w = width({t.wide, t.size});
       }
       if (t.shared != 0) sharedWidth[t.shared] = w;
       widest = std::max(widest, w);
@@ -402,20 +435,44 @@ int TStringGridView::WidestText(int col) const {
     return widest;
   };
   if (!model_->FromRows(col, model_->rowsFirst)) return model_->widest[size_t(col)] = widestCell(col);
-  // Rows made when read are read once for all their columns still to be
-  // measured.
+
+  // Taken rows are read once for all their columns still to be measured.
   std::vector<int> cols;
   for (int c = 0; c < model_->rowsCols; ++c)
     if (model_->widest[size_t(c)] < 0) cols.push_back(c);
   std::vector<int> widest(cols.size());
   for (size_t i = 0; i < cols.size(); ++i) widest[i] = widestCell(cols[i]);
-  char16_t buf[IGridRows::kTextMax];
   const IGridRows& rows = *model_->rows;
-  for (int r = 0; r < model_->rowsCount; ++r)
-    for (size_t i = 0; i < cols.size(); ++i) {
-      const std::u16string_view text = rows.Text(cols[i], r, buf);
-      if (!text.empty()) widest[i] = std::max(widest[i], width(text));
+  const int count = model_->rowsCount;
+  const auto here = [&](std::u16string_view text, int, int) { return width(text); };
+  if (count < kRowsForTwoThreads) {
+    WidestOfRows(rows, cols, 0, count, widest, here);
+  } else {
+    // A large table: half of what is left is measured on a second thread,
+    // from a copy of the advances known by then; a text with a character
+    // not among them is left to this thread.
+    WidestOfRows(rows, cols, 0, kRowsFirst, widest, here);
+    const std::vector<float> known = advances_;
+    std::vector<int> otherWidest(cols.size(), 0);
+    std::vector<std::pair<int, int>> left;  // row, column
+    const int middle = kRowsFirst + (count - kRowsFirst) / 2;
+    std::thread other([&] {
+      WidestOfRows(rows, cols, middle, count, otherWidest, [&](std::u16string_view text, int row, int c) {
+        return SumOfAdvances(text.data(), text.size(), known.data(), [&](std::u16string_view) {
+          left.emplace_back(row, c);
+          return 0;
+        });
+      });
+    });
+    WidestOfRows(rows, cols, kRowsFirst, middle, widest, here);
+    other.join();
+    for (size_t i = 0; i < cols.size(); ++i) widest[i] = std::max(widest[i], otherWidest[i]);
+    IGridRows::TBuf buf;
+    for (const auto [row, c] : left) {
+      const size_t i = size_t(std::find(cols.begin(), cols.end(), c) - cols.begin());
+      widest[i] = std::max(widest[i], width(rows.Text(c, row, buf.data())));
     }
+  }
   for (size_t i = 0; i < cols.size(); ++i) model_->widest[size_t(cols[i])] = widest[i];
   return model_->widest[size_t(col)];
 }

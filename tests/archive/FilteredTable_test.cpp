@@ -53,6 +53,7 @@ TEST(FillResultGrid, AllPlacesGiveTheWholeTable) {
       EXPECT_EQ(g->Dump(), whole.Dump());
     }
     EXPECT_EQ(wholeRows.taken + filteredRows.taken, 2);
+    EXPECT_EQ(wholeRows.disagreements + filteredRows.disagreements, 0);
   }
 }
 

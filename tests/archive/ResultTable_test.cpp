@@ -44,6 +44,7 @@ class ResultTableTest : public testing::Test {
     const int taken = rows.taken;
     link->UpdateResultGrid(grad, rows);
     EXPECT_EQ(rows.taken, taken + 1);
+    EXPECT_EQ(rows.disagreements, 0);
     EXPECT_EQ(rows.Dump(), grid.Dump());
     EXPECT_EQ(rows.FixedRows(), grid.FixedRows());
     EXPECT_EQ(rows.FixedCols(), grid.FixedCols());

@@ -4,6 +4,8 @@
 // rows can be compared with one filled cell by cell.
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "archive/MemoryGrid.h"
 
@@ -12,14 +14,23 @@ namespace tarn2::test {
 class TRowsGrid : public TMemoryGrid {
  public:
   bool TakesRows() const override { return true; }
+  // Read a row at a time; each text is also read by itself, and must agree.
   void SetRows(int first, std::shared_ptr<const IGridRows> rows) override {
     ++taken;
-    char16_t buf[IGridRows::kTextMax];
     const int count = std::min(rows->Count(), RowCount() - first), cols = std::min(rows->Cols(), ColCount());
-    for (int r = 0; r < count; ++r)
-      for (int c = 0; c < cols; ++c) SetCell(c, first + r, rows->Text(c, r, buf));
+    std::vector<IGridRows::TBuf> bufs(static_cast<size_t>(cols));
+    std::vector<std::u16string_view> texts(static_cast<size_t>(cols));
+    IGridRows::TBuf buf;
+    for (int r = 0; r < count; ++r) {
+      rows->RowTexts(r, cols, bufs.data(), texts.data());
+      for (int c = 0; c < cols; ++c) {
+        SetCell(c, first + r, texts[size_t(c)]);
+        if (rows->Text(c, r, buf.data()) != texts[size_t(c)]) ++disagreements;
+      }
+    }
   }
-  int taken = 0;  // calls of SetRows
+  int taken = 0;          // calls of SetRows
+  int disagreements = 0;  // cells read otherwise by themselves than with their row
 };
 
 }  // namespace tarn2::test

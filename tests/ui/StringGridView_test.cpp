@@ -422,6 +422,35 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
   }
 }
 
+// Rows of numbers, with a few texts far down: in letters met nowhere above
+// them, in a script measured by shaping, and the widest of all.
+class TLargeRows : public IGridRows {
+ public:
+  int Cols() const override { return 3; }
+  int Count() const override { return 40000; }
+  std::u16string_view Text(int col, int row, char16_t* buf) const override {
+    if (row == 39000 + col) return col == 0 ? u"ΩΩΩΩΩΩΩΩΩΩΩ" : col == 1 ? u"שלום עולם" : u"Ш1Ш";
+    const std::u16string t = tarn2::Text(col, row % 1000);
+    return {buf, size_t(std::copy(t.begin(), t.end(), buf) - buf)};
+  }
+};
+
+TEST_F(StringGridViewTest, ALargeTableTakenIsMeasuredTextByText) {
+  Fill(3, 40001);
+  view.SetRows(1, std::make_shared<TLargeRows>());
+  for (int step = 0; step < 2; ++step) {
+    SCOPED_TRACE(step);
+    for (int c = 0; c < 3; ++c) {
+      int widest = 0;
+      for (int r = 0; r < view.RowCount(); ++r) widest = std::max(widest, view.TextWidth(view.Cell(c, r)));
+      EXPECT_EQ(view.WidestText(c), widest) << c;
+    }
+    QFont big = view.font();  // measured again, in other advances
+    big.setPointSize(big.pointSize() * 2);
+    view.setFont(big);
+  }
+}
+
 TEST_F(StringGridViewTest, TextWidthIsNeverNarrowerThanTheTextDrawn) {
   const std::u16string texts[] = {u"",        u"Береза",      u"01.02.2024", u"12:34:56", u"WAVE ffi", u"Ёлка ё\u0301",
                                   u"木材 12", u"Material-20", u"Объёмный"};
