@@ -70,10 +70,10 @@ class IStringGrid {
     return widest;
   }
 
-  // A grid that takes rows shows rows [first, first + rows->Count()) and
-  // their first rows->Cols() columns from them, as if their cells had been
-  // set, and keeps them until a cell there is set or the columns change.
-  // Filling a large table so costs nothing per cell. Other grids take cells.
+  // A grid that takes rows shows rows [first, first + rows->Count()) from
+  // them, as if their cells had been set: their first rows->Cols() columns
+  // hold the rows' texts, the others nothing. Filling a large table so costs
+  // nothing per cell. Other grids take cells.
   virtual bool TakesRows() const { return false; }
   virtual void SetRows(int /*first*/, std::shared_ptr<const IGridRows> /*rows*/) {}
 

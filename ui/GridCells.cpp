@@ -216,17 +216,21 @@ void TGridCells::Set(int col, int row, std::u16string_view text) {
   if (old != 0) Release(old);
 }
 
-void TGridCells::Clear(int first, int end, int cols) {
-  first = std::max(first, 0);
-  end = std::min(end, rows_);
-  cols = std::min(cols, cols_);
-  for (int r = first; r < end; ++r)
-    for (int c = 0; c < cols; ++c) {
-      uint32_t& ref = refs_[Index(c, r)];
-      if (ref == 0) continue;
-      Release(ref);
-      ref = 0;
-    }
+void TGridCells::InsertRows(int first, int count) {
+  first = std::clamp(first, 0, rows_);
+  if (count <= 0) return;
+  refs_.insert(refs_.begin() + ptrdiff_t(Index(0, first)), size_t(count) * size_t(cols_), 0u);
+  rows_ += count;
+}
+
+void TGridCells::EraseRows(int first, int count) {
+  first = std::clamp(first, 0, rows_);
+  count = std::clamp(count, 0, rows_ - first);
+  if (count == 0) return;
+  ReleaseAll(Index(0, first), Index(0, first + count));
+  refs_.erase(refs_.begin() + ptrdiff_t(Index(0, first)), refs_.begin() + ptrdiff_t(Index(0, first + count)));
+  if (refs_.capacity() / 2 > refs_.size()) refs_.shrink_to_fit();
+  rows_ -= count;
 }
 
 uint32_t TGridCells::Store(std::u16string_view text, bool narrow) {

@@ -51,8 +51,9 @@ class TGridCells {
   std::u16string Get(int col, int row) const;
   // Ignored outside the grid.
   void Set(int col, int row, std::u16string_view text);
-  // Empties columns [0, cols) of rows [first, end).
-  void Clear(int first, int end, int cols);
+  // Empty rows come in before row `first`; rows [first, first + count) go.
+  void InsertRows(int first, int count);
+  void EraseRows(int first, int count);
 
   // Bounds the shared numbers of TCellText: all are below it.
   uint32_t SharedLimit() const { return uint32_t(shared_.size()) + 1; }

@@ -37,42 +37,53 @@ class TStringGridModel : public QAbstractTableModel {
   bool liveEdit = false;  // text still being typed: the editor already shows it
 
   // Rows whose texts are made when read (see IStringGrid::SetRows): rows
-  // [rowsFirst, rowsFirst + rowsCount), columns [0, rowsCols). Their cells
-  // are empty.
+  // [rowsFirst, rowsFirst + rowsCount), from their first rowsCols columns;
+  // their other columns are empty. The cells hold the other rows only.
   std::shared_ptr<const IGridRows> rows;
   int rowsFirst = 0, rowsCount = 0, rowsCols = 0;
 
   int Cols() const { return cells.Cols(); }
-  int Rows() const { return cells.Rows(); }
-  bool FromRows(int col, int row) const {
-    return rows && col < rowsCols && row >= rowsFirst && row - rowsFirst < rowsCount;
-  }
+  int Rows() const { return cells.Rows() + (rows ? rowsCount : 0); }
+  bool Contains(int col, int row) const { return col >= 0 && row >= 0 && col < Cols() && row < Rows(); }
+  bool Taken(int row) const { return rows && row >= rowsFirst && row - rowsFirst < rowsCount; }
+  bool FromRows(int col, int row) const { return col < rowsCols && Taken(row); }
+  // The cells' row of a grid row that is not taken.
+  int CellRow(int row) const { return rows && row >= rowsFirst + rowsCount ? row - rowsCount : row; }
 
   void Reshape(int newCols, int newRows) {
+    newCols = std::max(newCols, 0);
+    newRows = std::max(newRows, 0);
     // Rows that go may have held the widest texts; new cells are empty.
     if (newRows < Rows()) widest.assign(widest.size(), -1);
-    // Rows and columns that go leave the rows' texts with them.
-    rowsCount = std::clamp(newRows - rowsFirst, 0, rowsCount);
-    rowsCols = std::clamp(newCols, 0, rowsCols);
-    if (rowsCount == 0 || rowsCols == 0) rows.reset();
-    widest.resize(size_t(std::max(newCols, 0)), 0);
-    cells.Reshape(newCols, newRows);
+    widest.resize(size_t(newCols), 0);
+    // Taken rows and columns that go leave the rows' texts with them.
+    int taken = 0;
+    if (rows) {
+      // Without columns there is nothing to show from them.
+      taken = newCols == 0 ? 0 : std::clamp(newRows - rowsFirst, 0, rowsCount);
+      rowsCount = taken;
+      rowsCols = std::min(rowsCols, newCols);
+      if (taken == 0) rows.reset();
+    }
+    cells.Reshape(newCols, newRows - taken);
   }
 
   void TakeRows(int first, std::shared_ptr<const IGridRows> taken) {
     const int count = taken && first >= 0 ? std::clamp(Rows() - first, 0, taken->Count()) : 0;
-    const int cols = taken && first >= 0 ? std::clamp(taken->Cols(), 0, Cols()) : 0;
+    const int cols = taken ? std::clamp(taken->Cols(), 0, Cols()) : 0;
     // Rows taken before keep their texts where the new ones do not cover them.
-    const bool covered = first <= rowsFirst && rowsFirst + rowsCount <= first + count && rowsCols <= cols;
-    if (covered) rows.reset();
+    if (rows && first <= rowsFirst && rowsFirst + rowsCount <= first + count) {
+      cells.InsertRows(rowsFirst, rowsCount);
+      rows.reset();
+    }
     MakeCells();
     if (count == 0 || cols == 0) return;
+    cells.EraseRows(first, count);
     rowsFirst = first;
     rowsCount = count;
     rowsCols = cols;
     rows = std::move(taken);
-    cells.Clear(rowsFirst, rowsFirst + rowsCount, rowsCols);
-    std::fill(widest.begin(), widest.begin() + rowsCols, -1);
+    widest.assign(widest.size(), -1);
   }
 
   // The rows' texts become cells: a cell among them is about to change.
@@ -80,6 +91,7 @@ class TStringGridModel : public QAbstractTableModel {
     if (!rows) return;
     const std::shared_ptr<const IGridRows> made = std::move(rows);
     rows.reset();
+    cells.InsertRows(rowsFirst, rowsCount);
     std::vector<IGridRows::TBuf> bufs(static_cast<size_t>(rowsCols));
     std::vector<std::u16string_view> texts(static_cast<size_t>(rowsCols));
     for (int r = 0; r < rowsCount; ++r) {
@@ -89,7 +101,9 @@ class TStringGridModel : public QAbstractTableModel {
   }
 
   TCellText Text(int col, int row, TCellScratch& scratch) const {
-    if (!FromRows(col, row)) return cells.Text(col, row, scratch);
+    if (!Contains(col, row)) return {};
+    if (!Taken(row)) return cells.Text(col, CellRow(row), scratch);
+    if (col >= rowsCols) return {};
     scratch.wide.resize(IGridRows::kTextMax);
     const std::u16string_view text = rows->Text(col, row - rowsFirst, scratch.wide.data());
     TCellText t;
@@ -99,9 +113,9 @@ class TStringGridModel : public QAbstractTableModel {
   }
 
   void SetText(int col, int row, std::u16string_view text) {
-    if (!cells.Contains(col, row)) return;
-    if (FromRows(col, row)) MakeCells();
-    cells.Set(col, row, text);
+    if (!Contains(col, row)) return;
+    if (Taken(row)) MakeCells();
+    cells.Set(col, CellRow(row), text);
     widest[size_t(col)] = -1;
   }
 
@@ -135,7 +149,7 @@ class TStringGridModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !index.isValid()) return false;
     const int row = index.row() + shownFixedRows;
-    if (!cells.Contains(index.column(), row)) return false;
+    if (!Contains(index.column(), row)) return false;
     const QString text = value.toString();
     SetText(index.column(), row, {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())});
     if (!liveEdit) emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
@@ -297,7 +311,7 @@ void TStringGridView::SetRows(int first, std::shared_ptr<const IGridRows> rows) 
 }
 
 void TStringGridView::SetCell(int col, int row, std::u16string_view text) {
-  if (!model_->cells.Contains(col, row)) return;
+  if (!model_->Contains(col, row)) return;
   model_->SetText(col, row, text);
   if (updateDepth_ == 0) model_->CellChanged(col, row);
 }
@@ -413,11 +427,7 @@ int TStringGridView::WidestText(int col) const {
   const auto widestCell = [&](int c) {
     std::fill(sharedWidth.begin(), sharedWidth.end(), -1);
     int widest = 0;
-    for (int r = 0, rows = model_->Rows(); r < rows; ++r) {
-      if (model_->FromRows(c, r)) {
-        r = model_->rowsFirst + model_->rowsCount - 1;  // the cells there are empty
-        continue;
-      }
+    for (int r = 0, rows = model_->cells.Rows(); r < rows; ++r) {
       const TCellText t = model_->cells.Text(c, r, scratch);
       if (t.empty()) continue;
       int w;

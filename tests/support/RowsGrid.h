@@ -27,6 +27,7 @@ class TRowsGrid : public TMemoryGrid {
         SetCell(c, first + r, texts[size_t(c)]);
         if (rows->Text(c, r, buf.data()) != texts[size_t(c)]) ++disagreements;
       }
+      for (int c = cols; c < ColCount(); ++c) SetCell(c, first + r, {});
     }
   }
   int taken = 0;          // calls of SetRows

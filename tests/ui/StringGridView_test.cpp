@@ -350,7 +350,8 @@ void PutRows(IStringGrid& g, int first, const std::shared_ptr<const TTextRows>& 
   if (g.TakesRows()) return g.SetRows(first, rows);
   char16_t buf[IGridRows::kTextMax];
   for (int r = 0; r < rows->Count() && first + r < g.RowCount(); ++r)
-    for (int c = 0; c < rows->Cols() && c < g.ColCount(); ++c) g.SetCell(c, first + r, rows->Text(c, r, buf));
+    for (int c = 0; c < g.ColCount(); ++c)
+      g.SetCell(c, first + r, c < rows->Cols() ? rows->Text(c, r, buf) : std::u16string_view());
 }
 
 TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
@@ -365,7 +366,7 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
          g.SetFixedCols(1);
          for (int c = 0; c < 5; ++c) g.SetCell(c, 0, Text(c, 0));
          g.SetCell(1, 0, u"a header wider than the texts of its rows");
-         for (int r = 1; r < 40; ++r) g.SetCell(4, r, Text(4, r));  // beyond the rows' columns
+         for (int r = 1; r < 40; ++r) g.SetCell(4, r, Text(4, r));  // beyond the rows' columns: emptied
          PutRows(g, 1, std::make_shared<TTextRows>(4, 39, 0));
          g.EndUpdate();
        }},
@@ -389,7 +390,19 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
          PutRows(g, 1, std::make_shared<TTextRows>(7, 29, 3));
          g.SetColCount(3);
        }},
-      {"none taken", [](IStringGrid& g) { PutRows(g, 1, std::make_shared<TTextRows>(3, 0, 0)); }},
+      {"no columns, then two",
+       [](IStringGrid& g) {
+         g.SetColCount(0);
+         g.SetColCount(2);
+         g.SetCell(1, 29, u"y");
+       }},
+      {"taken within, over them, then none",
+       [](IStringGrid& g) {
+         PutRows(g, 3, std::make_shared<TTextRows>(2, 10, 7));
+         g.SetCell(0, 25, u"z");
+         PutRows(g, 1, std::make_shared<TTextRows>(2, 20, 8));
+         PutRows(g, 1, std::make_shared<TTextRows>(3, 0, 0));
+       }},
   };
   for (const auto& [name, step] : steps) {
     SCOPED_TRACE(name);
