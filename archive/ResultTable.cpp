@@ -171,7 +171,7 @@ class TResultRows final : public IGridRows {
 void SetResultRows(IStringGrid& grid, int32_t grad, TLang lang, std::vector<TBaseResult> rows) {
   const int count = int(rows.size());
   grid.SetRowCount(0);  // the table shown before goes without being kept
-  StartResultGrid(grid, grad, size_t(count), lang);
+  StartResultGrid(grid, grad, 0, lang);
   grid.SetRows(1, std::make_shared<const TResultRows>(std::move(rows), grad, lang));
   grid.SetRowCount(count + 1);
 }

@@ -70,10 +70,11 @@ class IStringGrid {
     return widest;
   }
 
-  // A grid that takes rows shows rows [first, first + rows->Count()) from
-  // them, as if their cells had been set: their first rows->Cols() columns
-  // hold the rows' texts, the others nothing. Filling a large table so costs
-  // nothing per cell. Other grids take cells.
+  // A grid that takes rows ends with them: rows [first, first +
+  // rows->Count()) show them as if their cells had been set (their first
+  // rows->Cols() columns hold the rows' texts, the others nothing), and the
+  // rows that were there go. Filling a large table so costs nothing per
+  // cell. Other grids take cells.
   virtual bool TakesRows() const { return false; }
   virtual void SetRows(int /*first*/, std::shared_ptr<const IGridRows> /*rows*/) {}
 

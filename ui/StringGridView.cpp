@@ -11,8 +11,10 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -69,21 +71,24 @@ class TStringGridModel : public QAbstractTableModel {
   }
 
   void TakeRows(int first, std::shared_ptr<const IGridRows> taken) {
-    const int count = taken && first >= 0 ? std::clamp(Rows() - first, 0, taken->Count()) : 0;
-    const int cols = taken ? std::clamp(taken->Cols(), 0, Cols()) : 0;
-    // Rows taken before keep their texts where the new ones do not cover them.
-    if (rows && first <= rowsFirst && rowsFirst + rowsCount <= first + count) {
-      cells.InsertRows(rowsFirst, rowsCount);
+    first = std::clamp(first, 0, Rows());
+    // Rows taken before go with the rows from `first` on; those above it stay.
+    if (rows && rowsFirst >= first)
       rows.reset();
+    else
+      MakeCells();
+    cells.Reshape(Cols(), first);
+    widest.assign(widest.size(), -1);
+    const int count = taken ? std::min(taken->Count(), INT_MAX - first) : 0;
+    if (count <= 0) return;
+    if (Cols() == 0 || taken->Cols() <= 0) {
+      cells.InsertRows(first, count);  // nothing of theirs to show
+      return;
     }
-    MakeCells();
-    if (count == 0 || cols == 0) return;
-    cells.EraseRows(first, count);
     rowsFirst = first;
     rowsCount = count;
-    rowsCols = cols;
+    rowsCols = std::min(taken->Cols(), Cols());
     rows = std::move(taken);
-    widest.assign(widest.size(), -1);
   }
 
   // The rows' texts become cells: a cell among them is about to change.
@@ -307,6 +312,7 @@ std::u16string TStringGridView::Cell(int col, int row) const {
 
 void TStringGridView::SetRows(int first, std::shared_ptr<const IGridRows> rows) {
   model_->TakeRows(first, std::move(rows));
+  model_->fixedRows = std::min(model_->fixedRows, std::max(model_->Rows() - 1, 0));  // as SetRowCount
   if (updateDepth_ == 0) Publish();
 }
 
@@ -371,7 +377,7 @@ int SumOfAdvances(const Unit* text, size_t size, const float* advances, Other&& 
   for (size_t i = 0; i < size; ++i) {
     const char16_t ch = text[i];
     const float advance = ch < kCached && (ch < 0x0300 || ch >= 0x0370) ? advances[ch] : -1.0f;
-    if (advance < 0) return other(std::u16string_view());
+    if (advance < 0) return other();
     sum += advance;
   }
   return int(std::ceil(sum));
@@ -390,7 +396,7 @@ constexpr int kRowsForTwoThreads = 16384;
 constexpr int kRowsFirst = 256;
 
 // The widest text of each of the columns given, over rows [from, to), into
-// widest; width(text, row) gives a text's width.
+// widest; width(text, row, column) gives a text's width.
 template <class Width>
 void WidestOfRows(const IGridRows& rows, const std::vector<int>& cols, int from, int to, std::vector<int>& widest,
                   Width&& width) {
@@ -415,7 +421,7 @@ int TStringGridView::WidestText(int col) const {
   // Texts whose characters have no advance known yet are measured once each.
   std::unordered_map<std::u16string, int, TU16Hash, std::equal_to<>> measured;
   const auto width = [&](std::u16string_view text) {
-    return SumOfAdvances(text.data(), text.size(), advances_.data(), [&](std::u16string_view) {
+    return SumOfAdvances(text.data(), text.size(), advances_.data(), [&] {
       auto known = measured.find(text);
       if (known == measured.end()) known = measured.emplace(text, TextWidth(text)).first;
       return known->second;
@@ -434,8 +440,7 @@ int TStringGridView::WidestText(int col) const {
       if (t.shared != 0 && sharedWidth[t.shared] >= 0) {
         w = sharedWidth[t.shared];
       } else if (t.narrow) {
-        w = SumOfAdvances(t.narrow, t.size, advances_.data(),
-                          [&](std::u16string_view) { return TextWidth(t.ToU16()); });
+        w = SumOfAdvances(t.narrow, t.size, advances_.data(), [&] { return TextWidth(t.ToU16()); });
       } else {
         w = width({t.wide, t.size});
       }
@@ -466,16 +471,40 @@ int TStringGridView::WidestText(int col) const {
     std::vector<int> otherWidest(cols.size(), 0);
     std::vector<std::pair<int, int>> left;  // row, column
     const int middle = kRowsFirst + (count - kRowsFirst) / 2;
-    std::thread other([&] {
-      WidestOfRows(rows, cols, middle, count, otherWidest, [&](std::u16string_view text, int row, int c) {
-        return SumOfAdvances(text.data(), text.size(), known.data(), [&](std::u16string_view) {
-          left.emplace_back(row, c);
-          return 0;
+    bool otherDone = false;
+    const auto measureOther = [&]() noexcept {
+      try {
+        WidestOfRows(rows, cols, middle, count, otherWidest, [&](std::u16string_view text, int row, int c) {
+          return SumOfAdvances(text.data(), text.size(), known.data(), [&] {
+            left.emplace_back(row, c);
+            return 0;
+          });
         });
-      });
-    });
+        otherDone = true;
+      } catch (...) {
+        // Out of memory there: that half is measured here.
+      }
+    };
+    std::thread other;
+    try {
+      other = std::thread(measureOther);
+    } catch (const std::system_error&) {
+      measureOther();  // no second thread to be had
+    }
+    // Joined however the half measured here ends.
+    struct TJoin {
+      std::thread& thread;
+      ~TJoin() {
+        if (thread.joinable()) thread.join();
+      }
+    } join{other};
     WidestOfRows(rows, cols, kRowsFirst, middle, widest, here);
-    other.join();
+    if (other.joinable()) other.join();
+    if (!otherDone) {
+      left.clear();
+      std::fill(otherWidest.begin(), otherWidest.end(), 0);
+      WidestOfRows(rows, cols, middle, count, otherWidest, here);
+    }
     for (size_t i = 0; i < cols.size(); ++i) widest[i] = std::max(widest[i], otherWidest[i]);
     IGridRows::TBuf buf;
     for (const auto [row, c] : left) {

@@ -1,7 +1,7 @@
 #pragma once
-// An in-memory grid that takes rows, as the window's grid does: their texts
-// are read into its cells when they arrive, so that a table filled through
-// rows can be compared with one filled cell by cell.
+// An in-memory grid that takes rows, as the window's grid does: it ends with
+// them, their texts read into its cells when they arrive, so that a table
+// filled through rows can be compared with one filled cell by cell.
 #include <algorithm>
 #include <memory>
 #include <string_view>
@@ -17,7 +17,8 @@ class TRowsGrid : public TMemoryGrid {
   // Read a row at a time; each text is also read by itself, and must agree.
   void SetRows(int first, std::shared_ptr<const IGridRows> rows) override {
     ++taken;
-    const int count = std::min(rows->Count(), RowCount() - first), cols = std::min(rows->Cols(), ColCount());
+    const int count = rows->Count(), cols = std::min(rows->Cols(), ColCount());
+    SetRowCount(first + count);
     std::vector<IGridRows::TBuf> bufs(static_cast<size_t>(cols));
     std::vector<std::u16string_view> texts(static_cast<size_t>(cols));
     IGridRows::TBuf buf;

@@ -344,12 +344,14 @@ class TTextRows : public IGridRows {
   std::vector<std::u16string> texts_;
 };
 
-// A grid that takes rows shows them as the cells they stand for, through
-// every change that follows; one that does not gets the cells.
+// A grid that takes rows ends with them and shows them as the cells they
+// stand for, through every change that follows; one that does not gets the
+// cells.
 void PutRows(IStringGrid& g, int first, const std::shared_ptr<const TTextRows>& rows) {
   if (g.TakesRows()) return g.SetRows(first, rows);
   char16_t buf[IGridRows::kTextMax];
-  for (int r = 0; r < rows->Count() && first + r < g.RowCount(); ++r)
+  g.SetRowCount(first + rows->Count());
+  for (int r = 0; r < rows->Count(); ++r)
     for (int c = 0; c < g.ColCount(); ++c)
       g.SetCell(c, first + r, c < rows->Cols() ? rows->Text(c, r, buf) : std::u16string_view());
 }
@@ -396,13 +398,21 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
          g.SetColCount(2);
          g.SetCell(1, 29, u"y");
        }},
-      {"taken within, over them, then none",
+      {"taken below taken ones, one set among them",
        [](IStringGrid& g) {
          PutRows(g, 3, std::make_shared<TTextRows>(2, 10, 7));
-         g.SetCell(0, 25, u"z");
-         PutRows(g, 1, std::make_shared<TTextRows>(2, 20, 8));
-         PutRows(g, 1, std::make_shared<TTextRows>(3, 0, 0));
+         PutRows(g, 5, std::make_shared<TTextRows>(2, 20, 8));  // rows 3 and 4 stay
+         g.SetCell(0, 20, u"z");
        }},
+      {"taken above taken ones", [](IStringGrid& g) { PutRows(g, 2, std::make_shared<TTextRows>(2, 30, 9)); }},
+      {"taken where there are no columns",
+       [](IStringGrid& g) {
+         g.SetColCount(0);
+         PutRows(g, 2, std::make_shared<TTextRows>(3, 5, 0));
+         g.SetColCount(3);
+         g.SetCell(2, 6, u"w");
+       }},
+      {"none taken: the grid ends", [](IStringGrid& g) { PutRows(g, 1, std::make_shared<TTextRows>(3, 0, 0)); }},
   };
   for (const auto& [name, step] : steps) {
     SCOPED_TRACE(name);
@@ -410,6 +420,7 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
     step(cells);
     ASSERT_EQ(view.RowCount(), cells.RowCount());
     ASSERT_EQ(view.ColCount(), cells.ColCount());
+    ASSERT_EQ(view.FixedRows(), cells.FixedRows());
     ASSERT_EQ(view.model()->rowCount(), cells.RowCount() - cells.FixedRows());
     for (int c = 0; c < view.ColCount(); ++c) {
       int widest = 0;
