@@ -1,7 +1,9 @@
 #include "archive/ResultFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string_view>
@@ -79,19 +81,27 @@ std::vector<size_t> FilteredRows(const std::vector<TArchResult>& store, int grad
 
 std::vector<std::u16string> MaterialsPresent(const std::vector<TArchResult>& store) {
   // Raw names first: few distinct ones among many results. A name is
-  // copied only the first time it is met, and neighbours often share one.
+  // copied only the first time it is met. The fields met lately are kept
+  // whole in a small table, by a hash of their bytes: a field seen there
+  // again needs neither its length nor a look-up in the set.
+  constexpr size_t kField = TBaseResult::kNameSize;
+  constexpr size_t kSlots = 64;
+  static_assert(kField >= 3 * sizeof(uint64_t));
   std::set<std::string, std::less<>> raw;
-  std::string_view last;
-  bool any = false;
+  std::array<std::array<uint8_t, kField>, kSlots> seen{};
+  std::array<bool, kSlots> used{};
   for (const TArchResult& a : store) {
     if (a.data.Grad() != 0) continue;
-    const std::string_view name(reinterpret_cast<const char*>(a.data.MatName.data()),
-                                FieldTextLength(a.data.MatName.data(), a.data.MatName.size()));
-    if (any && name == last) continue;
-    auto it = raw.find(name);
-    if (it == raw.end()) it = raw.emplace(name).first;
-    last = *it;
-    any = true;
+    const uint8_t* field = a.data.MatName.data();
+    uint64_t words[3];
+    std::memcpy(words, field, sizeof words);
+    const size_t slot = size_t(
+        ((words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu) ^ words[2] ^ field[kField - 1]) >> 58);
+    if (used[slot] && std::memcmp(seen[slot].data(), field, kField) == 0) continue;
+    std::memcpy(seen[slot].data(), field, kField);
+    used[slot] = true;
+    const std::string_view name(reinterpret_cast<const char*>(field), FieldTextLength(field, kField));
+    if (raw.find(name) == raw.end()) raw.emplace(name);
   }
   std::vector<std::u16string> names;
   names.reserve(raw.size());

@@ -4,9 +4,14 @@
 
 #include <climits>
 #include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "archive/MemoryGrid.h"
 #include "archive/ResultMaker.h"
+#include "base/Cp1251.h"
 #include "base/Utf.h"
 
 namespace tarn2 {
@@ -137,6 +142,29 @@ TEST(ResultFilter, MaterialsPresentAreTheMoistureNamesSortedOnce) {
   store[3].data.MatName[10] = 'x';
   EXPECT_EQ(MaterialsPresent(store), (std::vector<std::u16string>{u"Birch", u"Дуб", u"Сосна"}));
   EXPECT_TRUE(MaterialsPresent({}).empty());
+}
+
+// Many results over names that share their first bytes, with other bytes
+// after the NUL: the names are those of the fields, each once.
+TEST(ResultFilter, MaterialsPresentOfManyResultsAreThoseOfTheirFields) {
+  std::vector<std::string> pool = {"",
+                                   "Pine",
+                                   "Pine board 40mm",
+                                   "ABCDEFGHIJKLMNOPQRSTUVWXY",
+                                   "\xCF\xE8\xEB\xEE\xEC\xE0\xF2\xE5\xF0\xE8\xE0\xEB \xB912",
+                                   "\xCF\xE8\xEB\xEE\xEC\xE0\xF2\xE5\xF0\xE8\xE0\xEB \xB9123"};
+  for (int i = 0; i < 150; ++i) pool.push_back("Pine board " + std::to_string(i));  // more names than are kept
+  std::mt19937 random(7);
+  std::vector<TArchResult> store;
+  std::set<std::u16string> expected;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string& name = pool[random() % pool.size()];
+    TArchResult a = Result(uint16_t(i), int(random() % 5 == 0), 0, 1, name.c_str());
+    if (name.size() < a.data.MatName.size() && random() % 3 == 0) a.data.MatName.back() = uint8_t('a' + random() % 3);
+    if (a.data.Grad() == 0) expected.insert(FromCp1251Field(a.data.MatName.data(), a.data.MatName.size()));
+    store.push_back(a);
+  }
+  EXPECT_EQ(MaterialsPresent(store), std::vector<std::u16string>(expected.begin(), expected.end()));
 }
 
 TEST(ResultFilter, DaysAreHeldToTheMeterClock) {
