@@ -169,11 +169,9 @@ class TResultRows final : public IGridRows {
 
 // The table of the given results for a grid that takes rows.
 void SetResultRows(IStringGrid& grid, int32_t grad, TLang lang, std::vector<TBaseResult> rows) {
-  const int count = int(rows.size());
   grid.SetRowCount(0);  // the table shown before goes without being kept
   StartResultGrid(grid, grad, 0, lang);
-  grid.SetRows(1, std::make_shared<const TResultRows>(std::move(rows), grad, lang));
-  grid.SetRowCount(count + 1);
+  grid.SetRows(1, std::make_shared<const TResultRows>(std::move(rows), grad, lang));  // the grid ends with them
 }
 
 }  // namespace

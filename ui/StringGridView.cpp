@@ -48,7 +48,6 @@ class TStringGridModel : public QAbstractTableModel {
   int Rows() const { return cells.Rows() + (rows ? rowsCount : 0); }
   bool Contains(int col, int row) const { return col >= 0 && row >= 0 && col < Cols() && row < Rows(); }
   bool Taken(int row) const { return rows && row >= rowsFirst && row - rowsFirst < rowsCount; }
-  bool FromRows(int col, int row) const { return col < rowsCols && Taken(row); }
   // The cells' row of a grid row that is not taken.
   int CellRow(int row) const { return rows && row >= rowsFirst + rowsCount ? row - rowsCount : row; }
 
@@ -449,7 +448,7 @@ int TStringGridView::WidestText(int col) const {
     }
     return widest;
   };
-  if (!model_->FromRows(col, model_->rowsFirst)) return model_->widest[size_t(col)] = widestCell(col);
+  if (!model_->rows || col >= model_->rowsCols) return model_->widest[size_t(col)] = widestCell(col);
 
   // Taken rows are read once for all their columns still to be measured.
   std::vector<int> cols;

@@ -19,6 +19,7 @@
 
 #include "archive/GridFit.h"
 #include "archive/MemoryGrid.h"
+#include "support/RowsGrid.h"
 
 namespace tarn2 {
 namespace {
@@ -344,20 +345,10 @@ class TTextRows : public IGridRows {
   std::vector<std::u16string> texts_;
 };
 
-// A grid that takes rows ends with them and shows them as the cells they
-// stand for, through every change that follows; one that does not gets the
-// cells.
-void PutRows(IStringGrid& g, int first, const std::shared_ptr<const TTextRows>& rows) {
-  if (g.TakesRows()) return g.SetRows(first, rows);
-  char16_t buf[IGridRows::kTextMax];
-  g.SetRowCount(first + rows->Count());
-  for (int r = 0; r < rows->Count(); ++r)
-    for (int c = 0; c < g.ColCount(); ++c)
-      g.SetCell(c, first + r, c < rows->Cols() ? rows->Text(c, r, buf) : std::u16string_view());
-}
-
+// The view shows taken rows as the cells they stand for, through every
+// change that follows: the in-memory grid beside it gets the same cells.
 TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
-  TMemoryGrid cells;
+  test::TRowsGrid cells;
   const std::vector<std::pair<const char*, std::function<void(IStringGrid&)>>> steps = {
       {"taken",
        [](IStringGrid& g) {
@@ -369,7 +360,7 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
          for (int c = 0; c < 5; ++c) g.SetCell(c, 0, Text(c, 0));
          g.SetCell(1, 0, u"a header wider than the texts of its rows");
          for (int r = 1; r < 40; ++r) g.SetCell(4, r, Text(4, r));  // beyond the rows' columns: emptied
-         PutRows(g, 1, std::make_shared<TTextRows>(4, 39, 0));
+         g.SetRows(1, std::make_shared<TTextRows>(4, 39, 0));
          g.EndUpdate();
        }},
       {"a cell among them set",
@@ -378,18 +369,18 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
          g.SetCell(0, 11, u"");
        }},
       {"taken again over cells, outside an update",
-       [](IStringGrid& g) { PutRows(g, 1, std::make_shared<TTextRows>(4, 39, 5)); }},
+       [](IStringGrid& g) { g.SetRows(1, std::make_shared<TTextRows>(4, 39, 5)); }},
       {"rows cut", [](IStringGrid& g) { g.SetRowCount(20); }},
       {"rows added are empty",
        [](IStringGrid& g) {
          g.SetRowCount(30);
          g.SetCell(1, 25, u"x");
        }},
-      {"taken, more than fit", [](IStringGrid& g) { PutRows(g, 2, std::make_shared<TTextRows>(9, 100, 11)); }},
+      {"taken, more than fit", [](IStringGrid& g) { g.SetRows(2, std::make_shared<TTextRows>(9, 100, 11)); }},
       {"more columns", [](IStringGrid& g) { g.SetColCount(7); }},
       {"fewer columns",
        [](IStringGrid& g) {
-         PutRows(g, 1, std::make_shared<TTextRows>(7, 29, 3));
+         g.SetRows(1, std::make_shared<TTextRows>(7, 29, 3));
          g.SetColCount(3);
        }},
       {"no columns, then two",
@@ -400,19 +391,19 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
        }},
       {"taken below taken ones, one set among them",
        [](IStringGrid& g) {
-         PutRows(g, 3, std::make_shared<TTextRows>(2, 10, 7));
-         PutRows(g, 5, std::make_shared<TTextRows>(2, 20, 8));  // rows 3 and 4 stay
+         g.SetRows(3, std::make_shared<TTextRows>(2, 10, 7));
+         g.SetRows(5, std::make_shared<TTextRows>(2, 20, 8));  // rows 3 and 4 stay
          g.SetCell(0, 20, u"z");
        }},
-      {"taken above taken ones", [](IStringGrid& g) { PutRows(g, 2, std::make_shared<TTextRows>(2, 30, 9)); }},
+      {"taken above taken ones", [](IStringGrid& g) { g.SetRows(2, std::make_shared<TTextRows>(2, 30, 9)); }},
       {"taken where there are no columns",
        [](IStringGrid& g) {
          g.SetColCount(0);
-         PutRows(g, 2, std::make_shared<TTextRows>(3, 5, 0));
+         g.SetRows(2, std::make_shared<TTextRows>(3, 5, 0));
          g.SetColCount(3);
          g.SetCell(2, 6, u"w");
        }},
-      {"none taken: the grid ends", [](IStringGrid& g) { PutRows(g, 1, std::make_shared<TTextRows>(3, 0, 0)); }},
+      {"none taken: the grid ends", [](IStringGrid& g) { g.SetRows(1, std::make_shared<TTextRows>(3, 0, 0)); }},
   };
   for (const auto& [name, step] : steps) {
     SCOPED_TRACE(name);
@@ -433,7 +424,7 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
     }
   }
   // A bigger font: the rows are measured again.
-  PutRows(view, 1, std::make_shared<TTextRows>(3, 29, 1));
+  view.SetRows(1, std::make_shared<TTextRows>(3, 29, 1));
   const int before = view.WidestText(1);
   QFont big = view.font();
   big.setPointSize(big.pointSize() * 2);
