@@ -121,6 +121,49 @@ std::u16string_view ResultCell(const TBaseResult& r, const TDevDateTime& when, b
   }
 }
 
+uint64_t DigitCount(unsigned v) {
+  uint64_t n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return n;
+}
+
+// A name of up to seven bytes is its own key; a longer one has none.
+uint64_t NameKey(const std::array<uint8_t, TBaseResult::kNameSize>& field) {
+  const size_t size = FieldTextLength(field.data(), field.size());
+  if (size > 7) return IGridRows::kNoKey;
+  uint64_t key = uint64_t(size) << 56;
+  for (size_t i = 0; i < size; ++i) key |= uint64_t(field[i]) << (8 * i);
+  return key;
+}
+
+// The key of a cell as ResultCell writes it (IGridRows::RowKeys). Every date
+// and every time has the same marks in the same places: a result's time
+// always converts to a day, a month, an hour and a minute of two digits and
+// a year of four.
+uint64_t ResultCellKey(const TBaseResult& r, bool moisture, int col) {
+  switch (col) {
+    case 0:
+    case 1: return 0;
+    case 2: return DigitCount(r.Num);
+    default: break;
+  }
+  if (moisture) {
+    switch (col) {
+      case 3: return NameKey(r.MatName);
+      case 4: return uint16_t(r.data);
+      case 5: return uint64_t(r.Sensor());
+      case 6: return DigitCount(unsigned(r.Count()));
+      default: return 0;
+    }
+  }
+  switch (col) {
+    case 3: return uint16_t(r.data);
+    case 4: return uint64_t(r.Sensor());
+    case 5: return DigitCount(unsigned(r.Count()));
+    default: return 0;
+  }
+}
+
 // Writes one result's cells into a grid row.
 class TResultRowWriter {
  public:
@@ -158,6 +201,11 @@ class TResultRows final : public IGridRows {
     const TBaseResult& r = rows_[size_t(row)];
     const TDevDateTime when = DevSecsToDevDateTime(r.datetime);
     for (int c = 0; c < std::min(cols, cols_); ++c) texts[c] = ResultCell(r, when, moisture_, c, lang_, bufs[c].data());
+  }
+  bool RowKeys(int row, int cols, uint64_t* keys) const override {
+    const TBaseResult& r = rows_[size_t(row)];
+    for (int c = 0; c < cols; ++c) keys[c] = ResultCellKey(r, moisture_, c);
+    return true;
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,13 @@ class IGridRows {
   virtual void RowTexts(int row, int cols, TBuf* bufs, std::u16string_view* texts) const {
     for (int c = 0; c < cols; ++c) texts[c] = Text(c, row, bufs[c].data());
   }
+  // Keys of a row's first `cols` cells, so that a measure of a large table
+  // need not read every text: two cells of a column with equal keys hold
+  // the same text, or texts of one length that differ only in which decimal
+  // digits stand where. kNoKey: the cell has to be read. False: the rows
+  // have no keys.
+  static constexpr uint64_t kNoKey = ~uint64_t(0);
+  virtual bool RowKeys(int /*row*/, int /*cols*/, uint64_t* /*keys*/) const { return false; }
 };
 
 class IStringGrid {

@@ -394,12 +394,71 @@ constexpr int kRowsForTwoThreads = 16384;
 // characters in use are known before the rest is shared out.
 constexpr int kRowsFirst = 256;
 
+// The keys of a column met so far.
+class TKeySet {
+ public:
+  bool Contains(uint64_t key) const {
+    for (size_t i = Slot(key);; i = Next(i)) {
+      if (slots_[i] == key) return true;
+      if (slots_[i] == IGridRows::kNoKey) return false;
+    }
+  }
+  // Of a key not in the set.
+  void Insert(uint64_t key) {
+    size_t i = Slot(key);
+    while (slots_[i] != IGridRows::kNoKey) i = Next(i);
+    slots_[i] = key;
+    if (++size_ * 2 > slots_.size()) Grow();
+  }
+
+ private:
+  size_t Slot(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_)); }
+  size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+  void Grow() {
+    std::vector<uint64_t> old(size_t(2) << bits_, IGridRows::kNoKey);
+    old.swap(slots_);
+    ++bits_;
+    size_ = 0;
+    for (const uint64_t key : old)
+      if (key != IGridRows::kNoKey) Insert(key);
+  }
+
+  int bits_ = 4;
+  std::vector<uint64_t> slots_ = std::vector<uint64_t>(size_t(1) << bits_, IGridRows::kNoKey);
+  size_t size_ = 0;
+};
+
+// A text of characters whose advances add up to its width.
+bool Plain(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char16_t ch) { return ch < kCached && (ch < 0x0300 || ch >= 0x0370); });
+}
+
 // The widest text of each of the columns given, over rows [from, to), into
-// widest; width(text, row, column) gives a text's width.
+// widest; width(text, row, column) gives a text's width. With keys, a cell
+// whose key was met in its column is not read: when the ten digits are
+// equally wide, so is its text (a text that needs shaping is read always).
 template <class Width>
-void WidestOfRows(const IGridRows& rows, const std::vector<int>& cols, int from, int to, std::vector<int>& widest,
-                  Width&& width) {
+void WidestOfRows(const IGridRows& rows, const std::vector<int>& cols, int from, int to, bool keyed,
+                  std::vector<int>& widest, Width&& width) {
   const int shown = cols.empty() ? 0 : cols.back() + 1;
+  std::vector<uint64_t> keys(static_cast<size_t>(shown));
+  if (keyed && from < to && rows.RowKeys(from, shown, keys.data())) {
+    std::vector<TKeySet> met(cols.size());
+    IGridRows::TBuf buf;
+    for (int r = from; r < to; ++r) {
+      rows.RowKeys(r, shown, keys.data());
+      for (size_t i = 0; i < cols.size(); ++i) {
+        const uint64_t key = keys[size_t(cols[i])];
+        const bool hasKey = key != IGridRows::kNoKey;
+        if (hasKey && met[i].Contains(key)) continue;
+        const std::u16string_view text = rows.Text(cols[i], r, buf.data());
+        if (!text.empty()) widest[i] = std::max(widest[i], width(text, r, cols[i]));
+        if (hasKey && Plain(text)) met[i].Insert(key);
+      }
+    }
+    return;
+  }
   std::vector<IGridRows::TBuf> bufs(static_cast<size_t>(shown));
   std::vector<std::u16string_view> texts(static_cast<size_t>(shown));
   for (int r = from; r < to; ++r) {
@@ -458,14 +517,18 @@ int TStringGridView::WidestText(int col) const {
   for (size_t i = 0; i < cols.size(); ++i) widest[i] = widestCell(cols[i]);
   const IGridRows& rows = *model_->rows;
   const int count = model_->rowsCount;
+  // Cells of one key differ at most in their digits: equally wide when the
+  // ten digits are.
+  bool keyed = true;
+  for (char16_t d = u'1'; d <= u'9'; ++d) keyed = keyed && Advance(d) == Advance(u'0');
   const auto here = [&](std::u16string_view text, int, int) { return width(text); };
   if (count < kRowsForTwoThreads) {
-    WidestOfRows(rows, cols, 0, count, widest, here);
+    WidestOfRows(rows, cols, 0, count, keyed, widest, here);
   } else {
     // A large table: half of what is left is measured on a second thread,
     // from a copy of the advances known by then; a text with a character
     // not among them is left to this thread.
-    WidestOfRows(rows, cols, 0, kRowsFirst, widest, here);
+    WidestOfRows(rows, cols, 0, kRowsFirst, keyed, widest, here);
     const std::vector<float> known = advances_;
     std::vector<int> otherWidest(cols.size(), 0);
     std::vector<std::pair<int, int>> left;  // row, column
@@ -473,7 +536,7 @@ int TStringGridView::WidestText(int col) const {
     bool otherDone = false;
     const auto measureOther = [&]() noexcept {
       try {
-        WidestOfRows(rows, cols, middle, count, otherWidest, [&](std::u16string_view text, int row, int c) {
+        WidestOfRows(rows, cols, middle, count, keyed, otherWidest, [&](std::u16string_view text, int row, int c) {
           return SumOfAdvances(text.data(), text.size(), known.data(), [&] {
             left.emplace_back(row, c);
             return 0;
@@ -497,12 +560,12 @@ int TStringGridView::WidestText(int col) const {
         if (thread.joinable()) thread.join();
       }
     } join{other};
-    WidestOfRows(rows, cols, kRowsFirst, middle, widest, here);
+    WidestOfRows(rows, cols, kRowsFirst, middle, keyed, widest, here);
     if (other.joinable()) other.join();
     if (!otherDone) {
       left.clear();
       std::fill(otherWidest.begin(), otherWidest.end(), 0);
-      WidestOfRows(rows, cols, middle, count, otherWidest, here);
+      WidestOfRows(rows, cols, middle, count, keyed, otherWidest, here);
     }
     for (size_t i = 0; i < cols.size(); ++i) widest[i] = std::max(widest[i], otherWidest[i]);
     IGridRows::TBuf buf;

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "archive/MemoryGrid.h"
 #include "archive/NumberText.h"
 #include "archive/ResultTable.h"
+#include "base/Cp1251.h"
 #include "base/Utf.h"
 #include "device/MCU_utils.h"
 #include "device/Tarn2Base.h"
@@ -45,6 +47,7 @@ class ResultTableTest : public testing::Test {
     link->UpdateResultGrid(grad, rows);
     EXPECT_EQ(rows.taken, taken + 1);
     EXPECT_EQ(rows.disagreements, 0);
+    EXPECT_EQ(rows.keyDisagreements, 0);
     EXPECT_EQ(rows.Dump(), grid.Dump());
     EXPECT_EQ(rows.FixedRows(), grid.FixedRows());
     EXPECT_EQ(rows.FixedCols(), grid.FixedCols());
@@ -204,6 +207,41 @@ TEST_F(ResultTableTest, DatesAndTimesReadAsTheClockWritesThem) {
     SCOPED_TRACE(whens[i]);
     EXPECT_EQ(grid.Cell(0, int(i) + 1), FromAscii(DevDateToStr(t)));
     EXPECT_EQ(grid.Cell(1, int(i) + 1), FromAscii(DevTimeToStr(t)));
+  }
+}
+
+// The keys that spare the window's grid reading every cell of a large table
+// never join texts that differ in more than their digits: fields at their
+// limits and at random, both kinds, both languages, both separators.
+TEST_F(ResultTableTest, CellsOfOneKeyDifferOnlyInTheirDigits) {
+  std::mt19937 random(7);
+  const int16_t values[] = {INT16_MIN, -1000, -999, -100, -10, -1, 0, 1, 9, 10, 99, 100, 999, 1000, 9995, INT16_MAX};
+  const uint32_t whens[] = {0, 5183999, 5184000, k29Feb2024_1200, 3160857599u, 3160857600u, UINT32_MAX};
+  const char* names[] = {"", "Oak", "Береза", "1234567", "1234567A", "1234567I", "Материал с длинным именем"};
+  for (int i = 0; i < 4000; ++i) {
+    const bool edge = i % 2 == 0;
+    TArchResult a = Result(uint8_t(random()), edge ? values[i / 2 % std::size(values)] : int16_t(random()),
+                           edge ? uint16_t(i % 3 == 0 ? 0 : 65535 / (1 + i % 5)) : uint16_t(random()),
+                           edge ? whens[i / 2 % std::size(whens)] : uint32_t(random()));
+    if (i % 3 == 0) {
+      const std::string name = ToCp1251(FromUtf8(names[i / 3 % std::size(names)]));
+      std::copy_n(name.begin(), std::min(name.size(), a.data.MatName.size()), a.data.MatName.begin());
+    } else {
+      for (uint8_t& b : a.data.MatName) b = uint8_t(random() % 4 == 0 ? 0 : random());
+    }
+    link->fArchive.push_back(a);
+  }
+  for (const char16_t separator : {u'.', u','}) {
+    SetDecimalSeparator(separator);
+    for (const TLang lang : {ruRU, enUS}) {
+      link->SetLang(lang);
+      for (const int grad : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << char(separator) << lang << grad);
+        const int keyed = rows.keyedCells;
+        Render(grad);
+        EXPECT_GT(rows.keyedCells, keyed);
+      }
+    }
   }
 }
 

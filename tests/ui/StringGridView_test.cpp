@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -461,6 +462,68 @@ TEST_F(StringGridViewTest, ALargeTableTakenIsMeasuredTextByText) {
       EXPECT_EQ(view.WidestText(c), widest) << c;
     }
     QFont big = view.font();  // measured again, in other advances
+    big.setPointSize(big.pointSize() * 2);
+    view.setFont(big);
+  }
+}
+
+// Rows with keys, as the result table has: numbers keyed by their count of
+// digits, names by themselves, cells without a key, and shaped texts that
+// share a key although their shaping forbids skipping them. The widest of
+// each column stands far down, in letters met nowhere above.
+class TKeyedRows : public IGridRows {
+ public:
+  int Cols() const override { return 3; }
+  int Count() const override { return 40000; }
+  std::u16string_view Text(int col, int row, char16_t* buf) const override {
+    ++reads;
+    std::u16string t;
+    if (col == 0)
+      t = row == 39500 ? u"1234567" : QString::number(row * 7919 % 100000).toStdU16String();
+    else if (col == 1)
+      t = row == 30000 ? u"ЖЖЖЖЖЖЖЖЖ" : row % 7 == 0 ? QString("r%1").arg(row).toStdU16String() : kNames[row % 3];
+    else
+      t = (row == 35000    ? QString("שלום עולם %1")
+           : row % 50 == 0 ? QString("שלום %1")
+                           : QString("x%1"))
+              .arg(row % 90 + 10)
+              .toStdU16String();
+    return {buf, size_t(std::copy(t.begin(), t.end(), buf) - buf)};
+  }
+  bool RowKeys(int row, int cols, uint64_t* keys) const override {
+    const auto digits = [](int v) { return uint64_t(QString::number(v).size()); };
+    for (int c = 0; c < cols; ++c)
+      keys[c] = c == 0         ? (row == 39500 ? 7 : digits(row * 7919 % 100000))
+                : c == 2       ? (row == 35000    ? 2
+                                  : row % 50 == 0 ? 1
+                                                  : 0)
+                : row == 30000 ? 3
+                : row % 7 == 0 ? kNoKey
+                               : uint64_t(row % 3);
+    return true;
+  }
+  mutable std::atomic<int> reads = 0;
+
+ private:
+  static inline const std::u16string kNames[] = {u"Oak", u"Береза", u"WWW"};
+};
+
+TEST_F(StringGridViewTest, KeyedRowsAreMeasuredAsTheirCells) {
+  Fill(3, 40001);
+  auto rows = std::make_shared<TKeyedRows>();
+  view.SetRows(1, rows);
+  for (int step = 0; step < 2; ++step) {
+    SCOPED_TRACE(step);
+    rows->reads = 0;
+    std::vector<int> measured;
+    for (int c = 0; c < 3; ++c) measured.push_back(view.WidestText(c));
+    EXPECT_LT(rows->reads, 3 * 40000 / 4) << "cells of keys met before are not read";
+    for (int c = 0; c < 3; ++c) {
+      int widest = 0;
+      for (int r = 0; r < view.RowCount(); ++r) widest = std::max(widest, view.TextWidth(view.Cell(c, r)));
+      EXPECT_EQ(measured[size_t(c)], widest) << c;
+    }
+    QFont big = view.font();
     big.setPointSize(big.pointSize() * 2);
     view.setFont(big);
   }
