@@ -265,6 +265,17 @@ TStringGridView::TStringGridView(QWidget* parent)
   connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
     if (col < model_->shownFixedCols) SectionResized(col, width);
   });
+  // A column given a new width is laid out at once, not by the table's own
+  // timer after the next paint, which would draw the cells a second time.
+  for (QTableView* v : {static_cast<QTableView*>(this), frozen_}) {
+    const bool moved = QObject::disconnect(v->horizontalHeader(), SIGNAL(sectionResized(int, int, int)), v,
+                                           SLOT(columnResized(int, int, int)));
+    if (moved)
+      connect(v->horizontalHeader(), &QHeaderView::sectionResized, v, [v] {
+        QMetaObject::invokeMethod(v, "updateGeometries", Qt::DirectConnection);
+        v->viewport()->update();
+      });
+  }
 
   ApplyEditTriggers();
   Publish();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/GridFit.h"
@@ -84,6 +85,28 @@ TEST(FitGridColumns, GridsWithoutScrollingColumnsOnlyGetFittedWidths) {
   Fill(fixed, {{10, 15}});
   FitGridColumns(fixed);
   EXPECT_EQ(Widths(fixed), (std::vector<int>{115, 165}));
+}
+
+// A grid on screen moves a column each time its width is set: a fit sets
+// each once, to its final width, however often it runs.
+TEST(FitGridColumns, SetsEachColumnOnceToItsFinalWidth) {
+  class TCountingGrid : public TTenPixelGrid {
+   public:
+    using TTenPixelGrid::TTenPixelGrid;
+    void SetColWidth(int col, int width) override {
+      sets.push_back({col, width});
+      TTenPixelGrid::SetColWidth(col, width);
+    }
+    std::vector<std::pair<int, int>> sets;
+  };
+  TCountingGrid g(4, 3);
+  g.SetClientWidth(1000);
+  Fill(g, {{1, 2, 3, 4}, {5, 6, 7, 8}});
+  for (int run = 0; run < 2; ++run) {
+    g.sets.clear();
+    FitGridColumns(g);
+    EXPECT_EQ(g.sets, (std::vector<std::pair<int, int>>{{0, 234}, {1, 244}, {2, 254}, {3, 263}})) << run;
+  }
 }
 
 // The grid's cells seen through the interface alone: every fit measures
