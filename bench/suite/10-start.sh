@@ -1,7 +1,9 @@
 #!/bin/bash
 # Window start on the real binary under Xvfb: process start until the main
 # window is mapped, and until its first paint, against an empty main window
-# program started the same way. Interleaved runs, best of five each.
+# program started the same way. Interleaved runs, best of five each. Figures
+# beside the ratios: the empty window with the program's menu bar, against
+# the floor and against the program.
 set -euo pipefail
 . "$(dirname "$0")/window_env.bash"
 
@@ -16,10 +18,11 @@ start() {
   done
   cat "$work/one" >>"$file"
 }
-: >"$work/app" && : >"$work/floor"
+: >"$work/app" && : >"$work/floor" && : >"$work/menu"
 for ((r = 0; r < ${BENCH_ROUNDS:-5}; r++)); do
   start "Empty main window" "$work/floor" "$FLOOR"
   start "TARN-2.Connect" "$work/app" "$APP"
+  start "Menu bar window" "$work/menu" "$MENU"
 done
 app_map=$(value mapped <"$work/app" | best)
 app_paint=$(value painted <"$work/app" | best)
@@ -36,3 +39,7 @@ paired() {  # key
 }
 echo "FIGURE window-start-mapped-paired $(paired mapped) x median of ${BENCH_ROUNDS:-5} side-by-side ratios"
 echo "FIGURE window-start-first-paint-paired $(paired painted) x median of ${BENCH_ROUNDS:-5} side-by-side ratios"
+menu_map=$(value mapped <"$work/menu" | best)
+menu_paint=$(value painted <"$work/menu" | best)
+echo "FIGURE window-start-menu-bar-mapped $(ratio "$menu_map" "$floor_map") x of the empty window (the floor with the program's menu bar: $menu_map ms)"
+echo "FIGURE window-start-mapped-vs-menu-bar $(ratio "$app_map" "$menu_map") x  (first paint $(ratio "$app_paint" "$menu_paint") x; the program against the floor with its menu bar)"

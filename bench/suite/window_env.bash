@@ -1,9 +1,10 @@
 # Shared by the window start and idle benchmarks (sourced): a private X
 # server, session bus and HOME whose settings exist, so no language chooser.
-# Sets DISPLAY, HOME, XDG_RUNTIME_DIR, APP, FLOOR and XWAIT; cleans up at exit.
+# Sets DISPLAY, HOME, XDG_RUNTIME_DIR, APP, FLOOR, MENU and XWAIT; cleans up at exit.
 
 APP=${TARN2_CONNECT:-$BENCH_BUILD/app/tarn2-connect}
 FLOOR=$BENCH_BUILD/bench/empty_window
+MENU=$BENCH_BUILD/bench/menu_window
 XWAIT=$BENCH_BUILD/bench/tarn2-xwait
 
 work=$(mktemp -d)
