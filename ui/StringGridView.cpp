@@ -265,16 +265,27 @@ TStringGridView::TStringGridView(QWidget* parent)
   connect(frozen_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
     if (col < model_->shownFixedCols) SectionResized(col, width);
   });
-  // A column given a new width is laid out at once, not by the table's own
-  // timer after the next paint, which would draw the cells a second time.
+  // Columns given new widths are laid out once, before the next paint, and
+  // not by the table's own timer after it, which would draw the cells a
+  // second time: a posted call comes before the paint, which is posted at a
+  // lower priority.
   for (QTableView* v : {static_cast<QTableView*>(this), frozen_}) {
     const bool moved = QObject::disconnect(v->horizontalHeader(), SIGNAL(sectionResized(int, int, int)), v,
                                            SLOT(columnResized(int, int, int)));
-    if (moved)
-      connect(v->horizontalHeader(), &QHeaderView::sectionResized, v, [v] {
-        QMetaObject::invokeMethod(v, "updateGeometries", Qt::DirectConnection);
-        v->viewport()->update();
-      });
+    if (!moved) continue;
+    connect(v->horizontalHeader(), &QHeaderView::sectionResized, this, [this, v] {
+      v->viewport()->update();
+      if (layoutPending_) return;
+      layoutPending_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            layoutPending_ = false;
+            for (QTableView* t : {static_cast<QTableView*>(this), frozen_})
+              QMetaObject::invokeMethod(t, "updateGeometries", Qt::DirectConnection);
+          },
+          Qt::QueuedConnection);
+    });
   }
 
   ApplyEditTriggers();

@@ -102,8 +102,9 @@ class TStringGridView : public QTableView, public IStringGrid {
   int updateDepth_ = 0;
   bool pendingSelection_ = false;
   TGridRect selectionWanted_{};
-  bool quietMove_ = false;  // current cell moved by the program, not the user
-  bool syncing_ = false;    // header sizes being set from widths_
+  bool quietMove_ = false;      // current cell moved by the program, not the user
+  bool syncing_ = false;        // header sizes being set from widths_
+  bool layoutPending_ = false;  // new column widths still to be laid out
 };
 
 }  // namespace tarn2

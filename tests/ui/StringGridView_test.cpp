@@ -9,8 +9,10 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -527,6 +529,36 @@ TEST_F(StringGridViewTest, KeyedRowsAreMeasuredAsTheirCells) {
     big.setPointSize(big.pointSize() * 2);
     view.setFont(big);
   }
+}
+
+// New widths, from a fit or one by one, are laid out before the cells are
+// drawn again, and the cells are drawn once for them, not a second time when
+// the table catches up.
+TEST_F(StringGridViewTest, NewWidthsAreDrawnOnceAndLaidOutBeforeThat) {
+  Fill(4, 200, 1);
+  for (int c = 0; c < 4; ++c) view.SetColWidth(c, 300);  // wider than the view: the scroll bars stay
+  QTest::qWait(50);
+  struct TPaints : QObject {
+    QTableView* view;
+    int paints = 0, rangeAtFirst = -1;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint && paints++ == 0) rangeAtFirst = view->horizontalScrollBar()->maximum();
+      return false;
+    }
+  } paints;
+  paints.view = &view;
+  view.viewport()->installEventFilter(&paints);
+  for (const int width : {250, 200}) {
+    SCOPED_TRACE(width);
+    paints.paints = 0;
+    for (int c = 0; c < 4; ++c) view.SetColWidth(c, width);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < until) QApplication::processEvents();
+    EXPECT_EQ(paints.paints, 1);
+    EXPECT_EQ(paints.rangeAtFirst, view.horizontalScrollBar()->maximum());
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
+  }
+  view.viewport()->removeEventFilter(&paints);
 }
 
 TEST_F(StringGridViewTest, TextWidthIsNeverNarrowerThanTheTextDrawn) {
