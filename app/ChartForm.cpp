@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "app/ResultPlot.h"
@@ -39,23 +40,35 @@ namespace {
 constexpr qint64 kMeterEpoch = 946684800;  // 2000-01-01 00:00:00, where meter seconds count from
 
 // The axis prints local time: a meter's wall-clock time is placed where the
-// local clock read it, so the axis and the table agree. Offsets are looked
-// up once per hour of meter time.
+// local clock read it, so the axis and the table agree. An offset holds
+// between the zone's transitions; without them it is looked up once per hour
+// of meter time.
 class TChartTime {
  public:
   qint64 X(uint32_t secs) {
-    const uint32_t hour = secs / 3600;
-    if (hour != hour_) {
-      hour_ = hour;
-      const qint64 utc = kMeterEpoch + qint64(secs);
-      offset_ = zone_.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC));
-    }
-    return (kMeterEpoch + qint64(secs) - offset_) * 1000;
+    const qint64 utc = kMeterEpoch + qint64(secs);
+    if (utc < from_ || utc >= to_) LookUp(utc);
+    return (utc - offset_) * 1000;
   }
 
  private:
+  void LookUp(qint64 utc) {
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(utc, Qt::UTC);
+    offset_ = zone_.offsetFromUtc(at);
+    if (zone_.hasTransitions()) {
+      // From the last change at or before this second to the next one after it.
+      const QTimeZone::OffsetData before = zone_.previousTransition(at.addSecs(1));
+      const QTimeZone::OffsetData after = zone_.nextTransition(at);
+      from_ = before.atUtc.isValid() ? before.atUtc.toSecsSinceEpoch() : INT64_MIN;
+      to_ = after.atUtc.isValid() ? after.atUtc.toSecsSinceEpoch() : INT64_MAX;
+      if (from_ <= utc && utc < to_) return;
+    }
+    from_ = utc - utc % 3600 - (utc % 3600 < 0 ? 3600 : 0);
+    to_ = from_ + 3600;
+  }
+
   QTimeZone zone_ = QTimeZone::systemTimeZone();
-  uint32_t hour_ = UINT32_MAX;
+  qint64 from_ = 0, to_ = 0;  // seconds where offset_ holds
   qint64 offset_ = 0;
 };
 

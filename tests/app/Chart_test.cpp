@@ -12,8 +12,13 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
+#include <QTimeZone>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <vector>
 
 #include "AnalysisWindow.h"
 #include "app/ChartForm.h"
@@ -21,6 +26,8 @@
 #include "app/StatsPanel.h"
 #include "archive/ResultFilter.h"
 #include "archive/ResultStats.h"
+#include "device/Tarn2Base.h"
+#include "support/FakeComPort.h"
 
 namespace tarn2::test {
 namespace {
@@ -331,6 +338,64 @@ TEST(ChartTimeTicks, ReadWellAtAnySpan) {
   }
   EXPECT_TRUE(TResultPlot::TimeTicks(from, from, width).empty());
   EXPECT_TRUE(TResultPlot::TimeTicks(from, from + kDay, 0).empty());
+}
+
+// A meter's wall-clock time stands where the local clock read it, on both
+// sides of the changes to and from summer time, newest results first as a
+// download leaves them.
+TEST(ChartTime, PointsStandWhereTheLocalClockReadThemAcrossSummerTime) {
+  const QByteArray oldTz = qgetenv("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  struct TRestore {
+    QByteArray tz;
+    ~TRestore() {
+      if (tz.isNull())
+        qunsetenv("TZ");
+      else
+        qputenv("TZ", tz);
+      tzset();
+    }
+  } restore{oldTz};
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  if (zone.id() != "Europe/Berlin" || !zone.hasTransitions()) GTEST_SKIP() << "no zone data for Europe/Berlin";
+
+  FakeComPort::State port;
+  auto link = TTarn2Base::Create(std::make_unique<FakeComPort>(port));
+  // Meter seconds from 2000-01-01, read on a clock of that zone: every 20
+  // minutes around 31 March and 27 October 2024, and a year apart; the first
+  // stretch ends on the very second of a change.
+  const qint64 epoch = 946684800;
+  std::vector<uint32_t> whens;
+  const struct {
+    qint64 day;  // midnight UTC
+    int lastStep;
+  } days[] = {{1711843200, 3}, {1729987200, 18}, {1743292800, 18}};
+  for (const auto& d : days)
+    for (int step = -12; step <= d.lastStep; ++step) whens.push_back(uint32_t(d.day - epoch + step * 1200));
+  std::sort(whens.rbegin(), whens.rend());
+  std::vector<size_t> places;
+  for (const uint32_t when : whens) {
+    TArchResult a;
+    a.data.datetime = when;
+    a.data.data = int16_t(places.size());
+    places.push_back(link->fArchive.size());
+    link->fArchive.push_back(a);
+  }
+  TChartForm chart({}, nullptr);
+  for (const bool oldestFirst : {false, true}) {
+    SCOPED_TRACE(oldestFirst);
+    if (oldestFirst) std::reverse(places.begin(), places.end());
+    chart.SetResults(link, 0, places);
+    ASSERT_EQ(chart.Points(), whens.size());
+    for (const TResultPlot::TSeries& s : chart.View()->Series()) {
+      for (size_t k = 0; k < s.points.size(); ++k) {
+        const qint64 utc = epoch + link->fArchive[s.places[k]].data.datetime;
+        const qint64 offset = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC));
+        EXPECT_EQ(qint64(s.points[k].x()), (utc - offset) * 1000) << utc;
+      }
+    }
+  }
 }
 
 }  // namespace
