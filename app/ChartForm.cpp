@@ -63,7 +63,7 @@ class TChartTime {
       to_ = after.atUtc.isValid() ? after.atUtc.toSecsSinceEpoch() : INT64_MAX;
       if (from_ <= utc && utc < to_) return;
     }
-    from_ = utc - utc % 3600 - (utc % 3600 < 0 ? 3600 : 0);
+    from_ = utc - utc % 3600;  // meter seconds are never before 1970
     to_ = from_ + 3600;
   }
 

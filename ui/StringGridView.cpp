@@ -367,6 +367,7 @@ namespace {
 // Below the Hebrew block, combining marks aside, a text is as wide as the
 // sum of its characters' advances (kerning only narrows it).
 constexpr char16_t kCached = 0x0590;
+constexpr bool Summed(char16_t ch) { return ch < kCached && (ch < 0x0300 || ch >= 0x0370); }
 }  // namespace
 
 float TStringGridView::Advance(char16_t ch) const {
@@ -379,7 +380,7 @@ float TStringGridView::Advance(char16_t ch) const {
 int TStringGridView::TextWidth(std::u16string_view text) const {
   double width = 0;
   for (const char16_t ch : text) {
-    if (ch >= kCached || (ch >= 0x0300 && ch < 0x0370))
+    if (!Summed(ch))
       return QFontMetrics(font()).horizontalAdvance(
           QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size())));
     width += Advance(ch);
@@ -397,7 +398,7 @@ int SumOfAdvances(const Unit* text, size_t size, const float* advances, Other&& 
   double sum = 0;
   for (size_t i = 0; i < size; ++i) {
     const char16_t ch = text[i];
-    const float advance = ch < kCached && (ch < 0x0300 || ch >= 0x0370) ? advances[ch] : -1.0f;
+    const float advance = Summed(ch) ? advances[ch] : -1.0f;
     if (advance < 0) return other();
     sum += advance;
   }
@@ -451,10 +452,7 @@ class TKeySet {
 };
 
 // A text of characters whose advances add up to its width.
-bool Plain(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char16_t ch) { return ch < kCached && (ch < 0x0300 || ch >= 0x0370); });
-}
+bool Plain(std::u16string_view text) { return std::all_of(text.begin(), text.end(), Summed); }
 
 // The widest text of each of the columns given, over rows [from, to), into
 // widest; width(text, row, column) gives a text's width. With keys, a cell
