@@ -3,7 +3,9 @@
 # window is mapped, and until its first paint, against an empty main window
 # program started the same way. Interleaved runs, best of five each. Figures
 # beside the ratios: the empty window with the program's menu bar, against
-# the floor and against the program.
+# the floor and against the program; and that window reading the font
+# configuration ahead as the program does, the least a window with text
+# takes to start here.
 set -euo pipefail
 . "$(dirname "$0")/window_env.bash"
 
@@ -18,11 +20,12 @@ start() {
   done
   cat "$work/one" >>"$file"
 }
-: >"$work/app" && : >"$work/floor" && : >"$work/menu"
+: >"$work/app" && : >"$work/floor" && : >"$work/menu" && : >"$work/text"
 for ((r = 0; r < ${BENCH_ROUNDS:-5}; r++)); do
   start "Empty main window" "$work/floor" "$FLOOR"
   start "TARN-2.Connect" "$work/app" "$APP"
   start "Menu bar window" "$work/menu" "$MENU"
+  start "Menu bar window" "$work/text" "$MENU" --fonts-ahead
 done
 app_map=$(value mapped <"$work/app" | best)
 app_paint=$(value painted <"$work/app" | best)
@@ -43,3 +46,7 @@ menu_map=$(value mapped <"$work/menu" | best)
 menu_paint=$(value painted <"$work/menu" | best)
 echo "FIGURE window-start-menu-bar-mapped $(ratio "$menu_map" "$floor_map") x of the empty window (the floor with the program's menu bar: $menu_map ms)"
 echo "FIGURE window-start-mapped-vs-menu-bar $(ratio "$app_map" "$menu_map") x  (first paint $(ratio "$app_paint" "$menu_paint") x; the program against the floor with its menu bar)"
+text_map=$(value mapped <"$work/text" | best)
+text_paint=$(value painted <"$work/text" | best)
+echo "FIGURE window-start-text-floor-mapped $(ratio "$text_map" "$floor_map") x of the empty window (its menu bar, the font configuration read ahead as the program does: $text_map ms; first paint $(ratio "$text_paint" "$floor_paint") x)"
+echo "FIGURE window-start-mapped-vs-text-floor $(ratio "$app_map" "$text_map") x  (first paint $(ratio "$app_paint" "$text_paint") x; the program against that window)"

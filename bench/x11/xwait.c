@@ -42,8 +42,15 @@ static double real_s(void) {
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
+/* The program being timed: a run given up on must not leave it running. */
+static pid_t child = 0;
+
 static void die(const char* what) {
   fprintf(stderr, "tarn2-xwait: %s\n", what);
+  if (child > 0) {
+    kill(child, SIGKILL);
+    waitpid(child, NULL, 0);
+  }
   exit(2);
 }
 
@@ -195,6 +202,7 @@ int main(int argc, char** argv) {
     XSync(d, False);
     const double start = now_ms();
     const pid_t pid = spawn(cmd);
+    child = pid;
     Window target = None;
     Damage dmg = None;
     double mapped = -1, painted = -1;
