@@ -21,11 +21,19 @@ start() {
   cat "$work/one" >>"$file"
 }
 : >"$work/app" && : >"$work/floor" && : >"$work/menu" && : >"$work/text"
+# The four start in turn, and each round begins with the next of them, so
+# that none always follows the same one.
+starts=(floor app menu text)
+start_one() {
+  case $1 in
+    floor) start "Empty main window" "$work/floor" "$FLOOR" ;;
+    app) start "TARN-2.Connect" "$work/app" "$APP" ;;
+    menu) start "Menu bar window" "$work/menu" "$MENU" ;;
+    text) start "Menu bar window" "$work/text" "$MENU" --fonts-ahead ;;
+  esac
+}
 for ((r = 0; r < ${BENCH_ROUNDS:-5}; r++)); do
-  start "Empty main window" "$work/floor" "$FLOOR"
-  start "TARN-2.Connect" "$work/app" "$APP"
-  start "Menu bar window" "$work/menu" "$MENU"
-  start "Menu bar window" "$work/text" "$MENU" --fonts-ahead
+  for ((i = 0; i < ${#starts[@]}; i++)); do start_one "${starts[(r + i) % ${#starts[@]}]}"; done
 done
 app_map=$(value mapped <"$work/app" | best)
 app_paint=$(value painted <"$work/app" | best)

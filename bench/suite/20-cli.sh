@@ -47,10 +47,20 @@ best_of() {
   best_tool= best_floor= rss_tool= pair_ratios=()
   local r t f
   for ((r = 0; r < rounds; r++)); do
-    ${before_each:-true}
-    read -r f _ < <(timed "${floor[@]}")
-    ${before_each:-true}
-    read -r t rss < <(timed "${tool[@]}")
+    # Each goes first in every other round: a run that follows another at
+    # once (the meter just let go, the disk busy with the last save) is
+    # not always the tool's.
+    if ((r % 2 == 0)); then
+      ${before_each:-true}
+      read -r f _ < <(timed "${floor[@]}")
+      ${before_each:-true}
+      read -r t rss < <(timed "${tool[@]}")
+    else
+      ${before_each:-true}
+      read -r t rss < <(timed "${tool[@]}")
+      ${before_each:-true}
+      read -r f _ < <(timed "${floor[@]}")
+    fi
     pair_ratios+=("$(ratio "$t" "$f")")
     best_floor=$(smaller "$best_floor" "$f")
     [ "$(smaller "$best_tool" "$t")" = "$t" ] && rss_tool=$rss
