@@ -45,22 +45,21 @@ best_of() {
     if [ "$a" = -- ] && [ $seen = 0 ]; then seen=1; elif [ $seen = 0 ]; then floor+=("$a"); else tool+=("$a"); fi
   done
   best_tool= best_floor= rss_tool= pair_ratios=()
-  local r t f
+  local r t f who order
   for ((r = 0; r < rounds; r++)); do
     # Each goes first in every other round: a run that follows another at
     # once (the meter just let go, the disk busy with the last save) is
     # not always the tool's.
-    if ((r % 2 == 0)); then
+    order=(floor tool)
+    ((r % 2 == 0)) || order=(tool floor)
+    for who in "${order[@]}"; do
       ${before_each:-true}
-      read -r f _ < <(timed "${floor[@]}")
-      ${before_each:-true}
-      read -r t rss < <(timed "${tool[@]}")
-    else
-      ${before_each:-true}
-      read -r t rss < <(timed "${tool[@]}")
-      ${before_each:-true}
-      read -r f _ < <(timed "${floor[@]}")
-    fi
+      if [ "$who" = floor ]; then
+        read -r f _ < <(timed "${floor[@]}")
+      else
+        read -r t rss < <(timed "${tool[@]}")
+      fi
+    done
     pair_ratios+=("$(ratio "$t" "$f")")
     best_floor=$(smaller "$best_floor" "$f")
     [ "$(smaller "$best_tool" "$t")" = "$t" ] && rss_tool=$rss
