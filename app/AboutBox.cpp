@@ -11,10 +11,10 @@
 
 #include "app/BuildInfo.h"
 #include "i18n/Messages.h"
-#include "i18n/TranslateForm.h"
 #include "qt/QtText.h"
 #include "ui/Icons.h"
 #include "ui/LinkLabel.h"
+#include "ui/TranslateForm.h"
 
 namespace tarn2 {
 

@@ -29,9 +29,9 @@
 #include "archive/ResultStats.h"
 #include "device/Tarn2Base.h"
 #include "i18n/AnalysisTexts.h"
-#include "i18n/TranslateForm.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
+#include "ui/TranslateForm.h"
 
 namespace tarn2 {
 

@@ -32,13 +32,13 @@
 #include "config/IniFile.h"
 #include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
-#include "i18n/TranslateForm.h"
 #include "qt/QtComPort.h"
 #include "qt/QtText.h"
-#include "report/ReportPreview.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
+#include "ui/ReportPreview.h"
 #include "ui/StringGridView.h"
+#include "ui/TranslateForm.h"
 
 using namespace tarn2;
 

@@ -6,11 +6,11 @@
 
 #include "app/General.h"
 #include "i18n/Messages.h"
+#include "printout/ReportDataSet.h"
 #include "qt/QtText.h"
-#include "report/ReportDataSet.h"
 #include "report/ReportPainter.h"
-#include "report/ReportPreview.h"
 #include "ui/Dialogs.h"
+#include "ui/ReportPreview.h"
 #include "ui/StringGridView.h"
 
 using namespace tarn2;

@@ -11,9 +11,9 @@
 
 #include "archive/ResultTable.h"
 #include "i18n/AnalysisTexts.h"
-#include "i18n/TranslateForm.h"
 #include "qt/QtText.h"
 #include "ui/Icons.h"
+#include "ui/TranslateForm.h"
 
 namespace tarn2 {
 

@@ -7,13 +7,13 @@
 #include "app/FontWarmup.h"
 #include "app/General.h"
 #include "archive/NumberText.h"
-#include "i18n/LangForm.h"
-#include "i18n/TranslateForm.h"
 #include "qt/PortList.h"
 #include "qt/PortWatch.h"
 #include "qt/TerminationSignals.h"
 #include "ui/Dialogs.h"
+#include "ui/LangForm.h"
 #include "ui/LazyIconStyle.h"
+#include "ui/TranslateForm.h"
 
 int main(int argc, char* argv[]) {
   tarn2::TFontWarmup fonts;  // overlaps the connection to the display

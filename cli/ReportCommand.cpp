@@ -8,7 +8,7 @@
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/FileAccess.h"
-#include "report/ReportDataSet.h"
+#include "printout/ReportDataSet.h"
 #include "report/ReportPainter.h"
 
 namespace tarn2::cli {

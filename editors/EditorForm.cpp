@@ -12,9 +12,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "i18n/TranslateForm.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
+#include "ui/TranslateForm.h"
 
 namespace tarn2 {
 

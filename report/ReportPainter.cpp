@@ -11,9 +11,9 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include "printout/PdfInfo.h"
 #include "qt/QtText.h"
 #include "report/GifFile.h"
-#include "report/PdfInfo.h"
 
 namespace tarn2::report {
 

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "report/ReportDataSet.h"
-#include "report/ReportExport.h"
-#include "report/ReportLayout.h"
+#include "printout/ReportDataSet.h"
+#include "printout/ReportExport.h"
+#include "printout/ReportLayout.h"
 
 class QPainter;
 

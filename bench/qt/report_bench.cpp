@@ -13,8 +13,8 @@
 
 #include "base/Utf.h"
 #include "report/ReportPainter.h"
-#include "report/ReportPreview.h"
 #include "ui/Dialogs.h"
+#include "ui/ReportPreview.h"
 
 using namespace tarn2;
 using namespace tarn2::report;

@@ -16,9 +16,9 @@
 
 #include "AnalysisWindow.h"
 #include "app/ResultFilterBar.h"
-#include "i18n/TranslateForm.h"
 #include "qt/QtText.h"
-#include "report/ReportPreview.h"
+#include "ui/ReportPreview.h"
+#include "ui/TranslateForm.h"
 
 namespace tarn2::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "FakeMeters.h"
 #include "device/Tarn2Base.h"
-#include "report/ReportPreview.h"
+#include "ui/ReportPreview.h"
 #include "ui/StringGridView.h"
 
 namespace tarn2::test {

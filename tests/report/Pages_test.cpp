@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "SampleReport.h"
 #include "base/Utf.h"
 #include "report/ReportPainter.h"
+#include "support/SampleReport.h"
 
 namespace tarn2::report {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/General.h"
-#include "report/ReportPreview.h"
+#include "ui/ReportPreview.h"
 
 struct TMainFormTestAccess {
   static const tarn2::TConfig& Config(const TMainForm& f) { return f.Config; }

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "i18n/LangForm.h"
+#include "ui/LangForm.h"
 
 namespace tarn2 {
 namespace {

@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-#include "i18n/TranslateForm.h"
+#include "ui/TranslateForm.h"
 
 namespace tarn2 {
 namespace {

@@ -6,10 +6,10 @@
 #include "../archive/ResultMaker.h"
 #include "archive/MemoryGrid.h"
 #include "base/Utf.h"
-#include "report/PdfInfo.h"
-#include "report/ReportDataSet.h"
-#include "report/ReportExport.h"
-#include "report/ReportLayout.h"
+#include "printout/PdfInfo.h"
+#include "printout/ReportDataSet.h"
+#include "printout/ReportExport.h"
+#include "printout/ReportLayout.h"
 
 namespace tarn2::report {
 namespace {

@@ -1,4 +1,4 @@
-#include "i18n/TranslateForm.h"
+#include "ui/TranslateForm.h"
 #include "qt/QtText.h"
 
 #include <QAbstractSpinBox>

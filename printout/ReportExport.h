@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "report/ReportDataSet.h"
-#include "report/ReportLayout.h"
+#include "printout/ReportDataSet.h"
+#include "printout/ReportLayout.h"
 
 namespace tarn2::report {
 

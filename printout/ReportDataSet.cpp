@@ -1,4 +1,4 @@
-#include "report/ReportDataSet.h"
+#include "printout/ReportDataSet.h"
 
 #include <charconv>
 #include <string>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "i18n/Lang.h"
-#include "report/ReportLayout.h"
+#include "printout/ReportLayout.h"
 
 namespace tarn2 {
 class IStringGrid;

@@ -1,4 +1,4 @@
-#include "report/PdfInfo.h"
+#include "printout/PdfInfo.h"
 
 #include <cstdio>
 #include <regex>

@@ -1,4 +1,4 @@
-#include "i18n/LangForm.h"
+#include "ui/LangForm.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "report/ReportLayout.h"
+#include "printout/ReportLayout.h"
 
 #include <algorithm>
 #include <cmath>

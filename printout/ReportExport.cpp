@@ -1,4 +1,4 @@
-#include "report/ReportExport.h"
+#include "printout/ReportExport.h"
 
 #include <algorithm>
 #include <array>

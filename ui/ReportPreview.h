@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "i18n/Lang.h"
-#include "report/ReportDataSet.h"
-#include "report/ReportLayout.h"
+#include "printout/ReportDataSet.h"
+#include "printout/ReportLayout.h"
 
 class QAction;
 class QComboBox;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/Utf.h"
-#include "report/ReportDataSet.h"
+#include "printout/ReportDataSet.h"
 
 namespace tarn2::report::test {
 

@@ -1,4 +1,4 @@
-#include "report/ReportPreview.h"
+#include "ui/ReportPreview.h"
 
 #include <QAction>
 #include <QApplication>

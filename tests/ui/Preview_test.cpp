@@ -13,11 +13,11 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include "SampleReport.h"
 #include "base/Utf.h"
-#include "report/ReportExport.h"
-#include "report/ReportPreview.h"
+#include "printout/ReportExport.h"
+#include "support/SampleReport.h"
 #include "ui/Dialogs.h"
+#include "ui/ReportPreview.h"
 
 namespace tarn2::report {
 namespace {
