@@ -58,7 +58,7 @@ void TMainForm::RefillTable() {
   if (TTarn2Base* link = LinkBase()) {
     FilterBar->SetMaterials(MaterialsPresent(link->fArchive));
     FilterBar->SetDateSpan(DayOf(link->fArchive, false), DayOf(link->fArchive, true));
-    shown_ = TShownRows::Make(link->fArchive, grad, FilterFor(FilterBar->Filter(), grad));
+    shown_ = TShownRows::Make(link->fArchive, grad, FilterFor(FilterBar->Filter(), grad), link->GetLang());
     if (shown_.Filtered())
       FillResultGrid(link->fArchive, grad, shown_.AllPlaces(), link->GetLang(), *BasicGrid);
     else

@@ -2,7 +2,7 @@
 // made from its data set, and its preview.
 #include <QAction>
 #include <QStatusBar>
-#include <QTabBar>
+#include <span>
 
 #include "app/General.h"
 #include "i18n/Messages.h"
@@ -42,12 +42,12 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   StoreComment();
   ReportFirstLine = FirstLine;
   ReportLinesTotal = LinesTotal;
-  // The report is made once, as the data set gives it; the preview pages
-  // keep those texts.
-  report::TReportDataSet frxMirelDataSet(*BasicGrid, DeviceLink.get(), TabControlTable->currentIndex(), Config.Lang,
+  // The report is made once, from the results the table shows and in the
+  // language it was made in; the preview pages keep those texts.
+  std::span<const TArchResult> results;
+  if (base) results = base->fArchive;
+  report::TReportDataSet frxMirelDataSet(results, shown_.AllPlaces(), shown_.Grad(), shown_.Lang(), Config.Lang,
                                          ReportFirstLine, ReportLinesTotal);
-  // The rows shown are those the filter let through: each prints its own comment.
-  if (base) frxMirelDataSet.SetRowIndexes(shown_.KindIndices());
   report::TPreparedReport made = report::PrepareReportNow(frxMirelDataSet);
   // Any earlier report is discarded.
   delete reportPreview_;

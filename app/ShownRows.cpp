@@ -4,9 +4,10 @@
 
 namespace tarn2 {
 
-TShownRows TShownRows::Make(const std::vector<TArchResult>& store, int grad, const TResultFilter& filter) {
+TShownRows TShownRows::Make(const std::vector<TArchResult>& store, int grad, const TResultFilter& filter, TLang lang) {
   TShownRows s;
   s.grad_ = grad;
+  s.lang_ = lang;
   s.filtered_ = !filter.Empty();
   s.places_ = FilteredRows(store, grad, filter);
   s.kindIndex_.reserve(s.places_.size());

@@ -9,16 +9,20 @@
 
 #include "archive/ResultFilter.h"
 #include "device/Tarn2Records.h"
+#include "i18n/Lang.h"
 
 namespace tarn2 {
 
 class TShownRows {
  public:
   TShownRows() = default;
-  // The results of kind grad that match the filter, in table order.
-  static TShownRows Make(const std::vector<TArchResult>& store, int grad, const TResultFilter& filter);
+  // The results of kind grad that match the filter, in table order, in a
+  // table made in lang.
+  static TShownRows Make(const std::vector<TArchResult>& store, int grad, const TResultFilter& filter, TLang lang);
 
   int Grad() const { return grad_; }
+  // The table's language as it was made: its titles and sensor names.
+  TLang Lang() const { return lang_; }
   size_t Count() const { return places_.size(); }  // rows shown
   size_t Total() const { return total_; }          // results of the kind held
   bool Filtered() const { return filtered_; }
@@ -37,6 +41,7 @@ class TShownRows {
 
  private:
   int grad_ = 0;
+  TLang lang_ = ruRU;
   size_t total_ = 0;
   bool filtered_ = false;
   std::vector<size_t> places_;      // ascending: the table lists in store order

@@ -121,6 +121,16 @@ std::u16string_view ResultCell(const TBaseResult& r, const TDevDateTime& when, b
   }
 }
 
+}  // namespace
+
+std::u16string ResultText(const TBaseResult& result, int grad, int col, TLang lang) {
+  char16_t buf[IGridRows::kTextMax];
+  const TDevDateTime when = col < 2 ? DevSecsToDevDateTime(result.datetime) : TDevDateTime{};
+  return std::u16string(ResultCell(result, when, grad == 0, col, lang, buf));
+}
+
+namespace {
+
 uint64_t DigitCount(unsigned v) {
   uint64_t n = 1;
   for (; v >= 10; v /= 10) ++n;

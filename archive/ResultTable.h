@@ -4,6 +4,7 @@
 // TTarn2Base::UpdateResultGrid.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace tarn2 {
 
 class IStringGrid;
 struct TArchResult;
+struct TBaseResult;
 
 // "Зондовый" / "Sonde" ... "Встроенный" / "Built-in" for sensor codes 0..3;
 // empty for other codes.
@@ -21,6 +23,9 @@ std::u16string_view SensorName(int sensor, TLang lang);
 int ResultColumnCount(int grad);
 // Column header of the table of a kind; empty outside its columns.
 std::u16string_view ResultHeader(int grad, int col, TLang lang);
+// The text of a result's cell in the table of kind grad, as the table
+// shows it; empty outside its columns.
+std::u16string ResultText(const TBaseResult& result, int grad, int col, TLang lang);
 // The table of kind grad as UpdateResultGrid fills it, with only the results
 // at the given store places (each of that kind), in the order given.
 void FillResultGrid(const std::vector<TArchResult>& store, int32_t grad, const std::vector<size_t>& places, TLang lang,

@@ -2,8 +2,10 @@
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
+#include <climits>
+#include <vector>
 
-#include "archive/MemoryGrid.h"
+#include "archive/ResultFilter.h"
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
@@ -16,18 +18,17 @@ namespace tarn2::cli {
 void RunReport(const TCliOptions& o) {
   CheckNotAnInput(o.output, o.files, o.lang);
   auto link = MakeOfflineLink(o.lang);
-  // The table as show prints it, so that --rows counts the rows it shows.
   LoadArchive(*link, o.files.front(), o.lang);
-  TMemoryGrid grid;
-  link->UpdateResultGrid(o.kind, grid);
-  // Data rows of the table, counted from 1; a range beyond its end stops
-  // at the last row.
-  const int rows = grid.RowCount() - 1;
+  // The rows of the table as show prints it, so that --rows counts the rows
+  // it shows: data rows counted from 1; a range beyond its end stops at the
+  // last row.
+  const std::vector<size_t> places = FilteredRows(link->fArchive, o.kind, TResultFilter{});
+  const int rows = int(std::min<size_t>(places.size(), INT_MAX - 1));
   const int first = o.rowsFirst > 0 ? o.rowsFirst : 1;
   const int last = o.rowsLast > 0 ? std::min(o.rowsLast, rows) : rows;
   if (link->ResultCount() == 0 || rows <= 0 || first > last) throw TCliFailure{msg::NothingToPrint[o.lang]};
 
-  report::TReportDataSet data(grid, link.get(), o.kind, o.lang, first, last - first + 1);
+  report::TReportDataSet data(link->fArchive, places, o.kind, o.lang, o.lang, first, last - first + 1);
   const report::TPreparedReport made = report::PrepareReportNow(data);
   const report::TReportLayout layout(int64_t(made.rows.size()));
 

@@ -3,8 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "base/StringGrid.h"
-#include "device/Tarn2Base.h"
+#include "archive/ResultTable.h"
 #include "i18n/Messages.h"
 
 namespace tarn2::report {
@@ -30,32 +29,44 @@ std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.
 
 }  // namespace
 
-TReportDataSet::TReportDataSet(const IStringGrid& grid, ITarn2* link, int32_t grad, TLang lang, int32_t firstLine,
-                               int32_t linesTotal)
-    : grid_(grid), link_(link), grad_(grad), lang_(lang), firstLine_(firstLine), linesTotal_(linesTotal) {}
+TReportDataSet::TReportDataSet(std::span<const TArchResult> store, std::span<const size_t> places, int32_t grad,
+                               TLang tableLang, TLang lang, int32_t firstLine, int32_t linesTotal)
+    : store_(store),
+      places_(places),
+      grad_(grad),
+      tableLang_(tableLang),
+      lang_(lang),
+      firstLine_(firstLine),
+      linesTotal_(linesTotal) {}
+
+const TArchResult* TReportDataSet::ResultOfRow(int64_t row) const {
+  if (row < 1 || uint64_t(row - 1) >= places_.size()) return nullptr;
+  const size_t place = places_[size_t(row - 1)];
+  // Rows of a table made before the results shrank show nothing.
+  return place < store_.size() ? &store_[place] : nullptr;
+}
+
+std::u16string TReportDataSet::Cell(int column, int64_t row) const {
+  if (column < 0 || column >= ResultColumnCount(grad_)) return {};
+  if (row == 0) return std::u16string(ResultHeader(grad_, column, tableLang_));
+  const TArchResult* r = ResultOfRow(row);
+  return r ? ResultText(r->data, grad_, column, tableLang_) : std::u16string();
+}
 
 std::u16string TReportDataSet::GetValue(std::u16string_view name) const {
   const int64_t row = int64_t(firstLine_) + record_;
-  const auto cell = [&](int column, int64_t r) -> std::u16string {
-    // Cells the table does not have are empty.
-    if (column < 0 || column >= grid_.ColCount() || r < 0 || r >= grid_.RowCount()) return {};
-    return grid_.Cell(column, int(r));
-  };
   if (name == u"msgReportTitle") return msg::ReportTitle[lang_];
   if (name == u"msgReportDate") return msg::ReportDate[lang_];
   if (StartsWith(name, u"Title")) {
     if (name.find(u"Comment") != std::u16string_view::npos) return msg::ReportComment[lang_];
-    return cell(ColumnOf(name.substr(5)), 0);
+    return Cell(ColumnOf(name.substr(5)), 0);
   }
   if (StartsWith(name, u"Data")) {
     if (name.find(u"Comment") != std::u16string_view::npos) {
-      if (!link_ || row < 1 || row - 1 > INT32_MAX) return {};
-      if (rowIndexes_.empty()) return link_->GetComment(grad_, int32_t(row - 1));
-      // A row past the list shows no result: it has no comment to print.
-      if (size_t(row - 1) >= rowIndexes_.size()) return {};
-      return link_->GetComment(grad_, rowIndexes_[size_t(row - 1)]);
+      const TArchResult* r = ResultOfRow(row);
+      return r ? r->Comment : std::u16string();
     }
-    return cell(ColumnOf(name.substr(4)), row);
+    return Cell(ColumnOf(name.substr(4)), row);
   }
   return u"Unknown field";
 }

@@ -1,31 +1,31 @@
 #pragma once
 // The report's data set: records are rows of the result table, fields are
 // named as the report asks for them ("Title3", "Data0", "msgReportTitle",
-// ...). The report is prepared once from it, as a report engine does, so
-// the pages hold the texts of the moment the report was made.
+// ...). The texts are made from the results the table shows, as the table
+// makes them. The report is prepared once from it, as a report engine does,
+// so the pages hold the texts of the moment the report was made.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "device/Tarn2Records.h"
 #include "i18n/Lang.h"
 #include "printout/ReportLayout.h"
-
-namespace tarn2 {
-class IStringGrid;
-class ITarn2;
-}  // namespace tarn2
 
 namespace tarn2::report {
 
 class TReportDataSet {
  public:
-  // Rows firstLine .. firstLine + linesTotal - 1 of the grid, which shows
-  // results of kind grad held by link (for comments); lang gives the
-  // report's fixed texts.
-  TReportDataSet(const IStringGrid& grid, ITarn2* link, int32_t grad, TLang lang, int32_t firstLine,
-                 int32_t linesTotal);
+  // Rows firstLine .. firstLine + linesTotal - 1 of the result table of
+  // kind grad: row 0 holds its column titles, and data row k + 1 the
+  // result at store place places[k]. The table speaks tableLang (titles,
+  // sensor names) as it was made; lang gives the report's fixed texts.
+  TReportDataSet(std::span<const TArchResult> store, std::span<const size_t> places, int32_t grad, TLang tableLang,
+                 TLang lang, int32_t firstLine, int32_t linesTotal);
 
   // The engine's steps: back to record 0, the end test, the next record.
   void First() { record_ = 0; }
@@ -36,20 +36,21 @@ class TReportDataSet {
   // A field of the current record; "Unknown field" for a name that is none.
   std::u16string GetValue(std::u16string_view name) const;
 
-  // For a grid that shows some of the results only: the index among the
-  // results of kind grad of the result in each data row (grid row k + 1),
-  // for its comment. Without it, row k + 1 is result k.
-  void SetRowIndexes(std::vector<int32_t> indexes) { rowIndexes_ = std::move(indexes); }
-
  private:
-  const IStringGrid& grid_;
-  ITarn2* link_;
+  // The result of a table row; none for the title row and rows past the
+  // results.
+  const TArchResult* ResultOfRow(int64_t row) const;
+  // The text of table cell (column, row); empty outside the table.
+  std::u16string Cell(int column, int64_t row) const;
+
+  std::span<const TArchResult> store_;
+  std::span<const size_t> places_;
   int32_t grad_;
+  TLang tableLang_;
   TLang lang_;
   int32_t firstLine_;
   int32_t linesTotal_;
   int64_t record_ = 0;
-  std::vector<int32_t> rowIndexes_;
 };
 
 // A report made: the texts every page shows, and each record's cells.

@@ -138,7 +138,7 @@ int Run() {
                         grid->viewport()->repaint();
                       }));
     size_t shown = 0;
-    pick = std::min(pick, Ms([&] { shown = TShownRows::Make(link->fArchive, 0, f).Count(); }));
+    pick = std::min(pick, Ms([&] { shown = TShownRows::Make(link->fArchive, 0, f, ruRU).Count(); }));
     volatile size_t sink = 0;
     bare = std::min(bare, Ms([&] {
                       size_t n = 0;

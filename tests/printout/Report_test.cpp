@@ -1,11 +1,15 @@
 // The report's pages, its data set and its text forms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "../archive/ResultMaker.h"
 #include "archive/MemoryGrid.h"
+#include "archive/ResultTable.h"
 #include "base/Utf.h"
+#include "i18n/Messages.h"
 #include "printout/PdfInfo.h"
 #include "printout/ReportDataSet.h"
 #include "printout/ReportExport.h"
@@ -72,12 +76,14 @@ TEST(ReportLayout, PageCountsAndRecordsPerPage) {
 
 // ---- The data set ----------------------------------------------------------------
 
-// A table of a header and three rows, "r<row>c<col>" in each cell.
-TMemoryGrid Table(int rows = 4) {
-  TMemoryGrid grid(7, rows);
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < 7; ++c) grid.SetCell(c, r, FromAscii("r" + std::to_string(r) + "c" + std::to_string(c)));
-  return grid;
+// Moisture results with a graduation result among them, each numbered
+// after its place; the second moisture result has a comment.
+std::vector<TArchResult> Store() {
+  std::vector<TArchResult> store;
+  for (uint16_t i = 0; i < 5; ++i) store.push_back(test::MakeResult(100 + i, i, i == 2 ? 1 : 0));
+  store[1].Comment = u"second";
+  store[3].data.MatName = {'O', 'a', 'k'};
+  return store;
 }
 
 struct TFieldCase {
@@ -86,49 +92,128 @@ struct TFieldCase {
 };
 
 TEST(ReportDataSet, FieldsByName) {
-  TMemoryGrid grid = Table();
-  test::LinkHolder h;
-  for (uint32_t i = 0; i < 3; ++i) h.link->fArchive.push_back(test::MakeResult(100 - i, uint16_t(i), 0, u"note"));
-  h.link->SetComment(0, 1, u"second");
-  TReportDataSet data(grid, h.link.get(), 0, enUS, 2, 2);
+  const std::vector<TArchResult> store = Store();
+  const std::vector<size_t> places = {0, 1, 3, 4};  // the moisture results
+  TReportDataSet data(store, places, 0, enUS, enUS, 2, 2);
   data.First();
   const TFieldCase cases[] = {
       {u"msgReportTitle", u"Measured humidity values"},
       {u"msgReportDate", u"report created on"},
-      {u"Title0", u"r0c0"},
-      {u"Title6", u"r0c6"},
+      {u"Title0", u"Date"},
+      {u"Title6", u"Count"},
       {u"Title7", u""},  // beyond the table's columns
       {u"Title11", u""},
       {u"TitleComment", u"Comment"},
       {u"xTitleCommentx", u"Unknown field"},
-      {u"Data3", u"r2c3"},
+      {u"Data2", u"1"},  // row 2 shows the second result
       {u"Data12", u""},
-      {u"DataComment", u"second"},  // row 2 shows the second result
+      {u"DataComment", u"second"},
       {u"Data", u""},
       {u"msgReportTitle ", u"Unknown field"},
       {u"", u"Unknown field"},
       {u"data0", u"Unknown field"},
   };
   for (const TFieldCase& c : cases) EXPECT_EQ(data.GetValue(c.name), c.value) << ToUtf8(c.name);
-  EXPECT_EQ(TReportDataSet(grid, nullptr, 0, ruRU, 1, 1).GetValue(u"msgReportTitle"), u"Измеренные значения влажности");
+  data.Next();
+  EXPECT_EQ(data.GetValue(u"Data3"), u"Oak");
+  EXPECT_EQ(data.GetValue(u"DataComment"), u"");
+  EXPECT_EQ(TReportDataSet(store, places, 0, enUS, ruRU, 1, 1).GetValue(u"msgReportTitle"),
+            u"Измеренные значения влажности");
+  // Rows of a table made before the results shrank show nothing.
+  const std::vector<size_t> stale = {0, 99};
+  const TReportDataSet gone(store, stale, 0, enUS, enUS, 2, 1);
+  EXPECT_EQ(gone.GetValue(u"Data0"), u"");
+  EXPECT_EQ(gone.GetValue(u"DataComment"), u"");
 }
 
 // The data set yields exactly the block's rows, and a report made of it
 // holds them in order under the texts of its language.
 TEST(ReportDataSet, PreparedReportHoldsTheBlock) {
-  TMemoryGrid grid = Table(6);
-  TReportDataSet data(grid, nullptr, 0, ruRU, 2, 3);
+  const std::vector<TArchResult> store = Store();
+  const std::vector<size_t> places = {0, 1, 3, 4};
+  TReportDataSet data(store, places, 0, ruRU, ruRU, 2, 4);
   data.Next();  // the engine starts again at First
   const TPreparedReport r = PrepareReport(data, u"13.12.2026", u"10:15:00");
   EXPECT_EQ(r.title, u"Измеренные значения влажности");
   EXPECT_EQ(r.dateLine, u"( отчет создан 13.12.2026, 10:15:00)");
-  EXPECT_EQ(r.titles[3], u"r0c3");
-  ASSERT_EQ(r.rows.size(), 3u);
-  EXPECT_EQ(r.rows[0][0], u"r2c0");
-  EXPECT_EQ(r.rows[2][6], u"r4c6");
+  EXPECT_EQ(r.titles[3], u"Материал");
+  ASSERT_EQ(r.rows.size(), 4u);
+  EXPECT_EQ(r.rows[0][2], u"1");
+  EXPECT_EQ(r.rows[1][3], u"Oak");
+  EXPECT_EQ(r.rows[2][2], u"4");
+  EXPECT_EQ(r.rows[3], (std::array<std::u16string, 7>{}));  // past the last result
   EXPECT_TRUE(data.CheckEOF());
-  TReportDataSet none(grid, nullptr, 0, enUS, 1, 0);
+  TReportDataSet none(store, places, 0, enUS, enUS, 1, 0);
   EXPECT_TRUE(PrepareReport(none, u"d", u"t").rows.empty());
+}
+
+// What a report printed when it read the texts of the table on screen:
+// row 0 of the grid gives the titles, grid rows the records, and cells
+// the grid does not have are empty.
+TPreparedReport PrintedFromGrid(const IStringGrid& grid, TLang lang, int first, int count) {
+  const auto cell = [&](int c, int r) {
+    return c < grid.ColCount() && r >= 0 && r < grid.RowCount() ? grid.Cell(c, r) : std::u16string();
+  };
+  TPreparedReport r;
+  r.title = msg::ReportTitle[lang];
+  r.dateLine = u"( " + std::u16string(msg::ReportDate[lang]) + u" d, t)";
+  for (int c = 0; c < 7; ++c) r.titles[size_t(c)] = cell(c, 0);
+  for (int k = 0; k < count; ++k) {
+    auto& row = r.rows.emplace_back();
+    for (int c = 0; c < 7; ++c) row[size_t(c)] = cell(c, first + k);
+  }
+  return r;
+}
+
+struct TSameCase {
+  const char* name;
+  int grad;
+  bool filtered;    // every other result of the kind, as a filter shows them
+  TLang tableLang;  // the table was made in it; the report speaks the other
+  int first, count;
+};
+
+// A report made from the results prints what the same report printed when
+// it read the table on screen, whichever rows, kind, filter and languages.
+TEST(ReportDataSet, FromTheResultsAsFromTheTableOnScreen) {
+  std::vector<TArchResult> store;
+  for (uint16_t i = 0; i < 120; ++i) {
+    TArchResult r = test::MakeResult(86400u * 400 + 3671u * i, i, i % 5 == 3 ? 1 : 0);
+    r.data.flags = uint8_t((r.data.flags & 1) | ((i % 4) << 1) | ((i % 9) << 3));  // sensors and counts
+    r.data.data = int16_t(i * 37 - 900);
+    if (i % 7 == 0) r.data.MatName = {0xC1, 0xE5, 0xF0, 0xE5, 0xE7, 0xE0};  // "Береза" in the ANSI code page
+    store.push_back(r);
+  }
+  const TSameCase cases[] = {
+      {"whole_table", 0, false, ruRU, 1, 96},  {"a_block", 0, false, enUS, 10, 5},
+      {"filtered", 0, true, ruRU, 3, 40},      {"graduation", 1, false, enUS, 1, 24},
+      {"the_title_row", 0, false, ruRU, 0, 2}, {"past_the_end", 0, true, enUS, 45, 6},
+  };
+  for (const TSameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<size_t> places;
+    for (size_t p = 0, k = 0; p < store.size(); ++p)
+      if (store[p].data.Grad() == c.grad && (!c.filtered || k++ % 2 == 0)) places.push_back(p);
+    // The window fills an unfiltered table through the link, a filtered one
+    // from the places.
+    TMemoryGrid grid;
+    test::LinkHolder h;
+    h.link->fArchive = store;
+    h.link->SetLang(c.tableLang);
+    if (c.filtered)
+      FillResultGrid(store, c.grad, places, c.tableLang, grid);
+    else
+      h.link->UpdateResultGrid(c.grad, grid);
+    const TLang lang = c.tableLang == ruRU ? enUS : ruRU;
+    TReportDataSet data(store, places, c.grad, c.tableLang, lang, c.first, c.count);
+    const TPreparedReport made = PrepareReport(data, u"d", u"t");
+    const TPreparedReport printed = PrintedFromGrid(grid, lang, c.first, c.count);
+    EXPECT_EQ(made.title, printed.title);
+    EXPECT_EQ(made.dateLine, printed.dateLine);
+    EXPECT_EQ(made.titles, printed.titles);
+    ASSERT_EQ(made.rows.size(), printed.rows.size());
+    for (size_t k = 0; k < made.rows.size(); ++k) EXPECT_EQ(made.rows[k], printed.rows[k]) << k;
+  }
 }
 
 // ---- Text and HTML -----------------------------------------------------------------
