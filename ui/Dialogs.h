@@ -1,10 +1,8 @@
 #pragma once
 // The message boxes and file dialogs that windows show, behind one small
 // interface so that tests can answer them.
-#include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QWidget;
 
@@ -47,59 +45,6 @@ class TQtDialogs : public IDialogs {
   QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
   QString SaveFileNameAs(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
                          QString& chosenFilter) override;
-};
-
-// Answers from a script, for tests. Every box asked for is recorded; a
-// question or file dialog without a matching answer next in the script is
-// recorded as unexpected (and reported to OnUnexpected), then answered No
-// or cancelled.
-class TScriptedDialogs : public IDialogs {
- public:
-  enum class TKind { Question, Error, Information, OpenFile, SaveFile };
-  struct TCall {
-    TKind kind;
-    QString text;  // the message, or the title of a file dialog
-    QString folder;
-    QString filter;
-  };
-
-  // Queued answers, used in order.
-  TScriptedDialogs& Yes();
-  TScriptedDialogs& No();
-  TScriptedDialogs& Closed();  // the box closed without a button: not a No, a Cancel
-  TScriptedDialogs& File(const QString& name);
-  TScriptedDialogs& Cancel();  // a file dialog cancelled
-
-  TChoice YesNoCancel(QWidget* parent, const QString& text) override;
-  bool Question(QWidget* parent, const QString& text, bool escapeDeclines = true) override;
-  void Error(QWidget* parent, const QString& text) override;
-  void Information(QWidget* parent, const QString& text) override;
-  QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-  QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-
-  const QList<TCall>& Calls() const { return calls_; }
-  QStringList Texts(TKind kind) const;
-  QStringList Questions() const { return Texts(TKind::Question); }
-  QStringList Errors() const { return Texts(TKind::Error); }
-  QStringList Informations() const { return Texts(TKind::Information); }
-  // Boxes asked for without a scripted answer, and answers never used.
-  const QStringList& Unexpected() const { return unexpected_; }
-  int Unused() const { return int(script_.size()); }
-
-  std::function<void(const QString& what)> OnUnexpected;
-
- private:
-  enum class TAnswerKind { Yes, No, Closed, File };
-  struct TAnswer {
-    TAnswerKind kind;
-    QString file;
-  };
-  bool Take(bool wantFile, const QString& what, TAnswer& out);
-  QString FileAnswer(TKind kind, const QString& title, const QString& folder, const QString& filter);
-
-  QList<TAnswer> script_;
-  QList<TCall> calls_;
-  QStringList unexpected_;
 };
 
 }  // namespace tarn2

@@ -11,7 +11,7 @@
 #include <QWindow>
 
 #include "app/General.h"
-#include "ui/Dialogs.h"
+#include "support/ScriptedDialogs.h"
 
 namespace tarn2::bench {
 

@@ -18,8 +18,8 @@
 
 #include "app/General.h"
 #include "support/MainFormAccess.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SimProcess.h"
-#include "ui/Dialogs.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "base/Utf.h"
 #include "report/ReportPainter.h"
-#include "ui/Dialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "ui/ReportPreview.h"
 
 using namespace tarn2;

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "FakeMeters.h"
+#include "support/ScriptedDialogs.h"
 #include "ui/StringGridView.h"
 
 namespace tarn2::test {

@@ -16,6 +16,7 @@
 #include "editors/Materials.h"
 #include "editors/Objects.h"
 #include "support/ModalWindow.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SimProcess.h"
 #include "ui/StringGridView.h"
 

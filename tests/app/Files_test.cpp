@@ -11,6 +11,7 @@
 #include "FakeMeters.h"
 #include "device/Tarn2Base.h"
 #include "support/FakeComPort.h"
+#include "support/ScriptedDialogs.h"
 #include "ui/StringGridView.h"
 
 namespace tarn2::test {

@@ -7,7 +7,7 @@
 
 #include "app/General.h"
 #include "support/MainFormAccess.h"
-#include "ui/Dialogs.h"
+#include "support/ScriptedDialogs.h"
 
 namespace tarn2::test {
 

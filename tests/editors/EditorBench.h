@@ -13,7 +13,7 @@
 #include "editors/Objects.h"
 #include "sim/MeterSim.h"
 #include "sim/SimComPort.h"
-#include "ui/Dialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "ui/StringGridView.h"
 
 namespace tarn2::test {

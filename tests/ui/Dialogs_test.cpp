@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <functional>
 
+#include "support/ScriptedDialogs.h"
+
 namespace tarn2 {
 namespace {
 

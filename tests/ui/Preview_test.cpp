@@ -16,7 +16,7 @@
 #include "base/Utf.h"
 #include "printout/ReportExport.h"
 #include "support/SampleReport.h"
-#include "ui/Dialogs.h"
+#include "support/ScriptedDialogs.h"
 #include "ui/ReportPreview.h"
 
 namespace tarn2::report {
