@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/StringGrid.h"
+#include "ui/ColumnWidths.h"
 
 namespace tarn2 {
 
@@ -90,13 +91,12 @@ class TStringGridView : public QTableView, public IStringGrid {
   void ApplyEditTriggers();
   void LayoutFrozen();
   int FrozenWidth() const;
-  float Advance(char16_t ch) const;  // of a character below the Hebrew block
   void SelectRows(int top, int bottom, int col);
 
   TStringGridModel* model_;
   QTableView* frozen_;
+  TColumnWidths measure_;  // in the grid's font
   std::vector<int> widths_;
-  mutable std::vector<float> advances_;  // by code unit, negative until measured
   bool inputEnabled_ = true;
   bool editable_ = true;
   int updateDepth_ = 0;

@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iterator>
@@ -440,97 +439,6 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
   }
 }
 
-// Rows of numbers, with a few texts far down: in letters met nowhere above
-// them, in a script measured by shaping, and the widest of all.
-class TLargeRows : public IGridRows {
- public:
-  int Cols() const override { return 3; }
-  int Count() const override { return 40000; }
-  std::u16string_view Text(int col, int row, char16_t* buf) const override {
-    if (row == 39000 + col) return col == 0 ? u"ΩΩΩΩΩΩΩΩΩΩΩ" : col == 1 ? u"שלום עולם" : u"Ш1Ш";
-    const std::u16string t = tarn2::Text(col, row % 1000);
-    return {buf, size_t(std::copy(t.begin(), t.end(), buf) - buf)};
-  }
-};
-
-TEST_F(StringGridViewTest, ALargeTableTakenIsMeasuredTextByText) {
-  Fill(3, 40001);
-  view.SetRows(1, std::make_shared<TLargeRows>());
-  for (int step = 0; step < 2; ++step) {
-    SCOPED_TRACE(step);
-    for (int c = 0; c < 3; ++c) {
-      int widest = 0;
-      for (int r = 0; r < view.RowCount(); ++r) widest = std::max(widest, view.TextWidth(view.Cell(c, r)));
-      EXPECT_EQ(view.WidestText(c), widest) << c;
-    }
-    QFont big = view.font();  // measured again, in other advances
-    big.setPointSize(big.pointSize() * 2);
-    view.setFont(big);
-  }
-}
-
-// Rows with keys, as the result table has: numbers keyed by their count of
-// digits, names by themselves, cells without a key, and shaped texts that
-// share a key although their shaping forbids skipping them. The widest of
-// each column stands far down, in letters met nowhere above.
-class TKeyedRows : public IGridRows {
- public:
-  int Cols() const override { return 3; }
-  int Count() const override { return 40000; }
-  std::u16string_view Text(int col, int row, char16_t* buf) const override {
-    ++reads;
-    std::u16string t;
-    if (col == 0)
-      t = row == 39500 ? u"1234567" : QString::number(row * 7919 % 100000).toStdU16String();
-    else if (col == 1)
-      t = row == 30000 ? u"ЖЖЖЖЖЖЖЖЖ" : row % 7 == 0 ? QString("r%1").arg(row).toStdU16String() : kNames[row % 3];
-    else
-      t = (row == 35000    ? QString("שלום עולם %1")
-           : row % 50 == 0 ? QString("שלום %1")
-                           : QString("x%1"))
-              .arg(row % 90 + 10)
-              .toStdU16String();
-    return {buf, size_t(std::copy(t.begin(), t.end(), buf) - buf)};
-  }
-  bool RowKeys(int row, int cols, uint64_t* keys) const override {
-    const auto digits = [](int v) { return uint64_t(QString::number(v).size()); };
-    for (int c = 0; c < cols; ++c)
-      keys[c] = c == 0         ? (row == 39500 ? 7 : digits(row * 7919 % 100000))
-                : c == 2       ? (row == 35000    ? 2
-                                  : row % 50 == 0 ? 1
-                                                  : 0)
-                : row == 30000 ? 3
-                : row % 7 == 0 ? kNoKey
-                               : uint64_t(row % 3);
-    return true;
-  }
-  mutable std::atomic<int> reads = 0;
-
- private:
-  static inline const std::u16string kNames[] = {u"Oak", u"Береза", u"WWW"};
-};
-
-TEST_F(StringGridViewTest, KeyedRowsAreMeasuredAsTheirCells) {
-  Fill(3, 40001);
-  auto rows = std::make_shared<TKeyedRows>();
-  view.SetRows(1, rows);
-  for (int step = 0; step < 2; ++step) {
-    SCOPED_TRACE(step);
-    rows->reads = 0;
-    std::vector<int> measured;
-    for (int c = 0; c < 3; ++c) measured.push_back(view.WidestText(c));
-    EXPECT_LT(rows->reads, 3 * 40000 / 4) << "cells of keys met before are not read";
-    for (int c = 0; c < 3; ++c) {
-      int widest = 0;
-      for (int r = 0; r < view.RowCount(); ++r) widest = std::max(widest, view.TextWidth(view.Cell(c, r)));
-      EXPECT_EQ(measured[size_t(c)], widest) << c;
-    }
-    QFont big = view.font();
-    big.setPointSize(big.pointSize() * 2);
-    view.setFont(big);
-  }
-}
-
 // New widths, from a fit or one by one, are laid out before the cells are
 // drawn again, and the cells are drawn once for them, not a second time when
 // the table catches up.
@@ -559,25 +467,6 @@ TEST_F(StringGridViewTest, NewWidthsAreDrawnOnceAndLaidOutBeforeThat) {
     EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
   }
   view.viewport()->removeEventFilter(&paints);
-}
-
-TEST_F(StringGridViewTest, TextWidthIsNeverNarrowerThanTheTextDrawn) {
-  const std::u16string texts[] = {u"",        u"Береза",      u"01.02.2024", u"12:34:56", u"WAVE ffi", u"Ёлка ё\u0301",
-                                  u"木材 12", u"Material-20", u"Объёмный"};
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1) {  // the cached advances follow the grid's font
-      QFont big = view.font();
-      big.setPointSize(big.pointSize() * 2);
-      view.setFont(big);
-    }
-    const QFontMetrics fm(view.font());
-    for (const std::u16string& t : texts) {
-      SCOPED_TRACE(Q(t).toStdString());
-      const int drawn = fm.horizontalAdvance(Q(t));
-      EXPECT_GE(view.TextWidth(t), drawn);
-      EXPECT_LE(view.TextWidth(t), drawn + 1 + int(t.size()) / 4);
-    }
-  }
 }
 
 TEST_F(StringGridViewTest, FixedColumnsStayInPlaceWhenScrollingSideways) {
