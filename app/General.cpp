@@ -27,6 +27,8 @@
 #include "app/ChartForm.h"
 #include "app/FirstPaint.h"
 #include "app/ResultFilterBar.h"
+#include "app/StatusPanels.h"
+#include "app/WindowSettings.h"
 #include "archive/GridFit.h"
 #include "base/Errors.h"
 #include "config/IniFile.h"
@@ -46,16 +48,15 @@ namespace {
 
 constexpr int kDesignedClientWidth = 800;
 constexpr int kDesignedClientHeight = 541;
-constexpr int kStatusBarHeight = 22;
-constexpr int kStatusPanel1Width = 150;
 constexpr int kCommentHeight = 98;
-constexpr int kStatusMargin = 4;          // panel 0's text keeps off the window's edge
-constexpr int kProgressCountWidth = 110;  // "65535 из 65535"
-constexpr int kProgressCancelWidth = 80;
 
 }  // namespace
 
-TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), env_(std::move(env)) {
+TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
+    : QMainWindow(parent),
+      env_(std::move(env)),
+      Settings(new TWindowSettings(env_.documents, this)),
+      Config(Settings->Config) {
   InitResources();
   setWindowTitle(QStringLiteral("TARN-2.Connect"));
   // Rendering the icon's sizes for the window manager would hold up the
@@ -68,7 +69,8 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent) : QMainWindow(parent), e
   CreateMenus();
   CreateToolBar();
   CreateCentralArea();
-  CreateStatusBar();
+  Panels = new TStatusPanels(this);
+  connect(Panels, &TStatusPanels::CancelClicked, this, [this] { ProgressCancelClick(); });
   ConnectCommands();
   CreateLook();
 
@@ -104,7 +106,6 @@ TMainForm::~TMainForm() {
   BasicGrid->OnSelectCell = nullptr;
   delete reportPreview_;  // a window of its own, outside the language walk
   if (!configWritten_) SaveConfig();
-  for (QTranslator* t : translators_) QCoreApplication::removeTranslator(t);
 }
 
 // --- layout -------------------------------------------------------------------
@@ -254,90 +255,33 @@ void TMainForm::CreateCentralArea() {
   TabControlTable->setExpanding(false);
   TabControlTable->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 150px; min-height: 20px; }"));
   col->addWidget(TabControlTable);
-  HorizSplitter = new QSplitter(Qt::Vertical, ResultArea);
-  HorizSplitter->setObjectName(QStringLiteral("HorizSplitter"));
-  HorizSplitter->setChildrenCollapsible(false);
-  BasicGrid = new TStringGridView(HorizSplitter);
+  CommentSplitter = new QSplitter(Qt::Vertical, ResultArea);
+  CommentSplitter->setObjectName(QStringLiteral("CommentSplitter"));
+  CommentSplitter->setChildrenCollapsible(false);
+  BasicGrid = new TStringGridView(CommentSplitter);
   BasicGrid->setObjectName(QStringLiteral("BasicGrid"));
   BasicGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   BasicGrid->SetEditable(false);
-  CommentMemo = new QPlainTextEdit(HorizSplitter);
+  CommentMemo = new QPlainTextEdit(CommentSplitter);
   CommentMemo->setObjectName(QStringLiteral("CommentMemo"));
   CommentMemo->installEventFilter(this);
-  HorizSplitter->addWidget(BasicGrid);
-  HorizSplitter->addWidget(CommentMemo);
-  HorizSplitter->setStretchFactor(0, 1);
-  HorizSplitter->setStretchFactor(1, 0);
-  HorizSplitter->setSizes({400, kCommentHeight});
+  CommentSplitter->addWidget(BasicGrid);
+  CommentSplitter->addWidget(CommentMemo);
+  CommentSplitter->setStretchFactor(0, 1);
+  CommentSplitter->setStretchFactor(1, 0);
+  CommentSplitter->setSizes({400, kCommentHeight});
   // The height the user gives the comment box; the splitter's own sizes mean
   // nothing while the result area is hidden or not yet laid out.
-  connect(HorizSplitter, &QSplitter::splitterMoved, this, [this] {
-    const QList<int> sizes = HorizSplitter->sizes();
+  connect(CommentSplitter, &QSplitter::splitterMoved, this, [this] {
+    const QList<int> sizes = CommentSplitter->sizes();
     if (sizes.size() == 2 && sizes[1] > 0) Config.HorizSplitter = sizes[1];
   });
-  col->addWidget(HorizSplitter, 1);
+  col->addWidget(CommentSplitter, 1);
   outer->addWidget(ResultArea, 1);
   setCentralWidget(central);
 }
 
-void TMainForm::CreateStatusBar() {
-  MainStatusBar = new QStatusBar(this);
-  MainStatusBar->setObjectName(QStringLiteral("MainStatusBar"));
-  MainStatusBar->setSizeGripEnabled(false);
-  MainStatusBar->setFixedHeight(kStatusBarHeight);
-  setStatusBar(MainStatusBar);
-  // The panels are placed by FormResize, not by the status bar's layout.
-  StatusPanel0 = new QLabel(MainStatusBar);
-  StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-  ProgressBarLoad = new QProgressBar(MainStatusBar);
-  ProgressBarLoad->setObjectName(QStringLiteral("ProgressBarLoad"));
-  ProgressBarLoad->setTextVisible(false);
-  StatusPanel1 = new QLabel(MainStatusBar);
-  StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-  StatusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  StatusPanel1->setFixedWidth(kStatusPanel1Width);
-  StatusPanel0->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
-  StatusPanel1->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
-  ProgressCount = new QLabel(MainStatusBar);
-  ProgressCount->setObjectName(QStringLiteral("ProgressCount"));
-  ProgressCount->setAlignment(Qt::AlignCenter);
-  ProgressCancel = new QToolButton(MainStatusBar);
-  ProgressCancel->setObjectName(QStringLiteral("ProgressCancel"));
-  ProgressCancel->setText(ToQString(msg::CancelReading[ruRU]));
-  ProgressCancel->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  connect(ProgressCancel, &QToolButton::clicked, this, [this] { ProgressCancelClick(); });
-  ProgressCount->hide();
-  ProgressCancel->hide();
-  // Status tips of hovered actions would overwrite panel 0.
-  MainStatusBar->installEventFilter(this);
-}
-
-void TMainForm::SetStatus(const std::u16string& text) {
-  statusText_ = ToQString(text);
-  FitStatusText();
-}
-QString TMainForm::StatusText() const { return statusText_; }
-
-// A text wider than the panel ends in "..." and is shown whole as its tool tip.
-void TMainForm::FitStatusText() {
-  const int room = StatusPanel0->contentsRect().width();
-  const QFontMetrics fm(StatusPanel0->font());
-  QString shown = statusText_;
-  if (room > 0 && fm.horizontalAdvance(shown) > room) {
-    const QString dots = QStringLiteral("...");
-    int fits = 0, upTo = int(statusText_.size());
-    while (fits < upTo) {  // the longest start that fits with the dots
-      const int mid = (fits + upTo + 1) / 2;
-      if (fm.horizontalAdvance(statusText_.left(mid) + dots) <= room)
-        fits = mid;
-      else
-        upTo = mid - 1;
-    }
-    shown = statusText_.left(fits) + dots;
-  }
-  StatusPanel0->setText(shown);
-  StatusPanel0->setToolTip(shown == statusText_ ? QString() : statusText_);
-}
+void TMainForm::SetStatus(const std::u16string& text) { Panels->SetStatus(ToQString(text)); }
 
 // --- views --------------------------------------------------------------------
 
@@ -345,20 +289,14 @@ void TMainForm::FitStatusText() {
 void TMainForm::ShowProgressView() {
   DetachComment();
   ResultArea->hide();
-  ProgressBarLoad->show();
-  ProgressBarLoad->setValue(0);
-  ProgressCount->clear();
-  ProgressCount->hide();
-  ProgressCancel->hide();
+  Panels->ShowIdleProgress();
   CommentMemo->clear();
   CommentMemo->document()->setModified(false);
   FormResize();
 }
 
 void TMainForm::ShowTableView() {
-  ProgressBarLoad->hide();
-  ProgressCount->hide();
-  ProgressCancel->hide();
+  Panels->HideProgress();
   ResultArea->show();
   FormResize();
 }
@@ -376,21 +314,7 @@ void TMainForm::ScheduleFit() {
 
 void TMainForm::FormResize() {
   ScheduleFit();
-  const int barWidth = MainStatusBar->width();
-  const int panel0 = barWidth / 2;
-  StatusPanel0Width = panel0;
-  const int height = MainStatusBar->height();
-  // Panel 0's text may run on over the place of the hidden progress bar.
-  StatusPanel0->setGeometry(0, 0, ProgressBarLoad->isHidden() ? barWidth - kStatusPanel1Width : panel0, height);
-  const int clientWidth = MainStatusBar->contentsRect().width();
-  // During a download the count and Cancel sit between the bar and panel 1.
-  const int extras = ProgressCancel->isHidden() ? 0 : kProgressCountWidth + kProgressCancelWidth;
-  const int barEnd = clientWidth - kStatusPanel1Width - extras;
-  ProgressBarLoad->setGeometry(panel0 + 1, 2, barEnd - panel0, height - 4);
-  ProgressCount->setGeometry(barEnd, 0, kProgressCountWidth, height);
-  ProgressCancel->setGeometry(barEnd + kProgressCountWidth, 1, kProgressCancelWidth - 2, height - 2);
-  StatusPanel1->setGeometry(barWidth - kStatusPanel1Width, 0, kStatusPanel1Width, height);
-  FitStatusText();
+  Panels->Layout();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* e) {
@@ -418,7 +342,6 @@ void TMainForm::closeEvent(QCloseEvent* e) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == MainStatusBar && event->type() == QEvent::StatusTip) return true;
   if (watched == CommentMemo) {
     if (event->type() == QEvent::ShortcutOverride) {
       // The window's copy shortcut copies table rows even here.
@@ -439,28 +362,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 // --- configuration ------------------------------------------------------------
 
-std::filesystem::path TMainForm::GetDataFolder() const { return DataFolder(env_.documents); }
-
 void TMainForm::LoadConfig() {
-  const std::filesystem::path file = ConfigFilePath(env_.documents);
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    TIniFile ini;
-    try {
-      ini = TIniFile::Load(file);
-    } catch (const EInOutError&) {
-      // An unreadable file reads as defaults; it is written anew at exit.
-    }
-    Config = ReadConfig(ini);
-    // The dialogs open where the last file was opened or saved, while it exists.
-    const QString last = QString::fromStdString(Config.LastFolder);
-    if (!last.isEmpty() && QFileInfo(last).isDir()) DialogFolder = last;
-    HorizSplitter->setSizes({qMax(1, HorizSplitter->height() - Config.HorizSplitter), Config.HorizSplitter});
-    if (Config.Placement) ApplyPlacement(*Config.Placement);
+  if (Settings->Load()) {
+    CommentSplitter->setSizes({qMax(1, CommentSplitter->height() - Config.HorizSplitter), Config.HorizSplitter});
+    Settings->ApplyPlacement(*this);
   } else {
-    Config = TConfig{};
-    DialogFolder = QString::fromStdString(GetDataFolder().string());
-    std::filesystem::create_directories(GetDataFolder(), ec);
     ApplySkin();  // the default look, for the first-run language question too
     Config.Lang = env_.chooseLanguage ? TLang(env_.chooseLanguage() == 1 ? enUS : ruRU) : ruRU;
   }
@@ -469,97 +375,16 @@ void TMainForm::LoadConfig() {
   smEN->setChecked(Config.Lang == enUS);
   SetLanguage(Config.Lang);
   SetStatus(msg::Ready[Config.Lang]);
-  StatusPanel1->clear();
+  Panels->SetCount({});
   Config.isLoadTypeFile = false;
-  LoadLanguageFiles();
+  Settings->InstallTranslators(Config.Lang);
 }
 
 void TMainForm::SaveConfig() {
-  const std::filesystem::path file = ConfigFilePath(env_.documents);
-  TIniFile ini;
-  try {
-    std::error_code ec;
-    std::filesystem::create_directories(GetDataFolder(), ec);
-    ini = TIniFile::Load(file);
-  } catch (const EInOutError&) {
-  }
-  TConfig c = Config;
-  const QList<int> sizes = HorizSplitter->sizes();
-  if (HorizSplitter->isVisible() && sizes.size() == 2 && sizes[1] > 0) c.HorizSplitter = sizes[1];
-  WriteConfig(ini, c, CurrentPlacement());
-  try {
-    ini.Save(file);
-  } catch (const EInOutError& e) {
-    if (env_.dialogs) env_.dialogs->Error(this, QString::fromUtf8(e.what()));
-  }
-}
-
-namespace {
-QRect NormalRect(const TPlacement& p) {
-  return QRect(QPoint(p.normalLeft, p.normalTop), QPoint(p.normalRight - 1, p.normalBottom - 1));
-}
-}  // namespace
-
-// The normal rectangle holds the frame's top left corner and the size of the
-// window inside its frame: the frame is known only once the window is shown,
-// so a rectangle of the outer size would grow the window by its frame on
-// every run.
-void TMainForm::ApplyPlacement(const TPlacement& p) {
-  const QRect rect = NormalRect(p);
-  bool onScreen = false;
-  for (const QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(rect);
-  if (!onScreen || rect.width() < minimumWidth() || rect.height() < minimumHeight()) return;
-  move(rect.topLeft());
-  resize(rect.size());
-  // A window closed while minimised opens normal: starting as a task bar
-  // button alone would look like a failed start.
-  if (p.showCmd == 3) setWindowState(Qt::WindowMaximized);
-}
-
-TPlacement TMainForm::CurrentPlacement() const {
-  TPlacement p;
-  QRect normal = geometry();
-  normal.moveTopLeft(pos());
-  if (isMaximized() || isMinimized()) {
-    normal = normalGeometry();
-    // A window that opened maximised got its normal rectangle before it had
-    // a frame: that is the rectangle applied at start-up, as it stands.
-    if (!Config.Placement || normal != NormalRect(*Config.Placement)) normal.translate(pos() - geometry().topLeft());
-  }
-  p.normalLeft = normal.left();
-  p.normalTop = normal.top();
-  p.normalRight = normal.left() + normal.width();
-  p.normalBottom = normal.top() + normal.height();
-  p.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
-  p.minX = p.minY = p.maxX = p.maxY = -1;
-  return p;
-}
-
-void TMainForm::LoadLanguageFiles() {
-  for (QTranslator* t : translators_) {
-    QCoreApplication::removeTranslator(t);
-    delete t;
-  }
-  translators_.clear();
-  const bool en = Config.Lang == enUS;
-  // The report preview's own texts; a missing file is skipped silently.
-  auto* report = new QTranslator(this);
-  if (report->load(QDir::current().filePath(en ? QStringLiteral("Language/English.frc")
-                                               : QStringLiteral("Language/Russian.frc")))) {
-    QCoreApplication::installTranslator(report);
-    translators_.push_back(report);
-  } else {
-    delete report;
-  }
-  // Qt's standard dialogs speak the chosen language too.
-  auto* qt = new QTranslator(this);
-  if (qt->load(QLocale(en ? QLocale::English : QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(qt);
-    translators_.push_back(qt);
-  } else {
-    delete qt;
-  }
+  const QList<int> sizes = CommentSplitter->sizes();
+  if (CommentSplitter->isVisible() && sizes.size() == 2 && sizes[1] > 0) Config.HorizSplitter = sizes[1];
+  const QString error = Settings->Save(*this);
+  if (!error.isEmpty() && env_.dialogs) env_.dialogs->Error(this, error);
 }
 
 // --- language -----------------------------------------------------------------
@@ -572,7 +397,7 @@ void TMainForm::SetLanguage(int32_t value) {
     smLang->setIcon(LangIcon(lang));
     FitGridColumns(*BasicGrid);
     for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, ToQString(msg::KindNames[i][lang]));
-    ProgressCancel->setText(ToQString(msg::CancelReading[lang]));
+    Panels->SetLanguage(lang);
     FilterBar->SetLanguage(lang);
     ShowShownCount();
   });
@@ -588,7 +413,7 @@ void TMainForm::ActionLangSelectExecute() {
   SetLanguage(Config.Lang);
   if (Editors) Editors->SetLanguage(Config.Lang);  // created later take it on opening
   if (AboutBox) AboutBox->SetLanguage(Config.Lang);
-  LoadLanguageFiles();
+  Settings->InstallTranslators(Config.Lang);
   SetStatus(msg::LanguageChanged[Config.Lang]);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The main window: configuration, the device link it holds, the device
 // list, the result table with its comment box, and the window commands.
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <filesystem>
@@ -22,17 +21,13 @@
 
 class QAction;
 class QComboBox;
-class QLabel;
 class QMenu;
 class QPlainTextEdit;
-class QProgressBar;
 class QSplitter;
-class QStatusBar;
 class QTabBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QTranslator;
 namespace tarn2::report {
 class TReportPreview;
 }  // namespace tarn2::report
@@ -43,6 +38,8 @@ class TChartForm;
 class TResultFilterBar;
 class TSkinManager;
 class TSkinSelector;
+class TStatusPanels;
+class TWindowSettings;
 class TStringGridView;
 class IDialogs;
 struct TTextPair;
@@ -91,7 +88,6 @@ class TMainForm : public QMainWindow {
   // --- configuration and views
   void LoadConfig();
   void SaveConfig();
-  std::filesystem::path GetDataFolder() const;
   void ShowProgressView();
   void ShowTableView();
   // The merge question; on No, unsaved changes are offered for saving first.
@@ -111,9 +107,6 @@ class TMainForm : public QMainWindow {
   void CreateCentralArea();
   void CreateStatusBar();
   void ConnectCommands();
-  void ApplyPlacement(const tarn2::TPlacement& p);
-  tarn2::TPlacement CurrentPlacement() const;
-  void LoadLanguageFiles();
 
   // --- language menu
   void ActionLangSelectExecute();
@@ -142,7 +135,6 @@ class TMainForm : public QMainWindow {
   void ExchangeStarted(bool download);
   void ReplyTimerTimer();
   void ShowLoadProgress();
-  void PaintLoadProgress();
   // Status panel 0 for a download that ended before the meter's archive did.
   void SetIncompleteStatus(const tarn2::TTextPair& why);
 
@@ -166,7 +158,6 @@ class TMainForm : public QMainWindow {
   bool OpenArchiveFile(const QString& FileName);  // false after an error box
   static QString GetFilterExtension(QString filter, int32_t n);
   bool SaveDialogPath();  // true once the file is written
-  void RememberFolder(const QString& file);
 
   // Unsaved changes: typed comments and deletions since the last save or open.
   void SetChanged(bool changed);
@@ -177,8 +168,6 @@ class TMainForm : public QMainWindow {
 
   // Status panel 0.
   void SetStatus(const std::u16string& text);
-  QString StatusText() const;
-  void FitStatusText();  // elides panel 0 to its width
 
   // --- printed reports
   void ActionReportExecute();
@@ -209,16 +198,14 @@ class TMainForm : public QMainWindow {
   TMainFormEnv env_;
   int32_t lastSelectRow = 0;
   int32_t CurLang = 0;
-  int32_t ReportFirstLine = 0;
-  int32_t ReportLinesTotal = 0;
-  tarn2::TConfig Config;
+  tarn2::TWindowSettings* Settings = nullptr;
+  tarn2::TConfig& Config;  // the settings' record, as the window reads and changes it
   std::shared_ptr<tarn2::ITarn2> DeviceLink;
   // The link's own side beyond its interface: port failures, repeats.
   tarn2::TTarn2Base* LinkBase() const { return dynamic_cast<tarn2::TTarn2Base*>(DeviceLink.get()); }
   std::vector<TPortAssoc> DeviceList;  // entries of sDevSelectBox, in order
   QString CurrentFileName;
   QString SaveDialogFileName;
-  QString DialogFolder;  // where the file dialogs open: the data folder after a first run
   // The result whose comment the comment box shows, and edits: (kind, index).
   int32_t commentGrad_ = -1;
   int32_t commentIndex_ = -1;
@@ -230,18 +217,13 @@ class TMainForm : public QMainWindow {
     int32_t grad = 0;
   };
   std::optional<TUndoDelete> undo_;
-  QString statusText_;                       // panel 0's whole text; the panel may show it cut
   tarn2::TArchLoadProgress loadProgress_{};  // of the running download, as last reported
-  QTimer* progressPaint_ = nullptr;          // the count reported since the last paint, shown later
-  QElapsedTimer progressPainted_;
   bool fitPending_ = false;
   bool downloading_ = false;
   tarn2::TSilenceWatch silenceWatch_;
-  std::string connectedPort_;  // the port DeviceLink was connected to
-  std::vector<QTranslator*> translators_;
+  std::string connectedPort_;                              // the port DeviceLink was connected to
   QPointer<tarn2::report::TReportPreview> reportPreview_;  // the last one shown, while open
   tarn2::TShownRows shown_;                                // the rows of the shown tab: which result each one is
-  int StatusPanel0Width = 0;  // half the status bar; the text may run on while no progress shows
 
   // --- controls
   QMenu* smFile = nullptr;
@@ -277,16 +259,11 @@ class TMainForm : public QMainWindow {
   QComboBox* sDevSelectBox = nullptr;
   QWidget* ResultArea = nullptr;
   QTabBar* TabControlTable = nullptr;
-  QSplitter* HorizSplitter = nullptr;
+  QSplitter* CommentSplitter = nullptr;  // the grid above the comment box
   tarn2::TStringGridView* BasicGrid = nullptr;
   QPlainTextEdit* CommentMemo = nullptr;
   QMenu* BasicPopupMenu = nullptr;
-  QStatusBar* MainStatusBar = nullptr;
-  QLabel* StatusPanel0 = nullptr;
-  QLabel* StatusPanel1 = nullptr;
-  QProgressBar* ProgressBarLoad = nullptr;
-  QLabel* ProgressCount = nullptr;                // "120 из 500" beside the bar
-  QToolButton* ProgressCancel = nullptr;          // stops a download, keeping what arrived
+  tarn2::TStatusPanels* Panels = nullptr;
   QTimer* ReplyTimer = nullptr;                   // ticks of silence during an exchange (silenceWatch_)
   TDeviceDiscovery* Discovery = nullptr;          // follows the plugged meters; holds DevChangeTimer
   tarn2::TCalibrationEditors* Editors = nullptr;  // the coefficient and names editors

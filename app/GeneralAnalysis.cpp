@@ -13,6 +13,8 @@
 #include "app/ChartForm.h"
 #include "app/General.h"
 #include "app/ResultFilterBar.h"
+#include "app/StatusPanels.h"
+#include "app/WindowSettings.h"
 #include "archive/GridFit.h"
 #include "archive/ResultExport.h"
 #include "archive/ResultTable.h"
@@ -94,14 +96,12 @@ int32_t TMainForm::RowIndex(int row) const {
 // panel is empty otherwise, as it always was.
 void TMainForm::ShowShownCount() {
   if (!DeviceLink || !shown_.Filtered()) {
-    StatusPanel1->clear();
-    StatusPanel1->setToolTip(QString());
+    Panels->SetCount({});
     return;
   }
   const QString text = ToQString(msg::ShownOf[Config.Lang]) + QString::number(shown_.Count()) +
                        ToQString(msg::CountOf[Config.Lang]) + QString::number(shown_.Total());
-  StatusPanel1->setText(text);
-  StatusPanel1->setToolTip(text);
+  Panels->SetCount(text);
 }
 
 void TMainForm::FollowResults() {
@@ -136,8 +136,8 @@ void TMainForm::ActionChartExecute() {
     TChartForm::TEnv env;
     env.dialogs = env_.dialogs;
     env.translateSink = env_.translateSink;
-    env.folder = [this] { return DialogFolder; };
-    env.remember = [this](const QString& file) { RememberFolder(file); };
+    env.folder = [this] { return Settings->DialogFolder(); };
+    env.remember = [this](const QString& file) { Settings->RememberFolder(file); };
     env.pick = [this](size_t place) { PickResult(place); };
     ChartForm = new TChartForm(std::move(env), this);
     ChartForm->SetLanguage(CurLang);
@@ -160,7 +160,7 @@ void TMainForm::ActionExportExecute() {
   const QString csvFilter = ToQString(msg::CsvFilter[lang]);
   const QString xlsxFilter = ToQString(msg::XlsxFilter[lang]);
   QString chosen;
-  QString name = env_.dialogs->SaveFileNameAs(this, ActionExport->text(), DialogFolder,
+  QString name = env_.dialogs->SaveFileNameAs(this, ActionExport->text(), Settings->DialogFolder(),
                                               csvFilter + QStringLiteral(";;") + xlsxFilter, chosen);
   if (name.isEmpty()) return;
   // The chosen type decides; a dialog that does not say leaves it to the name.
@@ -197,6 +197,6 @@ void TMainForm::ActionExportExecute() {
     env_.dialogs->Error(this, ToQString(msg::CannotWrite[lang]) + name + QStringLiteral(": ") + error);
     return;
   }
-  RememberFolder(name);
+  Settings->RememberFolder(name);
   SetStatus(msg::ResultsExported[lang] + FromAscii(std::to_string(count)));
 }

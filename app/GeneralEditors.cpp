@@ -1,6 +1,7 @@
 // The main window's side of the calibration editors: what they are given of
 // the window, the link and the data folder.
 #include "app/General.h"
+#include "app/WindowSettings.h"
 #include "editors/CalibrationEditors.h"
 
 using namespace tarn2;
@@ -9,7 +10,7 @@ void TMainForm::CreateEditors() {
   TCalibrationEnv env;
   env.dialogs = env_.dialogs;
   env.translateSink = env_.translateSink;
-  env.dataFolder = GetDataFolder();
+  env.dataFolder = Settings->DataFolder();
   env.link = [this] { return DeviceLink; };
   env.lang = [this] { return Config.Lang; };
   env.setStatus = [this](const std::u16string& text) { SetStatus(text); };

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "app/General.h"
+#include "app/StatusPanels.h"
+#include "app/WindowSettings.h"
 #include "archive/GridFit.h"
 #include "base/Errors.h"
 #include "i18n/Messages.h"
@@ -39,7 +41,7 @@ QString TMainForm::GetFilterExtension(QString filter, int32_t n) {
 }
 
 void TMainForm::ActionOpenExecute() {
-  const QString name = env_.dialogs->OpenFileName(this, ActionOpen->text(), DialogFolder, kFilter);
+  const QString name = env_.dialogs->OpenFileName(this, ActionOpen->text(), Settings->DialogFolder(), kFilter);
   if (!name.isEmpty()) OpenArchiveFile(name);
 }
 
@@ -71,7 +73,7 @@ bool TMainForm::OpenArchiveFile(const QString& FileName) {
     ShowTableView();
     SelectRow(BasicGrid->FixedRows());
     CurrentFileName = FileName;
-    RememberFolder(FileName);
+    Settings->RememberFolder(FileName);
     UpdateTitle();
     return true;
   } catch (const TFileCommandError& e) {
@@ -94,7 +96,7 @@ bool TMainForm::ActionSaveExecute() {
     return false;
   }
   SetStatus(msg::FileSaved[Config.Lang]);
-  RememberFolder(CurrentFileName);
+  Settings->RememberFolder(CurrentFileName);
   SetChanged(false);
   return true;
 }
@@ -109,8 +111,9 @@ void TMainForm::ActionSaveAsExecute() {
 }
 
 bool TMainForm::SaveDialogPath() {
-  QString name = env_.dialogs->SaveFileName(this, ActionSaveAs->text(),
-                                            SaveDialogFileName.isEmpty() ? DialogFolder : SaveDialogFileName, kFilter);
+  QString name =
+      env_.dialogs->SaveFileName(this, ActionSaveAs->text(),
+                                 SaveDialogFileName.isEmpty() ? Settings->DialogFolder() : SaveDialogFileName, kFilter);
   if (name.isEmpty()) return false;
   if (QFileInfo(name).suffix().isEmpty()) name += GetFilterExtension(kFilterSpec, 1);
   if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[Config.Lang])))
@@ -125,16 +128,9 @@ bool TMainForm::SaveDialogPath() {
   CurrentFileName = name;
   SaveDialogFileName = name;
   SetStatus(msg::FileSaved[Config.Lang]);
-  RememberFolder(name);
+  Settings->RememberFolder(name);
   SetChanged(false);
   return true;
-}
-
-// The file dialogs open next time where this file lies; the folder is kept
-// in the configuration file.
-void TMainForm::RememberFolder(const QString& file) {
-  DialogFolder = QFileInfo(file).absolutePath();
-  Config.LastFolder = DialogFolder.toStdString();
 }
 
 void TMainForm::ActionCloseFileExecute() {
@@ -147,7 +143,7 @@ void TMainForm::ActionCloseFileExecute() {
   ForgetLinkState();
   RefillTable();  // the chart lets the results go too
   SetStatus(msg::Ready[Config.Lang]);
-  StatusPanel1->clear();
+  Panels->SetCount({});
   SetChanged(false);
 }
 

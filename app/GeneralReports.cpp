@@ -40,14 +40,12 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
     return;
   }
   StoreComment();
-  ReportFirstLine = FirstLine;
-  ReportLinesTotal = LinesTotal;
   // The report is made once, from the results the table shows and in the
   // language it was made in; the preview pages keep those texts.
   std::span<const TArchResult> results;
   if (base) results = base->fArchive;
   report::TReportDataSet frxMirelDataSet(results, shown_.AllPlaces(), shown_.Grad(), shown_.Lang(), Config.Lang,
-                                         ReportFirstLine, ReportLinesTotal);
+                                         FirstLine, LinesTotal);
   report::TPreparedReport made = report::PrepareReportNow(frxMirelDataSet);
   // Any earlier report is discarded.
   delete reportPreview_;

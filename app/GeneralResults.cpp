@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/General.h"
+#include "app/StatusPanels.h"
 #include "archive/CommentText.h"
 #include "archive/GridFit.h"
 #include "archive/GridText.h"
@@ -25,12 +26,6 @@
 #include "ui/StringGridView.h"
 
 using namespace tarn2;
-
-namespace {
-// A chunk of results arrives every few milliseconds; painting the bar for
-// each would slow the download down.
-constexpr qint64 kProgressPaintMs = 30;
-}  // namespace
 
 void TMainForm::ConnectCommands() {
   connect(ActionRead, &QAction::triggered, this, [this] { ActionReadExecute(); });
@@ -104,7 +99,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     ReplyTimer->stop();
   if (CMD == otArchReadComplete) {
     downloading_ = false;
-    if (progressPaint_) progressPaint_->stop();
+    Panels->StopProgress();
   }
   if (Editors && Editors->CmdComplete(CMD)) return;  // editors opened, writes checked
   switch (CMD) {
@@ -145,40 +140,15 @@ void TMainForm::ActionReadExecute() {
   ShowProgressView();
   ForgetUndo();  // the download reorders the results
   loadProgress_ = {};
-  if (progressPaint_) progressPaint_->stop();
-  progressPainted_.invalidate();
-  ProgressCount->show();
-  ProgressCancel->show();
-  FormResize();
+  Panels->ShowDownloadProgress();
   SetStatus(msg::ArchiveReading[Config.Lang]);
   ExchangeStarted(true);
   DeviceLink->ReadData();
 }
 
-// The count is painted at once when the last paint is old enough, else
-// once it is: the count shown is never older than kProgressPaintMs.
 void TMainForm::ShowLoadProgress() {
   loadProgress_ = DeviceLink->GetArchLoadProgress();
-  if (!progressPaint_) {
-    progressPaint_ = new QTimer(this);
-    progressPaint_->setObjectName(QStringLiteral("ProgressPaintTimer"));
-    progressPaint_->setSingleShot(true);
-    connect(progressPaint_, &QTimer::timeout, this, [this] { PaintLoadProgress(); });
-  }
-  if (progressPaint_->isActive()) return;
-  const qint64 since = progressPainted_.isValid() ? progressPainted_.elapsed() : kProgressPaintMs;
-  if (since >= kProgressPaintMs)
-    PaintLoadProgress();
-  else
-    progressPaint_->start(int(kProgressPaintMs - since));
-}
-
-void TMainForm::PaintLoadProgress() {
-  progressPainted_.start();
-  ProgressBarLoad->setMaximum(loadProgress_.Total);
-  ProgressBarLoad->setValue(loadProgress_.Current);
-  ProgressCount->setText(QString::number(loadProgress_.Current) + ToQString(msg::CountOf[Config.Lang]) +
-                         QString::number(loadProgress_.Total));
+  Panels->SetProgress(loadProgress_.Current, loadProgress_.Total);
 }
 
 // "Reading cancelled, the archive is incomplete: 120 of 500 results."

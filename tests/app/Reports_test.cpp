@@ -55,7 +55,6 @@ TEST_P(ReportCommands, TakeTheRowsTheyShould) {
   if (c.answer == 0) w.env.dialogs.No();
   w.Action(c.action)->trigger();
   EXPECT_EQ(w.env.dialogs.Questions(), c.answer < 0 ? QStringList() : QStringList{kBlock});
-  EXPECT_EQ(FormAccess::ReportBlock(f()), std::make_pair(c.first, c.count));
   ASSERT_NE(Made(), nullptr);
   QStringList rows;
   for (int r = c.first; r < c.first + c.count; ++r) rows << Cell(2, r);
@@ -79,7 +78,6 @@ TEST_F(Reports, NothingToPrintWithoutResults) {
   w.Start();
   w.Action("ActionReport")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
-  EXPECT_EQ(FormAccess::ReportBlock(f()), std::make_pair(0, 0));
   EXPECT_EQ(Made(), nullptr);
 }
 

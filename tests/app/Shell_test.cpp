@@ -365,14 +365,14 @@ TEST(ShellStatusBar, PanelsFollowTheWidth) {
       SCOPED_TRACE(testing::Message() << "width " << width << (table ? " table" : " progress"));
       ASSERT_EQ(Child<QStatusBar>(form, "MainStatusBar")->width(), width);
       EXPECT_EQ(Child<QStatusBar>(form, "MainStatusBar")->height(), 22);
-      EXPECT_EQ(FormAccess::StatusPanel0Width(form), width / 2);
+      // Panel 0 is half the bar; its text runs on where no progress shows.
+      EXPECT_EQ(Child<QLabel>(form, "StatusPanel0")->width(), table ? width - 150 : width / 2);
       EXPECT_EQ(Child<QLabel>(form, "StatusPanel1")->geometry(), QRect(width - 150, 0, 150, 22));
       if (!table) {
         EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->geometry().x(), width / 2 + 1);
         EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->width(),
                   Child<QStatusBar>(form, "MainStatusBar")->contentsRect().width() - width / 2 - 150);
         EXPECT_TRUE(Child<QProgressBar>(form, "ProgressBarLoad")->isVisible());
-        EXPECT_LE(Child<QLabel>(form, "StatusPanel0")->width(), width / 2);
       } else {
         EXPECT_FALSE(Child<QProgressBar>(form, "ProgressBarLoad")->isVisible());
       }
@@ -387,7 +387,7 @@ TEST(ShellStatusBar, Panel0At801) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_EQ(Child<QStatusBar>(form, "MainStatusBar")->width(), 801);
-  EXPECT_EQ(FormAccess::StatusPanel0Width(form), 400);
+  EXPECT_EQ(Child<QLabel>(form, "StatusPanel0")->width(), 400);
   EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->geometry().x(), 401);
 }
 

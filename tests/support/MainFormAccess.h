@@ -7,22 +7,21 @@
 #include <memory>
 
 #include "app/General.h"
+#include "app/StatusPanels.h"
 #include "ui/ReportPreview.h"
 
 struct TMainFormTestAccess {
   static const tarn2::TConfig& Config(const TMainForm& f) { return f.Config; }
   static const std::shared_ptr<tarn2::ITarn2>& DeviceLink(const TMainForm& f) { return f.DeviceLink; }
   static const QString& CurrentFileName(const TMainForm& f) { return f.CurrentFileName; }
-  static int StatusPanel0Width(const TMainForm& f) { return f.StatusPanel0Width; }
-  static QString StatusText(const TMainForm& f) { return f.StatusText(); }
+  static QString StatusText(const TMainForm& f) { return f.Panels->Status(); }
   static void SetStatus(TMainForm& f, const QString& text) { f.SetStatus(text.toStdU16String()); }
   static bool PrepareLink(TMainForm& f, tarn2::TDevVersion generation) { return f.PrepareLink(generation); }
   static void ShowTableView(TMainForm& f) { f.ShowTableView(); }
   // The user's pick in the meter list, as the list reports it.
   static void sDevSelectBoxChange(TMainForm& f) { f.sDevSelectBoxChange(); }
-  // The report last made, while its preview is open, and the block it took.
+  // The report last made, while its preview is open.
   static tarn2::report::TReportPreview* ReportPreview(const TMainForm& f) { return f.reportPreview_; }
-  static std::pair<int32_t, int32_t> ReportBlock(const TMainForm& f) { return {f.ReportFirstLine, f.ReportLinesTotal}; }
 };
 
 namespace tarn2::test {
