@@ -4,34 +4,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QScreen>
-#include <QSplitter>
-#include <QStatusBar>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 #include "app/AboutBox.h"
 #include "app/ChartForm.h"
 #include "app/FirstPaint.h"
-#include "app/ResultFilterBar.h"
+#include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
 #include "app/WindowSettings.h"
-#include "archive/GridFit.h"
-#include "base/Errors.h"
-#include "config/IniFile.h"
 #include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
 #include "qt/QtComPort.h"
@@ -39,7 +26,6 @@
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
 #include "ui/ReportPreview.h"
-#include "ui/StringGridView.h"
 #include "ui/TranslateForm.h"
 
 using namespace tarn2;
@@ -102,10 +88,10 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
 
 TMainForm::~TMainForm() {
   // The grid goes with the widgets, after this form is gone: it must not call back.
-  BasicGrid->OnClientWidthChanged = nullptr;
-  BasicGrid->OnSelectCell = nullptr;
   delete reportPreview_;  // a window of its own, outside the language walk
   if (!configWritten_) SaveConfig();
+  // Its signals reach this window only while it is whole.
+  delete Results;
 }
 
 // --- layout -------------------------------------------------------------------
@@ -241,43 +227,20 @@ void TMainForm::CreateCentralArea() {
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
   outer->setContentsMargins(0, 0, 0, 0);
-  ResultArea = new QWidget(central);
-  ResultArea->setObjectName(QStringLiteral("TabControlTableArea"));
-  auto* col = new QVBoxLayout(ResultArea);
-  col->setContentsMargins(2, 2, 2, 2);
-  col->setSpacing(0);
-  CreateAnalysis();
-  col->addWidget(FilterBar);
-  TabControlTable = new QTabBar(ResultArea);
-  TabControlTable->setObjectName(QStringLiteral("TabControlTable"));
-  TabControlTable->addTab(ToQString(msg::KindNames[0].ru));
-  TabControlTable->addTab(ToQString(msg::KindNames[1].ru));
-  TabControlTable->setExpanding(false);
-  TabControlTable->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 150px; min-height: 20px; }"));
-  col->addWidget(TabControlTable);
-  CommentSplitter = new QSplitter(Qt::Vertical, ResultArea);
-  CommentSplitter->setObjectName(QStringLiteral("CommentSplitter"));
-  CommentSplitter->setChildrenCollapsible(false);
-  BasicGrid = new TStringGridView(CommentSplitter);
-  BasicGrid->setObjectName(QStringLiteral("BasicGrid"));
-  BasicGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-  BasicGrid->SetEditable(false);
-  CommentMemo = new QPlainTextEdit(CommentSplitter);
-  CommentMemo->setObjectName(QStringLiteral("CommentMemo"));
-  CommentMemo->installEventFilter(this);
-  CommentSplitter->addWidget(BasicGrid);
-  CommentSplitter->addWidget(CommentMemo);
-  CommentSplitter->setStretchFactor(0, 1);
-  CommentSplitter->setStretchFactor(1, 0);
-  CommentSplitter->setSizes({400, kCommentHeight});
-  // The height the user gives the comment box; the splitter's own sizes mean
-  // nothing while the result area is hidden or not yet laid out.
-  connect(CommentSplitter, &QSplitter::splitterMoved, this, [this] {
-    const QList<int> sizes = CommentSplitter->sizes();
-    if (sizes.size() == 2 && sizes[1] > 0) Config.HorizSplitter = sizes[1];
+  Results = new TResultsPane([this] { return DeviceLink; }, kCommentHeight, central);
+  connect(Results, &TResultsPane::CommentEdited, this, [this] { SetChanged(true); });
+  connect(Results, &TResultsPane::Refilled, this, [this] {
+    ShowShownCount();
+    FollowResults();
   });
-  col->addWidget(CommentSplitter, 1);
-  outer->addWidget(ResultArea, 1);
+  connect(Results, &TResultsPane::TabChanged, this, [this](int grad) {
+    ActionReport->setEnabled(grad == 0);
+    ActionReportSel->setEnabled(grad == 0);
+  });
+  connect(Results, &TResultsPane::SelectionChanged, this, [this] { FollowSelection(); });
+  connect(Results, &TResultsPane::ContextMenuRequested, this, [this](const QPoint& at) { BasicPopupMenu->popup(at); });
+  connect(Results, &TResultsPane::CommentHeightChanged, this, [this](int height) { Config.HorizSplitter = height; });
+  outer->addWidget(Results, 1);
   setCentralWidget(central);
 }
 
@@ -287,33 +250,20 @@ void TMainForm::SetStatus(const std::u16string& text) { Panels->SetStatus(ToQStr
 
 // The comment box is emptied with the table; what it held stays with its result.
 void TMainForm::ShowProgressView() {
-  DetachComment();
-  ResultArea->hide();
+  Results->Clear();
+  Results->hide();
   Panels->ShowIdleProgress();
-  CommentMemo->clear();
-  CommentMemo->document()->setModified(false);
   FormResize();
 }
 
 void TMainForm::ShowTableView() {
   Panels->HideProgress();
-  ResultArea->show();
+  Results->show();
   FormResize();
 }
 
-// A drag of the window's edge sends a burst of resizes; one fit after the
-// burst is enough.
-void TMainForm::ScheduleFit() {
-  if (fitPending_) return;
-  fitPending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    fitPending_ = false;
-    FitGridColumns(*BasicGrid);
-  });
-}
-
 void TMainForm::FormResize() {
-  ScheduleFit();
+  Results->ScheduleFit();
   Panels->Layout();
 }
 
@@ -341,30 +291,11 @@ void TMainForm::closeEvent(QCloseEvent* e) {
   QMainWindow::closeEvent(e);
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == CommentMemo) {
-    if (event->type() == QEvent::ShortcutOverride) {
-      // The window's copy shortcut copies table rows even here.
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (key->matches(QKeySequence::Copy)) {
-        event->ignore();
-        return true;
-      }
-    } else if (event->type() == QEvent::KeyPress) {
-      // Stored before the key takes effect, as typed characters arrive.
-      if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) StoreComment();
-    } else if (event->type() == QEvent::FocusOut) {
-      StoreComment();
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
 // --- configuration ------------------------------------------------------------
 
 void TMainForm::LoadConfig() {
   if (Settings->Load()) {
-    CommentSplitter->setSizes({qMax(1, CommentSplitter->height() - Config.HorizSplitter), Config.HorizSplitter});
+    Results->SetCommentHeight(Config.HorizSplitter);
     Settings->ApplyPlacement(*this);
   } else {
     ApplySkin();  // the default look, for the first-run language question too
@@ -381,8 +312,7 @@ void TMainForm::LoadConfig() {
 }
 
 void TMainForm::SaveConfig() {
-  const QList<int> sizes = CommentSplitter->sizes();
-  if (CommentSplitter->isVisible() && sizes.size() == 2 && sizes[1] > 0) Config.HorizSplitter = sizes[1];
+  if (const int height = Results->CommentHeight(); height > 0) Config.HorizSplitter = height;
   const QString error = Settings->Save(*this);
   if (!error.isEmpty() && env_.dialogs) env_.dialogs->Error(this, error);
 }
@@ -395,10 +325,8 @@ void TMainForm::SetLanguage(int32_t value) {
   SetFormLanguage(this, CurLang, value, env_.translateSink, [this](TLang lang) {
     CurLang = lang;
     smLang->setIcon(LangIcon(lang));
-    FitGridColumns(*BasicGrid);
-    for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, ToQString(msg::KindNames[i][lang]));
+    Results->SetLanguage(lang);
     Panels->SetLanguage(lang);
-    FilterBar->SetLanguage(lang);
     ShowShownCount();
   });
   if (reportPreview_) reportPreview_->SetLanguage(TLang(CurLang));
@@ -443,7 +371,7 @@ bool TMainForm::PrepareLink(TDevVersion generation) {
 
 // A new link replaces the results held, with their changes and deletions.
 void TMainForm::AdoptLink(std::shared_ptr<ITarn2> link) {
-  DetachComment();
+  Results->Detach();
   DeviceLink = std::move(link);
   ForgetLinkState();
   DeviceLink->SetLang(Config.Lang);
@@ -469,7 +397,7 @@ void TMainForm::SetChanged(bool changed) {
 }
 
 bool TMainForm::KeepOrSaveChanges() {
-  StoreComment();
+  Results->StoreComment();
   if (!changed_ || !DeviceLink) return true;
   switch (env_.dialogs->YesNoCancel(this, ToQString(msg::SaveChangesQuestion[Config.Lang]))) {
     case TChoice::Yes: return ActionSaveExecute();

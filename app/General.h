@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/DeviceDiscovery.h"
-#include "app/ShownRows.h"
 #include "config/Config.h"
 #include "device/MeterPorts.h"
 #include "device/SilenceWatch.h"
@@ -22,9 +21,6 @@
 class QAction;
 class QComboBox;
 class QMenu;
-class QPlainTextEdit;
-class QSplitter;
-class QTabBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -35,7 +31,7 @@ namespace tarn2 {
 class TAboutBox;
 class TCalibrationEditors;
 class TChartForm;
-class TResultFilterBar;
+class TResultsPane;
 class TSkinManager;
 class TSkinSelector;
 class TStatusPanels;
@@ -78,7 +74,6 @@ class TMainForm : public QMainWindow {
   bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Tests and benchmarks read the window's state through it; its widgets
@@ -100,7 +95,6 @@ class TMainForm : public QMainWindow {
   void ForgetLinkState();
   void ForgetUndo();
   void FormResize();
-  void ScheduleFit();
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
@@ -123,34 +117,18 @@ class TMainForm : public QMainWindow {
 
   // --- results
   void CmdComplete(tarn2::TOperationType CMD);
-  void TabControlTableChange();
-  void BasicGridSelectCell(int column, int row);
-  void StoreComment();
-  void DetachComment();
-  void ShowComment(int32_t grad, int32_t index);
-  // Highlights a row of the shown tab and shows, for editing, its comment.
-  void SelectRow(int row);
+  tarn2::TStringGridView& Grid() const;  // the result table
   void CopyGridRows(int first, int count);
-  std::pair<int, int> SelectedRows() const;  // Top, Bottom grid rows
   void ExchangeStarted(bool download);
   void ReplyTimerTimer();
   void ShowLoadProgress();
   // Status panel 0 for a download that ended before the meter's archive did.
   void SetIncompleteStatus(const tarn2::TTextPair& why);
 
-  // --- the filter, the chart and the export (GeneralAnalysis.cpp)
-  void CreateAnalysis();
-  // The table of the shown tab anew, as the filter lets it through; the
-  // count in panel 1 and the chart follow.
-  void RefillTable();
-  void FilterChanged();
-  // Index among the results of the shown kind of the result in grid row
-  // `row`; -1 for a row that shows none.
-  int32_t RowIndex(int row) const;
+  // --- the count of shown results, the chart and the export (GeneralAnalysis.cpp)
   void ShowShownCount();
   void FollowResults();    // the chart window, while open
   void FollowSelection();  // its statistics
-  void PickResult(size_t place);
   void ActionChartExecute();
   void ActionExportExecute();
 
@@ -196,7 +174,6 @@ class TMainForm : public QMainWindow {
 
   // --- state
   TMainFormEnv env_;
-  int32_t lastSelectRow = 0;
   int32_t CurLang = 0;
   tarn2::TWindowSettings* Settings = nullptr;
   tarn2::TConfig& Config;  // the settings' record, as the window reads and changes it
@@ -206,9 +183,6 @@ class TMainForm : public QMainWindow {
   std::vector<TPortAssoc> DeviceList;  // entries of sDevSelectBox, in order
   QString CurrentFileName;
   QString SaveDialogFileName;
-  // The result whose comment the comment box shows, and edits: (kind, index).
-  int32_t commentGrad_ = -1;
-  int32_t commentIndex_ = -1;
   bool configWritten_ = false;
   bool changed_ = false;
   // The last deletion, until the results change otherwise.
@@ -218,12 +192,10 @@ class TMainForm : public QMainWindow {
   };
   std::optional<TUndoDelete> undo_;
   tarn2::TArchLoadProgress loadProgress_{};  // of the running download, as last reported
-  bool fitPending_ = false;
   bool downloading_ = false;
   tarn2::TSilenceWatch silenceWatch_;
   std::string connectedPort_;                              // the port DeviceLink was connected to
   QPointer<tarn2::report::TReportPreview> reportPreview_;  // the last one shown, while open
-  tarn2::TShownRows shown_;                                // the rows of the shown tab: which result each one is
 
   // --- controls
   QMenu* smFile = nullptr;
@@ -257,11 +229,7 @@ class TMainForm : public QMainWindow {
   QAction* ActionExport = nullptr;
   QToolBar* MainToolBar = nullptr;
   QComboBox* sDevSelectBox = nullptr;
-  QWidget* ResultArea = nullptr;
-  QTabBar* TabControlTable = nullptr;
-  QSplitter* CommentSplitter = nullptr;  // the grid above the comment box
-  tarn2::TStringGridView* BasicGrid = nullptr;
-  QPlainTextEdit* CommentMemo = nullptr;
+  tarn2::TResultsPane* Results = nullptr;  // tabs, filter, grid and comment box
   QMenu* BasicPopupMenu = nullptr;
   tarn2::TStatusPanels* Panels = nullptr;
   QTimer* ReplyTimer = nullptr;                   // ticks of silence during an exchange (silenceWatch_)
@@ -270,6 +238,5 @@ class TMainForm : public QMainWindow {
   tarn2::TAboutBox* AboutBox = nullptr;
   tarn2::TSkinManager* sSkinManager1 = nullptr;
   tarn2::TSkinSelector* sSkinSelector1 = nullptr;
-  tarn2::TResultFilterBar* FilterBar = nullptr;
   tarn2::TChartForm* ChartForm = nullptr;  // made when first asked for
 };

@@ -2,20 +2,16 @@
 // it, the chart window with the statistics, and the export to CSV or .xlsx.
 #include <QAction>
 #include <QFileInfo>
-#include <QItemSelectionModel>
-#include <QLabel>
 #include <QLocale>
 #include <QSaveFile>
-#include <QTabBar>
-#include <QTableView>
 #include <algorithm>
 
 #include "app/ChartForm.h"
 #include "app/General.h"
 #include "app/ResultFilterBar.h"
+#include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
 #include "app/WindowSettings.h"
-#include "archive/GridFit.h"
 #include "archive/ResultExport.h"
 #include "archive/ResultTable.h"
 #include "archive/XlsxExport.h"
@@ -23,7 +19,6 @@
 #include "i18n/AnalysisTexts.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
-#include "ui/StringGridView.h"
 
 using namespace tarn2;
 
@@ -36,71 +31,18 @@ TResultFilter FilterFor(TResultFilter f, int grad) {
   return f;
 }
 
-// The day of the oldest or the newest result held; none for an empty store.
-QDate DayOf(const std::vector<TArchResult>& store, bool newest) {
-  if (store.empty()) return {};
-  const auto [lo, hi] = std::minmax_element(store.begin(), store.end(), [](const TArchResult& a, const TArchResult& b) {
-    return a.data.datetime < b.data.datetime;
-  });
-  const TDevDateTime d = DevSecsToDevDateTime((newest ? hi : lo)->data.datetime);
-  return QDate(2000 + d.Year, d.Month, d.Day);
-}
-
 }  // namespace
-
-void TMainForm::CreateAnalysis() {
-  FilterBar = new TResultFilterBar(ResultArea);
-  FilterBar->Changed = [this] { FilterChanged(); };
-  connect(ActionChart, &QAction::triggered, this, [this] { ActionChartExecute(); });
-  connect(ActionExport, &QAction::triggered, this, [this] { ActionExportExecute(); });
-}
-
-void TMainForm::RefillTable() {
-  const int grad = TabControlTable->currentIndex();
-  if (TTarn2Base* link = LinkBase()) {
-    FilterBar->SetMaterials(MaterialsPresent(link->fArchive));
-    FilterBar->SetDateSpan(DayOf(link->fArchive, false), DayOf(link->fArchive, true));
-    shown_ = TShownRows::Make(link->fArchive, grad, FilterFor(FilterBar->Filter(), grad), link->GetLang());
-    if (shown_.Filtered())
-      FillResultGrid(link->fArchive, grad, shown_.AllPlaces(), link->GetLang(), *BasicGrid);
-    else
-      link->UpdateResultGrid(grad, *BasicGrid);
-  } else {
-    shown_ = TShownRows();
-    if (DeviceLink) DeviceLink->UpdateResultGrid(grad, *BasicGrid);
-  }
-  ShowShownCount();
-  FollowResults();
-}
-
-// The comment box's text stays with its result; the box then shows the first
-// row of what the filter lets through.
-void TMainForm::FilterChanged() {
-  if (!DeviceLink) return;
-  DetachComment();
-  RefillTable();
-  FitGridColumns(*BasicGrid);
-  SelectRow(BasicGrid->FixedRows());
-}
-
-int32_t TMainForm::RowIndex(int row) const {
-  if (!LinkBase()) {
-    // A link without a store to filter shows all its results in order.
-    const bool data = row >= BasicGrid->FixedRows() && row < BasicGrid->RowCount() && BasicGrid->FixedRows() > 0;
-    return data ? row - 1 : -1;
-  }
-  return shown_.KindIndex(int64_t(row) - 1);
-}
 
 // "показано 12 из 40" in panel 1 while a filter holds results back; the
 // panel is empty otherwise, as it always was.
 void TMainForm::ShowShownCount() {
-  if (!DeviceLink || !shown_.Filtered()) {
+  const TShownRows& shown = Results->Shown();
+  if (!DeviceLink || !shown.Filtered()) {
     Panels->SetCount({});
     return;
   }
-  const QString text = ToQString(msg::ShownOf[Config.Lang]) + QString::number(shown_.Count()) +
-                       ToQString(msg::CountOf[Config.Lang]) + QString::number(shown_.Total());
+  const QString text = ToQString(msg::ShownOf[Config.Lang]) + QString::number(shown.Count()) +
+                       ToQString(msg::CountOf[Config.Lang]) + QString::number(shown.Total());
   Panels->SetCount(text);
 }
 
@@ -111,24 +53,15 @@ void TMainForm::FollowResults() {
     if (!DeviceLink) ChartForm->SetResults(nullptr, 0, {});
     return;
   }
-  ChartForm->SetResults(std::dynamic_pointer_cast<TTarn2Base>(DeviceLink), TabControlTable->currentIndex(),
-                        shown_.AllPlaces());
+  ChartForm->SetResults(std::dynamic_pointer_cast<TTarn2Base>(DeviceLink), Results->Grad(),
+                        Results->Shown().AllPlaces());
   FollowSelection();
 }
 
 void TMainForm::FollowSelection() {
   if (!ChartForm || !ChartForm->isVisible()) return;
-  const auto [top, bottom] = SelectedRows();
-  ChartForm->SetSelection(bottom > top ? shown_.Places(top - 1, bottom - top + 1) : std::vector<size_t>{});
-}
-
-// A point clicked in the chart: its row is picked in the table.
-void TMainForm::PickResult(size_t place) {
-  const int64_t row = shown_.RowOfPlace(place);
-  if (row < 0) return;
-  StoreComment();
-  SelectRow(int(row) + BasicGrid->FixedRows());
-  static_cast<QTableView*>(BasicGrid)->scrollTo(BasicGrid->model()->index(int(row), 0));
+  const auto [top, bottom] = Results->SelectedRows();
+  ChartForm->SetSelection(bottom > top ? Results->SelectedPlaces() : std::vector<size_t>{});
 }
 
 void TMainForm::ActionChartExecute() {
@@ -138,10 +71,9 @@ void TMainForm::ActionChartExecute() {
     env.translateSink = env_.translateSink;
     env.folder = [this] { return Settings->DialogFolder(); };
     env.remember = [this](const QString& file) { Settings->RememberFolder(file); };
-    env.pick = [this](size_t place) { PickResult(place); };
+    env.pick = [this](size_t place) { Results->PickPlace(place); };
     ChartForm = new TChartForm(std::move(env), this);
     ChartForm->SetLanguage(CurLang);
-    connect(BasicGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { FollowSelection(); });
   }
   ChartForm->show();
   ChartForm->raise();
@@ -155,7 +87,7 @@ void TMainForm::ActionExportExecute() {
     SetStatus(msg::NothingToExport[Config.Lang]);
     return;
   }
-  StoreComment();
+  Results->StoreComment();
   const TLang lang = Config.Lang;
   const QString csvFilter = ToQString(msg::CsvFilter[lang]);
   const QString xlsxFilter = ToQString(msg::XlsxFilter[lang]);
@@ -171,7 +103,7 @@ void TMainForm::ActionExportExecute() {
   if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[lang]))) return;
 
   const std::vector<TArchResult>& store = link->fArchive;
-  const TResultFilter filter = FilterBar->Filter();
+  const TResultFilter filter = Results->FilterBar()->Filter();
   size_t count = 0;
   QString error;
   if (xlsx) {
@@ -186,8 +118,8 @@ void TMainForm::ActionExportExecute() {
     const QString point = QLocale().decimalPoint();
     TCsvStyle style = CsvStyleFor(point.isEmpty() ? u'.' : char16_t(point.at(0).unicode()), true);
     style.CommentLines = true;
-    const std::string text = ExportCsv(store, shown_.AllPlaces(), style, lang);
-    count = shown_.Count();
+    const std::string text = ExportCsv(store, Results->Shown().AllPlaces(), style, lang);
+    count = Results->Shown().Count();
     QSaveFile out(name);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
         !out.commit())

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/General.h"
+#include "app/ResultsPane.h"
 #include "app/ResultFilterBar.h"
 #include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
@@ -31,7 +32,7 @@ void RemoveEntry(QComboBox* box, int index) {
 
 void TMainForm::Start() {
   if (!Editors) CreateEditors();
-  FilterBar->Build();  // now, not while the first table after a download waits for it
+  Results->FilterBar()->Build();  // now, not while the first table after a download waits for it
   Discovery->Start();
   if (!env_.archiveFile.isEmpty() && !OpenArchiveFile(env_.archiveFile)) return;
   ScanDevices();

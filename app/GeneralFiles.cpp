@@ -1,15 +1,13 @@
 // The main window's file commands and the editor commands.
 #include <QComboBox>
 #include <QFileInfo>
-#include <QLabel>
-#include <QTabBar>
 #include <QTimer>
 #include <stdexcept>
 
 #include "app/General.h"
+#include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
 #include "app/WindowSettings.h"
-#include "archive/GridFit.h"
 #include "base/Errors.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
@@ -59,7 +57,7 @@ bool TMainForm::OpenArchiveFile(const QString& FileName) {
     const std::shared_ptr<ITarn2> target = merge ? DeviceLink : NewLink();
     if (!target->LoadFromFile(FileName.toStdString())) throw TFileCommandError(unreadable.toStdString());
     if (merge) {
-      DetachComment();  // the merge reorders the results
+      Results->Detach();  // the merge reorders the results
       ForgetUndo();
     } else {
       AdoptLink(target);
@@ -67,11 +65,9 @@ bool TMainForm::OpenArchiveFile(const QString& FileName) {
     sDevSelectBox->setCurrentIndex(-1);
     const TArchDupStat st = DeviceLink->RemoveDuplicates();
     SetStatus(StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, Config.Lang));
-    RefillTable();
-    FitGridColumns(*BasicGrid);
+    Results->Reload(Grid().FixedRows());
     Config.isLoadTypeFile = true;
     ShowTableView();
-    SelectRow(BasicGrid->FixedRows());
     CurrentFileName = FileName;
     Settings->RememberFolder(FileName);
     UpdateTitle();
@@ -88,7 +84,7 @@ bool TMainForm::ActionSaveExecute() {
     return false;
   }
   if (CurrentFileName.isEmpty()) return SaveDialogPath();
-  StoreComment();
+  Results->StoreComment();
   try {
     DeviceLink->SaveToFile(CurrentFileName.toStdString());
   } catch (const EInOutError& e) {
@@ -118,7 +114,7 @@ bool TMainForm::SaveDialogPath() {
   if (QFileInfo(name).suffix().isEmpty()) name += GetFilterExtension(kFilterSpec, 1);
   if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[Config.Lang])))
     return false;
-  StoreComment();
+  Results->StoreComment();
   try {
     DeviceLink->SaveToFile(name.toStdString());
   } catch (const EInOutError& e) {
@@ -141,7 +137,7 @@ void TMainForm::ActionCloseFileExecute() {
   ShowProgressView();
   DeviceLink.reset();
   ForgetLinkState();
-  RefillTable();  // the chart lets the results go too
+  Results->Refill();  // the chart lets the results go too
   SetStatus(msg::Ready[Config.Lang]);
   Panels->SetCount({});
   SetChanged(false);

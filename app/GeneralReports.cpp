@@ -5,6 +5,7 @@
 #include <span>
 
 #include "app/General.h"
+#include "app/ResultsPane.h"
 #include "i18n/Messages.h"
 #include "printout/ReportDataSet.h"
 #include "qt/QtText.h"
@@ -16,8 +17,8 @@
 using namespace tarn2;
 
 void TMainForm::ActionReportExecute() {
-  const auto [top, bottom] = SelectedRows();
-  const int32_t whole = BasicGrid->RowCount() - 1;
+  const auto [top, bottom] = Results->SelectedRows();
+  const int32_t whole = Grid().RowCount() - 1;
   if (top == bottom) return RunReport(1, whole);
   if (!env_.dialogs->Question(this, ToQString(msg::ReportBlockQuestion[Config.Lang])))
     RunReport(1, whole);
@@ -26,7 +27,7 @@ void TMainForm::ActionReportExecute() {
 }
 
 void TMainForm::ActionReportSelExecute() {
-  const auto [top, bottom] = SelectedRows();
+  const auto [top, bottom] = Results->SelectedRows();
   RunReport(top, bottom - top + 1);
 }
 
@@ -39,12 +40,13 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
     SetStatus(msg::NothingToPrint[Config.Lang]);
     return;
   }
-  StoreComment();
+  Results->StoreComment();
   // The report is made once, from the results the table shows and in the
   // language it was made in; the preview pages keep those texts.
   std::span<const TArchResult> results;
   if (base) results = base->fArchive;
-  report::TReportDataSet frxMirelDataSet(results, shown_.AllPlaces(), shown_.Grad(), shown_.Lang(), Config.Lang,
+  const TShownRows& shown = Results->Shown();
+  report::TReportDataSet frxMirelDataSet(results, shown.AllPlaces(), shown.Grad(), shown.Lang(), Config.Lang,
                                          FirstLine, LinesTotal);
   report::TPreparedReport made = report::PrepareReportNow(frxMirelDataSet);
   // Any earlier report is discarded.

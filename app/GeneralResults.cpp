@@ -3,20 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QTabBar>
 #include <QTimer>
-#include <QToolButton>
 #include <algorithm>
 #include <string>
 
 #include "app/General.h"
+#include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
-#include "archive/CommentText.h"
-#include "archive/GridFit.h"
 #include "archive/GridText.h"
 #include "archive/ResultCut.h"
 #include "base/Utf.h"
@@ -32,9 +26,9 @@ void TMainForm::ConnectCommands() {
   connect(ActionClock, &QAction::triggered, this, [this] { ActionClockExecute(); });
   connect(ActionRemove, &QAction::triggered, this, [this] { ActionRemoveExecute(); });
   connect(ActionCopyTable, &QAction::triggered, this,
-          [this] { CopyGridRows(BasicGrid->FixedRows(), BasicGrid->RowCount() - BasicGrid->FixedRows()); });
+          [this] { CopyGridRows(Grid().FixedRows(), Grid().RowCount() - Grid().FixedRows()); });
   connect(ActionCopySelected, &QAction::triggered, this, [this] {
-    const auto [top, bottom] = SelectedRows();
+    const auto [top, bottom] = Results->SelectedRows();
     CopyGridRows(top, bottom - top + 1);
   });
   connect(ActionOpen, &QAction::triggered, this, [this] { ActionOpenExecute(); });
@@ -48,13 +42,9 @@ void TMainForm::ConnectCommands() {
   connect(ActionUndoDelete, &QAction::triggered, this, [this] { ActionUndoDeleteExecute(); });
   connect(ActionReport, &QAction::triggered, this, [this] { ActionReportExecute(); });
   connect(ActionReportSel, &QAction::triggered, this, [this] { ActionReportSelExecute(); });
-  connect(TabControlTable, &QTabBar::currentChanged, this, [this] { TabControlTableChange(); });
   connect(sDevSelectBox, QOverload<int>::of(&QComboBox::activated), this, [this] { sDevSelectBoxChange(); });
-  connect(BasicGrid, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { BasicPopupMenu->popup(BasicGrid->viewport()->mapToGlobal(at)); });
-  BasicGrid->OnSelectCell = [this](int col, int row) { BasicGridSelectCell(col, row); };
-  // Rows that now need a scroll bar take its width from the columns.
-  BasicGrid->OnClientWidthChanged = [this] { ScheduleFit(); };
+  connect(ActionChart, &QAction::triggered, this, [this] { ActionChartExecute(); });
+  connect(ActionExport, &QAction::triggered, this, [this] { ActionExportExecute(); });
 }
 
 // Commands that talk to the meter need one selected; without it they only say so.
@@ -62,11 +52,6 @@ bool TMainForm::MeterSelected() {
   const bool selected = sDevSelectBox->currentIndex() >= 0 && DeviceLink;
   if (!selected) SetStatus(msg::DeviceNotSelected[Config.Lang]);
   return selected;
-}
-
-std::pair<int, int> TMainForm::SelectedRows() const {
-  const TGridRect r = BasicGrid->Selection();
-  return {r.Top, r.Bottom};
 }
 
 // Every exchange is watched: a read whose reply is lost is asked again, a
@@ -110,7 +95,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     case otArchReadContinue: ShowLoadProgress(); break;
     case otArchReadComplete: {
       // Removing duplicates reorders the results: no index shown before holds.
-      DetachComment();
+      Results->Detach();
       ForgetUndo();
       const TArchDupStat st = DeviceLink->RemoveDuplicates();
       std::u16string status = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ";
@@ -118,10 +103,10 @@ void TMainForm::CmdComplete(TOperationType CMD) {
         status += msg::DownloadCutShort[Config.Lang];
       SetStatus(status);
       ShowTableView();
-      TabControlTableChange();
+      Results->TabControlTableChange();
       // The box shows and edits the first row of the tab on screen, highlighted.
-      SelectRow(BasicGrid->FixedRows());
-      FitGridColumns(*BasicGrid);
+      Results->SelectRow(Grid().FixedRows());
+      Results->FitColumns();
       UpdateTitle();
       break;
     }
@@ -177,25 +162,22 @@ void TMainForm::ActionClockExecute() {
 
 // The selected rows' results go, wherever the filter left them in the store.
 void TMainForm::ActionRemoveExecute() {
-  const auto [top, bottom] = SelectedRows();
+  const auto [top, bottom] = Results->SelectedRows();
   // Row 0 is the header: a table without results has nothing to remove.
   if (!DeviceLink || top < 1 || bottom < top) return;
-  StoreComment();  // before the indexes shift
-  const int grad = TabControlTable->currentIndex();
+  Results->Detach();  // before the indexes shift
+  const int grad = Results->Grad();
   size_t removed = 0;
   if (TTarn2Base* link = LinkBase()) {
     // Kept for Undo delete, until the results change otherwise.
-    undo_ = TUndoDelete{CutResultsAt(*link, shown_.Places(top - 1, bottom - top + 1)), grad};
+    undo_ = TUndoDelete{CutResultsAt(*link, Results->SelectedPlaces()), grad};
     removed = undo_->removed.entries.size();
   } else {
     DeviceLink->RemoveResults(grad, top - 1, bottom - top + 1, !Config.isLoadTypeFile);
   }
   ActionUndoDelete->setEnabled(removed > 0);
-  DetachComment();
-  RefillTable();
-  FitGridColumns(*BasicGrid);
   // The result the box showed may be gone: show the one now at the top row.
-  SelectRow(std::min(top, BasicGrid->RowCount() - 1));
+  Results->Reload(top);
   SetStatus(msg::ResultsDeleted[Config.Lang] + FromAscii(std::to_string(removed)));
   if (removed > 0) SetChanged(true);
 }
@@ -205,123 +187,28 @@ void TMainForm::ActionRemoveExecute() {
 void TMainForm::ActionUndoDeleteExecute() {
   TTarn2Base* link = LinkBase();
   if (!undo_ || !link) return;
-  StoreComment();
   TUndoDelete undo = std::move(*undo_);
   ForgetUndo();
   const int count = int(undo.removed.entries.size());
   std::vector<size_t> places;
   for (const auto& e : undo.removed.entries) places.push_back(e.first);
-  DetachComment();
+  Results->Detach();
   if (!link->RestoreResults(std::move(undo.removed))) return;
-  if (TabControlTable->currentIndex() != undo.grad)
-    TabControlTable->setCurrentIndex(undo.grad);  // rebuilds the table
+  if (Results->Grad() != undo.grad)
+    Results->SetGrad(undo.grad);  // rebuilds the table
   else
-    RefillTable();
-  FitGridColumns(*BasicGrid);
+    Results->Refill();
+  Results->FitColumns();
   // The rows that show them now; the filter may have been changed since.
-  int first = -1, last = -1;
-  for (size_t place : places) {
-    const int64_t row = shown_.RowOfPlace(place);
-    if (row < 0) continue;
-    if (first < 0) first = int(row);
-    last = int(row);
-  }
-  if (first >= 0) {
-    const int fixed = BasicGrid->FixedRows();
-    BasicGrid->SetSelection({BasicGrid->FixedCols(), first + fixed, BasicGrid->FixedCols(), last + fixed});
-    lastSelectRow = first + fixed;
-    ShowComment(undo.grad, RowIndex(lastSelectRow));
-  } else {
-    SelectRow(BasicGrid->FixedRows());
-  }
+  Results->SelectPlaces(places);
   SetStatus(msg::ResultsRestored[Config.Lang] + FromAscii(std::to_string(count)));
   SetChanged(true);
 }
 
 void TMainForm::CopyGridRows(int first, int count) {
-  QGuiApplication::clipboard()->setText(ToQString(GridRowsText(*BasicGrid, first, count)));
+  QGuiApplication::clipboard()->setText(ToQString(GridRowsText(Grid(), first, count)));
   SetStatus(msg::ResultsCopied[Config.Lang]);
 }
 
-void TMainForm::TabControlTableChange() {
-  if (!DeviceLink) return;
-  StoreComment();
-  const int grad = TabControlTable->currentIndex();
-  RefillTable();
-  // A row last picked on the other tab may not exist here: the box then
-  // shows, and edits, the top selected row rather than no result at all.
-  if (lastSelectRow < BasicGrid->FixedRows() || lastSelectRow >= BasicGrid->RowCount())
-    lastSelectRow = SelectedRows().first;
-  ShowComment(grad, RowIndex(lastSelectRow));
-  FitGridColumns(*BasicGrid);
-  ActionReport->setEnabled(grad == 0);
-  ActionReportSel->setEnabled(grad == 0);
-}
 
-void TMainForm::SelectRow(int row) {
-  const int fixed = BasicGrid->FixedRows();
-  if (BasicGrid->RowCount() > fixed) {
-    row = std::clamp(row, fixed, BasicGrid->RowCount() - 1);
-    BasicGrid->SetSelection({BasicGrid->FixedCols(), row, BasicGrid->FixedCols(), row});
-  } else {
-    row = fixed;
-  }
-  lastSelectRow = row;
-  ShowComment(TabControlTable->currentIndex(), RowIndex(row));
-}
-
-void TMainForm::BasicGridSelectCell(int /*column*/, int row) {
-  if (row == lastSelectRow || !DeviceLink) return;
-  StoreComment();
-  ShowComment(TabControlTable->currentIndex(), RowIndex(row));
-  lastSelectRow = row;
-}
-
-void TMainForm::ShowComment(int32_t grad, int32_t index) {
-  CommentMemo->blockSignals(true);
-  CommentMemo->clear();
-  commentGrad_ = grad;
-  commentIndex_ = index;
-  if (DeviceLink) {
-    QStringList lines;
-    for (const std::u16string& line : LinesFromComment(DeviceLink->GetComment(grad, index))) lines << ToQString(line);
-    // As the box's lines read back: a trailing line break ends the last
-    // line, so a last line that is empty needs one of its own.
-    QString text = lines.join(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty()) text += QLatin1Char('\n');
-    CommentMemo->setPlainText(text);
-  }
-  CommentMemo->document()->setModified(false);
-  // Typing into a box that shows no result would go nowhere: the index of a
-  // row that shows none is -1.
-  CommentMemo->setEnabled(DeviceLink && index >= 0);
-  CommentMemo->blockSignals(false);
-}
-
-// Before the results shown change: the box's text is stored with its result,
-// and the box edits nothing until ShowComment gives it a result again.
-void TMainForm::DetachComment() {
-  StoreComment();
-  commentGrad_ = commentIndex_ = -1;
-}
-
-// The box's text goes to the result whose comment it shows, so no comment is
-// ever written over another result's.
-// Only typed text is stored: browsing leaves comments as they were written.
-void TMainForm::StoreComment() {
-  if (!DeviceLink || commentGrad_ < 0 || commentIndex_ < 0 || !CommentMemo->document()->isModified()) return;
-  // The box's lines: an empty box has none, and a line break at the very end
-  // closes the last line rather than starting another.
-  const QString text = CommentMemo->toPlainText();
-  QStringList parts;
-  if (!text.isEmpty()) parts = text.split(QLatin1Char('\n'));
-  if (parts.size() > 1 && parts.back().isEmpty()) parts.removeLast();
-  std::vector<std::u16string> lines;
-  for (const QString& p : parts) lines.push_back(p.toStdU16String());
-  const std::u16string comment = CommentFromLines(lines);
-  if (comment != DeviceLink->GetComment(commentGrad_, commentIndex_)) {
-    DeviceLink->SetComment(commentGrad_, commentIndex_, comment);
-    SetChanged(true);
-  }
-  CommentMemo->document()->setModified(false);
-}
+TStringGridView& TMainForm::Grid() const { return *Results->Grid(); }

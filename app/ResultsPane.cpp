@@ -1,0 +1,313 @@
+#include "app/ResultsPane.h"
+
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/ResultFilterBar.h"
+#include "archive/CommentText.h"
+#include "archive/GridFit.h"
+#include "archive/ResultTable.h"
+#include "device/Tarn2Base.h"
+#include "i18n/Messages.h"
+#include "qt/QtText.h"
+#include "ui/StringGridView.h"
+
+namespace tarn2 {
+
+namespace {
+
+// Material names belong to moisture results: on the graduation tab the
+// filter's material choice lets every result through.
+TResultFilter FilterFor(TResultFilter f, int grad) {
+  if (grad != 0) f.Material.reset();
+  return f;
+}
+
+// The day of the oldest or the newest result held; none for an empty store.
+QDate DayOf(const std::vector<TArchResult>& store, bool newest) {
+  if (store.empty()) return {};
+  const auto [lo, hi] = std::minmax_element(store.begin(), store.end(), [](const TArchResult& a, const TArchResult& b) {
+    return a.data.datetime < b.data.datetime;
+  });
+  const TDevDateTime d = DevSecsToDevDateTime((newest ? hi : lo)->data.datetime);
+  return QDate(2000 + d.Year, d.Month, d.Day);
+}
+
+}  // namespace
+
+TResultsPane::TResultsPane(TResultsSource results, int commentHeight, QWidget* parent)
+    : QWidget(parent), results_(std::move(results)) {
+  setObjectName(QStringLiteral("TabControlTableArea"));
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(2, 2, 2, 2);
+  col->setSpacing(0);
+  Filter = new TResultFilterBar(this);
+  Filter->Changed = [this] { FilterChanged(); };
+  col->addWidget(Filter);
+  TabControlTable = new QTabBar(this);
+  TabControlTable->setObjectName(QStringLiteral("TabControlTable"));
+  TabControlTable->addTab(ToQString(msg::KindNames[0].ru));
+  TabControlTable->addTab(ToQString(msg::KindNames[1].ru));
+  TabControlTable->setExpanding(false);
+  TabControlTable->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 150px; min-height: 20px; }"));
+  col->addWidget(TabControlTable);
+  CommentSplitter = new QSplitter(Qt::Vertical, this);
+  CommentSplitter->setObjectName(QStringLiteral("CommentSplitter"));
+  CommentSplitter->setChildrenCollapsible(false);
+  BasicGrid = new TStringGridView(CommentSplitter);
+  BasicGrid->setObjectName(QStringLiteral("BasicGrid"));
+  BasicGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  BasicGrid->SetEditable(false);
+  CommentMemo = new QPlainTextEdit(CommentSplitter);
+  CommentMemo->setObjectName(QStringLiteral("CommentMemo"));
+  CommentMemo->installEventFilter(this);
+  CommentSplitter->addWidget(BasicGrid);
+  CommentSplitter->addWidget(CommentMemo);
+  CommentSplitter->setStretchFactor(0, 1);
+  CommentSplitter->setStretchFactor(1, 0);
+  CommentSplitter->setSizes({400, commentHeight});
+  // The splitter's own sizes mean nothing while the area is hidden or not
+  // yet laid out: the height the user gives the box is reported as it is set.
+  connect(CommentSplitter, &QSplitter::splitterMoved, this, [this] {
+    if (const int h = CommentHeight(); h > 0) emit CommentHeightChanged(h);
+  });
+  col->addWidget(CommentSplitter, 1);
+
+  connect(TabControlTable, &QTabBar::currentChanged, this, [this] { TabControlTableChange(); });
+  connect(BasicGrid, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { emit ContextMenuRequested(BasicGrid->viewport()->mapToGlobal(at)); });
+  connect(BasicGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TResultsPane::SelectionChanged);
+  BasicGrid->OnSelectCell = [this](int /*column*/, int row) { BasicGridSelectCell(row); };
+  // Rows that now need a scroll bar take its width from the columns.
+  BasicGrid->OnClientWidthChanged = [this] { ScheduleFit(); };
+}
+
+TResultsPane::~TResultsPane() {
+  // The grid goes with the child widgets, after this pane is gone: it must not call back.
+  BasicGrid->OnClientWidthChanged = nullptr;
+  BasicGrid->OnSelectCell = nullptr;
+}
+
+int TResultsPane::Grad() const { return TabControlTable->currentIndex(); }
+
+void TResultsPane::SetGrad(int grad) { TabControlTable->setCurrentIndex(grad); }
+
+std::pair<int, int> TResultsPane::SelectedRows() const {
+  const TGridRect r = BasicGrid->Selection();
+  return {r.Top, r.Bottom};
+}
+
+std::vector<size_t> TResultsPane::SelectedPlaces() const {
+  const auto [top, bottom] = SelectedRows();
+  return shown_.Places(top - 1, bottom - top + 1);
+}
+
+int TResultsPane::CommentHeight() const {
+  const QList<int> sizes = CommentSplitter->sizes();
+  return CommentSplitter->isVisible() && sizes.size() == 2 ? sizes[1] : 0;
+}
+
+void TResultsPane::SetCommentHeight(int height) {
+  CommentSplitter->setSizes({qMax(1, CommentSplitter->height() - height), height});
+}
+
+void TResultsPane::SetLanguage(TLang lang) {
+  FitColumns();
+  for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, ToQString(msg::KindNames[i][lang]));
+  Filter->SetLanguage(lang);
+}
+
+void TResultsPane::FitColumns() { FitGridColumns(*BasicGrid); }
+
+void TResultsPane::ScheduleFit() {
+  if (fitPending_) return;
+  fitPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    fitPending_ = false;
+    FitColumns();
+  });
+}
+
+// --- the rows -----------------------------------------------------------------
+
+void TResultsPane::Refill() {
+  Detach();
+  const int grad = Grad();
+  const std::shared_ptr<ITarn2> link = results_();
+  if (auto* base = dynamic_cast<TTarn2Base*>(link.get())) {
+    Filter->SetMaterials(MaterialsPresent(base->fArchive));
+    Filter->SetDateSpan(DayOf(base->fArchive, false), DayOf(base->fArchive, true));
+    shown_ = TShownRows::Make(base->fArchive, grad, FilterFor(Filter->Filter(), grad), base->GetLang());
+    if (shown_.Filtered())
+      FillResultGrid(base->fArchive, grad, shown_.AllPlaces(), base->GetLang(), *BasicGrid);
+    else
+      base->UpdateResultGrid(grad, *BasicGrid);
+  } else {
+    shown_ = TShownRows();
+    if (link) link->UpdateResultGrid(grad, *BasicGrid);
+  }
+  emit Refilled();
+}
+
+void TResultsPane::Reload(int row) {
+  Refill();
+  FitColumns();
+  SelectRow(row);
+}
+
+// The box then shows the first row of what the filter lets through.
+void TResultsPane::FilterChanged() {
+  if (!results_()) return;
+  Reload(BasicGrid->FixedRows());
+}
+
+void TResultsPane::TabControlTableChange() {
+  if (!results_()) return;
+  Refill();
+  // A row last picked on the other tab may not exist here: the box then
+  // shows, and edits, the top selected row rather than no result at all.
+  if (lastSelectRow < BasicGrid->FixedRows() || lastSelectRow >= BasicGrid->RowCount())
+    lastSelectRow = SelectedRows().first;
+  ShowComment(Grad(), RowIndex(lastSelectRow));
+  FitColumns();
+  emit TabChanged(Grad());
+}
+
+int32_t TResultsPane::RowIndex(int row) const {
+  if (!dynamic_cast<TTarn2Base*>(results_().get())) {
+    // A holder without a store to filter shows all its results in order.
+    const bool data = row >= BasicGrid->FixedRows() && row < BasicGrid->RowCount() && BasicGrid->FixedRows() > 0;
+    return data ? row - 1 : -1;
+  }
+  return shown_.KindIndex(int64_t(row) - 1);
+}
+
+// --- selection ----------------------------------------------------------------
+
+void TResultsPane::SelectRow(int row) {
+  const int fixed = BasicGrid->FixedRows();
+  if (BasicGrid->RowCount() > fixed) {
+    row = std::clamp(row, fixed, BasicGrid->RowCount() - 1);
+    BasicGrid->SetSelection({BasicGrid->FixedCols(), row, BasicGrid->FixedCols(), row});
+  } else {
+    row = fixed;
+  }
+  lastSelectRow = row;
+  ShowComment(Grad(), RowIndex(row));
+}
+
+void TResultsPane::SelectPlaces(const std::vector<size_t>& places) {
+  int first = -1, last = -1;
+  for (size_t place : places) {
+    const int64_t row = shown_.RowOfPlace(place);
+    if (row < 0) continue;
+    if (first < 0) first = int(row);
+    last = int(row);
+  }
+  if (first < 0) return SelectRow(BasicGrid->FixedRows());
+  const int fixed = BasicGrid->FixedRows();
+  BasicGrid->SetSelection({BasicGrid->FixedCols(), first + fixed, BasicGrid->FixedCols(), last + fixed});
+  lastSelectRow = first + fixed;
+  ShowComment(Grad(), RowIndex(lastSelectRow));
+}
+
+void TResultsPane::PickPlace(size_t place) {
+  const int64_t row = shown_.RowOfPlace(place);
+  if (row < 0) return;
+  StoreComment();
+  SelectRow(int(row) + BasicGrid->FixedRows());
+  static_cast<QTableView*>(BasicGrid)->scrollTo(BasicGrid->model()->index(int(row), 0));
+}
+
+void TResultsPane::BasicGridSelectCell(int row) {
+  if (row == lastSelectRow || !results_()) return;
+  StoreComment();
+  ShowComment(Grad(), RowIndex(row));
+  lastSelectRow = row;
+}
+
+// --- the comment box ----------------------------------------------------------
+
+void TResultsPane::ShowComment(int32_t grad, int32_t index) {
+  const std::shared_ptr<ITarn2> link = results_();
+  CommentMemo->blockSignals(true);
+  CommentMemo->clear();
+  commentGrad_ = grad;
+  commentIndex_ = index;
+  if (link) {
+    QStringList lines;
+    for (const std::u16string& line : LinesFromComment(link->GetComment(grad, index))) lines << ToQString(line);
+    // As the box's lines read back: a trailing line break ends the last
+    // line, so a last line that is empty needs one of its own.
+    QString text = lines.join(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty()) text += QLatin1Char('\n');
+    CommentMemo->setPlainText(text);
+  }
+  CommentMemo->document()->setModified(false);
+  // Typing into a box that shows no result would go nowhere: the index of a
+  // row that shows none is -1.
+  CommentMemo->setEnabled(link && index >= 0);
+  CommentMemo->blockSignals(false);
+}
+
+void TResultsPane::Detach() {
+  StoreComment();
+  commentGrad_ = commentIndex_ = -1;
+}
+
+void TResultsPane::Clear() {
+  Detach();
+  CommentMemo->clear();
+  CommentMemo->document()->setModified(false);
+}
+
+// The box's text goes to the result whose comment it shows, so no comment is
+// ever written over another result's.
+// Only typed text is stored: browsing leaves comments as they were written.
+void TResultsPane::StoreComment() {
+  const std::shared_ptr<ITarn2> link = results_();
+  if (!link || commentGrad_ < 0 || commentIndex_ < 0 || !CommentMemo->document()->isModified()) return;
+  // The box's lines: an empty box has none, and a line break at the very end
+  // closes the last line rather than starting another.
+  const QString text = CommentMemo->toPlainText();
+  QStringList parts;
+  if (!text.isEmpty()) parts = text.split(QLatin1Char('\n'));
+  if (parts.size() > 1 && parts.back().isEmpty()) parts.removeLast();
+  std::vector<std::u16string> lines;
+  for (const QString& p : parts) lines.push_back(p.toStdU16String());
+  const std::u16string comment = CommentFromLines(lines);
+  CommentMemo->document()->setModified(false);
+  if (comment != link->GetComment(commentGrad_, commentIndex_)) {
+    link->SetComment(commentGrad_, commentIndex_, comment);
+    emit CommentEdited();
+  }
+}
+
+bool TResultsPane::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == CommentMemo) {
+    if (event->type() == QEvent::ShortcutOverride) {
+      // The window's copy shortcut copies table rows even here.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return true;
+      }
+    } else if (event->type() == QEvent::KeyPress) {
+      // Stored before the key takes effect, as typed characters arrive.
+      if (!static_cast<QKeyEvent*>(event)->text().isEmpty()) StoreComment();
+    } else if (event->type() == QEvent::FocusOut) {
+      StoreComment();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tarn2

@@ -1,0 +1,110 @@
+#pragma once
+// The result area of the main window: the filter bar, the two tabs, the
+// result grid and the comment box under it. It knows which result each row
+// shows, and it stores the comment box's text with its result before the
+// rows change, whoever changes them.
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/ShownRows.h"
+#include "i18n/Lang.h"
+
+class QPlainTextEdit;
+class QSplitter;
+class QTabBar;
+
+namespace tarn2 {
+
+class ITarn2;
+class TResultFilterBar;
+class TStringGridView;
+
+class TResultsPane : public QWidget {
+  Q_OBJECT
+ public:
+  // The holder of the results shown; none while nothing is held.
+  using TResultsSource = std::function<std::shared_ptr<ITarn2>()>;
+  TResultsPane(TResultsSource results, int commentHeight, QWidget* parent);
+  ~TResultsPane() override;
+
+  TStringGridView* Grid() const { return BasicGrid; }
+  TResultFilterBar* FilterBar() const { return Filter; }
+  int Grad() const;  // the kind on the selected tab
+  void SetGrad(int grad);
+  const TShownRows& Shown() const { return shown_; }
+  // Top and Bottom grid rows of the selection.
+  std::pair<int, int> SelectedRows() const;
+  // Store places of the selected rows' results.
+  std::vector<size_t> SelectedPlaces() const;
+
+  // The rows anew, as the filter lets them through; the box is detached
+  // first, and edits nothing until a row is selected.
+  void Refill();
+  // Refill, fit, and the box showing, and editing, the result in grid row
+  // `row` (clamped to the rows there are).
+  void Reload(int row);
+  // The tab's rows anew; the box keeps to the row last picked where it
+  // exists. Also what the window runs when a download has ended.
+  void TabControlTableChange();
+  // Highlights a row and shows, for editing, its result's comment.
+  void SelectRow(int row);
+  // Highlights the rows that show these places, as far as the filter shows
+  // them; the first row when none is shown.
+  void SelectPlaces(const std::vector<size_t>& places);
+  // The row of a result, picked and scrolled to, when it is shown.
+  void PickPlace(size_t place);
+  // Before the results held change: the box's text is stored with its
+  // result, and the box edits nothing until a row is selected again.
+  void Detach();
+  // Detach, and the box emptied: no rows are on screen.
+  void Clear();
+  // The box's typed text goes to its result now.
+  void StoreComment();
+
+  void FitColumns();
+  // A burst of resizes needs one fit after it.
+  void ScheduleFit();
+  void SetLanguage(TLang lang);
+  // The comment box's height as the user left it; 0 while it is not laid out.
+  int CommentHeight() const;
+  void SetCommentHeight(int height);
+
+ signals:
+  void CommentEdited();  // a typed comment was stored with its result
+  void Refilled();       // the rows shown changed
+  void TabChanged(int grad);
+  void SelectionChanged();
+  void ContextMenuRequested(const QPoint& global);
+  void CommentHeightChanged(int height);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FilterChanged();
+  void BasicGridSelectCell(int row);
+  void ShowComment(int32_t grad, int32_t index);
+  // Index among the results of the shown kind of the result in grid row
+  // `row`; -1 for a row that shows none.
+  int32_t RowIndex(int row) const;
+
+  TResultsSource results_;
+  TShownRows shown_;  // the rows of the shown tab: which result each one is
+  int32_t lastSelectRow = 0;
+  // The result whose comment the comment box shows, and edits: (kind, index).
+  int32_t commentGrad_ = -1;
+  int32_t commentIndex_ = -1;
+  bool fitPending_ = false;
+
+  TResultFilterBar* Filter = nullptr;
+  QTabBar* TabControlTable = nullptr;
+  QSplitter* CommentSplitter = nullptr;  // the grid above the comment box
+  TStringGridView* BasicGrid = nullptr;
+  QPlainTextEdit* CommentMemo = nullptr;
+};
+
+}  // namespace tarn2
