@@ -16,6 +16,7 @@
 #include "app/AboutBox.h"
 #include "app/ChartForm.h"
 #include "app/FirstPaint.h"
+#include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
 #include "app/WindowSettings.h"
@@ -51,6 +52,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   if (!env_.makePort) env_.makePort = [] { return std::make_unique<TQtComPort>(); };
   if (!env_.listPorts) env_.listPorts = [] { return std::vector<TPortDevice>{}; };
 
+  Document = new TResultDocument([this] { return NewLink(); }, this);
   CreateActions();
   CreateMenus();
   CreateToolBar();
@@ -227,8 +229,7 @@ void TMainForm::CreateCentralArea() {
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
   outer->setContentsMargins(0, 0, 0, 0);
-  Results = new TResultsPane([this] { return DeviceLink; }, kCommentHeight, central);
-  connect(Results, &TResultsPane::CommentEdited, this, [this] { SetChanged(true); });
+  Results = new TResultsPane(*Document, kCommentHeight, central);
   connect(Results, &TResultsPane::Refilled, this, [this] {
     ShowShownCount();
     FollowResults();
@@ -239,6 +240,8 @@ void TMainForm::CreateCentralArea() {
   });
   connect(Results, &TResultsPane::SelectionChanged, this, [this] { FollowSelection(); });
   connect(Results, &TResultsPane::ContextMenuRequested, this, [this](const QPoint& at) { BasicPopupMenu->popup(at); });
+  connect(Document, &TResultDocument::TitleChanged, this, [this] { UpdateTitle(); });
+  connect(Document, &TResultDocument::UndoChanged, ActionUndoDelete, &QAction::setEnabled);
   connect(Results, &TResultsPane::CommentHeightChanged, this, [this](int height) { Config.HorizSplitter = height; });
   outer->addWidget(Results, 1);
   setCentralWidget(central);
@@ -337,7 +340,7 @@ void TMainForm::SetLanguage(int32_t value) {
 void TMainForm::ActionLangSelectExecute() {
   Config.Lang = smEN->isChecked() ? enUS : ruRU;
   smRU->setChecked(!smEN->isChecked());
-  if (DeviceLink) DeviceLink->SetLang(Config.Lang);
+  if (DeviceLink()) DeviceLink()->SetLang(Config.Lang);
   SetLanguage(Config.Lang);
   if (Editors) Editors->SetLanguage(Config.Lang);  // created later take it on opening
   if (AboutBox) AboutBox->SetLanguage(Config.Lang);
@@ -347,12 +350,17 @@ void TMainForm::ActionLangSelectExecute() {
 
 // --- the link -----------------------------------------------------------------
 
-std::shared_ptr<ITarn2> TMainForm::NewLink() { return TTarn2Base::Create(env_.makePort()); }
+std::shared_ptr<ITarn2> TMainForm::NewLink() {
+  std::shared_ptr<ITarn2> link = TTarn2Base::Create(env_.makePort());
+  link->SetLang(Config.Lang);
+  link->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
+  return link;
+}
 
 // The merge question, asked only while results are held: true keeps them
 // (Yes; Escape too, since only No may drop results).
 bool TMainForm::AskMerge() {
-  return DeviceLink && env_.dialogs->Question(this, ToQString(msg::MergeQuestion[Config.Lang]), false);
+  return DeviceLink() && env_.dialogs->Question(this, ToQString(msg::MergeQuestion[Config.Lang]), false);
 }
 
 bool TMainForm::PrepareLink(TDevVersion generation) {
@@ -362,43 +370,30 @@ bool TMainForm::PrepareLink(TDevVersion generation) {
   if (merge) return true;
   if (generation == dev2) {
     AdoptLink(NewLink());
-  } else if (DeviceLink) {
-    DeviceLink->SetLang(Config.Lang);
-    DeviceLink->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
+  } else if (DeviceLink()) {
+    DeviceLink()->SetLang(Config.Lang);
+    DeviceLink()->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
   }
   return true;
 }
 
 // A new link replaces the results held, with their changes and deletions.
 void TMainForm::AdoptLink(std::shared_ptr<ITarn2> link) {
-  Results->Detach();
-  DeviceLink = std::move(link);
+  Document->Adopt(std::move(link));
   ForgetLinkState();
-  DeviceLink->SetLang(Config.Lang);
-  DeviceLink->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
-  SetChanged(false);
 }
+
+const std::shared_ptr<ITarn2>& TMainForm::DeviceLink() const { return Document->Link(); }
 
 void TMainForm::ForgetLinkState() {
   connectedPort_.clear();
   ReplyTimer->stop();
   downloading_ = false;
-  ForgetUndo();
-}
-
-void TMainForm::ForgetUndo() {
-  undo_.reset();
-  ActionUndoDelete->setEnabled(false);
-}
-
-void TMainForm::SetChanged(bool changed) {
-  changed_ = changed;
-  UpdateTitle();
 }
 
 bool TMainForm::KeepOrSaveChanges() {
   Results->StoreComment();
-  if (!changed_ || !DeviceLink) return true;
+  if (!Document->Changed()) return true;
   switch (env_.dialogs->YesNoCancel(this, ToQString(msg::SaveChangesQuestion[Config.Lang]))) {
     case TChoice::Yes: return ActionSaveExecute();
     case TChoice::No: return true;
@@ -411,12 +406,12 @@ bool TMainForm::KeepOrSaveChanges() {
 // "*" while changes are unsaved.
 void TMainForm::UpdateTitle() {
   QString what;
-  if (!CurrentFileName.isEmpty())
-    what = QFileInfo(CurrentFileName).fileName();
-  else if (DeviceLink)
-    what = ToQString(DeviceLink->GetDeviceTitle());
+  if (!Document->FileName().isEmpty())
+    what = QFileInfo(Document->FileName()).fileName();
+  else if (DeviceLink())
+    what = ToQString(DeviceLink()->GetDeviceTitle());
   QString title = QStringLiteral("TARN-2.Connect");
   if (!what.isEmpty()) title += QStringLiteral(" - ") + what;
-  if (changed_ && DeviceLink) title += QLatin1Char('*');
+  if (Document->Changed()) title += QLatin1Char('*');
   setWindowTitle(title);
 }

@@ -31,6 +31,7 @@ namespace tarn2 {
 class TAboutBox;
 class TCalibrationEditors;
 class TChartForm;
+class TResultDocument;
 class TResultsPane;
 class TSkinManager;
 class TSkinSelector;
@@ -90,10 +91,8 @@ class TMainForm : public QMainWindow {
   bool PrepareLink(tarn2::TDevVersion generation);
   bool AskMerge();
   void AdoptLink(std::shared_ptr<tarn2::ITarn2> link);
-  // What the window kept about the link it lets go: its port, its exchange,
-  // the deletion that could be undone.
+  // What the window kept about the link it lets go: its port, its exchange.
   void ForgetLinkState();
-  void ForgetUndo();
   void FormResize();
   void CreateActions();
   void CreateMenus();
@@ -135,10 +134,9 @@ class TMainForm : public QMainWindow {
   // --- files
   bool OpenArchiveFile(const QString& FileName);  // false after an error box
   static QString GetFilterExtension(QString filter, int32_t n);
-  bool SaveDialogPath();  // true once the file is written
+  bool SaveDialogPath();             // true once the file is written
+  bool SaveTo(const QString& name);  // true once written; an error box otherwise
 
-  // Unsaved changes: typed comments and deletions since the last save or open.
-  void SetChanged(bool changed);
   // Asks whether to save them before they are dropped; false: the user
   // cancelled, or the save failed, and nothing may be dropped.
   bool KeepOrSaveChanges();
@@ -176,21 +174,14 @@ class TMainForm : public QMainWindow {
   TMainFormEnv env_;
   int32_t CurLang = 0;
   tarn2::TWindowSettings* Settings = nullptr;
-  tarn2::TConfig& Config;  // the settings' record, as the window reads and changes it
-  std::shared_ptr<tarn2::ITarn2> DeviceLink;
+  tarn2::TConfig& Config;                      // the settings' record, as the window reads and changes it
+  tarn2::TResultDocument* Document = nullptr;  // the results held, their file and changes
+  // The link object: it holds the results and talks to the meter.
+  const std::shared_ptr<tarn2::ITarn2>& DeviceLink() const;
   // The link's own side beyond its interface: port failures, repeats.
-  tarn2::TTarn2Base* LinkBase() const { return dynamic_cast<tarn2::TTarn2Base*>(DeviceLink.get()); }
+  tarn2::TTarn2Base* LinkBase() const { return dynamic_cast<tarn2::TTarn2Base*>(DeviceLink().get()); }
   std::vector<TPortAssoc> DeviceList;  // entries of sDevSelectBox, in order
-  QString CurrentFileName;
-  QString SaveDialogFileName;
   bool configWritten_ = false;
-  bool changed_ = false;
-  // The last deletion, until the results change otherwise.
-  struct TUndoDelete {
-    tarn2::TRemovedResults removed;
-    int32_t grad = 0;
-  };
-  std::optional<TUndoDelete> undo_;
   tarn2::TArchLoadProgress loadProgress_{};  // of the running download, as last reported
   bool downloading_ = false;
   tarn2::TSilenceWatch silenceWatch_;

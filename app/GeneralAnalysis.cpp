@@ -37,7 +37,7 @@ TResultFilter FilterFor(TResultFilter f, int grad) {
 // panel is empty otherwise, as it always was.
 void TMainForm::ShowShownCount() {
   const TShownRows& shown = Results->Shown();
-  if (!DeviceLink || !shown.Filtered()) {
+  if (!DeviceLink() || !shown.Filtered()) {
     Panels->SetCount({});
     return;
   }
@@ -50,10 +50,10 @@ void TMainForm::FollowResults() {
   if (!ChartForm) return;
   // A hidden chart is filled when shown again; it lets go of closed results now.
   if (!ChartForm->isVisible()) {
-    if (!DeviceLink) ChartForm->SetResults(nullptr, 0, {});
+    if (!DeviceLink()) ChartForm->SetResults(nullptr, 0, {});
     return;
   }
-  ChartForm->SetResults(std::dynamic_pointer_cast<TTarn2Base>(DeviceLink), Results->Grad(),
+  ChartForm->SetResults(std::dynamic_pointer_cast<TTarn2Base>(DeviceLink()), Results->Grad(),
                         Results->Shown().AllPlaces());
   FollowSelection();
 }

@@ -5,8 +5,9 @@
 #include <algorithm>
 
 #include "app/General.h"
-#include "app/ResultsPane.h"
+#include "app/ResultDocument.h"
 #include "app/ResultFilterBar.h"
+#include "app/ResultsPane.h"
 #include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
@@ -82,7 +83,7 @@ void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
   }
   // The port of an unplugged meter is closed by then, so the link is matched
   // by the port it was connected to.
-  if (DeviceLink && connectedPort_ == port) {
+  if (DeviceLink() && connectedPort_ == port) {
     if (Editors) Editors->MeterGone();
     connectedPort_.clear();
     ReplyTimer->stop();
@@ -112,11 +113,9 @@ void TMainForm::sDevSelectBoxChange() {
     return;
   }
   ShowProgressView();
-  CurrentFileName.clear();
-  SaveDialogFileName.clear();
-  UpdateTitle();
-  if (!DeviceLink) return;
-  if (DeviceLink->Connect(a.Port)) {
+  Document->ForgetFile();
+  if (!DeviceLink()) return;
+  if (DeviceLink()->Connect(a.Port)) {
     connectedPort_ = a.Port;
     ExchangeStarted(false);
   } else {

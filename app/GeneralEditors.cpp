@@ -11,7 +11,7 @@ void TMainForm::CreateEditors() {
   env.dialogs = env_.dialogs;
   env.translateSink = env_.translateSink;
   env.dataFolder = Settings->DataFolder();
-  env.link = [this] { return DeviceLink; };
+  env.link = [this] { return DeviceLink(); };
   env.lang = [this] { return Config.Lang; };
   env.setStatus = [this](const std::u16string& text) { SetStatus(text); };
   env.exchangeStarted = [this] { ExchangeStarted(false); };

@@ -2,13 +2,12 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QTimer>
-#include <stdexcept>
 
 #include "app/General.h"
+#include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
 #include "app/WindowSettings.h"
-#include "base/Errors.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
@@ -21,11 +20,6 @@ namespace {
 const QString kFilter = QStringLiteral("TARN-2 File (*.tarn2)");
 // The filter as the file type list names it: description|pattern.
 const QString kFilterSpec = QStringLiteral("TARN-2 File|*.tarn2");
-
-// An error that ends a file command; shown in an error box.
-struct TFileCommandError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 }  // namespace
 
@@ -48,109 +42,86 @@ void TMainForm::ActionOpenExecute() {
 // was: its results, its view, its texts and its file name.
 bool TMainForm::OpenArchiveFile(const QString& FileName) {
   const QString unreadable = ToQString(msg::FileUnreadable[Config.Lang]) + FileName;
-  try {
-    const int dot = FileName.lastIndexOf(QLatin1Char('.'));
-    const QString ext = QLatin1Char('.') + (dot >= 0 ? FileName.mid(dot + 1) : FileName);
-    if (ext != GetFilterExtension(kFilterSpec, 2)) throw TFileCommandError(unreadable.toStdString());
-    const bool merge = AskMerge();
-    if (!merge && !KeepOrSaveChanges()) return false;
-    const std::shared_ptr<ITarn2> target = merge ? DeviceLink : NewLink();
-    if (!target->LoadFromFile(FileName.toStdString())) throw TFileCommandError(unreadable.toStdString());
-    if (merge) {
-      Results->Detach();  // the merge reorders the results
-      ForgetUndo();
-    } else {
-      AdoptLink(target);
-    }
-    sDevSelectBox->setCurrentIndex(-1);
-    const TArchDupStat st = DeviceLink->RemoveDuplicates();
-    SetStatus(StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, Config.Lang));
-    Results->Reload(Grid().FixedRows());
-    Config.isLoadTypeFile = true;
-    ShowTableView();
-    CurrentFileName = FileName;
-    Settings->RememberFolder(FileName);
-    UpdateTitle();
-    return true;
-  } catch (const TFileCommandError& e) {
-    env_.dialogs->Error(this, QString::fromStdString(e.what()));
+  const int dot = FileName.lastIndexOf(QLatin1Char('.'));
+  const QString ext = QLatin1Char('.') + (dot >= 0 ? FileName.mid(dot + 1) : FileName);
+  if (ext != GetFilterExtension(kFilterSpec, 2)) {
+    env_.dialogs->Error(this, unreadable);
     return false;
   }
-}
-
-bool TMainForm::ActionSaveExecute() {
-  if (!DeviceLink) {
-    SetStatus(msg::NothingToSave[Config.Lang]);
+  const bool merge = AskMerge();
+  if (!merge && !KeepOrSaveChanges()) return false;
+  const std::optional<TArchDupStat> st = Document->Open(FileName, merge);
+  if (!st) {
+    env_.dialogs->Error(this, unreadable);
     return false;
   }
-  if (CurrentFileName.isEmpty()) return SaveDialogPath();
-  Results->StoreComment();
-  try {
-    DeviceLink->SaveToFile(CurrentFileName.toStdString());
-  } catch (const EInOutError& e) {
-    env_.dialogs->Error(this, QString::fromUtf8(e.what()));
-    return false;
-  }
-  SetStatus(msg::FileSaved[Config.Lang]);
-  Settings->RememberFolder(CurrentFileName);
-  SetChanged(false);
+  if (!merge) ForgetLinkState();
+  sDevSelectBox->setCurrentIndex(-1);
+  SetStatus(StatLine(msg::FileOpened, st->Duplicates, st->Uniquie, st->New, Config.Lang));
+  Results->Reload(Grid().FixedRows());
+  Config.isLoadTypeFile = true;
+  ShowTableView();
+  Settings->RememberFolder(FileName);
   return true;
 }
 
+bool TMainForm::ActionSaveExecute() {
+  if (!DeviceLink()) {
+    SetStatus(msg::NothingToSave[Config.Lang]);
+    return false;
+  }
+  if (Document->FileName().isEmpty()) return SaveDialogPath();
+  return SaveTo(Document->FileName());
+}
+
 void TMainForm::ActionSaveAsExecute() {
-  if (!DeviceLink) {
+  if (!DeviceLink()) {
     SetStatus(msg::NothingToSave[Config.Lang]);
     return;
   }
-  SaveDialogFileName.clear();
   SaveDialogPath();
 }
 
 bool TMainForm::SaveDialogPath() {
-  QString name =
-      env_.dialogs->SaveFileName(this, ActionSaveAs->text(),
-                                 SaveDialogFileName.isEmpty() ? Settings->DialogFolder() : SaveDialogFileName, kFilter);
+  QString name = env_.dialogs->SaveFileName(this, ActionSaveAs->text(), Settings->DialogFolder(), kFilter);
   if (name.isEmpty()) return false;
   if (QFileInfo(name).suffix().isEmpty()) name += GetFilterExtension(kFilterSpec, 1);
   if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[Config.Lang])))
     return false;
+  return SaveTo(name);
+}
+
+bool TMainForm::SaveTo(const QString& name) {
   Results->StoreComment();
-  try {
-    DeviceLink->SaveToFile(name.toStdString());
-  } catch (const EInOutError& e) {
-    env_.dialogs->Error(this, QString::fromUtf8(e.what()));
+  const QString error = Document->Save(name);
+  if (!error.isEmpty()) {
+    env_.dialogs->Error(this, error);
     return false;
   }
-  CurrentFileName = name;
-  SaveDialogFileName = name;
   SetStatus(msg::FileSaved[Config.Lang]);
   Settings->RememberFolder(name);
-  SetChanged(false);
   return true;
 }
 
 void TMainForm::ActionCloseFileExecute() {
   if (!KeepOrSaveChanges()) return;
-  CurrentFileName.clear();
-  SaveDialogFileName.clear();
   sDevSelectBox->setCurrentIndex(-1);
   ShowProgressView();
-  DeviceLink.reset();
+  Document->Close();
   ForgetLinkState();
   Results->Refill();  // the chart lets the results go too
   SetStatus(msg::Ready[Config.Lang]);
   Panels->SetCount({});
-  SetChanged(false);
 }
 
 void TMainForm::ActionMatNamesExecute() {
   if (!MeterSelected()) return;
   ExchangeStarted(false);
-  DeviceLink->ReadMatNames();
+  DeviceLink()->ReadMatNames();
 }
 
 void TMainForm::ActionMatCoeffsExecute() {
   if (!MeterSelected()) return;
   ExchangeStarted(false);
-  DeviceLink->ReadMatCoeffs();
+  DeviceLink()->ReadMatCoeffs();
 }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "app/General.h"
+#include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "i18n/Messages.h"
 #include "printout/ReportDataSet.h"
@@ -32,11 +33,9 @@ void TMainForm::ActionReportSelExecute() {
 }
 
 void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
-  // The link's true count: its 16-bit view wraps to 0 at 65,536 merged
+  // The true count: the link's 16-bit view wraps to 0 at 65,536 merged
   // results, which would print nothing.
-  const TTarn2Base* base = LinkBase();
-  const size_t held = base ? base->ResultCount() : DeviceLink ? DeviceLink->GetResultCount() : 0;
-  if (held == 0) {
+  if (Document->Count() == 0) {
     SetStatus(msg::NothingToPrint[Config.Lang]);
     return;
   }
@@ -44,7 +43,7 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   // The report is made once, from the results the table shows and in the
   // language it was made in; the preview pages keep those texts.
   std::span<const TArchResult> results;
-  if (base) results = base->fArchive;
+  if (const std::vector<TArchResult>* all = Document->Results()) results = *all;
   const TShownRows& shown = Results->Shown();
   report::TReportDataSet frxMirelDataSet(results, shown.AllPlaces(), shown.Grad(), shown.Lang(), Config.Lang,
                                          FirstLine, LinesTotal);

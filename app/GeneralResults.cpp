@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/General.h"
+#include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
 #include "archive/GridText.h"
-#include "archive/ResultCut.h"
 #include "base/Utf.h"
 #include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
@@ -49,7 +49,7 @@ void TMainForm::ConnectCommands() {
 
 // Commands that talk to the meter need one selected; without it they only say so.
 bool TMainForm::MeterSelected() {
-  const bool selected = sDevSelectBox->currentIndex() >= 0 && DeviceLink;
+  const bool selected = sDevSelectBox->currentIndex() >= 0 && DeviceLink();
   if (!selected) SetStatus(msg::DeviceNotSelected[Config.Lang]);
   return selected;
 }
@@ -64,7 +64,7 @@ void TMainForm::ExchangeStarted(bool download) {
 }
 
 void TMainForm::ReplyTimerTimer() {
-  if (!DeviceLink) return;
+  if (!DeviceLink()) return;
   TTarn2Base* link = LinkBase();
   if (link && silenceWatch_.Tick(*link) != TSilenceWatch::Failed) {
     ReplyTimer->start();
@@ -94,10 +94,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
       break;
     case otArchReadContinue: ShowLoadProgress(); break;
     case otArchReadComplete: {
-      // Removing duplicates reorders the results: no index shown before holds.
-      Results->Detach();
-      ForgetUndo();
-      const TArchDupStat st = DeviceLink->RemoveDuplicates();
+      const TArchDupStat st = Document->DownloadEnded();
       std::u16string status = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ";
       if (const TTarn2Base* link = LinkBase(); link && link->DownloadCutShort())
         status += msg::DownloadCutShort[Config.Lang];
@@ -123,16 +120,16 @@ void TMainForm::CmdComplete(TOperationType CMD) {
 void TMainForm::ActionReadExecute() {
   if (!MeterSelected()) return;
   ShowProgressView();
-  ForgetUndo();  // the download reorders the results
+  Document->ForgetUndo();  // the download reorders the results
   loadProgress_ = {};
   Panels->ShowDownloadProgress();
   SetStatus(msg::ArchiveReading[Config.Lang]);
   ExchangeStarted(true);
-  DeviceLink->ReadData();
+  DeviceLink()->ReadData();
 }
 
 void TMainForm::ShowLoadProgress() {
-  loadProgress_ = DeviceLink->GetArchLoadProgress();
+  loadProgress_ = DeviceLink()->GetArchLoadProgress();
   Panels->SetProgress(loadProgress_.Current, loadProgress_.Total);
 }
 
@@ -148,7 +145,7 @@ void TMainForm::SetIncompleteStatus(const TTextPair& why) {
 
 // Cancel in the progress view: the download ends with what has arrived.
 void TMainForm::ProgressCancelClick() {
-  if (!downloading_ || !DeviceLink) return;
+  if (!downloading_ || !DeviceLink()) return;
   TTarn2Base* link = LinkBase();
   if (!link || !link->CancelDownload()) CmdComplete(otArchReadComplete);
   SetIncompleteStatus(msg::ReadingCancelled);
@@ -157,58 +154,38 @@ void TMainForm::ProgressCancelClick() {
 void TMainForm::ActionClockExecute() {
   if (!MeterSelected()) return;
   ExchangeStarted(false);
-  DeviceLink->SynchronyzeClock();
+  DeviceLink()->SynchronyzeClock();
 }
 
 // The selected rows' results go, wherever the filter left them in the store.
 void TMainForm::ActionRemoveExecute() {
   const auto [top, bottom] = Results->SelectedRows();
   // Row 0 is the header: a table without results has nothing to remove.
-  if (!DeviceLink || top < 1 || bottom < top) return;
-  Results->Detach();  // before the indexes shift
-  const int grad = Results->Grad();
-  size_t removed = 0;
-  if (TTarn2Base* link = LinkBase()) {
-    // Kept for Undo delete, until the results change otherwise.
-    undo_ = TUndoDelete{CutResultsAt(*link, Results->SelectedPlaces()), grad};
-    removed = undo_->removed.entries.size();
-  } else {
-    DeviceLink->RemoveResults(grad, top - 1, bottom - top + 1, !Config.isLoadTypeFile);
-  }
-  ActionUndoDelete->setEnabled(removed > 0);
+  if (!DeviceLink() || top < 1 || bottom < top) return;
+  const size_t removed = Document->Remove(Results->Grad(), Results->SelectedPlaces());
   // The result the box showed may be gone: show the one now at the top row.
   Results->Reload(top);
   SetStatus(msg::ResultsDeleted[Config.Lang] + FromAscii(std::to_string(removed)));
-  if (removed > 0) SetChanged(true);
 }
 
 // Undo delete: the results of the last deletion come back in their places,
 // with their comments, and are highlighted on their tab.
 void TMainForm::ActionUndoDeleteExecute() {
-  TTarn2Base* link = LinkBase();
-  if (!undo_ || !link) return;
-  TUndoDelete undo = std::move(*undo_);
-  ForgetUndo();
-  const int count = int(undo.removed.entries.size());
-  std::vector<size_t> places;
-  for (const auto& e : undo.removed.entries) places.push_back(e.first);
-  Results->Detach();
-  if (!link->RestoreResults(std::move(undo.removed))) return;
-  if (Results->Grad() != undo.grad)
-    Results->SetGrad(undo.grad);  // rebuilds the table
+  const std::optional<TResultDocument::TRestored> restored = Document->Undo();
+  if (!restored) return;
+  if (Results->Grad() != restored->grad)
+    Results->SetGrad(restored->grad);  // rebuilds the table
   else
     Results->Refill();
   Results->FitColumns();
   // The rows that show them now; the filter may have been changed since.
-  Results->SelectPlaces(places);
-  SetStatus(msg::ResultsRestored[Config.Lang] + FromAscii(std::to_string(count)));
-  SetChanged(true);
+  Results->SelectPlaces(restored->places);
+  SetStatus(msg::ResultsRestored[Config.Lang] + FromAscii(std::to_string(restored->places.size())));
 }
 
 void TMainForm::CopyGridRows(int first, int count) {
   QGuiApplication::clipboard()->setText(ToQString(GridRowsText(Grid(), first, count)));
   SetStatus(msg::ResultsCopied[Config.Lang]);
 }
-
 
 TStringGridView& TMainForm::Grid() const { return *Results->Grid(); }

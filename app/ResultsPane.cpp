@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/ResultDocument.h"
 #include "app/ResultFilterBar.h"
 #include "archive/CommentText.h"
 #include "archive/GridFit.h"
 #include "archive/ResultTable.h"
-#include "device/Tarn2Base.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
 #include "ui/StringGridView.h"
@@ -42,8 +42,8 @@ QDate DayOf(const std::vector<TArchResult>& store, bool newest) {
 
 }  // namespace
 
-TResultsPane::TResultsPane(TResultsSource results, int commentHeight, QWidget* parent)
-    : QWidget(parent), results_(std::move(results)) {
+TResultsPane::TResultsPane(TResultDocument& document, int commentHeight, QWidget* parent)
+    : QWidget(parent), document_(document) {
   setObjectName(QStringLiteral("TabControlTableArea"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(2, 2, 2, 2);
@@ -83,11 +83,11 @@ TResultsPane::TResultsPane(TResultsSource results, int commentHeight, QWidget* p
   connect(TabControlTable, &QTabBar::currentChanged, this, [this] { TabControlTableChange(); });
   connect(BasicGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { emit ContextMenuRequested(BasicGrid->viewport()->mapToGlobal(at)); });
-  connect(BasicGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          &TResultsPane::SelectionChanged);
+  connect(BasicGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TResultsPane::SelectionChanged);
   BasicGrid->OnSelectCell = [this](int /*column*/, int row) { BasicGridSelectCell(row); };
   // Rows that now need a scroll bar take its width from the columns.
   BasicGrid->OnClientWidthChanged = [this] { ScheduleFit(); };
+  connect(&document_, &TResultDocument::AboutToChange, this, &TResultsPane::Detach);
 }
 
 TResultsPane::~TResultsPane() {
@@ -141,18 +141,18 @@ void TResultsPane::ScheduleFit() {
 void TResultsPane::Refill() {
   Detach();
   const int grad = Grad();
-  const std::shared_ptr<ITarn2> link = results_();
-  if (auto* base = dynamic_cast<TTarn2Base*>(link.get())) {
-    Filter->SetMaterials(MaterialsPresent(base->fArchive));
-    Filter->SetDateSpan(DayOf(base->fArchive, false), DayOf(base->fArchive, true));
-    shown_ = TShownRows::Make(base->fArchive, grad, FilterFor(Filter->Filter(), grad), base->GetLang());
-    if (shown_.Filtered())
-      FillResultGrid(base->fArchive, grad, shown_.AllPlaces(), base->GetLang(), *BasicGrid);
-    else
-      base->UpdateResultGrid(grad, *BasicGrid);
-  } else {
+  const std::vector<TArchResult>* results = document_.Results();
+  if (!results) {
     shown_ = TShownRows();
-    if (link) link->UpdateResultGrid(grad, *BasicGrid);
+  } else {
+    const std::shared_ptr<ITarn2>& link = document_.Link();
+    Filter->SetMaterials(MaterialsPresent(*results));
+    Filter->SetDateSpan(DayOf(*results, false), DayOf(*results, true));
+    shown_ = TShownRows::Make(*results, grad, FilterFor(Filter->Filter(), grad), link->GetLang());
+    if (shown_.Filtered())
+      FillResultGrid(*results, grad, shown_.AllPlaces(), link->GetLang(), *BasicGrid);
+    else
+      link->UpdateResultGrid(grad, *BasicGrid);
   }
   emit Refilled();
 }
@@ -165,30 +165,23 @@ void TResultsPane::Reload(int row) {
 
 // The box then shows the first row of what the filter lets through.
 void TResultsPane::FilterChanged() {
-  if (!results_()) return;
+  if (!document_.Held()) return;
   Reload(BasicGrid->FixedRows());
 }
 
 void TResultsPane::TabControlTableChange() {
-  if (!results_()) return;
+  if (!document_.Held()) return;
   Refill();
   // A row last picked on the other tab may not exist here: the box then
   // shows, and edits, the top selected row rather than no result at all.
   if (lastSelectRow < BasicGrid->FixedRows() || lastSelectRow >= BasicGrid->RowCount())
     lastSelectRow = SelectedRows().first;
-  ShowComment(Grad(), RowIndex(lastSelectRow));
+  ShowComment(RowPlace(lastSelectRow));
   FitColumns();
   emit TabChanged(Grad());
 }
 
-int32_t TResultsPane::RowIndex(int row) const {
-  if (!dynamic_cast<TTarn2Base*>(results_().get())) {
-    // A holder without a store to filter shows all its results in order.
-    const bool data = row >= BasicGrid->FixedRows() && row < BasicGrid->RowCount() && BasicGrid->FixedRows() > 0;
-    return data ? row - 1 : -1;
-  }
-  return shown_.KindIndex(int64_t(row) - 1);
-}
+int64_t TResultsPane::RowPlace(int row) const { return shown_.Place(int64_t(row) - 1); }
 
 // --- selection ----------------------------------------------------------------
 
@@ -201,7 +194,7 @@ void TResultsPane::SelectRow(int row) {
     row = fixed;
   }
   lastSelectRow = row;
-  ShowComment(Grad(), RowIndex(row));
+  ShowComment(RowPlace(row));
 }
 
 void TResultsPane::SelectPlaces(const std::vector<size_t>& places) {
@@ -216,7 +209,7 @@ void TResultsPane::SelectPlaces(const std::vector<size_t>& places) {
   const int fixed = BasicGrid->FixedRows();
   BasicGrid->SetSelection({BasicGrid->FixedCols(), first + fixed, BasicGrid->FixedCols(), last + fixed});
   lastSelectRow = first + fixed;
-  ShowComment(Grad(), RowIndex(lastSelectRow));
+  ShowComment(RowPlace(lastSelectRow));
 }
 
 void TResultsPane::PickPlace(size_t place) {
@@ -228,23 +221,21 @@ void TResultsPane::PickPlace(size_t place) {
 }
 
 void TResultsPane::BasicGridSelectCell(int row) {
-  if (row == lastSelectRow || !results_()) return;
+  if (row == lastSelectRow || !document_.Held()) return;
   StoreComment();
-  ShowComment(Grad(), RowIndex(row));
+  ShowComment(RowPlace(row));
   lastSelectRow = row;
 }
 
 // --- the comment box ----------------------------------------------------------
 
-void TResultsPane::ShowComment(int32_t grad, int32_t index) {
-  const std::shared_ptr<ITarn2> link = results_();
+void TResultsPane::ShowComment(int64_t place) {
   CommentMemo->blockSignals(true);
   CommentMemo->clear();
-  commentGrad_ = grad;
-  commentIndex_ = index;
-  if (link) {
+  commentPlace_ = place;
+  if (place >= 0) {
     QStringList lines;
-    for (const std::u16string& line : LinesFromComment(link->GetComment(grad, index))) lines << ToQString(line);
+    for (const std::u16string& line : LinesFromComment(document_.Comment(size_t(place)))) lines << ToQString(line);
     // As the box's lines read back: a trailing line break ends the last
     // line, so a last line that is empty needs one of its own.
     QString text = lines.join(QLatin1Char('\n'));
@@ -252,15 +243,14 @@ void TResultsPane::ShowComment(int32_t grad, int32_t index) {
     CommentMemo->setPlainText(text);
   }
   CommentMemo->document()->setModified(false);
-  // Typing into a box that shows no result would go nowhere: the index of a
-  // row that shows none is -1.
-  CommentMemo->setEnabled(link && index >= 0);
+  // Typing into a box that shows no result would go nowhere.
+  CommentMemo->setEnabled(document_.Held() && place >= 0);
   CommentMemo->blockSignals(false);
 }
 
 void TResultsPane::Detach() {
   StoreComment();
-  commentGrad_ = commentIndex_ = -1;
+  commentPlace_ = -1;
 }
 
 void TResultsPane::Clear() {
@@ -273,8 +263,7 @@ void TResultsPane::Clear() {
 // ever written over another result's.
 // Only typed text is stored: browsing leaves comments as they were written.
 void TResultsPane::StoreComment() {
-  const std::shared_ptr<ITarn2> link = results_();
-  if (!link || commentGrad_ < 0 || commentIndex_ < 0 || !CommentMemo->document()->isModified()) return;
+  if (commentPlace_ < 0 || !CommentMemo->document()->isModified()) return;
   // The box's lines: an empty box has none, and a line break at the very end
   // closes the last line rather than starting another.
   const QString text = CommentMemo->toPlainText();
@@ -285,10 +274,7 @@ void TResultsPane::StoreComment() {
   for (const QString& p : parts) lines.push_back(p.toStdU16String());
   const std::u16string comment = CommentFromLines(lines);
   CommentMemo->document()->setModified(false);
-  if (comment != link->GetComment(commentGrad_, commentIndex_)) {
-    link->SetComment(commentGrad_, commentIndex_, comment);
-    emit CommentEdited();
-  }
+  document_.SetComment(size_t(commentPlace_), comment);  // an unchanged text changes nothing
 }
 
 bool TResultsPane::eventFilter(QObject* watched, QEvent* event) {

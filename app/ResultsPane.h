@@ -5,8 +5,6 @@
 // rows change, whoever changes them.
 #include <QWidget>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,16 +17,14 @@ class QTabBar;
 
 namespace tarn2 {
 
-class ITarn2;
+class TResultDocument;
 class TResultFilterBar;
 class TStringGridView;
 
 class TResultsPane : public QWidget {
   Q_OBJECT
  public:
-  // The holder of the results shown; none while nothing is held.
-  using TResultsSource = std::function<std::shared_ptr<ITarn2>()>;
-  TResultsPane(TResultsSource results, int commentHeight, QWidget* parent);
+  TResultsPane(TResultDocument& document, int commentHeight, QWidget* parent);
   ~TResultsPane() override;
 
   TStringGridView* Grid() const { return BasicGrid; }
@@ -57,8 +53,9 @@ class TResultsPane : public QWidget {
   void SelectPlaces(const std::vector<size_t>& places);
   // The row of a result, picked and scrolled to, when it is shown.
   void PickPlace(size_t place);
-  // Before the results held change: the box's text is stored with its
-  // result, and the box edits nothing until a row is selected again.
+  // Before the results held change (the document says when): the box's
+  // text is stored with its result, and the box edits nothing until a row
+  // is selected again.
   void Detach();
   // Detach, and the box emptied: no rows are on screen.
   void Clear();
@@ -74,8 +71,7 @@ class TResultsPane : public QWidget {
   void SetCommentHeight(int height);
 
  signals:
-  void CommentEdited();  // a typed comment was stored with its result
-  void Refilled();       // the rows shown changed
+  void Refilled();  // the rows shown changed
   void TabChanged(int grad);
   void SelectionChanged();
   void ContextMenuRequested(const QPoint& global);
@@ -87,17 +83,15 @@ class TResultsPane : public QWidget {
  private:
   void FilterChanged();
   void BasicGridSelectCell(int row);
-  void ShowComment(int32_t grad, int32_t index);
-  // Index among the results of the shown kind of the result in grid row
-  // `row`; -1 for a row that shows none.
-  int32_t RowIndex(int row) const;
+  void ShowComment(int64_t place);
+  // The store place of the result in grid row `row`; -1 for a row that shows none.
+  int64_t RowPlace(int row) const;
 
-  TResultsSource results_;
+  TResultDocument& document_;
   TShownRows shown_;  // the rows of the shown tab: which result each one is
   int32_t lastSelectRow = 0;
-  // The result whose comment the comment box shows, and edits: (kind, index).
-  int32_t commentGrad_ = -1;
-  int32_t commentIndex_ = -1;
+  // The result whose comment the comment box shows, and edits: its store place.
+  int64_t commentPlace_ = -1;
   bool fitPending_ = false;
 
   TResultFilterBar* Filter = nullptr;

@@ -7,13 +7,14 @@
 #include <memory>
 
 #include "app/General.h"
+#include "app/ResultDocument.h"
 #include "app/StatusPanels.h"
 #include "ui/ReportPreview.h"
 
 struct TMainFormTestAccess {
   static const tarn2::TConfig& Config(const TMainForm& f) { return f.Config; }
-  static const std::shared_ptr<tarn2::ITarn2>& DeviceLink(const TMainForm& f) { return f.DeviceLink; }
-  static const QString& CurrentFileName(const TMainForm& f) { return f.CurrentFileName; }
+  static const std::shared_ptr<tarn2::ITarn2>& DeviceLink(const TMainForm& f) { return f.DeviceLink(); }
+  static const QString& CurrentFileName(const TMainForm& f) { return f.Document->FileName(); }
   static QString StatusText(const TMainForm& f) { return f.Panels->Status(); }
   static void SetStatus(TMainForm& f, const QString& text) { f.SetStatus(text.toStdU16String()); }
   static bool PrepareLink(TMainForm& f, tarn2::TDevVersion generation) { return f.PrepareLink(generation); }

@@ -1,0 +1,119 @@
+#include "app/ResultDocument.h"
+
+#include "archive/ResultCut.h"
+#include "base/Errors.h"
+
+namespace tarn2 {
+
+TResultDocument::TResultDocument(std::function<std::shared_ptr<ITarn2>()> makeLink, QObject* parent)
+    : QObject(parent), makeLink_(std::move(makeLink)) {}
+
+size_t TResultDocument::Count() const {
+  // The link's true count: its 16-bit view wraps to 0 at 65,536 merged results.
+  if (const TTarn2Base* base = Base()) return base->ResultCount();
+  return DeviceLink ? DeviceLink->GetResultCount() : 0;
+}
+
+const std::vector<TArchResult>* TResultDocument::Results() const {
+  const TTarn2Base* base = Base();
+  return base ? &base->fArchive : nullptr;
+}
+
+void TResultDocument::Adopt(std::shared_ptr<ITarn2> link) {
+  emit AboutToChange();
+  DeviceLink = std::move(link);
+  ForgetFile();
+  ForgetUndo();
+  SetChanged(false);
+}
+
+void TResultDocument::Close() { Adopt(nullptr); }
+
+std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merge) {
+  const std::shared_ptr<ITarn2> target = merge && DeviceLink ? DeviceLink : makeLink_();
+  if (!target->LoadFromFile(path.toStdString())) return std::nullopt;
+  if (target == DeviceLink) {
+    // The file's results were appended; removing duplicates reorders them all.
+    emit AboutToChange();
+    ForgetUndo();
+  } else {
+    Adopt(target);
+  }
+  const TArchDupStat st = DeviceLink->RemoveDuplicates();
+  fileName_ = path;
+  emit TitleChanged();
+  return st;
+}
+
+QString TResultDocument::Save(const QString& path) {
+  try {
+    DeviceLink->SaveToFile(path.toStdString());
+  } catch (const EInOutError& e) {
+    return QString::fromUtf8(e.what());
+  }
+  fileName_ = path;
+  SetChanged(false);
+  return {};
+}
+
+TArchDupStat TResultDocument::DownloadEnded() {
+  emit AboutToChange();  // removing duplicates reorders the results
+  ForgetUndo();
+  const TArchDupStat st = DeviceLink->RemoveDuplicates();
+  emit TitleChanged();  // the meter's identity has arrived with them
+  return st;
+}
+
+size_t TResultDocument::Remove(int32_t grad, const std::vector<size_t>& places) {
+  TTarn2Base* base = Base();
+  if (!base) return 0;
+  emit AboutToChange();
+  undo_ = TUndoDelete{CutResultsAt(*base, places), grad};
+  const size_t removed = undo_->removed.entries.size();
+  if (removed == 0) undo_.reset();
+  emit UndoChanged(undo_.has_value());
+  if (removed > 0) SetChanged(true);
+  return removed;
+}
+
+std::optional<TResultDocument::TRestored> TResultDocument::Undo() {
+  TTarn2Base* base = Base();
+  if (!undo_ || !base) return std::nullopt;
+  TUndoDelete undo = std::move(*undo_);
+  ForgetUndo();
+  TRestored restored{undo.grad, {}};
+  for (const auto& e : undo.removed.entries) restored.places.push_back(e.first);
+  emit AboutToChange();
+  if (!base->RestoreResults(std::move(undo.removed))) return std::nullopt;
+  SetChanged(true);
+  return restored;
+}
+
+void TResultDocument::ForgetUndo() {
+  undo_.reset();
+  emit UndoChanged(false);
+}
+
+std::u16string TResultDocument::Comment(size_t place) const {
+  const std::vector<TArchResult>* results = Results();
+  return results && place < results->size() ? (*results)[place].Comment : std::u16string();
+}
+
+void TResultDocument::SetComment(size_t place, const std::u16string& text) {
+  TTarn2Base* base = Base();
+  if (!base || place >= base->fArchive.size() || base->fArchive[place].Comment == text) return;
+  base->fArchive[place].Comment = text;
+  SetChanged(true);
+}
+
+void TResultDocument::ForgetFile() {
+  fileName_.clear();
+  emit TitleChanged();
+}
+
+void TResultDocument::SetChanged(bool changed) {
+  changed_ = changed;
+  emit TitleChanged();
+}
+
+}  // namespace tarn2
