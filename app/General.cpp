@@ -1,251 +1,20 @@
+// The main window's views and state that every group of commands uses: the
+// status, the progress and table views, the title, the link held.
 #include "app/General.h"
 
-#include <QActionGroup>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QMenu>
-#include <QMenuBar>
-#include <QScreen>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
-#include "app/AboutBox.h"
-#include "app/ChartForm.h"
-#include "app/FirstPaint.h"
 #include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
-#include "app/WindowSettings.h"
-#include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
-#include "qt/QtComPort.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
-#include "ui/Icons.h"
-#include "ui/ReportPreview.h"
-#include "ui/TranslateForm.h"
+#include "ui/StringGridView.h"
 
 using namespace tarn2;
-
-namespace {
-
-constexpr int kDesignedClientWidth = 800;
-constexpr int kDesignedClientHeight = 541;
-constexpr int kCommentHeight = 98;
-
-}  // namespace
-
-TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
-    : QMainWindow(parent),
-      env_(std::move(env)),
-      Settings(new TWindowSettings(env_.documents, this)),
-      Config(Settings->Config) {
-  InitResources();
-  setWindowTitle(QStringLiteral("TARN-2.Connect"));
-  // Rendering the icon's sizes for the window manager would hold up the
-  // window's first showing; the task bar gets it a moment later.
-  AfterFirstPaint(this, 1000, [this] { setWindowIcon(ActionIcon(iconApp)); });
-  if (!env_.makePort) env_.makePort = [] { return std::make_unique<TQtComPort>(); };
-  if (!env_.listPorts) env_.listPorts = [] { return std::vector<TPortDevice>{}; };
-
-  Document = new TResultDocument([this] { return NewLink(); }, this);
-  CreateActions();
-  CreateMenus();
-  CreateToolBar();
-  CreateCentralArea();
-  Panels = new TStatusPanels(this);
-  connect(Panels, &TStatusPanels::CancelClicked, this, [this] { ProgressCancelClick(); });
-  ConnectCommands();
-  CreateLook();
-
-  Discovery = new TDeviceDiscovery(
-      {env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs, env_.watchPorts}, this);
-  Discovery->setObjectName(QStringLiteral("Discovery"));
-  Discovery->ListedPorts = [this] {
-    std::vector<std::string> ports;
-    for (const TPortAssoc& a : DeviceList) ports.push_back(a.Port);
-    return ports;
-  };
-  Discovery->OnPortChange = [this](const std::string& port, bool arrived) { UpdateDeviceList(port, arrived); };
-  ReplyTimer = new QTimer(this);
-  ReplyTimer->setObjectName(QStringLiteral("ReplyTimer"));
-  ReplyTimer->setSingleShot(true);
-  ReplyTimer->setInterval(TSilenceWatch::kTickMs);
-  connect(ReplyTimer, &QTimer::timeout, this, &TMainForm::ReplyTimerTimer);
-
-  // Designed placement: top left corner, client 800 x 541 below the menu.
-  setMinimumSize(kDesignedClientWidth, kDesignedClientHeight);
-  setMaximumSize(2560, 1440);
-  resize(kDesignedClientWidth, kDesignedClientHeight + menuBar()->sizeHint().height());
-  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().topLeft());
-
-  LoadConfig();
-  ShowProgressView();
-  // The hidden editors wait for Start, once the window is on screen.
-}
-
-TMainForm::~TMainForm() {
-  // The grid goes with the widgets, after this form is gone: it must not call back.
-  delete reportPreview_;  // a window of its own, outside the language walk
-  if (!configWritten_) SaveConfig();
-  // Its signals reach this window only while it is whole.
-  delete Results;
-}
-
-// --- layout -------------------------------------------------------------------
-
-void TMainForm::CreateActions() {
-  struct Def {
-    QAction*& action;
-    const char* name;
-    const char16_t* caption;
-    const char16_t* hint;  // nullptr: the caption
-    QKeySequence shortcut;
-    TIcon icon;
-  };
-  const Def defs[] = {
-      {ActionOpen, "ActionOpen", u"Открыть", nullptr, QKeySequence(Qt::CTRL | Qt::Key_O), iconOpen},
-      {ActionSave, "ActionSave", u"Сохранить", nullptr, QKeySequence(Qt::CTRL | Qt::Key_S), iconSave},
-      {ActionSaveAs, "ActionSaveAs", u"Сохранить как...", nullptr, {}, iconSaveAs},
-      {ActionReport, "ActionReport", u"Печать...", u"Напечатать отчёт", QKeySequence(Qt::CTRL | Qt::Key_P), iconReport},
-      {ActionCloseFile, "ActionCloseFile", u"Закрыть", nullptr, {}, iconCloseFile},
-      {ActionExit, "ActionExit", u"Выход", nullptr, QKeySequence(Qt::ALT | Qt::Key_F4), iconExit},
-      {ActionRead, "ActionRead", u"Чтение из прибора", nullptr, {}, iconRead},
-      {ActionMatNames, "ActionMatNames", u"Редактирование материалов", nullptr, {}, iconMatNames},
-      {ActionMatCoeffs, "ActionMatCoeffs", u"Редактирование коэффициентов", nullptr, {}, iconMatCoeffs},
-      {ActionClock, "ActionClock", u"Синхронизация времени", nullptr, {}, iconClock},
-      {ActionSetSkin, "ActionSetSkin", u"Внешний вид...", nullptr, {}, iconSetSkin},
-      {ActionHelp, "ActionHelp", u"Вызов справки", nullptr, QKeySequence(Qt::Key_F1), iconHelp},
-      {ActionAbout, "ActionAbout", u"О программе", nullptr, {}, iconAbout},
-      {ActionCopyTable, "ActionCopyTable", u"Копировать таблицу", nullptr, {}, iconCopyTable},
-      {ActionCopySelected, "ActionCopySelected", u"Копировать выделенное", nullptr, QKeySequence(Qt::CTRL | Qt::Key_C),
-       iconCopySelected},
-      {ActionReportSel, "ActionReportSel", u"Отчет по выделенному", u"", {}, iconReportSel},
-      {ActionRemove, "ActionRemove", u"Удалить результаты", nullptr, {}, iconRemove},
-      {ActionUndoDelete, "ActionUndoDelete", u"Отменить удаление", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Z),
-       iconUndoDelete},
-      {ActionChart, "ActionChart", u"График", nullptr, {}, iconChart},
-      {ActionExport, "ActionExport", u"Экспорт...", nullptr, {}, iconExport},
-  };
-  for (const Def& d : defs) {
-    d.action = new QAction(ActionIcon(d.icon), ToQString(d.caption), this);
-    d.action->setObjectName(QString::fromLatin1(d.name));
-    const QString hint = d.hint ? ToQString(d.hint) : ToQString(d.caption);
-    // Hints are tool tips only: a status tip would paint over the panels.
-    d.action->setToolTip(hint);
-    if (!d.shortcut.isEmpty()) {
-      d.action->setShortcut(d.shortcut);
-      d.action->setShortcutContext(Qt::WindowShortcut);
-    }
-    addAction(d.action);  // shortcuts work wherever the focus is
-  }
-}
-
-void TMainForm::CreateMenus() {
-  QMenuBar* bar = menuBar();
-  smFile = bar->addMenu(ToQString(u"Файл"));
-  smFile->setObjectName(QStringLiteral("smFile"));
-  smFile->addActions({ActionOpen, ActionSave, ActionSaveAs, ActionExport, ActionReport});
-  smFile->addSeparator();
-  smFile->addActions({ActionCloseFile, ActionExit});
-
-  smEdit = bar->addMenu(ToQString(u"Правка"));
-  smEdit->setObjectName(QStringLiteral("smEdit"));
-  smEdit->addAction(ActionUndoDelete);
-  smEdit->addSeparator();
-  smEdit->addActions({ActionCopyTable, ActionCopySelected, ActionRemove});
-  ActionUndoDelete->setEnabled(false);
-
-  smDevice = bar->addMenu(ToQString(u"Прибор"));
-  smDevice->setObjectName(QStringLiteral("smDevice"));
-  smDevice->addActions({ActionRead, ActionMatNames, ActionMatCoeffs, ActionClock});
-
-  smAnalysis = bar->addMenu(ToQString(u"Анализ"));
-  smAnalysis->setObjectName(QStringLiteral("smAnalysis"));
-  smAnalysis->addAction(ActionChart);
-
-  smParams = bar->addMenu(ToQString(u"Параметры"));
-  smParams->setObjectName(QStringLiteral("smParams"));
-  smLang = smParams->addMenu(ToQString(u"Язык(Language)"));
-  smLang->setObjectName(QStringLiteral("smLang"));
-  smLang->setIcon(ActionIcon(iconLangRu));
-  // The items carry no flag: a style paints an item's icon over its radio
-  // mark. The submenu's icon shows the flag of the active language.
-  smRU = smLang->addAction(ToQString(u"Русский"));
-  smRU->setObjectName(QStringLiteral("smRU"));
-  smEN = smLang->addAction(ToQString(u"English"));
-  smEN->setObjectName(QStringLiteral("smEN"));
-  // Radio items: the group draws the radio marks. A click toggles the
-  // item; the language follows the English item, so a click on a checked
-  // English means Russian and one on a checked Russian keeps it.
-  auto* langs = new QActionGroup(smLang);
-  langs->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  for (QAction* a : {smRU, smEN}) {
-    a->setCheckable(true);
-    a->setToolTip(a->text());
-    langs->addAction(a);
-    connect(a, &QAction::triggered, this, [this] { ActionLangSelectExecute(); });
-  }
-  smParams->addAction(ActionSetSkin);
-
-  smHelp = bar->addMenu(ToQString(u"Справка"));
-  smHelp->setObjectName(QStringLiteral("smHelp"));
-  smHelp->addActions({ActionHelp, ActionAbout});
-
-  BasicPopupMenu = new QMenu(this);
-  BasicPopupMenu->setObjectName(QStringLiteral("BasicPopupMenu"));
-  BasicPopupMenu->addActions({ActionCopyTable, ActionCopySelected, ActionReportSel, ActionRemove, ActionUndoDelete});
-}
-
-void TMainForm::CreateToolBar() {
-  MainToolBar = addToolBar(QStringLiteral("MainToolBar"));
-  MainToolBar->setObjectName(QStringLiteral("MainToolBar"));
-  MainToolBar->setMovable(false);
-  MainToolBar->setFloatable(false);
-  MainToolBar->toggleViewAction()->setVisible(false);
-  setContextMenuPolicy(Qt::NoContextMenu);
-  MainToolBar->setIconSize(QSize(24, 24));
-  MainToolBar->setFixedHeight(36);
-  MainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  auto addButton = [this](QAction* a) {
-    MainToolBar->addAction(a);
-    if (auto* b = qobject_cast<QToolButton*>(MainToolBar->widgetForAction(a))) b->setFixedSize(32, 32);
-  };
-  for (QAction* a : {ActionOpen, ActionSave, ActionReport, ActionCloseFile}) addButton(a);
-  sDevSelectBox = new QComboBox(MainToolBar);
-  sDevSelectBox->setObjectName(QStringLiteral("sDevSelectBox"));
-  sDevSelectBox->setEditable(false);
-  sDevSelectBox->setFixedWidth(137);
-  MainToolBar->addWidget(sDevSelectBox);
-  for (QAction* a : {ActionRead, ActionClock}) addButton(a);
-  addButton(ActionChart);
-}
-
-void TMainForm::CreateCentralArea() {
-  auto* central = new QWidget(this);
-  auto* outer = new QVBoxLayout(central);
-  outer->setContentsMargins(0, 0, 0, 0);
-  Results = new TResultsPane(*Document, kCommentHeight, central);
-  connect(Results, &TResultsPane::Refilled, this, [this] {
-    ShowShownCount();
-    FollowResults();
-  });
-  connect(Results, &TResultsPane::TabChanged, this, [this](int grad) {
-    ActionReport->setEnabled(grad == 0);
-    ActionReportSel->setEnabled(grad == 0);
-  });
-  connect(Results, &TResultsPane::SelectionChanged, this, [this] { FollowSelection(); });
-  connect(Results, &TResultsPane::ContextMenuRequested, this, [this](const QPoint& at) { BasicPopupMenu->popup(at); });
-  connect(Document, &TResultDocument::TitleChanged, this, [this] { UpdateTitle(); });
-  connect(Document, &TResultDocument::UndoChanged, ActionUndoDelete, &QAction::setEnabled);
-  connect(Results, &TResultsPane::CommentHeightChanged, this, [this](int height) { Config.HorizSplitter = height; });
-  outer->addWidget(Results, 1);
-  setCentralWidget(central);
-}
 
 void TMainForm::SetStatus(const std::u16string& text) { Panels->SetStatus(ToQString(text)); }
 
@@ -275,106 +44,12 @@ void TMainForm::resizeEvent(QResizeEvent* e) {
   FormResize();
 }
 
-// Qt shows the status tip of a hovered action in the status bar, over the
-// panels; the hints are tool tips.
-bool TMainForm::event(QEvent* e) {
-  if (e->type() == QEvent::StatusTip) return true;
-  return QMainWindow::event(e);
-}
-
-void TMainForm::closeEvent(QCloseEvent* e) {
-  if (!KeepOrSaveChanges()) {
-    e->ignore();
-    return;
-  }
-  if (!configWritten_) {
-    SaveConfig();
-    configWritten_ = true;
-  }
-  QMainWindow::closeEvent(e);
-}
-
-// --- configuration ------------------------------------------------------------
-
-void TMainForm::LoadConfig() {
-  if (Settings->Load()) {
-    Results->SetCommentHeight(Config.HorizSplitter);
-    Settings->ApplyPlacement(*this);
-  } else {
-    ApplySkin();  // the default look, for the first-run language question too
-    Config.Lang = env_.chooseLanguage ? TLang(env_.chooseLanguage() == 1 ? enUS : ruRU) : ruRU;
-  }
-  ApplySkin();
-  smRU->setChecked(Config.Lang == ruRU);
-  smEN->setChecked(Config.Lang == enUS);
-  SetLanguage(Config.Lang);
-  SetStatus(msg::Ready[Config.Lang]);
-  Panels->SetCount({});
-  Config.isLoadTypeFile = false;
-  Settings->InstallTranslators(Config.Lang);
-}
-
-void TMainForm::SaveConfig() {
-  if (const int height = Results->CommentHeight(); height > 0) Config.HorizSplitter = height;
-  const QString error = Settings->Save(*this);
-  if (!error.isEmpty() && env_.dialogs) env_.dialogs->Error(this, error);
-}
-
-// --- language -----------------------------------------------------------------
-
-void TMainForm::SetLanguage(int32_t value) {
-  // The title names a file or a meter: not a text the table knows.
-  setWindowTitle(QStringLiteral("TARN-2.Connect"));
-  SetFormLanguage(this, CurLang, value, env_.translateSink, [this](TLang lang) {
-    CurLang = lang;
-    smLang->setIcon(LangIcon(lang));
-    Results->SetLanguage(lang);
-    Panels->SetLanguage(lang);
-    ShowShownCount();
-  });
-  if (reportPreview_) reportPreview_->SetLanguage(TLang(CurLang));
-  if (ChartForm) ChartForm->SetLanguage(CurLang);
-  UpdateTitle();
-}
-
-void TMainForm::ActionLangSelectExecute() {
-  Config.Lang = smEN->isChecked() ? enUS : ruRU;
-  smRU->setChecked(!smEN->isChecked());
-  if (DeviceLink()) DeviceLink()->SetLang(Config.Lang);
-  SetLanguage(Config.Lang);
-  if (Editors) Editors->SetLanguage(Config.Lang);  // created later take it on opening
-  if (AboutBox) AboutBox->SetLanguage(Config.Lang);
-  Settings->InstallTranslators(Config.Lang);
-  SetStatus(msg::LanguageChanged[Config.Lang]);
-}
-
 // --- the link -----------------------------------------------------------------
-
-std::shared_ptr<ITarn2> TMainForm::NewLink() {
-  std::shared_ptr<ITarn2> link = TTarn2Base::Create(env_.makePort());
-  link->SetLang(Config.Lang);
-  link->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
-  return link;
-}
 
 // The merge question, asked only while results are held: true keeps them
 // (Yes; Escape too, since only No may drop results).
 bool TMainForm::AskMerge() {
   return DeviceLink() && env_.dialogs->Question(this, ToQString(msg::MergeQuestion[Config.Lang]), false);
-}
-
-bool TMainForm::PrepareLink(TDevVersion generation) {
-  const bool merge = AskMerge();
-  if (!merge && !KeepOrSaveChanges()) return false;
-  Config.isLoadTypeFile = merge;
-  if (merge) return true;
-  if (generation == dev2) {
-    AdoptLink(NewLink());
-  } else if (DeviceLink()) {
-    DeviceLink()->SetLang(Config.Lang);
-    DeviceLink()->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
-  }
-  return true;
 }
 
 // A new link replaces the results held, with their changes and deletions.
@@ -391,17 +66,6 @@ void TMainForm::ForgetLinkState() {
   downloading_ = false;
 }
 
-bool TMainForm::KeepOrSaveChanges() {
-  Results->StoreComment();
-  if (!Document->Changed()) return true;
-  switch (env_.dialogs->YesNoCancel(this, ToQString(msg::SaveChangesQuestion[Config.Lang]))) {
-    case TChoice::Yes: return ActionSaveExecute();
-    case TChoice::No: return true;
-    case TChoice::Cancel: break;
-  }
-  return false;
-}
-
 // "TARN-2.Connect - name.tarn2" or "TARN-2.Connect - ТАРН-2 № A005", with a
 // "*" while changes are unsaved.
 void TMainForm::UpdateTitle() {
@@ -415,3 +79,12 @@ void TMainForm::UpdateTitle() {
   if (Document->Changed()) title += QLatin1Char('*');
   setWindowTitle(title);
 }
+
+// Commands that talk to the meter need one selected; without it they only say so.
+bool TMainForm::MeterSelected() {
+  const bool selected = sDevSelectBox->currentIndex() >= 0 && DeviceLink();
+  if (!selected) SetStatus(msg::DeviceNotSelected[Config.Lang]);
+  return selected;
+}
+
+TStringGridView& TMainForm::Grid() const { return *Results->Grid(); }

@@ -124,3 +124,27 @@ void TMainForm::sDevSelectBoxChange() {
     SetStatus(PortErrorText(why.value_or(TPortError(TPortFailure::Busy, a.Port, {})), Config.Lang));
   }
 }
+
+// A link object in the window's language, reporting to CmdComplete.
+std::shared_ptr<ITarn2> TMainForm::NewLink() {
+  std::shared_ptr<ITarn2> link = TTarn2Base::Create(env_.makePort());
+  link->SetLang(Config.Lang);
+  link->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
+  return link;
+}
+
+// A meter picked: its results join those held (merge), or a new link object
+// takes its place.
+bool TMainForm::PrepareLink(TDevVersion generation) {
+  const bool merge = AskMerge();
+  if (!merge && !KeepOrSaveChanges()) return false;
+  Config.isLoadTypeFile = merge;
+  if (merge) return true;
+  if (generation == dev2) {
+    AdoptLink(NewLink());
+  } else if (DeviceLink()) {
+    DeviceLink()->SetLang(Config.Lang);
+    DeviceLink()->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
+  }
+  return true;
+}

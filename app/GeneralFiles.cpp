@@ -125,3 +125,16 @@ void TMainForm::ActionMatCoeffsExecute() {
   ExchangeStarted(false);
   DeviceLink()->ReadMatCoeffs();
 }
+
+// --- unsaved changes ------------------------------------------------------------
+
+bool TMainForm::KeepOrSaveChanges() {
+  Results->StoreComment();
+  if (!Document->Changed()) return true;
+  switch (env_.dialogs->YesNoCancel(this, ToQString(msg::SaveChangesQuestion[Config.Lang]))) {
+    case TChoice::Yes: return ActionSaveExecute();
+    case TChoice::No: return true;
+    case TChoice::Cancel: break;
+  }
+  return false;
+}

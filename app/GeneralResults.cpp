@@ -21,39 +21,6 @@
 
 using namespace tarn2;
 
-void TMainForm::ConnectCommands() {
-  connect(ActionRead, &QAction::triggered, this, [this] { ActionReadExecute(); });
-  connect(ActionClock, &QAction::triggered, this, [this] { ActionClockExecute(); });
-  connect(ActionRemove, &QAction::triggered, this, [this] { ActionRemoveExecute(); });
-  connect(ActionCopyTable, &QAction::triggered, this,
-          [this] { CopyGridRows(Grid().FixedRows(), Grid().RowCount() - Grid().FixedRows()); });
-  connect(ActionCopySelected, &QAction::triggered, this, [this] {
-    const auto [top, bottom] = Results->SelectedRows();
-    CopyGridRows(top, bottom - top + 1);
-  });
-  connect(ActionOpen, &QAction::triggered, this, [this] { ActionOpenExecute(); });
-  connect(ActionSave, &QAction::triggered, this, [this] { ActionSaveExecute(); });
-  connect(ActionSaveAs, &QAction::triggered, this, [this] { ActionSaveAsExecute(); });
-  connect(ActionCloseFile, &QAction::triggered, this, [this] { ActionCloseFileExecute(); });
-  connect(ActionExit, &QAction::triggered, this, &QWidget::close);
-  connect(ActionMatNames, &QAction::triggered, this, [this] { ActionMatNamesExecute(); });
-  connect(ActionMatCoeffs, &QAction::triggered, this, [this] { ActionMatCoeffsExecute(); });
-  connect(ActionHelp, &QAction::triggered, this, [this] { ActionHelpExecute(); });
-  connect(ActionUndoDelete, &QAction::triggered, this, [this] { ActionUndoDeleteExecute(); });
-  connect(ActionReport, &QAction::triggered, this, [this] { ActionReportExecute(); });
-  connect(ActionReportSel, &QAction::triggered, this, [this] { ActionReportSelExecute(); });
-  connect(sDevSelectBox, QOverload<int>::of(&QComboBox::activated), this, [this] { sDevSelectBoxChange(); });
-  connect(ActionChart, &QAction::triggered, this, [this] { ActionChartExecute(); });
-  connect(ActionExport, &QAction::triggered, this, [this] { ActionExportExecute(); });
-}
-
-// Commands that talk to the meter need one selected; without it they only say so.
-bool TMainForm::MeterSelected() {
-  const bool selected = sDevSelectBox->currentIndex() >= 0 && DeviceLink();
-  if (!selected) SetStatus(msg::DeviceNotSelected[Config.Lang]);
-  return selected;
-}
-
 // Every exchange is watched: a read whose reply is lost is asked again, a
 // meter that stays silent is reported, and a stalled download shows what
 // did arrive.
@@ -187,5 +154,3 @@ void TMainForm::CopyGridRows(int first, int count) {
   QGuiApplication::clipboard()->setText(ToQString(GridRowsText(Grid(), first, count)));
   SetStatus(msg::ResultsCopied[Config.Lang]);
 }
-
-TStringGridView& TMainForm::Grid() const { return *Results->Grid(); }
