@@ -31,12 +31,15 @@ void RemoveEntry(QComboBox* box, int index) {
 }
 }  // namespace
 
+// The meters are asked first. The hidden editors and the filter's fields are
+// made once the scan has connected the meter, while its identity is on the
+// way: nothing can ask for them before a meter is selected, and the first
+// table after a download still finds them made.
 void TMainForm::Start() {
+  Discovery->Start();  // before the scan's look at the ports: no plug-in falls between
+  if (env_.archiveFile.isEmpty() || OpenArchiveFile(env_.archiveFile)) ScanDevices();
   if (!Editors) CreateEditors();
-  Results->FilterBar()->Build();  // now, not while the first table after a download waits for it
-  Discovery->Start();
-  if (!env_.archiveFile.isEmpty() && !OpenArchiveFile(env_.archiveFile)) return;
-  ScanDevices();
+  Results->FilterBar()->Build();
 }
 
 void TMainForm::ScanDevices() {
