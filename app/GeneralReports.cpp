@@ -45,8 +45,8 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   std::span<const TArchResult> results;
   if (const std::vector<TArchResult>* all = Document->Results()) results = *all;
   const TShownRows& shown = Results->Shown();
-  report::TReportDataSet frxMirelDataSet(results, shown.AllPlaces(), shown.Grad(), shown.Lang(), Config.Lang,
-                                         FirstLine, LinesTotal);
+  report::TReportDataSet frxMirelDataSet(results, shown.AllPlaces(), shown.Grad(), shown.Lang(), Config.Lang, FirstLine,
+                                         LinesTotal);
   report::TPreparedReport made = report::PrepareReportNow(frxMirelDataSet);
   // Any earlier report is discarded.
   delete reportPreview_;
