@@ -166,6 +166,8 @@ TEST_F(Files, UnreadableFileOnTheCommandLineStopsTheStartUp) {
   // The meter is found by the port poll later, listed but not taken over
   // the file's partial results.
   EXPECT_EQ(ReadAll(bad), QByteArray("not an archive"));
+  // The editors that meter's commands open are made all the same.
+  EXPECT_NE(f().findChild<QObject*>(QStringLiteral("CalibrationEditors")), nullptr);
 }
 
 TEST_F(Files, UpperCaseExtensionIsRefusedAndNothingChanges) {
