@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/BuildInfo.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
 #include "ui/Icons.h"
@@ -56,10 +55,6 @@ TLinkLabel* NewLink(const char* name, std::u16string_view text, std::u16string_v
 }
 
 }  // namespace
-
-QString ReadFileVersion() { return QString::fromUtf8(kBuildVersion); }
-
-QDate ReadBuildDate() { return QDate::fromString(QString::fromLatin1(kBuildDate), Qt::ISODate); }
 
 TAboutBox::TAboutBox(TAboutBoxEnv env, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

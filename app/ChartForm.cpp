@@ -12,7 +12,6 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QSplitter>
-#include <QSvgGenerator>
 #include <QTimeZone>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -23,6 +22,7 @@
 
 #include "app/ResultPlot.h"
 #include "app/StatsPanel.h"
+#include "app/SvgPicture.h"
 #include "archive/CommentText.h"
 #include "archive/NumberText.h"
 #include "archive/ResultFilter.h"
@@ -113,6 +113,7 @@ TChartForm::TChartForm(TEnv env, QWidget* parent) : QWidget(parent, Qt::Window),
   connect(resetZoom_, &QPushButton::clicked, this, [this] { ResetZoom(); });
   connect(savePng_, &QPushButton::clicked, this, [this] { SaveAs(false); });
   connect(saveSvg_, &QPushButton::clicked, this, [this] { SaveAs(true); });
+  saveSvg_->setVisible(SvgPicturesSupported());
   auto* copy = new QShortcut(QKeySequence::Copy, this);
   connect(copy, &QShortcut::activated, this, [this] { stats_->Copy(); });
   UpdateTexts();
@@ -268,13 +269,7 @@ bool TChartForm::SavePicture(const QString& file) {
   buffer.open(QIODevice::WriteOnly);
   const bool svg = QFileInfo(file).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0;
   if (svg) {
-    QSvgGenerator gen;
-    gen.setOutputDevice(&buffer);
-    gen.setSize(view_->size());
-    gen.setViewBox(QRect(QPoint(0, 0), view_->size()));
-    gen.setTitle(windowTitle());
-    QPainter painter(&gen);
-    view_->Paint(painter, view_->size(), true);
+    PaintSvg(buffer, view_->size(), windowTitle(), [this](QPainter& painter) { view_->Paint(painter, view_->size(), true); });
   } else {
     QImage image(view_->size() * view_->devicePixelRatioF(), QImage::Format_RGB32);
     image.setDevicePixelRatio(view_->devicePixelRatioF());

@@ -24,8 +24,8 @@
 #include "app/WindowSettings.h"
 #include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
-#include "qt/QtComPort.h"
 #include "qt/QtText.h"
+#include "qt/SystemComPort.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
 #include "ui/ReportPreview.h"
@@ -52,7 +52,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   // Rendering the icon's sizes for the window manager would hold up the
   // window's first showing; the task bar gets it a moment later.
   AfterFirstPaint(this, 1000, [this] { setWindowIcon(ActionIcon(iconApp)); });
-  if (!env_.makePort) env_.makePort = [] { return std::make_unique<TQtComPort>(); };
+  if (!env_.makePort) env_.makePort = MakeSystemComPort;
   if (!env_.listPorts) env_.listPorts = [] { return std::vector<TPortDevice>{}; };
 
   Document = new TResultDocument([this] { return NewLink(); }, this);

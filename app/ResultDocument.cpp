@@ -1,6 +1,7 @@
 #include "app/ResultDocument.h"
 
 #include "archive/ResultCut.h"
+#include "base/AtomicFile.h"
 #include "base/Errors.h"
 
 namespace tarn2 {
@@ -31,7 +32,7 @@ void TResultDocument::Close() { Adopt(nullptr); }
 
 std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merge) {
   const std::shared_ptr<ITarn2> target = merge && DeviceLink ? DeviceLink : makeLink_();
-  if (!target->LoadFromFile(path.toStdString())) return std::nullopt;
+  if (!target->LoadFromFile(TextPath(path.toStdString()))) return std::nullopt;
   if (target == DeviceLink) {
     // The file's results were appended; removing duplicates reorders them all.
     emit AboutToChange();
@@ -47,7 +48,7 @@ std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merg
 
 QString TResultDocument::Save(const QString& path) {
   try {
-    DeviceLink->SaveToFile(path.toStdString());
+    DeviceLink->SaveToFile(TextPath(path.toStdString()));
   } catch (const EInOutError& e) {
     return QString::fromUtf8(e.what());
   }

@@ -9,6 +9,7 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "config/IniFile.h"
 
@@ -36,7 +37,7 @@ bool TWindowSettings::Load() {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     Config = TConfig{};
-    dialogFolder_ = QString::fromStdString(DataFolder().string());
+    dialogFolder_ = QString::fromStdString(PathText(DataFolder()));
     std::filesystem::create_directories(DataFolder(), ec);
     return false;
   }

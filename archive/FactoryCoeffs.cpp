@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/ByteIO.h"
+#include "base/System.h"
 
 namespace tarn2 {
 namespace {
@@ -123,10 +124,7 @@ std::optional<TFactoryTable> LoadFactoryTable(const std::filesystem::path& folde
 }
 
 std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path();
+  return ProgramFile().parent_path();
 }
 
 std::shared_ptr<const TFactoryTable> FactoryTable() {

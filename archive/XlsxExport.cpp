@@ -141,9 +141,10 @@ bool ExportXlsx(const std::vector<TArchResult>& store, const std::vector<size_t>
     // Rows go to temporary files as they are written, not to memory.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const std::string tmpdir = temp.Path().string();
+    // The library takes UTF-8 names on every system.
+    const std::string tmpdir = PathText(temp.Path()), book = PathText(draft);
     options.tmpdir = const_cast<char*>(tmpdir.c_str());
-    lxw_workbook* wb = x.workbook_new_opt(draft.c_str(), &options);
+    lxw_workbook* wb = x.workbook_new_opt(book.c_str(), &options);
     if (!wb) {
       error = ToUtf8(msg::CannotWrite[lang]) + PathText(file);
       return false;

@@ -12,10 +12,16 @@ std::string PathText(const std::filesystem::path& p) {
   return std::string(s.begin(), s.end());
 }
 
+std::filesystem::path TextPath(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 void TAtomicFileWriter::Fail(const std::string& reason) const {
   throw EInOutError("Cannot write file \"" + PathText(target_) + "\": " + reason);
 }
 
-void TAtomicFileWriter::FailErrno(int err) const { Fail(std::system_category().message(err)); }
+// errno values: on Windows the system category would read them as the
+// system's own error codes and give another error's text.
+void TAtomicFileWriter::FailErrno(int err) const { Fail(std::generic_category().message(err)); }
 
 }  // namespace tarn2

@@ -14,11 +14,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tarn2 {
 
 // A path as UTF-8 text, for messages.
 std::string PathText(const std::filesystem::path& p);
+// The path that UTF-8 text names. A plain std::string would be read in the
+// system's code page on Windows and mangle any non-ASCII name.
+std::filesystem::path TextPath(std::string_view utf8);
 
 class TAtomicFileWriter {
  public:

@@ -25,7 +25,7 @@ size_t SizeOf(TCalibKind kind) { return kind == TCalibKind::Names ? kNamesBackup
 
 // The copy number in a backup's name: N of "...T143015-N", else 1.
 int CopyNumber(const std::filesystem::path& file) {
-  const std::string stem = file.stem().string();
+  const std::string stem = PathText(file.stem());
   const size_t t = stem.rfind('T'), dash = stem.rfind('-');
   if (t == std::string::npos || dash == std::string::npos || dash < t) return 1;
   try {
@@ -168,7 +168,7 @@ std::vector<TBackupEntry> ListBackups(const std::filesystem::path& dataFolder) {
     std::error_code ignored;
     return std::make_tuple(e.Error.empty(), t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second,
                            std::filesystem::last_write_time(e.File, ignored), CopyNumber(e.File),
-                           e.File.filename().string());
+                           PathText(e.File.filename()));
   };
   std::sort(list.begin(), list.end(), [&](const TBackupEntry& a, const TBackupEntry& b) { return key(a) > key(b); });
   return list;

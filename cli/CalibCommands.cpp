@@ -21,12 +21,12 @@ namespace tarn2::cli {
 namespace {
 
 std::filesystem::path DataFolderOf(const TCliOptions& o) {
-  if (!o.dataFolder.empty()) return std::filesystem::path(o.dataFolder);
-  return DataFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+  if (!o.dataFolder.empty()) return TextPath(o.dataFolder);
+  return DataFolder(TextPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString()));
 }
 
 std::string ReadTextFile(const std::string& file, TLang lang) {
-  std::ifstream in(std::filesystem::path(file), std::ios::binary);
+  std::ifstream in(TextPath(file), std::ios::binary);
   std::ostringstream text;
   if (!in || !(text << in.rdbuf())) {
     if (in && in.peek() == std::ifstream::traits_type::eof()) return {};  // an empty file
@@ -44,7 +44,7 @@ std::string ReadTextFile(const std::string& file, TLang lang) {
 TCalibBackup ReadBackupFile(const TCliOptions& o, TCalibKind kind) {
   TCalibBackup b;
   try {
-    b = ReadBackup(std::filesystem::path(o.restoreFile));
+    b = ReadBackup(TextPath(o.restoreFile));
   } catch (const EInOutError& e) {
     throw TCliFailure{FromUtf8(e.what())};
   }

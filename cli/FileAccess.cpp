@@ -9,18 +9,18 @@
 #include "base/Errors.h"
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
-#include "qt/QtComPort.h"
+#include "qt/SystemComPort.h"
 
 namespace tarn2::cli {
 
 std::shared_ptr<TTarn2Base> MakeOfflineLink(TLang lang) {
-  auto link = TTarn2Base::Create(std::make_unique<TQtComPort>());
+  auto link = TTarn2Base::Create(MakeSystemComPort());
   link->SetLang(lang);
   return link;
 }
 
 void LoadArchive(ITarn2& link, const std::string& file, TLang lang) {
-  if (!link.LoadFromFile(std::filesystem::path(file))) throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
+  if (!link.LoadFromFile(TextPath(file))) throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
 }
 
 void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files) {
@@ -30,7 +30,7 @@ void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files) {
   uintmax_t entries = 0;
   for (const std::string& file : files) {
     std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(std::filesystem::path(file), ec);
+    const uintmax_t size = std::filesystem::file_size(TextPath(file), ec);
     if (!ec) entries += size / kLeastEntry;
   }
   try {
@@ -43,7 +43,7 @@ void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files) {
 
 void SaveArchive(ITarn2& link, const std::string& file, TLang lang) {
   try {
-    link.SaveToFile(std::filesystem::path(file));
+    link.SaveToFile(TextPath(file));
   } catch (const EInOutError& e) {
     throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(e.what())};
   }
@@ -51,7 +51,7 @@ void SaveArchive(ITarn2& link, const std::string& file, TLang lang) {
 
 void WriteTextFile(const std::string& file, const std::string& text, TLang lang) {
   try {
-    TAtomicFileWriter w{std::filesystem::path(file)};
+    TAtomicFileWriter w{TextPath(file)};
     for (size_t at = 0; at < text.size(); at += TAtomicFileWriter::kBufferSize) {
       const size_t n = std::min(TAtomicFileWriter::kBufferSize, text.size() - at);
       std::copy_n(text.data() + at, n, w.Space(n));
@@ -64,14 +64,14 @@ void WriteTextFile(const std::string& file, const std::string& text, TLang lang)
 
 void CheckReplaceable(const std::string& file, bool force, TLang lang) {
   std::error_code ec;
-  if (!force && std::filesystem::exists(std::filesystem::path(file), ec))
+  if (!force && std::filesystem::exists(TextPath(file), ec))
     throw TCliFailure{msg::FileExists[lang] + FromUtf8(file)};
 }
 
 void CheckNotAnInput(const std::string& output, const std::vector<std::string>& inputs, TLang lang) {
   for (const std::string& in : inputs) {
     std::error_code ec;  // an output that does not exist yet is no input
-    if (std::filesystem::equivalent(std::filesystem::path(in), std::filesystem::path(output), ec))
+    if (std::filesystem::equivalent(TextPath(in), TextPath(output), ec))
       throw TCliFailure{msg::OutputIsInput[lang] + FromUtf8(output)};
   }
 }

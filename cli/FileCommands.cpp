@@ -3,6 +3,7 @@
 #include "archive/ResultExport.h"
 #include "archive/ResultFilter.h"
 #include "archive/XlsxExport.h"
+#include "base/AtomicFile.h"
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
@@ -47,7 +48,7 @@ void RunExport(const TCliOptions& o) {
       return o.kindGiven && o.kind != grad ? std::vector<size_t>() : FilteredRows(store, grad, o.filter);
     };
     std::string error;
-    if (!ExportXlsx(store, kind(0), kind(1), o.lang, o.output, error)) throw TCliFailure{FromUtf8(error)};
+    if (!ExportXlsx(store, kind(0), kind(1), o.lang, TextPath(o.output), error)) throw TCliFailure{FromUtf8(error)};
     return;
   }
   const TExportFormat format = o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv;

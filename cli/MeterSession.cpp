@@ -2,14 +2,14 @@
 
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
-#include "qt/QtComPort.h"
+#include "qt/SystemComPort.h"
 
 #include <utility>
 
 namespace tarn2::cli {
 
 TMeterSession::TMeterSession(TLang lang, bool verbose)
-    : lang_(lang), verbose_(verbose), link_(TTarn2Base::Create(std::make_unique<TQtComPort>())) {
+    : lang_(lang), verbose_(verbose), link_(TTarn2Base::Create(MakeSystemComPort())) {
   link_->SetLang(lang);
   // Bytes on the line put a repeat off for a while; events are progress.
   auto inner = link_->fComPort->OnRxBuf;

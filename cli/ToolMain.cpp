@@ -7,6 +7,7 @@
 
 #include "archive/NumberText.h"
 #include "cli/CliOutput.h"
+#include "cli/ToolConsole.h"
 
 namespace tarn2::cli {
 
@@ -15,8 +16,8 @@ int RunTool(int argc, char* argv[], TDispatch dispatch) {
   SetDecimalSeparator(locale.decimalPoint().at(0).unicode());
   const TLang defaultLang = locale.language() == QLocale::Russian ? ruRU : enUS;
 
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  PrepareConsole();
+  const std::vector<std::string> args = ToolArguments(argc, argv);
   TCliOptions opts;
   try {
     opts = ParseOptions(args, defaultLang);

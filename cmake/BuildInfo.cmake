@@ -26,3 +26,9 @@ const char* const kBuildDate = \"${date}\";
 file(WRITE "${OUT}.new" "${text}")
 file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUT}.new")
+# Windows: the same version for the program file's version resource.
+if(RC_OUT)
+  file(WRITE "${RC_OUT}.new" "#define TARN2_VERSION_TEXT \"${version}\"\n")
+  file(COPY_FILE "${RC_OUT}.new" "${RC_OUT}" ONLY_IF_DIFFERENT)
+  file(REMOVE "${RC_OUT}.new")
+endif()

@@ -10,6 +10,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
+#include "base/System.h"
 
 namespace tarn2 {
 
@@ -107,7 +108,7 @@ std::optional<int32_t> ParseInteger(std::string_view s) {
 }
 
 [[noreturn]] void FailRead(const std::filesystem::path& file, int err) {
-  throw EInOutError("Cannot read file \"" + PathText(file) + "\": " + std::system_category().message(err));
+  throw EInOutError("Cannot read file \"" + PathText(file) + "\": " + std::generic_category().message(err));
 }
 
 }  // namespace
@@ -148,7 +149,7 @@ TIniFile TIniFile::Parse(std::string_view text) {
 }
 
 TIniFile TIniFile::Load(const std::filesystem::path& file) {
-  std::FILE* raw = std::fopen(file.c_str(), "rb");
+  std::FILE* raw = OpenFile(file, "rb");
   if (!raw) {
     const int err = errno;
     if (err == ENOENT) return TIniFile{};

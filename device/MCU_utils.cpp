@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "base/ByteIO.h"
+#include "base/System.h"
 
 namespace tarn2 {
 namespace {
@@ -130,7 +131,7 @@ TDateTime NowLocal() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t tt = std::chrono::system_clock::to_time_t(now);
   std::tm tm{};
-  localtime_r(&tt, &tm);
+  LocalTime(tt, tm);
   TDateTime r;
   r.Year = tm.tm_year + 1900;
   r.Month = tm.tm_mon + 1;

@@ -156,7 +156,7 @@ std::optional<TDateTime> TCalibrationEditors::Restore(QWidget* parent, TCalibKin
   if (file.isEmpty()) return std::nullopt;
   TCalibBackup b;
   try {
-    b = ReadBackup(std::filesystem::path(file.toStdString()));
+    b = ReadBackup(TextPath(file.toStdString()));
   } catch (const EInOutError& e) {
     env_.dialogs->Error(parent, QString::fromUtf8(e.what()));
     return std::nullopt;

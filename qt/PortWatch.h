@@ -15,7 +15,8 @@ namespace tarn2 {
 
 class TPortWatch : public QObject {
  public:
-  enum class TSource { None, Udev, DeviceFolder };
+  // SystemMessages: Windows' WM_DEVICECHANGE to the program's windows.
+  enum class TSource { None, Udev, DeviceFolder, SystemMessages };
   struct TOptions {
     bool udev = true;                     // false: the device folder even where udev runs
     std::string deviceFolder = "/dev";    // empty: not watched

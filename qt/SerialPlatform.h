@@ -12,6 +12,12 @@
 
 namespace tarn2 {
 
+// Whether a port named on the command line (a path, or on Windows a name
+// such as "COM5") is there now.
+bool PortPresent(const std::string& name);
+
+// The rest serves Qt Serial Port's adapter, where that exists.
+
 // The device path a port name stands for: a path as it is, a bare name in
 // the platform's device folder.
 std::string PortDevicePath(const std::string& name);

@@ -27,6 +27,8 @@ QString ReadSysfsValue(const QString& path) {
 
 }  // namespace
 
+bool PortPresent(const std::string& name) { return QFileInfo::exists(QString::fromStdString(name)); }
+
 std::string PortDevicePath(const std::string& name) {
   if (name.starts_with('/') || name.starts_with("./") || name.starts_with("../")) return name;
   return "/dev/" + name;

@@ -23,6 +23,7 @@
 #include "AnalysisWindow.h"
 #include "app/ChartForm.h"
 #include "app/ResultPlot.h"
+#include "app/SvgPicture.h"
 #include "app/StatsPanel.h"
 #include "archive/ResultFilter.h"
 #include "archive/ResultStats.h"
@@ -279,13 +280,17 @@ TEST_F(Chart, SavesPngAndSvg) {
   EXPECT_FALSE(png.isNull());
   EXPECT_EQ(png.size(), Plot()->size() * Plot()->devicePixelRatioF());
 
-  w.env.dialogs.File(dir + QStringLiteral("/chart.svg"));
-  Child<QPushButton>(*chart, "ChartSaveSvg")->click();
-  QFile svg(dir + QStringLiteral("/chart.svg"));
-  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-  const QByteArray text = svg.readAll();
-  EXPECT_TRUE(text.contains("<svg")) << text.left(200).toStdString();
-  EXPECT_TRUE(text.contains("Birch"));  // the legend's texts are texts
+  if (SvgPicturesSupported()) {
+    w.env.dialogs.File(dir + QStringLiteral("/chart.svg"));
+    Child<QPushButton>(*chart, "ChartSaveSvg")->click();
+    QFile svg(dir + QStringLiteral("/chart.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    EXPECT_TRUE(text.contains("<svg")) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains("Birch"));  // the legend's texts are texts
+  } else {
+    EXPECT_TRUE(Child<QPushButton>(*chart, "ChartSaveSvg")->isHidden());
+  }
   // The folder of the last picture is where the next dialog opens.
   w.env.dialogs.Cancel();
   Child<QPushButton>(*chart, "ChartSavePng")->click();

@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -20,6 +16,7 @@
 #include "archive/ResultMaker.h"
 #include "base/ByteIO.h"
 #include "base/Errors.h"
+#include "support/TestPlatform.h"
 
 namespace tarn2 {
 namespace {
@@ -71,7 +68,7 @@ class ArchiveFile : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("tarn2-archive-" + std::to_string(::getpid()) + "-" + info->name());
+    dir_ = fs::temp_directory_path() / ("tarn2-archive-" + std::to_string(test::ProcessId()) + "-" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -276,8 +273,9 @@ TEST_F(ArchiveFile, ImpossibleCountsAllocateNothingLarge) {
 
 TEST_F(ArchiveFile, UnreadablePathFailsAndKeepsTheStore) {
   fs::create_directory(Path("folder.tarn2"));
-  ASSERT_EQ(::mkfifo(Path("pipe.tarn2").c_str(), 0600), 0);  // opening it must not wait for a writer
-  for (const char* name : {"missing.tarn2", "folder.tarn2", "pipe.tarn2"}) {
+  std::vector<const char*> names = {"missing.tarn2", "folder.tarn2"};
+  if (test::MakeFifo(Path("pipe.tarn2"))) names.push_back("pipe.tarn2");  // opening it must not wait for a writer
+  for (const char* name : names) {
     SCOPED_TRACE(name);
     test::LinkHolder h;
     h.link->fArchive.push_back(MakeResult(1, 1));
@@ -388,19 +386,13 @@ class ArchiveFileOldCopy : public ArchiveFile {
 // root too.
 TEST_F(ArchiveFileOldCopy, WriteFailingHalfWayKeepsTheOldFile) {
   SaveOld();
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const test::TFileSizeLimit limit(1000);
+  if (!limit.Active()) GTEST_SKIP() << "no file size limit on this system";
   ExpectSaveFailsKeepingOld();
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, old_handler);
 }
 
 TEST_F(ArchiveFileOldCopy, ReadOnlyFolderKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  if (test::WritesIntoReadOnlyFolders()) GTEST_SKIP() << "read-only folders take files here";
   SaveOld();
   fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
+#include "support/TestPlatform.h"
 
 namespace tarn2 {
 namespace {
@@ -26,20 +26,13 @@ TArchResult Result(uint8_t flags, int16_t data, uint32_t when, const char* cp125
 
 // The workbook as openpyxl sees it.
 std::string ReadBack(const std::filesystem::path& file) {
-  const std::string cmd = "/usr/bin/python3 " TARN2_XLSX_READER " '" + file.string() + "' 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return "cannot run python3";
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
+  return test::OutputOf({"/usr/bin/python3", TARN2_XLSX_READER, test::HostPath(file)});
 }
 
 class XlsxExportTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("tarn2-xlsx-test-" + std::to_string(::getpid()));
+    dir = std::filesystem::temp_directory_path() / ("tarn2-xlsx-test-" + std::to_string(test::ProcessId()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

@@ -1,10 +1,6 @@
 #include "base/AtomicFile.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +13,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "support/TestPlatform.h"
 
 namespace tarn2 {
 namespace {
@@ -26,7 +23,7 @@ namespace fs = std::filesystem;
 class AtomicFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tarn2-atomic-" + std::to_string(::getpid()) + "-" +
+    dir_ = fs::temp_directory_path() / ("tarn2-atomic-" + std::to_string(test::ProcessId()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -49,14 +46,6 @@ class AtomicFileTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
     return names;
   }
-  // The id of a process that has ended.
-  static pid_t DeadPid() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
-  }
-
   fs::path dir_;
 };
 
@@ -96,27 +85,29 @@ TEST_F(AtomicFileTest, PiecesOfAnySizeArriveInOrder) {
 }
 
 // Saving over a device, a pipe or a folder would put a regular file in its
-// place (as root even over /dev/null).
+// place (as root even over /dev/null). Pipes only where the file system has
+// them.
 TEST_F(AtomicFileTest, RefusesATargetThatIsNoRegularFile) {
   struct Case {
     const char* name;
-    std::function<void(const fs::path&)> make;
+    std::function<bool(const fs::path&)> make;
     std::string reason;
   };
   const Case cases[] = {
-      {"pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
-      {"folder", [](const fs::path& p) { fs::create_directory(p); }, std::strerror(EISDIR)},
+      {"pipe", [](const fs::path& p) { return test::MakeFifo(p); }, "not a regular file"},
+      {"folder", [](const fs::path& p) { return fs::create_directory(p); }, std::strerror(EISDIR)},
       {"link to a pipe",
        [this](const fs::path& p) {
-         ASSERT_EQ(::mkfifo((dir_ / "pipe2").c_str(), 0644), 0);
+         if (!test::MakeFifo(dir_ / "pipe2")) return false;
          fs::create_symlink(dir_ / "pipe2", p);
+         return true;
        },
        "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path target = dir_ / c.name;
-    c.make(target);
+    if (!c.make(target)) continue;
     const auto before = Names();
     try {
       Save(target, "data");
@@ -132,18 +123,13 @@ TEST_F(AtomicFileTest, RefusesATargetThatIsNoRegularFile) {
 TEST_F(AtomicFileTest, AReplacedFileKeepsItsModeAndOwner) {
   const fs::path file = dir_ / "a.tarn2";
   Save(file, "old");
-  ASSERT_EQ(::chmod(file.c_str(), 0604), 0);
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
-  }
+  test::MarkFile(file);
+  ASSERT_TRUE(test::FileMarked(file));
+  const bool owned = test::GiveAway(file);
   Save(file, "new");
-  struct stat st {};
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0604u);
-  if (root) {
-    EXPECT_EQ(st.st_uid, 4321u);
-    EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_TRUE(test::FileMarked(file));
+  if (owned) {
+    EXPECT_TRUE(test::GivenAway(file));
   }
   EXPECT_EQ(ReadAll(file), "new");
 }
@@ -153,17 +139,12 @@ TEST_F(AtomicFileTest, AReplacedFileKeepsItsModeAndOwner) {
 TEST_F(AtomicFileTest, AKilledSaveLeavesNothingBehind) {
   const fs::path file = dir_ / "a.tarn2";
   Save(file, "old");
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  const bool ran = test::KilledInChild([&] {
     TAtomicFileWriter w(file);
     for (int i = 0; i < 3; ++i)
       std::fill_n(w.Space(TAtomicFileWriter::kBufferSize), TAtomicFileWriter::kBufferSize, 'x');
-    ::raise(SIGKILL);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  });
+  if (!ran) GTEST_SKIP() << "no fork here: tarn2-killtest kills saves in processes of their own";
   EXPECT_EQ(ReadAll(file), "old");
   Save(file, "new");
   EXPECT_EQ(Names(), std::set<std::string>{"a.tarn2"});
@@ -173,8 +154,9 @@ TEST_F(AtomicFileTest, AKilledSaveLeavesNothingBehind) {
 // renaming, a named one stays; the next save of the same target removes
 // those of dead processes only.
 TEST_F(AtomicFileTest, NextSaveRemovesTemporaryFilesOfDeadProcesses) {
-  const std::string dead = std::to_string(DeadPid());
-  const std::string live = std::to_string(::getppid());
+  const test::TLiveProcess other;
+  const std::string dead = std::to_string(test::EndedProcessId());
+  const std::string live = std::to_string(other.Id());
   const std::set<std::string> kept = {
       "a.tarn2",
       "a.tarn2.tmp" + live + "-1",  // its writer may still be at work

@@ -187,10 +187,12 @@ TEST(Config, EmptySkinIsKeptAsGiven) {
   EXPECT_EQ(ini.ReadString("GUI", "Skin", "?"), "");
 }
 
+// Compared as paths: Windows joins the parts with its own separator.
 TEST(Config, DataFolderAndConfigFile) {
-  EXPECT_EQ(DataFolder("/home/ann/Documents").string(), "/home/ann/Documents/Quorvel/TARN2/");
-  EXPECT_EQ(DataFolder("/home/ann/Documents/").string(), "/home/ann/Documents/Quorvel/TARN2/");
-  EXPECT_EQ(ConfigFilePath("/home/ann/Documents").string(), "/home/ann/Documents/Quorvel/TARN2/TARN5.ini");
+  using std::filesystem::path;
+  EXPECT_EQ(DataFolder("/home/ann/Documents"), path("/home/ann/Documents/Quorvel/TARN2/"));
+  EXPECT_EQ(DataFolder("/home/ann/Documents/"), path("/home/ann/Documents/Quorvel/TARN2/"));
+  EXPECT_EQ(ConfigFilePath("/home/ann/Documents"), path("/home/ann/Documents/Quorvel/TARN2/TARN5.ini"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/AtomicFile.h"
 #include "base/Errors.h"
 
 namespace tarn2 {
@@ -320,6 +321,25 @@ TEST_F(IniFileOnDisk, MissingFileReadsEmptyAndSaveLoadRoundTrips) {
   ini.Save(file);
   EXPECT_EQ(ReadAll(file), "[GUI]\r\nSkin=Lucky (internal)\r\n");
   EXPECT_EQ(TIniFile::Load(file).Text(), ini.Text());
+}
+
+// A user's documents folder may hold any letters: the file is found under
+// its own name, and the error names it in UTF-8.
+TEST_F(IniFileOnDisk, NonAsciiFolderNamesRoundTrip) {
+  const auto folder = dir_ / TextPath("\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B");  // "Документы"
+  std::filesystem::create_directory(folder);
+  const auto file = folder / "TARN5.ini";
+  TIniFile ini;
+  ini.WriteString("Settings", "LastFolder", "C:\\\xD0\x94");
+  ini.Save(file);
+  EXPECT_EQ(TIniFile::Load(file).Text(), ini.Text());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  try {
+    TIniFile::Load(folder);
+    ADD_FAILURE() << "a folder read as a file";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find("\xD0\x94\xD0\xBE\xD0\xBA"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(IniFileOnDisk, FailuresThrowAndKeepTheOldFile) {

@@ -1,16 +1,14 @@
-// Kills a save with SIGKILL at a random moment, round after round, and
-// checks what stays on disk: the target must be exactly the old file or
-// exactly the new one, and no temporary file may outlive the next save.
+// Kills a save at a random moment (SIGKILL, or TerminateProcess on
+// Windows), round after round, and checks what stays on disk: the target
+// must be exactly the old file or exactly the new one, and no temporary file
+// may outlive the next save. Each save runs in a process of its own: this
+// program started again as "tarn2-killtest --save KIND TARGET".
 //
 //   tarn2-killtest archive|ini ROUNDS [FOLDER]
 //
 // "archive" saves a 12 MB archive over an older one; "ini" writes the
 // configuration over an older one, as the window does at exit. Prints the
 // tally; exits 1 when a target was torn or temporaries were left.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +18,15 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "base/AtomicFile.h"
 #include "config/Config.h"
 #include "config/IniFile.h"
 #include "device/Tarn2Base.h"
 #include "support/FakeComPort.h"
+#include "support/TestPlatform.h"
 
 namespace fs = std::filesystem;
 using namespace tarn2;
@@ -81,38 +83,9 @@ int Others(const fs::path& dir, const fs::path& target) {
   return n;
 }
 
-// Starts a child process that saves and ends; -1 when none can start.
-pid_t SaveInChild(const TSave& save, const fs::path& target) {
-  const pid_t pid = ::fork();
-  if (pid < 0) std::perror("fork");
-  if (pid == 0) {
-    try {
-      save(target);
-    } catch (...) {
-      ::_exit(3);
-    }
-    ::_exit(0);
-  }
-  return pid;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "usage: tarn2-killtest archive|ini ROUNDS [FOLDER]\n";
-    return 2;
-  }
-  const std::string kind = argv[1];
-  const int rounds = std::stoi(argv[2]);
-  const fs::path dir =
-      argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / ("tarn2-killtest-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / "target");
-  const fs::path target = dir / "target" / (kind == "ini" ? "TARN5.ini" : "results.tarn2");
-
-  test::FakeComPort::State s1, s2;
-  TSave saveOld, saveNew;
+// The old and the new save of a kind; false for an unknown kind.
+bool Saves(const std::string& kind, TSave& saveOld, TSave& saveNew) {
+  static test::FakeComPort::State s1, s2;
   if (kind == "archive") {
     auto a = BigArchive(s1, 1), b = BigArchive(s2, 2);
     saveOld = [a](const fs::path& f) { a->SaveToFile(f); };
@@ -124,18 +97,58 @@ int main(int argc, char** argv) {
       SaveConfig(f, true);
     };
   } else {
+    return false;
+  }
+  return true;
+}
+
+// The child: one new save of the kind over target.
+int SaveOnce(const std::string& kind, const fs::path& target) {
+  TSave saveOld, saveNew;
+  if (!Saves(kind, saveOld, saveNew)) return 2;
+  try {
+    saveNew(target);
+  } catch (...) {
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--save") return SaveOnce(argv[2], TextPath(argv[3]));
+  if (argc < 3) {
+    std::cerr << "usage: tarn2-killtest archive|ini ROUNDS [FOLDER]\n";
+    return 2;
+  }
+  const std::string kind = argv[1];
+  const int rounds = std::stoi(argv[2]);
+  const fs::path dir = argc > 3 ? TextPath(argv[3])
+                                : fs::temp_directory_path() / ("tarn2-killtest-" + std::to_string(test::ProcessId()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "target");
+  const fs::path target = dir / "target" / (kind == "ini" ? "TARN5.ini" : "results.tarn2");
+
+  TSave saveOld, saveNew;
+  if (!Saves(kind, saveOld, saveNew)) {
     std::cerr << "unknown kind: " << kind << "\n";
     return 2;
   }
-  // The two images, and how long a save in a child process takes, from the
-  // fork to its end: the kills fall anywhere in that time and a little after.
+  const std::vector<std::string> childArgs = {"--save", kind, PathText(target)};
+  // The two images, and how long a save in a child process takes, from its
+  // start to its end: the kills fall anywhere in that time and a little after.
   saveOld(dir / "old");
   saveNew(dir / "new");
   saveOld(target);
   const auto t0 = std::chrono::steady_clock::now();
-  const pid_t timed = SaveInChild(saveNew, target);
-  if (timed < 0) return 2;
-  ::waitpid(timed, nullptr, 0);
+  {
+    test::TChild timed(childArgs);
+    if (!timed.Started() || timed.Wait() != 0) {
+      std::cerr << "a save in a child process failed\n";
+      return 2;
+    }
+  }
   const auto full = std::chrono::steady_clock::now() - t0;
   const std::string oldBytes = ReadAll(dir / "old"), newBytes = ReadAll(dir / "new");
   if (oldBytes == newBytes) {
@@ -148,11 +161,11 @@ int main(int argc, char** argv) {
   TTally t;
   for (int round = 0; round < rounds; ++round) {
     saveOld(target);  // also removes what the last kill left behind
-    const pid_t pid = SaveInChild(saveNew, target);
-    if (pid < 0) return 2;
-    ::usleep(useconds_t(rng() % uint64_t(span)));
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    test::TChild child(childArgs);
+    if (!child.Started()) return 2;
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % uint64_t(span)));
+    child.Kill();
+    child.Wait();
     const std::string now = ReadAll(target);
     if (now == oldBytes)
       ++t.old;

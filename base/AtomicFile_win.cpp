@@ -1,0 +1,166 @@
+// Atomic file replacement on Windows: a new file in the target's folder,
+// flushed with FlushFileBuffers (_commit), then ReplaceFileW, which keeps the
+// target's security and attributes, or MoveFileExW for a new target. Windows
+// has no unnamed files: a killed process leaves its temporary file, which
+// the next writer of the same target removes.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+
+#include "base/AtomicFile.h"
+#include "base/WinText.h"
+
+namespace tarn2 {
+
+namespace {
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+// Temporary names are "<target name>.tmp<process id>-<counter>".
+std::string TempStem(const std::filesystem::path& target) { return PathText(target.filename()) + ".tmp"; }
+
+std::filesystem::path NextTempName(const std::filesystem::path& target) {
+  static unsigned counter = 0;
+  return target.parent_path() /
+         TextPath(TempStem(target) + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
+}
+
+// The process id in a temporary name of the target, or 0.
+DWORD TempOwner(const std::string& name, const std::string& stem) {
+  if (!name.starts_with(stem)) return 0;
+  const char* p = name.data() + stem.size();
+  const char* end = name.data() + name.size();
+  DWORD pid = 0;
+  const auto [dash, ec] = std::from_chars(p, end, pid);
+  if (ec != std::errc() || pid == 0 || dash == end || *dash != '-' || dash + 1 == end) return 0;
+  unsigned counter = 0;
+  const auto [rest, ec2] = std::from_chars(dash + 1, end, counter);
+  return ec2 == std::errc() && rest == end ? pid : 0;
+}
+
+// A process that cannot be opened for its state has ended (or never was);
+// one that can and has no exit code yet still runs.
+bool ProcessRuns(DWORD pid) {
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!h) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's: theirs
+  DWORD code = 0;
+  const bool runs = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+  CloseHandle(h);
+  return runs;
+}
+
+void RemoveStaleTemps(const std::filesystem::path& target) {
+  const std::string stem = TempStem(target);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+    const DWORD pid = TempOwner(PathText(it->path().filename()), stem);
+    if (pid == 0 || pid == GetCurrentProcessId() || ProcessRuns(pid)) continue;
+    std::error_code ignored;
+    if (it->is_regular_file(ignored)) DeleteFileW(it->path().c_str());
+  }
+}
+
+}  // namespace
+
+TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : target_(target) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(target_, ec))) {
+    const auto real = std::filesystem::weakly_canonical(target_, ec);
+    if (!ec) target_ = real;
+  }
+
+  // A folder, or a device such as NUL or a COM port, would be replaced by a
+  // regular file (or written to as one).
+  const DWORD attributes = GetFileAttributesW(target_.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) FailErrno(EISDIR);
+  HANDLE h = CreateFileW(target_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    const DWORD type = GetFileType(h);
+    CloseHandle(h);
+    if (type != FILE_TYPE_DISK) Fail("not a regular file");
+  }
+
+  RemoveStaleTemps(target_);
+  if (!OpenUnnamed()) OpenNamed();
+  buf_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
+}
+
+bool TAtomicFileWriter::OpenUnnamed() { return false; }
+
+void TAtomicFileWriter::OpenNamed() {
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = NextTempName(target_);
+    fd_ = _wopen(temp_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    const int err = errno;
+    temp_.clear();
+    FailErrno(err);
+  }
+}
+
+void TAtomicFileWriter::LinkUnnamed() {}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+  if (fd_ >= 0) _close(fd_);
+  if (!done_ && !temp_.empty()) DeleteFileW(temp_.c_str());
+}
+
+void TAtomicFileWriter::Flush() {
+  const uint8_t* p = buf_.get();
+  size_t left = used_;
+  while (left > 0) {
+    const unsigned piece = unsigned(std::min<size_t>(left, size_t(1) << 30));
+    const int n = _write(fd_, p, piece);
+    if (n < 0) FailErrno(errno);
+    p += n;
+    left -= size_t(n);
+  }
+  used_ = 0;
+}
+
+void TAtomicFileWriter::Commit() {
+  Flush();
+  if (_commit(fd_) != 0) FailErrno(errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (_close(fd) != 0) FailErrno(errno);
+  // ReplaceFileW gives the new file the old one's security and attributes;
+  // it needs an existing target, so a new one is moved into place.
+  bool replaced = GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES &&
+                  ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                               nullptr);
+  if (!replaced &&
+      !MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    Fail(WinErrorText(GetLastError()));
+  done_ = true;
+}
+
+// A move without MOVEFILE_REPLACE_EXISTING never replaces: it fails where a
+// file already holds the name.
+bool TAtomicFileWriter::CommitNew() {
+  Flush();
+  if (_commit(fd_) != 0) FailErrno(errno);
+  const int fd = fd_;
+  fd_ = -1;
+  _close(fd);
+  if (!MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return false;  // the destructor removes it
+    Fail(WinErrorText(err));
+  }
+  temp_.clear();
+  done_ = true;
+  return true;
+}
+
+}  // namespace tarn2

@@ -1,0 +1,46 @@
+# Windows programs find their DLLs beside themselves: every program and test
+# is built into bin/, and the DLLs of the compiler's runtime, of Qt (with
+# the plug-ins the programs load) and of libxlsxwriter are copied there at
+# configure time. The packaging script installs the same list.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# The About window shows the day the program was linked.
+add_link_options(-Wl,--insert-timestamp)
+
+get_filename_component(tarn2_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+set(TARN2_RUNTIME_DLLS)
+foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll)
+  find_file(dll_path ${dll} PATHS ${TARN2_MINGW_RUNTIME_DIRS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  list(APPEND TARN2_RUNTIME_DLLS ${dll_path})
+  unset(dll_path CACHE)
+endforeach()
+find_file(winpthread libwinpthread-1.dll PATHS ${TARN2_MINGW_RUNTIME_DIRS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+          REQUIRED)
+list(APPEND TARN2_RUNTIME_DLLS ${winpthread})
+foreach(module Core Gui Widgets PrintSupport Test)
+  list(APPEND TARN2_RUNTIME_DLLS ${tarn2_qt_prefix}/bin/Qt6${module}.dll)
+endforeach()
+list(APPEND TARN2_RUNTIME_DLLS ${TARN2_WINDOWS_DEPS}/bin/libxlsxwriter.dll)
+# Plug-ins by folder: the window's platform, the headless one of the tests
+# and reports, the image formats the reports read and write, the style.
+set(TARN2_QT_PLUGINS
+    platforms/qwindows.dll platforms/qoffscreen.dll
+    imageformats/qgif.dll imageformats/qjpeg.dll imageformats/qico.dll
+    styles/qwindowsvistastyle.dll)
+
+file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+foreach(dll ${TARN2_RUNTIME_DLLS})
+  if(NOT EXISTS ${dll})
+    message(FATAL_ERROR "missing ${dll}: run scripts/windows-deps")
+  endif()
+  file(COPY ${dll} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+endforeach()
+set(TARN2_QT_PLUGIN_FILES)
+foreach(plugin ${TARN2_QT_PLUGINS})
+  get_filename_component(folder ${plugin} DIRECTORY)
+  set(file ${tarn2_qt_prefix}/plugins/${plugin})
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "missing ${file}: run scripts/windows-deps")
+  endif()
+  list(APPEND TARN2_QT_PLUGIN_FILES ${file})
+  file(COPY ${file} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${folder})
+endforeach()

@@ -1,0 +1,50 @@
+// Windows: Ctrl+C, Ctrl+Break and the closing of the console window come
+// to a handler on a thread of the system's; it queues the call to the
+// user-interface thread. For a closing console the system ends the process
+// when the handler returns, so the handler waits a little for the program
+// to finish its own way.
+#include <windows.h>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <mutex>
+#include <vector>
+
+#include "qt/TerminationSignals.h"
+
+namespace tarn2 {
+namespace {
+
+struct TWatch {
+  QPointer<QObject> owner;
+  std::function<void()> onRequest;
+};
+
+std::mutex watchMutex;
+std::vector<TWatch> watches;
+bool installed = false;
+
+BOOL WINAPI OnConsoleEvent(DWORD type) {
+  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT && type != CTRL_LOGOFF_EVENT &&
+      type != CTRL_SHUTDOWN_EVENT)
+    return FALSE;
+  {
+    const std::lock_guard lock(watchMutex);
+    if (watches.empty()) return FALSE;
+    for (const TWatch& w : watches)
+      if (w.owner) QMetaObject::invokeMethod(w.owner.data(), w.onRequest, Qt::QueuedConnection);
+  }
+  if (type == CTRL_CLOSE_EVENT) Sleep(3000);
+  return TRUE;
+}
+
+}  // namespace
+
+void CallOnTerminationRequest(QObject* owner, std::function<void()> onRequest) {
+  const std::lock_guard lock(watchMutex);
+  if (!installed) installed = SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  watches.push_back({owner, std::move(onRequest)});
+}
+
+}  // namespace tarn2
