@@ -269,7 +269,8 @@ bool TChartForm::SavePicture(const QString& file) {
   buffer.open(QIODevice::WriteOnly);
   const bool svg = QFileInfo(file).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0;
   if (svg) {
-    PaintSvg(buffer, view_->size(), windowTitle(), [this](QPainter& painter) { view_->Paint(painter, view_->size(), true); });
+    PaintSvg(buffer, view_->size(), windowTitle(),
+             [this](QPainter& painter) { view_->Paint(painter, view_->size(), true); });
   } else {
     QImage image(view_->size() * view_->devicePixelRatioF(), QImage::Format_RGB32);
     image.setDevicePixelRatio(view_->devicePixelRatioF());

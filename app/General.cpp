@@ -11,6 +11,7 @@
 #include "app/StatusPanels.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
+#include "qt/SystemComPort.h"
 #include "ui/Dialogs.h"
 #include "ui/StringGridView.h"
 

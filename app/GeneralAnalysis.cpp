@@ -113,7 +113,8 @@ void TMainForm::ActionExportExecute() {
     const std::vector<size_t> grad = FilteredRows(store, 1, FilterFor(filter, 1));
     count = moisture.size() + grad.size();
     std::string why;
-    if (!ExportXlsx(store, moisture, grad, lang, TextPath(name.toStdString()), why)) error = QString::fromStdString(why);
+    if (!ExportXlsx(store, moisture, grad, lang, TextPath(name.toStdString()), why))
+      error = QString::fromStdString(why);
   } else {
     // The separators a spreadsheet of the user's locale expects.
     const QString point = QLocale().decimalPoint();

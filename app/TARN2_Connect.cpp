@@ -5,9 +5,9 @@
 
 #include "app/FirstPaint.h"
 #include "app/FontWarmup.h"
-#include "base/AtomicFile.h"
 #include "app/General.h"
 #include "archive/NumberText.h"
+#include "base/AtomicFile.h"
 #include "qt/PortList.h"
 #include "qt/PortWatch.h"
 #include "qt/TerminationSignals.h"
@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
   tarn2::TQtDialogs dialogs;
   QWidget* mainWindow = nullptr;
   TMainFormEnv env;
-  env.documents = TextPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
+  env.documents = tarn2::TextPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
   env.dialogs = &dialogs;
   env.translateSink = [&mainWindow](std::u16string_view message) { tarn2::MessageBoxSink(mainWindow)(message); };
   env.listPorts = tarn2::ListSerialDevices;

@@ -123,9 +123,7 @@ std::optional<TFactoryTable> LoadFactoryTable(const std::filesystem::path& folde
   return TFactoryTable::FromImage(image.data());
 }
 
-std::filesystem::path ProgramFolder() {
-  return ProgramFile().parent_path();
-}
+std::filesystem::path ProgramFolder() { return ProgramFile().parent_path(); }
 
 std::shared_ptr<const TFactoryTable> FactoryTable() {
   TTableSlot& slot = Slot();

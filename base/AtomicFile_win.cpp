@@ -134,15 +134,20 @@ void TAtomicFileWriter::Commit() {
   const int fd = fd_;
   fd_ = -1;
   if (_close(fd) != 0) FailErrno(errno);
-  // ReplaceFileW gives the new file the old one's security and attributes;
-  // it needs an existing target, so a new one is moved into place.
-  bool replaced = GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES &&
-                  ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                               nullptr);
-  if (!replaced &&
-      !MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  // ReplaceFileW gives the new file the old one's security; it needs an
+  // existing target, so a new one is moved into place. The attributes a
+  // user sets (hidden, system, not indexed) are set again after either, as
+  // not every implementation of ReplaceFileW carries them over.
+  const DWORD old = GetFileAttributesW(target_.c_str());
+  const bool replaced =
+      old != INVALID_FILE_ATTRIBUTES &&
+      ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+  if (!replaced && !MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     Fail(WinErrorText(GetLastError()));
   done_ = true;
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (old != INVALID_FILE_ATTRIBUTES && (old & kKept) != 0)
+    SetFileAttributesW(target_.c_str(), (GetFileAttributesW(target_.c_str()) & ~kKept) | (old & kKept));
 }
 
 // A move without MOVEFILE_REPLACE_EXISTING never replaces: it fails where a

@@ -64,8 +64,7 @@ void WriteTextFile(const std::string& file, const std::string& text, TLang lang)
 
 void CheckReplaceable(const std::string& file, bool force, TLang lang) {
   std::error_code ec;
-  if (!force && std::filesystem::exists(TextPath(file), ec))
-    throw TCliFailure{msg::FileExists[lang] + FromUtf8(file)};
+  if (!force && std::filesystem::exists(TextPath(file), ec)) throw TCliFailure{msg::FileExists[lang] + FromUtf8(file)};
 }
 
 void CheckNotAnInput(const std::string& output, const std::vector<std::string>& inputs, TLang lang) {

@@ -1,6 +1,7 @@
 // Windows has no exec: the report program runs as a child that shares this
 // console, and its exit status becomes this process's.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstdio>
@@ -62,7 +63,8 @@ std::string ExecReportProgram(const std::string& toolDir, char*[]) {
     }
     // A place without the program is normal; any other failure is the answer.
     error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return Utf8Text(path) + ": " + WinErrorText(error);
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+      return Utf8Text(path) + ": " + WinErrorText(error);
   }
   return Utf8Text(places[0]) + ": " + WinErrorText(error);
 }

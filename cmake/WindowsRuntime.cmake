@@ -3,10 +3,11 @@
 # the plug-ins the programs load) and of libxlsxwriter are copied there at
 # configure time. The packaging script installs the same list.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# windows.h without the macros that rename our functions (SetPort, min, max).
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 # The About window shows the day the program was linked.
 add_link_options(-Wl,--insert-timestamp)
 
-get_filename_component(tarn2_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
 set(TARN2_RUNTIME_DLLS)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll)
   find_file(dll_path ${dll} PATHS ${TARN2_MINGW_RUNTIME_DIRS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
@@ -16,16 +17,20 @@ endforeach()
 find_file(winpthread libwinpthread-1.dll PATHS ${TARN2_MINGW_RUNTIME_DIRS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
           REQUIRED)
 list(APPEND TARN2_RUNTIME_DLLS ${winpthread})
-foreach(module Core Gui Widgets PrintSupport Test)
-  list(APPEND TARN2_RUNTIME_DLLS ${tarn2_qt_prefix}/bin/Qt6${module}.dll)
-endforeach()
 list(APPEND TARN2_RUNTIME_DLLS ${TARN2_WINDOWS_DEPS}/bin/libxlsxwriter.dll)
-# Plug-ins by folder: the window's platform, the headless one of the tests
-# and reports, the image formats the reports read and write, the style.
-set(TARN2_QT_PLUGINS
-    platforms/qwindows.dll platforms/qoffscreen.dll
-    imageformats/qgif.dll imageformats/qjpeg.dll imageformats/qico.dll
-    styles/qwindowsvistastyle.dll)
+set(TARN2_QT_PLUGINS)
+if(TARN2_GUI)
+  get_filename_component(tarn2_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+  foreach(module Core Gui Widgets PrintSupport Test)
+    list(APPEND TARN2_RUNTIME_DLLS ${tarn2_qt_prefix}/bin/Qt6${module}.dll)
+  endforeach()
+  # Plug-ins by folder: the window's platform, the headless one of the tests
+  # and reports, the image formats the reports read and write, the style.
+  set(TARN2_QT_PLUGINS
+      platforms/qwindows.dll platforms/qoffscreen.dll
+      imageformats/qgif.dll imageformats/qjpeg.dll imageformats/qico.dll
+      styles/qwindowsvistastyle.dll)
+endif()
 
 file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 foreach(dll ${TARN2_RUNTIME_DLLS})

@@ -4,10 +4,12 @@
 // carries (built-in ports), and under wine the ports mapped in its
 // Software\Wine\Ports, without ids.
 #include <windows.h>
+
+// Defines the GUIDs that the next headers declare.
 #include <initguid.h>
-#include <devguid.h>
+
 #include <setupapi.h>
-#include <ntddser.h>
+#include <winioctl.h>
 
 #include <algorithm>
 
@@ -39,8 +41,8 @@ std::string DeviceProperty(HDEVINFO set, SP_DEVINFO_DATA& dev, DWORD property) {
 }
 
 void AddInterfaceDevices(std::vector<TPortDevice>& out, std::vector<std::string>& names) {
-  HDEVINFO set = SetupDiGetClassDevsW(&GUID_DEVINTERFACE_COMPORT, nullptr, nullptr,
-                                      DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+  HDEVINFO set =
+      SetupDiGetClassDevsW(&GUID_DEVINTERFACE_COMPORT, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
   if (set == INVALID_HANDLE_VALUE) return;
   SP_DEVINFO_DATA dev{};
   dev.cbSize = sizeof dev;
@@ -74,9 +76,10 @@ void AddListedPorts(const wchar_t* path, bool nameIsPort, std::vector<TPortDevic
         ERROR_SUCCESS)
       break;
     if (type != REG_SZ) continue;
-    std::string port = Utf8Text(nameIsPort ? std::wstring(name, nameSize)
-                                           : std::wstring(value, valueSize / sizeof(wchar_t)).c_str());
-    std::transform(port.begin(), port.end(), port.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+    std::string port =
+        Utf8Text(nameIsPort ? std::wstring(name, nameSize) : std::wstring(value, valueSize / sizeof(wchar_t)).c_str());
+    std::transform(port.begin(), port.end(), port.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
     if (nameIsPort && !port.starts_with("COM")) continue;
     if (port.empty() || std::find(names.begin(), names.end(), port) != names.end()) continue;
     out.push_back({"Serial port (" + port + ")", ""});

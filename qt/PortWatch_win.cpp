@@ -2,6 +2,7 @@
 // when a port or any device comes or goes, seen through a native event
 // filter; the ports named on the command line by their device names.
 #include <windows.h>
+
 #include <dbt.h>
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

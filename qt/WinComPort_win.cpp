@@ -54,23 +54,18 @@ TPortFailure PortFailureOfSystemError(unsigned long code, bool opening) {
     case ERROR_INVALID_NAME:
     case ERROR_BAD_UNIT:
     case ERROR_DEV_NOT_EXIST:
-    case ERROR_NOT_READY:
-      return opening ? TPortFailure::NotFound : TPortFailure::ClosedByDevice;
+    case ERROR_NOT_READY: return opening ? TPortFailure::NotFound : TPortFailure::ClosedByDevice;
     // A COM port that another program holds answers "access denied".
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_BUSY:
-      return opening ? TPortFailure::Busy : TPortFailure::ClosedByDevice;
+    case ERROR_BUSY: return opening ? TPortFailure::Busy : TPortFailure::ClosedByDevice;
     case ERROR_PRIVILEGE_NOT_HELD:
-    case ERROR_ELEVATION_REQUIRED:
-      return TPortFailure::PermissionDenied;
     // What a USB port gives when its device is pulled out.
     case ERROR_GEN_FAILURE:
     case ERROR_OPERATION_ABORTED:
     case ERROR_DEVICE_REMOVED:
     case ERROR_BAD_COMMAND:
-    case ERROR_INVALID_HANDLE:
-      return opening ? TPortFailure::IoError : TPortFailure::ClosedByDevice;
+    case ERROR_INVALID_HANDLE: return opening ? TPortFailure::IoError : TPortFailure::ClosedByDevice;
     default: return TPortFailure::IoError;
   }
 }

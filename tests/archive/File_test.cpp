@@ -334,7 +334,7 @@ TEST_F(ArchiveFile, FailedSaveThrowsWithReasonAndLeavesNothingBehind) {
          Write(d / "plain.txt", {1, 2, 3});
          return d / "plain.txt" / "x.tarn2";
        },
-       ENOTDIR},
+       test::kParentIsAFileErrno},
       {"ParentMissing", [](const fs::path& d) { return d / "nowhere" / "x.tarn2"; }, ENOENT},
       {"TargetIsAFolder",
        [](const fs::path& d) {
@@ -402,7 +402,9 @@ TEST_F(ArchiveFileOldCopy, ReadOnlyFolderKeepsTheOldFile) {
 TEST_F(ArchiveFile, SaveReplacesLongerFileKeepingPermissionsAndLinks) {
   Write(Path("real.tarn2"), Bytes(1000, 0x55));
   fs::permissions(Path("real.tarn2"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  fs::create_symlink("real.tarn2", Path("link.tarn2"));
+  std::error_code ec;
+  fs::create_symlink("real.tarn2", Path("link.tarn2"), ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
 
   test::LinkHolder h;
   h.link->fDevInfo = SomeDevice();

@@ -439,7 +439,8 @@ TEST(FactoryLookup, ProgramFolderIsTheFolderOfTheRunningBinary) {
   const std::filesystem::path folder = ProgramFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_TRUE(std::filesystem::is_directory(folder));
-  EXPECT_TRUE(std::filesystem::exists(folder / "archive_tests"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "archive_tests") ||
+              std::filesystem::exists(folder / "archive_tests.exe"));
 }
 
 }  // namespace

@@ -151,8 +151,10 @@ TEST(ResultFilter, MaterialsPresentOfManyResultsAreThoseOfTheirFields) {
                                    "Pine",
                                    "Pine board 40mm",
                                    "ABCDEFGHIJKLMNOPQRSTUVWXY",
-                                   "\xCF\xE8\xEB\xEE\xEC\xE0\xF2\xE5\xF0\xE8\xE0\xEB \xB9" "12",  // "Пиломатериал №12"
-                                   "\xCF\xE8\xEB\xEE\xEC\xE0\xF2\xE5\xF0\xE8\xE0\xEB \xB9" "123"};
+                                   "\xCF\xE8\xEB\xEE\xEC\xE0\xF2\xE5\xF0\xE8\xE0\xEB \xB9"
+                                   "12",  // "Пиломатериал №12"
+                                   "\xCF\xE8\xEB\xEE\xEC\xE0\xF2\xE5\xF0\xE8\xE0\xEB \xB9"
+                                   "123"};
   for (int i = 0; i < 150; ++i) pool.push_back("Pine board " + std::to_string(i));  // more names than are kept
   std::mt19937 random(7);
   std::vector<TArchResult> store;

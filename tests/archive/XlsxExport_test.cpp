@@ -108,8 +108,8 @@ TEST(XlsxLibrary, LoadsOnlyTheWorkbookLibrary) {
     const char* file;
     const char* said;
   } wrong[] = {
-      {"libtarn2-no-such-library.so.0", "libtarn2-no-such-library.so.0"},
-      {"libz.so.1", "no workbook_new_opt"},
+      {test::kNoSuchLibrary, test::kNoSuchLibrary},
+      {test::kSomeSystemLibrary, "no workbook_new_opt"},
   };
   for (const auto& w : wrong) {
     const TXlsxLibrary lib(w.file);

@@ -326,7 +326,8 @@ TEST_F(IniFileOnDisk, MissingFileReadsEmptyAndSaveLoadRoundTrips) {
 // A user's documents folder may hold any letters: the file is found under
 // its own name, and the error names it in UTF-8.
 TEST_F(IniFileOnDisk, NonAsciiFolderNamesRoundTrip) {
-  const auto folder = dir_ / TextPath("\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B");  // "Документы"
+  const auto folder =
+      dir_ / TextPath("\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B");  // "Документы"
   std::filesystem::create_directory(folder);
   const auto file = folder / "TARN5.ini";
   TIniFile ini;

@@ -29,12 +29,12 @@ TEST(UsbHardwareId, FindsBothIdsInAnyEntryOfTheList) {
       {"USB\\VID_0483&PID_0151&MI_00"s, "USB\\VID_0483&PID_0151"},
       {"usb\\vid_0483&pid_015a"s, "USB\\VID_0483&PID_015A"},
       {"FTDIBUS\\VID_0403+PID_6001+A1B2C3D4A\\0000"s, "USB\\VID_0403&PID_6001"},
-      {"ACPI\\PNP0501\0*PNP0501\0"s, ""},                             // a built-in port
+      {"ACPI\\PNP0501\0*PNP0501\0"s, ""},                                      // a built-in port
       {"ACPI\\PNP0501\0USB\\VID_0483&PID_0151\0"s, "USB\\VID_0483&PID_0151"},  // a later entry
-      {"USB\\VID_04&PID_0151"s, ""},                                 // too few digits
-      {"USB\\VID_0483&PID_01G1"s, ""},                               // no hexadecimal
-      {"USB\\PID_0151&VID_0483"s, ""},                               // the product id before the vendor's
-      {"USB\\VID_0483\0PID_0151"s, ""},                             // the ids in different entries
+      {"USB\\VID_04&PID_0151"s, ""},                                           // too few digits
+      {"USB\\VID_0483&PID_01G1"s, ""},                                         // no hexadecimal
+      {"USB\\PID_0151&VID_0483"s, ""},                                         // the product id before the vendor's
+      {"USB\\VID_0483\0PID_0151"s, ""},                                        // the ids in different entries
       {""s, ""},
   };
   for (const auto& c : cases) {

@@ -1,8 +1,9 @@
 // Kills a save at a random moment (SIGKILL, or TerminateProcess on
 // Windows), round after round, and checks what stays on disk: the target
 // must be exactly the old file or exactly the new one, and no temporary file
-// may outlive the next save. Each save runs in a process of its own: this
-// program started again as "tarn2-killtest --save KIND TARGET".
+// may outlive the next save. Each save runs in a process of its own: a fork
+// of this one, or on Windows this program started again as
+// "tarn2-killtest --save KIND TARGET".
 //
 //   tarn2-killtest archive|ini ROUNDS [FOLDER]
 //
@@ -102,12 +103,10 @@ bool Saves(const std::string& kind, TSave& saveOld, TSave& saveNew) {
   return true;
 }
 
-// The child: one new save of the kind over target.
-int SaveOnce(const std::string& kind, const fs::path& target) {
-  TSave saveOld, saveNew;
-  if (!Saves(kind, saveOld, saveNew)) return 2;
+// The child's work: one new save over target.
+int SaveOnce(const TSave& save, const fs::path& target) {
   try {
-    saveNew(target);
+    save(target);
   } catch (...) {
     return 3;
   }
@@ -117,7 +116,10 @@ int SaveOnce(const std::string& kind, const fs::path& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--save") return SaveOnce(argv[2], TextPath(argv[3]));
+  if (argc == 4 && std::string(argv[1]) == "--save") {
+    TSave saveOld, saveNew;
+    return Saves(argv[2], saveOld, saveNew) ? SaveOnce(saveNew, TextPath(argv[3])) : 2;
+  }
   if (argc < 3) {
     std::cerr << "usage: tarn2-killtest archive|ini ROUNDS [FOLDER]\n";
     return 2;
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<std::string> childArgs = {"--save", kind, PathText(target)};
+  const auto childWork = [&] { return SaveOnce(saveNew, target); };
   // The two images, and how long a save in a child process takes, from its
   // start to its end: the kills fall anywhere in that time and a little after.
   saveOld(dir / "old");
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
   saveOld(target);
   const auto t0 = std::chrono::steady_clock::now();
   {
-    test::TChild timed(childArgs);
+    test::TChild timed(childWork, childArgs);
     if (!timed.Started() || timed.Wait() != 0) {
       std::cerr << "a save in a child process failed\n";
       return 2;
@@ -161,7 +164,7 @@ int main(int argc, char** argv) {
   TTally t;
   for (int round = 0; round < rounds; ++round) {
     saveOld(target);  // also removes what the last kill left behind
-    test::TChild child(childArgs);
+    test::TChild child(childWork, childArgs);
     if (!child.Started()) return 2;
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % uint64_t(span)));
     child.Kill();

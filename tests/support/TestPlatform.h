@@ -12,6 +12,14 @@ namespace tarn2::test {
 
 int ProcessId();
 
+// A shared library that no system has, and one that every system has.
+extern const char* const kNoSuchLibrary;
+extern const char* const kSomeSystemLibrary;
+
+// The error of a path that goes on through a regular file: ENOTDIR on POSIX
+// systems, ENOENT on Windows.
+extern const int kParentIsAFileErrno;
+
 // The id of a process of this program that has already ended.
 int EndedProcessId();
 
@@ -33,11 +41,14 @@ class TLiveProcess {
 // returns, and waits for it; false where the system cannot fork.
 bool KilledInChild(const std::function<void()>& work);
 
-// This program started again with args (after its name); Kill ends it at
-// once, as a power cut or a task manager would.
+// A child process that does work and ends with its result: a fork of this
+// process where the system has fork (the work then finds this process's
+// state), else this program started again with args (after its name),
+// which must lead it to the same work. Kill ends it at once, as a power
+// cut or a task manager would.
 class TChild {
  public:
-  explicit TChild(const std::vector<std::string>& args);
+  TChild(const std::function<int()>& work, const std::vector<std::string>& args);
   ~TChild();
   TChild(const TChild&) = delete;
   TChild& operator=(const TChild&) = delete;

@@ -4,11 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "support/TestPlatform.h"
 
 namespace tarn2::test {
+
+const int kParentIsAFileErrno = ENOTDIR;
+
+const char* const kNoSuchLibrary = "libtarn2-no-such-library.so.0";
+const char* const kSomeSystemLibrary = "libz.so.1";
 
 int ProcessId() { return int(::getpid()); }
 
@@ -45,15 +51,9 @@ bool KilledInChild(const std::function<void()>& work) {
   return WIFSIGNALED(status);
 }
 
-TChild::TChild(const std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>("/proc/self/exe")};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+TChild::TChild(const std::function<int()>& work, const std::vector<std::string>&) {
   const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execv("/proc/self/exe", argv.data());
-    ::_exit(127);
-  }
+  if (pid == 0) ::_exit(work());
   id_ = pid > 0 ? int(pid) : 0;
 }
 

@@ -1,5 +1,9 @@
 #include <windows.h>
 
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
 #include "base/AtomicFile.h"
 #include "base/WinText.h"
 #include "support/TestPlatform.h"
@@ -13,10 +17,17 @@ PROCESS_INFORMATION StartSelf(DWORD flags) {
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_filter=-*";
+  // Its output is dropped.
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
   STARTUPINFOW si{};
   si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = nul;
+  si.hStdError = nul;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &si, &pi)) return {};
+  if (!CreateProcessW(self, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &si, &pi)) pi = {};
+  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
   return pi;
 }
 
@@ -30,6 +41,11 @@ std::wstring Quoted(const std::wstring& arg) {
 }
 
 }  // namespace
+
+const int kParentIsAFileErrno = ENOENT;
+
+const char* const kNoSuchLibrary = "libtarn2-no-such-library.dll";
+const char* const kSomeSystemLibrary = "kernel32.dll";
 
 int ProcessId() { return int(GetCurrentProcessId()); }
 
@@ -59,7 +75,7 @@ TLiveProcess::~TLiveProcess() {
 
 bool KilledInChild(const std::function<void()>&) { return false; }
 
-TChild::TChild(const std::vector<std::string>& args) {
+TChild::TChild(const std::function<int()>&, const std::vector<std::string>& args) {
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   std::wstring line = Quoted(self);
@@ -128,15 +144,42 @@ std::string HostPath(const std::filesystem::path& path) {
   return text;
 }
 
-// A program named by a Linux path ("/usr/bin/python3") is started through
-// wine's Z: drive, which runs it as a Linux program.
+namespace {
+
+// Under wine a Linux program runs as itself, but its output does not reach
+// our pipes and its process cannot be waited for: a shell writes the output
+// to a file and renames it when done, and the file is awaited.
+std::string OutputOfLinuxProgram(const std::vector<std::string>& command) {
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() /
+      ("tarn2-output-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()));
+  const std::string outText = HostPath(out);
+  std::wstring line = L"Z:\\bin\\sh -c " + Quoted(L"\"$0\" \"$@\" >'" + WideText(outText) + L".part' 2>&1; mv '" +
+                                                  WideText(outText) + L".part' '" + WideText(outText) + L"'");
+  for (const std::string& a : command) line += L" " + Quoted(WideText(a));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return "cannot run " + command.front() + ": " + WinErrorText(GetLastError());
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  for (int waited = 0; waited < 60000 && !std::filesystem::exists(out); waited += 20) Sleep(20);
+  std::ifstream in(out, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  in.close();
+  std::error_code ec;
+  std::filesystem::remove(out, ec);
+  return text;
+}
+
+}  // namespace
+
+// A program named by a Linux path ("/usr/bin/python3") runs as a Linux
+// program under wine.
 std::string OutputOf(const std::vector<std::string>& command) {
+  if (command.front().starts_with("/")) return OutputOfLinuxProgram(command);
   std::wstring program = WideText(command.front());
-  if (program.starts_with(L"/")) {
-    for (wchar_t& c : program)
-      if (c == L'/') c = L'\\';
-    program = L"Z:" + program;
-  }
   std::wstring line = Quoted(program);
   for (size_t i = 1; i < command.size(); ++i) line += L" " + Quoted(WideText(command[i]));
 
@@ -151,8 +194,7 @@ std::string OutputOf(const std::vector<std::string>& command) {
   si.hStdOutput = writeEnd;
   si.hStdError = writeEnd;
   PROCESS_INFORMATION pi{};
-  const bool started =
-      CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);
