@@ -1,6 +1,6 @@
 // Atomic file replacement on Windows: a new file in the target's folder,
-// flushed with FlushFileBuffers (_commit), then ReplaceFileW, which keeps the
-// target's security and attributes, or MoveFileExW for a new target. Windows
+// flushed with FlushFileBuffers (_commit), then renamed over the target with
+// MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). Windows
 // has no unnamed files: a killed process leaves its temporary file, which
 // the next writer of the same target removes.
 #include <fcntl.h>
@@ -134,15 +134,13 @@ void TAtomicFileWriter::Commit() {
   const int fd = fd_;
   fd_ = -1;
   if (_close(fd) != 0) FailErrno(errno);
-  // ReplaceFileW gives the new file the old one's security; it needs an
-  // existing target, so a new one is moved into place. The attributes a
-  // user sets (hidden, system, not indexed) are set again after either, as
-  // not every implementation of ReplaceFileW carries them over.
+  // One rename over the target: a process killed at any moment leaves the
+  // old file or the new one. ReplaceFileW would also keep the target's
+  // security, but it is not one step everywhere (under wine a kill in the
+  // middle of it has left neither file), so the file takes its folder's.
+  // The attributes a user sets (hidden, system, not indexed) are set again.
   const DWORD old = GetFileAttributesW(target_.c_str());
-  const bool replaced =
-      old != INVALID_FILE_ATTRIBUTES &&
-      ReplaceFileW(target_.c_str(), temp_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
-  if (!replaced && !MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (!MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     Fail(WinErrorText(GetLastError()));
   done_ = true;
   constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
