@@ -27,7 +27,8 @@
 #include "archive/NumberText.h"
 #include "archive/ResultFilter.h"
 #include "archive/ResultStats.h"
-#include "device/Tarn2Base.h"
+#include "archive/ResultStore.h"
+#include "device/MCU_utils.h"
 #include "i18n/AnalysisTexts.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
@@ -121,10 +122,10 @@ TChartForm::TChartForm(TEnv env, QWidget* parent) : QWidget(parent, Qt::Window),
 
 TChartForm::~TChartForm() = default;
 
-void TChartForm::SetResults(std::shared_ptr<TTarn2Base> link, int grad, std::vector<size_t> places) {
-  link_ = std::move(link);
+void TChartForm::SetResults(std::shared_ptr<const TResultStore> store, int grad, std::vector<size_t> places) {
+  store_ = std::move(store);
   grad_ = grad;
-  places_ = link_ ? std::move(places) : std::vector<size_t>{};
+  places_ = store_ ? std::move(places) : std::vector<size_t>{};
   selected_.clear();
   Rebuild();
   UpdateStats();
@@ -137,7 +138,7 @@ void TChartForm::SetSelection(std::vector<size_t> places) {
 
 void TChartForm::Rebuild() {
   points_ = 0;
-  const std::vector<TArchResult>* store = link_ ? &link_->fArchive : nullptr;
+  const std::vector<TArchResult>* store = store_ ? &store_->Results() : nullptr;
   std::map<std::u16string, size_t> byName;
   std::vector<TResultPlot::TSeries> found;
   std::vector<std::vector<std::pair<qint64, size_t>>> points;
@@ -201,8 +202,8 @@ void TChartForm::HoverAt(QPoint at) {
 }
 
 QString TChartForm::PointText(size_t place) const {
-  if (!link_ || place >= link_->fArchive.size()) return {};
-  const TArchResult& a = link_->fArchive[place];
+  if (!store_ || place >= store_->size()) return {};
+  const TArchResult& a = (*store_)[place];
   const TBaseResult& r = a.data;
   const TLang lang = TLang(lang_);
   const int grad = r.Grad();
@@ -227,7 +228,7 @@ QString TChartForm::PointText(size_t place) const {
 
 void TChartForm::UpdateStats() {
   const std::vector<TArchResult> none;
-  const std::vector<TArchResult>& store = link_ ? link_->fArchive : none;
+  const std::vector<TArchResult>& store = store_ ? store_->Results() : none;
   const bool selected = selected_.size() > 1;
   const std::vector<size_t>& rows = selected ? selected_ : places_;
   stats_->Show(ComputeStats(store, rows, grad_), selected, rows.size());

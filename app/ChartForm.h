@@ -19,7 +19,7 @@ namespace tarn2 {
 class IDialogs;
 class TResultPlot;
 class TStatsPanel;
-class TTarn2Base;
+class TResultStore;
 
 class TChartForm : public QWidget {
   Q_OBJECT
@@ -34,9 +34,10 @@ class TChartForm : public QWidget {
   TChartForm(TEnv env, QWidget* parent);
   ~TChartForm() override;
 
-  // The results to draw: those of kind grad at the given store places of the
-  // link (the table's rows); none without a link.
-  void SetResults(std::shared_ptr<TTarn2Base> link, int grad, std::vector<size_t> places);
+  // The results to draw: those of kind grad at the given places of the store
+  // (the table's rows); none without a store. The chart keeps the store
+  // alive while it shows it.
+  void SetResults(std::shared_ptr<const TResultStore> store, int grad, std::vector<size_t> places);
   // The rows selected in the table: with more than one, the statistics are
   // taken over them.
   void SetSelection(std::vector<size_t> places);
@@ -65,7 +66,7 @@ class TChartForm : public QWidget {
 
   TEnv env_;
   int32_t lang_ = ruRU;
-  std::shared_ptr<TTarn2Base> link_;
+  std::shared_ptr<const TResultStore> store_;
   int grad_ = 0;
   std::vector<size_t> places_;
   std::vector<size_t> selected_;

@@ -70,7 +70,7 @@ std::optional<TPortAssoc> TDeviceDiscovery::Probe(const std::string& port, TLang
     if (link->Connect(port)) {
       // A lost identity reply is asked for again within the probe's bound.
       TSilenceWatch watch;
-      wait.WaitRepeating(static_cast<TTarn2Base&>(*link), watch, env_.probeTimeoutMs);
+      wait.WaitRepeating(*link, watch, env_.probeTimeoutMs);
       if (link->GetDevVersion() != devUnknown)
         found = TPortAssoc{link->GetPortName(), link->GetDeviceTitle(), link->GetDevVersion()};
     }

@@ -178,8 +178,6 @@ class TMainForm : public QMainWindow {
   tarn2::TResultDocument* Document = nullptr;  // the results held, their file and changes
   // The link object: it holds the results and talks to the meter.
   const std::shared_ptr<tarn2::ITarn2>& DeviceLink() const;
-  // The link's own side beyond its interface: port failures, repeats.
-  tarn2::TTarn2Base* LinkBase() const { return dynamic_cast<tarn2::TTarn2Base*>(DeviceLink().get()); }
   std::vector<TPortAssoc> DeviceList;  // entries of sDevSelectBox, in order
   bool configWritten_ = false;
   tarn2::TArchLoadProgress loadProgress_{};  // of the running download, as last reported

@@ -54,8 +54,11 @@ void TMainForm::FollowResults() {
     if (!DeviceLink()) ChartForm->SetResults(nullptr, 0, {});
     return;
   }
-  ChartForm->SetResults(std::dynamic_pointer_cast<TTarn2Base>(DeviceLink()), Results->Grad(),
-                        Results->Shown().AllPlaces());
+  // The chart holds the store through the link, so it lives while shown.
+  std::shared_ptr<const TResultStore> store;
+  if (const std::shared_ptr<ITarn2>& link = DeviceLink())
+    store = std::shared_ptr<const TResultStore>(link, &link->Store());
+  ChartForm->SetResults(std::move(store), Results->Grad(), Results->Shown().AllPlaces());
   FollowSelection();
 }
 
@@ -83,8 +86,7 @@ void TMainForm::ActionChartExecute() {
 }
 
 void TMainForm::ActionExportExecute() {
-  TTarn2Base* link = LinkBase();
-  if (!link || link->fArchive.empty()) {
+  if (!DeviceLink() || DeviceLink()->Store().empty()) {
     SetStatus(msg::NothingToExport[Config.Lang]);
     return;
   }
@@ -103,7 +105,7 @@ void TMainForm::ActionExportExecute() {
   if (suffix != want) name += QLatin1Char('.') + want;
   if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[lang]))) return;
 
-  const std::vector<TArchResult>& store = link->fArchive;
+  const std::vector<TArchResult>& store = DeviceLink()->Store().Results();
   const TResultFilter filter = Results->FilterBar()->Filter();
   size_t count = 0;
   QString error;

@@ -122,8 +122,7 @@ void TMainForm::sDevSelectBoxChange() {
     connectedPort_ = a.Port;
     ExchangeStarted(false);
   } else {
-    const TTarn2Base* base = LinkBase();
-    const std::optional<TPortError> why = base ? base->LastPortError() : std::nullopt;
+    const std::optional<TPortError> why = DeviceLink()->LastPortError();
     SetStatus(PortErrorText(why.value_or(TPortError(TPortFailure::Busy, a.Port, {})), Config.Lang));
   }
 }

@@ -32,8 +32,7 @@ void TMainForm::ExchangeStarted(bool download) {
 
 void TMainForm::ReplyTimerTimer() {
   if (!DeviceLink()) return;
-  TTarn2Base* link = LinkBase();
-  if (link && silenceWatch_.Tick(*link) != TSilenceWatch::Failed) {
+  if (silenceWatch_.Tick(*DeviceLink()) != TSilenceWatch::Failed) {
     ReplyTimer->start();
     return;
   }
@@ -63,8 +62,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
     case otArchReadComplete: {
       const TArchDupStat st = Document->DownloadEnded();
       std::u16string status = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ";
-      if (const TTarn2Base* link = LinkBase(); link && link->DownloadCutShort())
-        status += msg::DownloadCutShort[Config.Lang];
+      if (DeviceLink()->DownloadCutShort()) status += msg::DownloadCutShort[Config.Lang];
       SetStatus(status);
       ShowTableView();
       Results->TabControlTableChange();
@@ -113,8 +111,7 @@ void TMainForm::SetIncompleteStatus(const TTextPair& why) {
 // Cancel in the progress view: the download ends with what has arrived.
 void TMainForm::ProgressCancelClick() {
   if (!downloading_ || !DeviceLink()) return;
-  TTarn2Base* link = LinkBase();
-  if (!link || !link->CancelDownload()) CmdComplete(otArchReadComplete);
+  if (!DeviceLink()->CancelDownload()) CmdComplete(otArchReadComplete);
   SetIncompleteStatus(msg::ReadingCancelled);
 }
 

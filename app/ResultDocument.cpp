@@ -1,6 +1,5 @@
 #include "app/ResultDocument.h"
 
-#include "archive/ResultCut.h"
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
 
@@ -10,14 +9,13 @@ TResultDocument::TResultDocument(std::function<std::shared_ptr<ITarn2>()> makeLi
     : QObject(parent), makeLink_(std::move(makeLink)) {}
 
 size_t TResultDocument::Count() const {
-  // The link's true count: its 16-bit view wraps to 0 at 65,536 merged results.
-  if (const TTarn2Base* base = Base()) return base->ResultCount();
-  return DeviceLink ? DeviceLink->GetResultCount() : 0;
+  // The store's true count: the link's 16-bit view wraps to 0 at 65,536
+  // merged results.
+  return DeviceLink ? DeviceLink->Store().size() : 0;
 }
 
 const std::vector<TArchResult>* TResultDocument::Results() const {
-  const TTarn2Base* base = Base();
-  return base ? &base->fArchive : nullptr;
+  return DeviceLink ? &DeviceLink->Store().Results() : nullptr;
 }
 
 void TResultDocument::Adopt(std::shared_ptr<ITarn2> link) {
@@ -66,10 +64,9 @@ TArchDupStat TResultDocument::DownloadEnded() {
 }
 
 size_t TResultDocument::Remove(int32_t grad, const std::vector<size_t>& places) {
-  TTarn2Base* base = Base();
-  if (!base) return 0;
+  if (!DeviceLink) return 0;
   emit AboutToChange();
-  undo_ = TUndoDelete{CutResultsAt(*base, places), grad};
+  undo_ = TUndoDelete{DeviceLink->CutResultsAt(places), grad};
   const size_t removed = undo_->removed.entries.size();
   if (removed == 0) undo_.reset();
   emit UndoChanged(undo_.has_value());
@@ -78,14 +75,13 @@ size_t TResultDocument::Remove(int32_t grad, const std::vector<size_t>& places) 
 }
 
 std::optional<TResultDocument::TRestored> TResultDocument::Undo() {
-  TTarn2Base* base = Base();
-  if (!undo_ || !base) return std::nullopt;
+  if (!undo_ || !DeviceLink) return std::nullopt;
   TUndoDelete undo = std::move(*undo_);
   ForgetUndo();
   TRestored restored{undo.grad, {}};
   for (const auto& e : undo.removed.entries) restored.places.push_back(e.first);
   emit AboutToChange();
-  if (!base->RestoreResults(std::move(undo.removed))) return std::nullopt;
+  if (!DeviceLink->RestoreResults(std::move(undo.removed))) return std::nullopt;
   SetChanged(true);
   return restored;
 }
@@ -96,14 +92,12 @@ void TResultDocument::ForgetUndo() {
 }
 
 std::u16string TResultDocument::Comment(size_t place) const {
-  const std::vector<TArchResult>* results = Results();
-  return results && place < results->size() ? (*results)[place].Comment : std::u16string();
+  return DeviceLink ? DeviceLink->Store().Comment(place) : std::u16string();
 }
 
 void TResultDocument::SetComment(size_t place, const std::u16string& text) {
-  TTarn2Base* base = Base();
-  if (!base || place >= base->fArchive.size() || base->fArchive[place].Comment == text) return;
-  base->fArchive[place].Comment = text;
+  if (!DeviceLink || place >= DeviceLink->Store().size() || DeviceLink->Store().Comment(place) == text) return;
+  DeviceLink->Store().SetComment(place, text);
   SetChanged(true);
 }
 

@@ -72,8 +72,6 @@ class TResultDocument : public QObject {
   void UndoChanged(bool available);
 
  private:
-  TTarn2Base* Base() const { return dynamic_cast<TTarn2Base*>(DeviceLink.get()); }
-
   std::function<std::shared_ptr<ITarn2>()> makeLink_;
   std::shared_ptr<ITarn2> DeviceLink;
   QString fileName_;

@@ -1,5 +1,5 @@
 // The result table: one kind of results of the store, one row each, under a
-// header row, in the link's language.
+// header row.
 #include "archive/ResultTable.h"
 
 #include <algorithm>
@@ -10,7 +10,9 @@
 
 #include "archive/NumberText.h"
 #include "base/Cp1251.h"
-#include "device/Tarn2Base.h"
+#include "base/StringGrid.h"
+#include "device/MCU_utils.h"
+#include "device/Tarn2Records.h"
 #include "i18n/Messages.h"
 
 namespace tarn2 {
@@ -234,26 +236,26 @@ void SetResultRows(IStringGrid& grid, int32_t grad, TLang lang, std::vector<TBas
 
 }  // namespace
 
-void TTarn2Base::UpdateResultGrid(int32_t Grad, IStringGrid& Grid) {
+void FillResultGrid(const std::vector<TArchResult>& store, int32_t Grad, TLang lang, IStringGrid& Grid) {
   TUpdateScope update(Grid);
   if (Grid.TakesRows()) {
-    const size_t count = size_t(std::count_if(fArchive.begin(), fArchive.end(),
-                                              [Grad](const TArchResult& a) { return a.data.Grad() == Grad; }));
+    const size_t count = size_t(
+        std::count_if(store.begin(), store.end(), [Grad](const TArchResult& a) { return a.data.Grad() == Grad; }));
     std::vector<TBaseResult> rows;
     rows.reserve(std::min<size_t>(count, INT_MAX - 1));
-    for (const TArchResult& result : fArchive) {
+    for (const TArchResult& result : store) {
       if (result.data.Grad() != Grad) continue;
       if (rows.size() == INT_MAX - 1) break;
       rows.push_back(result.data);
     }
-    SetResultRows(Grid, Grad, fLang, std::move(rows));
+    SetResultRows(Grid, Grad, lang, std::move(rows));
     return;
   }
   // Room for every result; the rows left over are cut at the end.
-  StartResultGrid(Grid, Grad, fArchive.size(), fLang);
-  TResultRowWriter writer(Grid, Grad, fLang);
+  StartResultGrid(Grid, Grad, store.size(), lang);
+  TResultRowWriter writer(Grid, Grad, lang);
   int row = 0;
-  for (const TArchResult& result : fArchive) {
+  for (const TArchResult& result : store) {
     if (result.data.Grad() != Grad) continue;
     if (row == INT_MAX - 1) break;
     writer.Write(++row, result.data);

@@ -1,7 +1,6 @@
 #pragma once
 // Texts of the result table, for the table itself and for other views of the
-// results (exports, reports). The table is filled by
-// TTarn2Base::UpdateResultGrid.
+// results (exports, reports).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +25,10 @@ std::u16string_view ResultHeader(int grad, int col, TLang lang);
 // The text of a result's cell in the table of kind grad, as the table
 // shows it; empty outside its columns.
 std::u16string ResultText(const TBaseResult& result, int grad, int col, TLang lang);
-// The table of kind grad as UpdateResultGrid fills it, with only the results
+// The table of the results of kind grad, in store order, newest first once
+// duplicates are removed.
+void FillResultGrid(const std::vector<TArchResult>& store, int32_t grad, TLang lang, IStringGrid& grid);
+// The table of kind grad as the one above, with only the results
 // at the given store places (each of that kind), in the order given.
 void FillResultGrid(const std::vector<TArchResult>& store, int32_t grad, const std::vector<size_t>& places, TLang lang,
                     IStringGrid& grid);

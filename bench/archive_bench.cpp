@@ -68,7 +68,7 @@ const fs::path& ArchiveFor(size_t n) {
   if (p.empty()) {
     p = BenchDir() / ("in-" + std::to_string(n) + ".tarn2");
     Link l;
-    l.link->fArchive = MeterResults(n);
+    l.link->Store() = MeterResults(n);
     l.link->SaveToFile(p);
   }
   return p;
@@ -90,7 +90,7 @@ void BM_LoadFromFile(benchmark::State& state) {
   size_t heap = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<TArchResult>().swap(l.link->fArchive);  // a fresh store, capacity included
+    l.link->Store() = TResultStore();  // a fresh store, capacity included
     const size_t before = HeapInUse();
     state.ResumeTiming();
     benchmark::DoNotOptimize(l.link->LoadFromFile(file));
@@ -98,7 +98,7 @@ void BM_LoadFromFile(benchmark::State& state) {
     heap = HeapInUse() - before;
     state.ResumeTiming();
   }
-  if (l.link->fArchive.size() != n) state.SkipWithError("load failed");
+  if (l.link->Store().size() != n) state.SkipWithError("load failed");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(file)));
   state.counters["heap_B_per_result"] = double(heap) / double(n);
   state.counters["sizeof_TArchResult"] = double(sizeof(TArchResult));
@@ -119,7 +119,7 @@ void BM_FreadBaseline(benchmark::State& state) {
 void BM_SaveToFile(benchmark::State& state) {
   const size_t n = size_t(state.range(0));
   Link l;
-  l.link->fArchive = MeterResults(n);
+  l.link->Store() = MeterResults(n);
   const fs::path out = BenchDir() / "out.tarn2";
   for (auto _ : state) l.link->SaveToFile(out);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(out)));
@@ -160,12 +160,12 @@ void RemoveDuplicatesOf(benchmark::State& state, const std::vector<TArchResult>&
   Link l;
   for (auto _ : state) {
     state.PauseTiming();
-    l.link->fArchive = store;
+    l.link->Store() = store;
     l.link->fLoadCtl.last_readed = int32_t(n);
     state.ResumeTiming();
     benchmark::DoNotOptimize(l.link->RemoveDuplicates());
   }
-  if (l.link->fArchive.size() != n) state.SkipWithError("wrong survivor count");
+  if (l.link->Store().size() != n) state.SkipWithError("wrong survivor count");
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(store.size()));
 }
 

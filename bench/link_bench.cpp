@@ -94,7 +94,7 @@ void BM_LinkDownload(benchmark::State& state) {
     state.SetIterationTime(seconds);
     linkSeconds += seconds;
 
-    if (!complete || link->fArchive.size() != kRecords) {
+    if (!complete || link->Store().size() != kRecords) {
       state.SkipWithError("the download did not complete");
       break;
     }

@@ -71,11 +71,11 @@ double SecondsPerRun(F&& run, int runs) {
 void BM_UpdateResultGrid(benchmark::State& state) {
   test::FakeComPort::State port;
   auto link = TTarn2Base::Create(std::make_unique<test::FakeComPort>(port));
-  link->fArchive = MoistureResults(size_t(state.range(0)));
+  link->Store() = MoistureResults(size_t(state.range(0)));
   TMemoryGrid grid;
   link->UpdateResultGrid(0, grid);  // first fill outside the timing: cells exist
   std::vector<std::string> cells;
-  SnprintfTable(link->fArchive, cells);
+  SnprintfTable(link->Store().Results(), cells);
 
   double grid_total = 0;
   for (auto _ : state) {
@@ -87,7 +87,7 @@ void BM_UpdateResultGrid(benchmark::State& state) {
   const int runs = int(std::max<int64_t>(state.iterations(), 1));
   const double baseline = SecondsPerRun(
       [&] {
-        SnprintfTable(link->fArchive, cells);
+        SnprintfTable(link->Store().Results(), cells);
         benchmark::DoNotOptimize(cells[8].data());
       },
       runs);

@@ -56,7 +56,7 @@ TCalibBackup ReadBackupFile(const TCliOptions& o, TCalibKind kind) {
 
 // A backup of another meter is written only when asked for with --force.
 void CheckSameMeter(const TCliOptions& o, const TCalibBackup& b, const TTarn2Base& link) {
-  if (b.Info.SerialNumber != link.fDevInfo.SerialNumber && !o.force)
+  if (b.Info.SerialNumber != link.DevInfo().SerialNumber && !o.force)
     throw TCliFailure{msg::OtherMeterRefused[o.lang] + DeviceTitle(b.Info, o.lang)};
 }
 
@@ -65,9 +65,9 @@ std::filesystem::path BackUp(const TCliOptions& o, const TTarn2Base& link, TCali
   TCalibBackup b;
   b.Kind = kind;
   b.Taken = NowLocal();
-  b.Info = link.fDevInfo;
-  b.Names = link.fMatNames;
-  b.Coeffs = link.fMatCoeffs;
+  b.Info = link.DevInfo();
+  b.Names = link.MatNames();
+  b.Coeffs = link.MatCoeffs();
   std::filesystem::path file;
   try {
     file = WriteBackup(DataFolderOf(o), b);
@@ -95,18 +95,18 @@ void WriteNames(const TCliOptions& o, TMeterSession& s, TMemoryGrid& grid) {
   TTarn2Base& link = s.Link();
   const std::filesystem::path backup = BackUp(o, link, TCalibKind::Names);
   s.Run([&] { link.ApplyNamesGrid(grid); }, otNamesWrite);
-  const TMatNames sent = link.fMatNames;
+  const TMatNames sent = link.MatNames();
   s.Run(&ITarn2::ReadMatNames, otNamesRead);
-  Report(o, NamesDifferenceLines(DifferentNames(sent, link.fMatNames), sent, link.fMatNames, o.lang), backup);
+  Report(o, NamesDifferenceLines(DifferentNames(sent, link.MatNames()), sent, link.MatNames(), o.lang), backup);
 }
 
 void WriteCoeffs(const TCliOptions& o, TMeterSession& s, const TMatCoeffs& values,
                  const std::filesystem::path& backup) {
   TTarn2Base& link = s.Link();
-  link.fMatCoeffs = values;
+  link.MatCoeffs() = values;
   s.Run(&ITarn2::WriteMatCoeffs, otCoeffsWrite);
   s.Run(&ITarn2::ReadMatCoeffs, otCoeffsRead);
-  Report(o, CoeffsDifferenceLines(DifferentCoeffs(values, link.fMatCoeffs), link.fMatNames, o.lang), backup);
+  Report(o, CoeffsDifferenceLines(DifferentCoeffs(values, link.MatCoeffs()), link.MatNames(), o.lang), backup);
 }
 
 }  // namespace
@@ -129,18 +129,19 @@ void RunNames(const TCliOptions& o) {
     WriteNames(o, s, grid);
   } else if (!o.restoreFile.empty()) {
     CheckSameMeter(o, restore, s.Link());
-    const TMatNames held = s.Link().fMatNames;
+    const TMatNames held = s.Link().MatNames();
     // The backup's table fills the grid and stays under it: bytes past a
     // name's end go back too.
-    s.Link().fMatNames = restore.Names;
+    s.Link().MatNames() = restore.Names;
     s.Link().UpdateNamesGrid(grid);
-    s.Link().fMatNames = held;
+    s.Link().MatNames() = held;
     const std::filesystem::path backup = BackUp(o, s.Link(), TCalibKind::Names);
-    s.Link().fMatNames = restore.Names;
+    s.Link().MatNames() = restore.Names;
     s.Run([&] { s.Link().ApplyNamesGrid(grid); }, otNamesWrite);
-    const TMatNames sent = s.Link().fMatNames;
+    const TMatNames sent = s.Link().MatNames();
     s.Run(&ITarn2::ReadMatNames, otNamesRead);
-    Report(o, NamesDifferenceLines(DifferentNames(sent, s.Link().fMatNames), sent, s.Link().fMatNames, o.lang), backup);
+    Report(o, NamesDifferenceLines(DifferentNames(sent, s.Link().MatNames()), sent, s.Link().MatNames(), o.lang),
+           backup);
   } else {
     s.Link().UpdateNamesGrid(grid);
     Print(grid.Dump());
@@ -156,10 +157,10 @@ void RunCoeffs(const TCliOptions& o) {
   s.Run(&ITarn2::ReadMatCoeffs, otCoeffsRead);
   TTarn2Base& link = s.Link();
   if (o.csv) {
-    const std::string text = CoeffsToCsv(link.fMatCoeffs, link.fMatNames, o.lang);
+    const std::string text = CoeffsToCsv(link.MatCoeffs(), link.MatNames(), o.lang);
     std::fwrite(text.data(), 1, text.size(), stdout);
   } else if (!o.writeFile.empty()) {
-    TMatCoeffs values = link.fMatCoeffs;
+    TMatCoeffs values = link.MatCoeffs();
     const std::vector<std::u16string> problems = ApplyCoeffsCsv(csv, values, o.lang);
     if (!problems.empty()) Fail(problems);  // nothing is written
     WriteCoeffs(o, s, values, BackUp(o, link, TCalibKind::Coeffs));

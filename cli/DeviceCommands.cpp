@@ -4,7 +4,6 @@
 #include <system_error>
 #include <thread>
 
-#include "archive/LargePages.h"
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
@@ -56,7 +55,7 @@ void RunPorts(const TCliOptions& o) {
 void RunInfo(const TCliOptions& o) {
   TMeterSession s(o.lang, o.verbose);
   s.Connect(o.port);
-  const TDeviceInfo& d = s.Link().fDevInfo;
+  const TDeviceInfo& d = s.Link().DevInfo();
   PrintLine(s.Link().GetDeviceTitle());
   PrintLine(Field("Port", s.Link().GetPortName()));
   PrintLine(Field("StructVersion", Num(d.StructVersion)));
@@ -82,9 +81,7 @@ void RunDownload(const TCliOptions& o) {
   // Room for all a meter can hold, on large pages where the system has them:
   // far fewer page faults while the chunks arrive, and fewer address
   // translations missed when the duplicates go.
-  std::vector<TArchResult>& store = s.Link().fArchive;
-  store.reserve(store.size() + TTarn2Base::kMaxDownload);
-  PreferLargePages(store);
+  s.Link().Store().Reserve(s.Link().Store().size() + TTarn2Base::kMaxDownload);
   s.Run(&ITarn2::ReadData, otArchReadComplete);
   // The port is done with. Closing it removes its lock file, which can wait
   // on the file system's journal for as long as the save's flushes to disk;

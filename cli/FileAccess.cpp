@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "archive/LargePages.h"
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "base/Utf.h"
@@ -34,8 +33,7 @@ void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files) {
     if (!ec) entries += size / kLeastEntry;
   }
   try {
-    link.fArchive.reserve(link.fArchive.size() + size_t(std::min<uintmax_t>(entries, 64u << 20)));
-    PreferLargePages(link.fArchive);
+    link.Store().Reserve(link.Store().size() + size_t(std::min<uintmax_t>(entries, 64u << 20)));
   } catch (const std::exception&) {
     // Without the room the loads take it as they go.
   }

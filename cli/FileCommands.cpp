@@ -42,7 +42,7 @@ void RunExport(const TCliOptions& o) {
   CheckReplaceable(o.output, o.force, o.lang);
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
-  const std::vector<TArchResult>& store = link->fArchive;
+  const std::vector<TArchResult>& store = link->Store().Results();
   if (o.format == "xlsx") {
     const auto kind = [&](int grad) {
       return o.kindGiven && o.kind != grad ? std::vector<size_t>() : FilteredRows(store, grad, o.filter);

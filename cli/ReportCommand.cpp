@@ -22,13 +22,13 @@ void RunReport(const TCliOptions& o) {
   // The rows of the table as show prints it, so that --rows counts the rows
   // it shows: data rows counted from 1; a range beyond its end stops at the
   // last row.
-  const std::vector<size_t> places = FilteredRows(link->fArchive, o.kind, TResultFilter{});
+  const std::vector<size_t> places = FilteredRows(link->Store().Results(), o.kind, TResultFilter{});
   const int rows = int(std::min<size_t>(places.size(), INT_MAX - 1));
   const int first = o.rowsFirst > 0 ? o.rowsFirst : 1;
   const int last = o.rowsLast > 0 ? std::min(o.rowsLast, rows) : rows;
-  if (link->ResultCount() == 0 || rows <= 0 || first > last) throw TCliFailure{msg::NothingToPrint[o.lang]};
+  if (link->Store().size() == 0 || rows <= 0 || first > last) throw TCliFailure{msg::NothingToPrint[o.lang]};
 
-  report::TReportDataSet data(link->fArchive, places, o.kind, o.lang, o.lang, first, last - first + 1);
+  report::TReportDataSet data(link->Store().Results(), places, o.kind, o.lang, o.lang, first, last - first + 1);
   const report::TPreparedReport made = report::PrepareReportNow(data);
   const report::TReportLayout layout(int64_t(made.rows.size()));
 

@@ -9,7 +9,7 @@ namespace tarn2::cli {
 void RunStats(const TCliOptions& o) {
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
-  const std::vector<TArchResult>& store = link->fArchive;
+  const std::vector<TArchResult>& store = link->Store().Results();
   std::string text = StatsTsv(ComputeStats(store, FilteredRows(store, o.kind, o.filter), o.kind));
   text.pop_back();  // PrintLine ends the last line
   PrintLine(std::string_view(text));

@@ -25,7 +25,7 @@ class TSilenceWatch {
     silentMs_ = 0;
   }
   // One tick without progress has passed; bytesSeen: something arrived in it.
-  TVerdict Tick(TTarn2Base& link, bool bytesSeen = false) {
+  TVerdict Tick(ITarn2& link, bool bytesSeen = false) {
     // A reply taken in this tick is progress too (a coefficient read takes
     // six replies before its one event).
     if (link.RepliesTaken() != taken_) {

@@ -39,7 +39,7 @@ TTarn2Base::TTarn2Base(std::unique_ptr<TComPort> port) : fComPort(std::move(port
 }
 
 TTarn2Base::~TTarn2Base() {
-  while (!fArchive.empty()) fArchive.pop_back();
+  fArchive.Clear();
   fComPort->OnRxBuf = nullptr;
   fComPort->OnRxIdle = nullptr;
   fComPort->OnException = nullptr;
@@ -274,7 +274,7 @@ void TTarn2Base::OnArchStart(const uint8_t* b) {
   fLoadCtl.last_idx = GetU16(b + 4);
   fLoadCtl.last_readed = announced;
   fLoadCtl.cnt_at_end = fLoadCtl.cnt_at_start + announced;
-  fArchive.reserve(size_t(std::max(fLoadCtl.cnt_at_end, 0)));
+  fArchive.Reserve(size_t(std::max(fLoadCtl.cnt_at_end, 0)));
   fArchLoadProg.Total = announced;
   fArchLoadProg.Current = 0;
   const TBaseResult first = TBaseResult::Decode(b + 12);
@@ -282,7 +282,7 @@ void TTarn2Base::OnArchStart(const uint8_t* b) {
     EndDownload();
     return;
   }
-  fArchive.push_back(TArchResult{first, {}});
+  fArchive.Append(first);
   ++fArchLoadProg.Current;
   if (fLoadCtl.cnt_at_end - fLoadCtl.cnt_at_start > 1)
     SendArchNext();
@@ -294,7 +294,7 @@ void TTarn2Base::OnArchChunk(const uint8_t* b) {
   const size_t k = GetU16(b + 4);
   for (size_t i = 0; i < k; ++i) {
     const TBaseResult r = TBaseResult::Decode(b + kChunkHeader + TBaseResult::kSize * i);
-    fArchive.push_back(TArchResult{r, {}});
+    fArchive.Append(r);
     ++fArchLoadProg.Current;
     fLoadCtl.last_idx = r.Idx;
   }

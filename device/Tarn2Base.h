@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/ResultStore.h"
 #include "base/Errors.h"
 #include "base/StringGrid.h"
 #include "device/ComPort.h"
@@ -42,13 +43,6 @@ using TCmdCompleteEvent = std::function<void(TOperationType CMD)>;
 struct TArchLoadProgress {
   int32_t Total = 0;
   int32_t Current = 0;
-};
-
-struct TArchDupStat {
-  int32_t Duplicates = 0;
-  int32_t Uniquie = 0;
-  int32_t New = 0;
-  bool operator==(const TArchDupStat&) const = default;
 };
 
 struct TLoadCtl {
@@ -95,15 +89,50 @@ class ITarn2 {
   virtual uint16_t GetResultCount() = 0;
   virtual TArchLoadProgress GetArchLoadProgress() = 0;
   virtual std::string GetPortName() = 0;
+
+  // Beyond the meter's operations: what the window, the editors and tarn2ctl
+  // take from the link. The results with their comments; cuts go through
+  // CutResultsAt and RestoreResults, which keep the load counts in step.
+  virtual TResultStore& Store() = 0;
+  virtual const TResultStore& Store() const = 0;
+  // What is known of the meter: its identity (or the last file's), its
+  // names and its coefficients as last read, loaded or edited.
+  virtual const TDeviceInfo& DevInfo() const = 0;
+  virtual TMatNames& MatNames() = 0;
+  virtual const TMatNames& MatNames() const = 0;
+  virtual TMatCoeffs& MatCoeffs() = 0;
+  virtual const TMatCoeffs& MatCoeffs() const = 0;
+
+  // Why the port failed last: a Connect that returned false, or the failure
+  // that raised otDevDisconnected. Empty after a Connect that went well.
+  virtual const std::optional<TPortError>& LastPortError() const = 0;
+  // The last download ended because the meter sent more records than a
+  // meter can hold; what arrived is kept.
+  virtual bool DownloadCutShort() const = 0;
+  // Stops a running download as if the meter had ended it: what arrived is
+  // kept and otArchReadComplete follows; replies still on the way are
+  // refused. False when no download is running.
+  virtual bool CancelDownload() = 0;
+  // Sends the last request again when it was a read that is still waiting
+  // for its reply (identity, archive, names, coefficients): those are
+  // idempotent, so a lost reply costs one more request instead of the
+  // exchange. Writes are never repeated; false when nothing was sent.
+  virtual bool RepeatRequest() = 0;
+  virtual bool CanRepeatRequest() const = 0;
+  // Replies acted on so far: the progress of an exchange, event or not.
+  virtual uint64_t RepliesTaken() const = 0;
+  // What was dropped from the line so far; a flaky cable shows here.
+  virtual TLineStats GetLineStats() const = 0;
+
+  // RemoveResults for results picked one by one (store places, ascending),
+  // handing them over; RestoreResults puts them back in their places, as
+  // long as the store has not changed otherwise in between (false, and
+  // nothing changes, when it cannot be).
+  virtual TRemovedResults CutResultsAt(const std::vector<size_t>& places) = 0;
+  virtual bool RestoreResults(TRemovedResults&& removed) = 0;
 };
 
 using ITarn2Ptr = std::shared_ptr<ITarn2>;
-
-// Results taken out of the store by a deletion, each with its place in the
-// store before it, so that the deletion can be undone.
-struct TRemovedResults {
-  std::vector<std::pair<size_t, TArchResult>> entries;  // places ascending
-};
 
 class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base> {
  public:
@@ -144,41 +173,28 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   TDevVersion GetDevVersion() override { return TDevVersion(fDevInfo.DevVersion); }
   std::u16string GetComment(int32_t Grad, int32_t Index) override;
   void SetComment(int32_t Grad, int32_t Index, const std::u16string& Text) override;
+  // The meter's 16-bit view of the count: it wraps for merged archives of
+  // more than 65,535 results (Store().size() holds them all).
   uint16_t GetResultCount() override { return uint16_t(fArchive.size()); }
   TArchLoadProgress GetArchLoadProgress() override { return fArchLoadProg; }
   std::string GetPortName() override;
 
-  // Why the port failed last: a Connect that returned false, or the failure
-  // that raised otDevDisconnected. Empty after a Connect that went well.
-  const std::optional<TPortError>& LastPortError() const { return fLastPortError; }
-  // What was dropped from the line so far; a flaky cable shows here.
-  TLineStats GetLineStats() const;
-
-  // The number of results held; GetResultCount is the meter's 16-bit view
-  // of it and wraps for merged archives of more than 65,535 results.
-  size_t ResultCount() const { return fArchive.size(); }
-  // The last download ended because the meter sent more records than a
-  // meter can hold; what arrived is kept.
-  bool DownloadCutShort() const { return fDownloadCutShort; }
-  // Sends the last request again when it was a read that is still waiting
-  // for its reply (identity, archive, names, coefficients): those are idempotent, so a
-  // lost reply costs one more request instead of the exchange. Writes are
-  // never repeated; false when nothing was sent.
-  bool RepeatRequest();
-  bool CanRepeatRequest() const;
-  // Replies acted on so far: the progress of an exchange, event or not.
-  uint64_t RepliesTaken() const { return fRepliesTaken; }
-
-  // RemoveResults that hands the removed results over; RestoreResults puts
-  // them back in their places, as long as the store has not changed
-  // otherwise in between (false, and nothing changes, when it cannot be).
-  TRemovedResults CutResults(int32_t Grad, int32_t Start, int32_t Count);
-  bool RestoreResults(TRemovedResults&& removed);
-
-  // Stops a running download as if the meter had ended it: what arrived is
-  // kept and otArchReadComplete follows; replies still on the way are
-  // refused. False when no download is running.
-  bool CancelDownload();
+  TResultStore& Store() override { return fArchive; }
+  const TResultStore& Store() const override { return fArchive; }
+  const TDeviceInfo& DevInfo() const override { return fDevInfo; }
+  TMatNames& MatNames() override { return fMatNames; }
+  const TMatNames& MatNames() const override { return fMatNames; }
+  TMatCoeffs& MatCoeffs() override { return fMatCoeffs; }
+  const TMatCoeffs& MatCoeffs() const override { return fMatCoeffs; }
+  const std::optional<TPortError>& LastPortError() const override { return fLastPortError; }
+  bool DownloadCutShort() const override { return fDownloadCutShort; }
+  bool CancelDownload() override;
+  bool RepeatRequest() override;
+  bool CanRepeatRequest() const override;
+  uint64_t RepliesTaken() const override { return fRepliesTaken; }
+  TLineStats GetLineStats() const override;
+  TRemovedResults CutResultsAt(const std::vector<size_t>& places) override;
+  bool RestoreResults(TRemovedResults&& removed) override;
 
   // Most records one download takes: what a meter can hold. A meter that
   // sends more is cut off after the chunk that passes this.
@@ -196,7 +212,7 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   TDeviceInfo fDevInfo{};
   TMatNames fMatNames{};
   TMatCoeffs fMatCoeffs{};
-  std::vector<TArchResult> fArchive;
+  TResultStore fArchive;
   TLang fLang = ruRU;
   TCmdCompleteEvent fComCallback;
   TArchLoadProgress fArchLoadProg{};

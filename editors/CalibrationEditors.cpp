@@ -39,10 +39,7 @@ TCalibrationEditors::TCalibrationEditors(TCalibrationEnv env, QWidget* mainWindo
   TextsForm = new TTextsForm(editorEnv(TCalibKind::Names), mainWindow);
 }
 
-TTarn2Base* TCalibrationEditors::Base() const {
-  const std::shared_ptr<ITarn2> link = env_.link ? env_.link() : nullptr;
-  return dynamic_cast<TTarn2Base*>(link.get());
-}
+std::shared_ptr<ITarn2> TCalibrationEditors::Link() const { return env_.link ? env_.link() : nullptr; }
 
 bool TCalibrationEditors::CmdComplete(TOperationType CMD) {
   switch (CMD) {
@@ -64,7 +61,7 @@ bool TCalibrationEditors::CmdComplete(TOperationType CMD) {
     case otNamesWrite:
     case otCoeffsWrite: {
       const TCalibKind kind = CMD == otNamesWrite ? TCalibKind::Names : TCalibKind::Coeffs;
-      const std::shared_ptr<ITarn2> link = env_.link ? env_.link() : nullptr;
+      const std::shared_ptr<ITarn2> link = Link();
       if (!check_ || check_->reading || check_->kind != kind || !link) return false;
       check_->reading = true;
       if (env_.exchangeStarted) env_.exchangeStarted();
@@ -79,16 +76,16 @@ bool TCalibrationEditors::CmdComplete(TOperationType CMD) {
 }
 
 void TCalibrationEditors::TakeSnapshot(TCalibKind kind) {
-  const TTarn2Base* base = Base();
-  if (!base) {
+  const std::shared_ptr<ITarn2> link = Link();
+  if (!link) {
     snapshot_.reset();
     return;
   }
   TCalibBackup b;
   b.Kind = kind;
-  b.Info = base->fDevInfo;
-  b.Names = base->fMatNames;
-  b.Coeffs = base->fMatCoeffs;
+  b.Info = link->DevInfo();
+  b.Names = link->MatNames();
+  b.Coeffs = link->MatCoeffs();
   snapshot_ = b;
 }
 
@@ -118,23 +115,23 @@ bool TCalibrationEditors::BackUp(TCalibKind kind, QWidget* parent) {
 }
 
 void TCalibrationEditors::WriteSent(TCalibKind kind) {
-  const TTarn2Base* base = Base();
-  if (!base) return;
-  check_ = TCheck{kind, false, base->fMatNames, base->fMatCoeffs, lastBackup_};
+  const std::shared_ptr<ITarn2> link = Link();
+  if (!link) return;
+  check_ = TCheck{kind, false, link->MatNames(), link->MatCoeffs(), lastBackup_};
   if (env_.exchangeStarted) env_.exchangeStarted();
 }
 
 void TCalibrationEditors::FinishCheck() {
   const TCheck check = *check_;
   check_.reset();
-  const TTarn2Base* base = Base();
-  if (!base) return;
+  const std::shared_ptr<ITarn2> link = Link();
+  if (!link) return;
   const TLang lang = env_.lang ? env_.lang() : ruRU;
   std::vector<std::u16string> lines;
   if (check.kind == TCalibKind::Names)
-    lines = NamesDifferenceLines(DifferentNames(check.names, base->fMatNames), check.names, base->fMatNames, lang);
+    lines = NamesDifferenceLines(DifferentNames(check.names, link->MatNames()), check.names, link->MatNames(), lang);
   else
-    lines = CoeffsDifferenceLines(DifferentCoeffs(check.coeffs, base->fMatCoeffs), base->fMatNames, lang);
+    lines = CoeffsDifferenceLines(DifferentCoeffs(check.coeffs, link->MatCoeffs()), link->MatNames(), lang);
   if (lines.empty()) {
     if (env_.setStatus)
       env_.setStatus(check.kind == TCalibKind::Names ? msg::NamesWritten[lang] : msg::CoeffsWritten[lang]);
@@ -148,8 +145,8 @@ void TCalibrationEditors::FinishCheck() {
 }
 
 std::optional<TDateTime> TCalibrationEditors::Restore(QWidget* parent, TCalibKind kind, TLang lang) {
-  TTarn2Base* base = Base();
-  if (!base) return std::nullopt;
+  const std::shared_ptr<ITarn2> link = Link();
+  if (!link) return std::nullopt;
   const QString folder = QString::fromStdString(PathText(BackupFolder(env_.dataFolder)));
   const QString file = env_.dialogs->OpenFileName(parent, ToQString(msg::RestoreTitle[lang]), folder,
                                                   ToQString(msg::RestoreFilter[lang]));
@@ -166,14 +163,14 @@ std::optional<TDateTime> TCalibrationEditors::Restore(QWidget* parent, TCalibKin
         parent, ToQString((b.Kind == TCalibKind::Names ? msg::BackupHoldsNames : msg::BackupHoldsCoeffs)[lang]) + file);
     return std::nullopt;
   }
-  if (b.Info.SerialNumber != base->fDevInfo.SerialNumber &&
+  if (b.Info.SerialNumber != link->DevInfo().SerialNumber &&
       !env_.dialogs->Question(
           parent, ToQString(msg::OtherMeterBackup[lang] + DeviceTitle(b.Info, lang) + msg::OtherMeterBackupEnd[lang])))
     return std::nullopt;
   if (kind == TCalibKind::Names)
-    base->fMatNames = b.Names;
+    link->MatNames() = b.Names;
   else
-    base->fMatCoeffs = b.Coeffs;
+    link->MatCoeffs() = b.Coeffs;
   return b.Taken;
 }
 

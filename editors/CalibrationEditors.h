@@ -53,7 +53,7 @@ class TCalibrationEditors : public QObject {
   const std::filesystem::path& LastBackup() const { return lastBackup_; }
 
  private:
-  TTarn2Base* Base() const;
+  std::shared_ptr<ITarn2> Link() const;
   void TakeSnapshot(TCalibKind kind);
   void Open(TCalibKind kind);
   bool BackUp(TCalibKind kind, QWidget* parent);

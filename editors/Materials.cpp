@@ -103,12 +103,11 @@ void TViewForm::RememberShown() {
 // keeps the exact value it stands for, so that applying an unchanged table,
 // a backup's or the factory one, changes nothing.
 void TViewForm::ApplyTable(ITarn2& link) {
-  auto* base = dynamic_cast<TTarn2Base*>(&link);
   const bool valid = fOldGroup >= 0 && fOldGroup < kCoeffGroups;
-  const TCoeffGroup before = base && valid ? base->fMatCoeffs[size_t(fOldGroup)] : TCoeffGroup{};
+  const TCoeffGroup before = valid ? link.MatCoeffs()[size_t(fOldGroup)] : TCoeffGroup{};
   const auto keepUnchanged = [&] {
-    if (!base || !valid) return;
-    TCoeffGroup& g = base->fMatCoeffs[size_t(fOldGroup)];
+    if (!valid) return;
+    TCoeffGroup& g = link.MatCoeffs()[size_t(fOldGroup)];
     const int cols = std::max(CoeffsGrid->ColCount() - 1, 0);
     for (int r = 0; r + 1 < CoeffsGrid->RowCount() && r < TCoeffGroup::kMaterials; ++r)
       for (int j = 0; j < 4 && j < cols; ++j) {

@@ -81,7 +81,7 @@ TLinkWait::TEnd TLinkWait::Wait(int timeoutMs) {
   return state_->end.value_or(TimedOut);
 }
 
-TLinkWait::TEnd TLinkWait::WaitRepeating(TTarn2Base& link, TSilenceWatch& watch, int boundMs,
+TLinkWait::TEnd TLinkWait::WaitRepeating(ITarn2& link, TSilenceWatch& watch, int boundMs,
                                          const std::function<bool()>& bytesSeen) {
   int waited = 0;
   while (true) {

@@ -42,7 +42,7 @@ class TLinkWait {
   // again, and the wait ends when the rule gives the meter up or boundMs has
   // passed. bytesSeen, when given, tells whether bytes came in a tick (and
   // forgets them).
-  TEnd WaitRepeating(TTarn2Base& link, TSilenceWatch& watch, int boundMs = INT_MAX,
+  TEnd WaitRepeating(ITarn2& link, TSilenceWatch& watch, int boundMs = INT_MAX,
                      const std::function<bool()>& bytesSeen = {});
 
  private:

@@ -59,7 +59,7 @@ QString WriteFile(const QString& folder) {
     const char* n = names[i % 3];
     std::copy(n, n + std::strlen(n), a.data.MatName.begin());
     if (i % 8 == 0) a.Comment = u"wet corner";
-    link->fArchive.push_back(std::move(a));
+    link->Store().Append(std::move(a));
   }
   const QString file = folder + QStringLiteral("/bench.tarn2");
   link->SaveToFile(file.toStdString());
@@ -138,11 +138,11 @@ int Run() {
                         grid->viewport()->repaint();
                       }));
     size_t shown = 0;
-    pick = std::min(pick, Ms([&] { shown = TShownRows::Make(link->fArchive, 0, f, ruRU).Count(); }));
+    pick = std::min(pick, Ms([&] { shown = TShownRows::Make(link->Store().Results(), 0, f, ruRU).Count(); }));
     volatile size_t sink = 0;
     bare = std::min(bare, Ms([&] {
                       size_t n = 0;
-                      for (const TArchResult& a : link->fArchive) n += a.data.Sensor() == 1;
+                      for (const TArchResult& a : link->Store()) n += a.data.Sensor() == 1;
                       sink = n;
                     }));
     (void)sink;

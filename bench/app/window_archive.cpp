@@ -10,9 +10,8 @@
 #include <string_view>
 
 #include "base/Cp1251.h"
+#include "archive/ResultStore.h"
 #include "device/MCU_utils.h"
-#include "device/Tarn2Base.h"
-#include "support/FakeComPort.h"
 
 int main(int argc, char** argv) {
   using namespace tarn2;
@@ -25,14 +24,12 @@ int main(int argc, char** argv) {
       u"Береза",       u"Сосна", u"Ель обыкновенная", u"Дуб",         u"Лиственница",      u"Бетон М300", u"Кирпич",
       u"Песок речной", u"Oak",   u"Pine board 40",    u"Gypsum 12.5", u"Пиломатериал №12", u"ДСП",        u"Штукатурка",
       u"Ясень",        u"Клен"};
-  test::FakeComPort::State state;
-  auto link = TTarn2Base::Create(std::make_unique<test::FakeComPort>(state));
-  link->fArchive.resize(n);
+  std::vector<TArchResult> results(n);
   int64_t when = DateTimeToDevSecs(TDateTime{2020, 1, 1, 8, 0, 0, 0});
   uint32_t seed = 12345;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
   for (size_t i = 0; i < n; ++i) {
-    TBaseResult& r = link->fArchive[i].data;
+    TBaseResult& r = results[i].data;
     when += 45 + next() % 90;
     r.datetime = uint32_t(when);
     r.Num = uint16_t(1 + i % 65535);
@@ -46,7 +43,7 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    link->SaveToFile(argv[2]);
+    TResultStore(std::move(results)).Save(argv[2], TDeviceInfo{});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "window_archive: %s\n", e.what());
     return 1;

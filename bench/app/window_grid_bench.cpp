@@ -67,7 +67,7 @@ std::shared_ptr<ITarn2> LinkWithResults() {
     a.data.data = int16_t(100 + i % 900);
     a.data.flags = uint8_t(((i % 4) << 1) | ((1 + i % 9) << 3));  // moisture, sensor, count
     std::copy(name, name + 4, a.data.MatName.begin());
-    base->fArchive.push_back(std::move(a));
+    base->Store().Append(std::move(a));
   }
   return link;
 }

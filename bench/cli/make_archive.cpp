@@ -11,8 +11,7 @@
 #include <string>
 
 #include "base/Cp1251.h"
-#include "device/Tarn2Base.h"
-#include "support/FakeComPort.h"
+#include "archive/ResultStore.h"
 
 using namespace tarn2;
 
@@ -45,12 +44,12 @@ int main(int argc, char** argv) {
   const uint32_t first = uint32_t(std::strtoul(argv[2], nullptr, 10));
   const uint32_t count = uint32_t(std::strtoul(argv[3], nullptr, 10));
   const bool desc = std::strcmp(argv[4], "desc") == 0;
-  test::FakeComPort::State port;
-  auto link = TTarn2Base::Create(std::make_unique<test::FakeComPort>(port));
-  link->fDevInfo.DevType = 1;
-  link->fDevInfo.SerialNumber = 0x0805;
-  link->fArchive.reserve(count);
-  for (uint32_t k = 0; k < count; ++k) link->fArchive.push_back(Result(desc ? first + count - 1 - k : first + k));
-  link->SaveToFile(argv[1]);
+  TDeviceInfo meter;
+  meter.DevType = 1;
+  meter.SerialNumber = 0x0805;
+  TResultStore store;
+  store.Reserve(count);
+  for (uint32_t k = 0; k < count; ++k) store.Append(Result(desc ? first + count - 1 - k : first + k));
+  store.Save(argv[1], meter);
   return 0;
 }

@@ -45,8 +45,8 @@ inline std::vector<TBaseResult> MixedResults(int count = 36, uint16_t firstIdx =
 struct TAnalysisWindow {
   TMeterWindow w;
   TMainForm& f() { return *w.form; }
-  TTarn2Base& Link() { return *std::dynamic_pointer_cast<TTarn2Base>(FormAccess::DeviceLink(f())); }
-  std::vector<TArchResult>& Store() { return Link().fArchive; }
+  ITarn2& Link() { return *FormAccess::DeviceLink(f()); }
+  const std::vector<TArchResult>& Store() { return Link().Store().Results(); }
 
   // Downloads the results; every fourth result of each kind gets a comment
   // with "wet" in it, in varying case.
@@ -56,11 +56,8 @@ struct TAnalysisWindow {
     ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
     f().activateWindow();
     QApplication::setActiveWindow(&f());
-    int k = 0;
-    for (TArchResult& r : Store()) {
-      if (k % 4 == 1) r.Comment = k % 8 == 1 ? u"wet" : u"'very WET'\r'2nd line'";
-      ++k;
-    }
+    for (size_t k = 0; k < Store().size(); ++k)
+      if (k % 4 == 1) Link().Store().SetComment(k, k % 8 == 1 ? u"wet" : u"'very WET'\r'2nd line'");
   }
 
   // --- the filter, as the user sets it

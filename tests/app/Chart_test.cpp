@@ -169,8 +169,8 @@ TEST(StatsPanel, HeadersOfANewLanguageFitTheirColumns) {
 TEST_F(Chart, HoverNamesTheResult) {
   ASSERT_EQ(Series(1).name, QStringLiteral("Oak"));
   const size_t place = Series(1).places.at(0);
-  TArchResult& r = Store()[place];
-  r.Comment = u"'north wall'";
+  Link().Store().SetComment(place, u"'north wall'");
+  const TArchResult& r = Store()[place];
   const TDevDateTime when = DevSecsToDevDateTime(r.data.datetime);
   const QString text = chart->PointText(place);
   EXPECT_EQ(text, QStringLiteral("Дата: %1\nВремя: %2\n№: %3\nМатериал: Oak\nВлажность, %: %4\nКомментарий: north wall")
@@ -195,7 +195,7 @@ TEST_F(Chart, ClickPicksTheRow) {
   for (size_t i = 0; i < Plot()->Series().size(); ++i) {
     const size_t last = Series(i).points.size() - 1;
     const size_t place = Series(i).places[last];
-    Store()[place].Comment = u"picked";
+    Link().Store().SetComment(place, u"picked");
     EXPECT_EQ(chart->PlaceAt(At(i, last)), int64_t(place));
     QTest::mouseClick(Plot(), Qt::LeftButton, {}, At(i, last));
     const int row = w.BasicGrid()->Selection().Top;
@@ -384,18 +384,18 @@ TEST(ChartTime, PointsStandWhereTheLocalClockReadThemAcrossSummerTime) {
     TArchResult a;
     a.data.datetime = when;
     a.data.data = int16_t(places.size());
-    places.push_back(link->fArchive.size());
-    link->fArchive.push_back(a);
+    places.push_back(link->Store().size());
+    link->Store().Append(a);
   }
   TChartForm chart({}, nullptr);
   for (const bool oldestFirst : {false, true}) {
     SCOPED_TRACE(oldestFirst);
     if (oldestFirst) std::reverse(places.begin(), places.end());
-    chart.SetResults(link, 0, places);
+    chart.SetResults(std::shared_ptr<const TResultStore>(link, &link->Store()), 0, places);
     ASSERT_EQ(chart.Points(), whens.size());
     for (const TResultPlot::TSeries& s : chart.View()->Series()) {
       for (size_t k = 0; k < s.points.size(); ++k) {
-        const qint64 utc = epoch + link->fArchive[s.places[k]].data.datetime;
+        const qint64 utc = epoch + link->Store()[s.places[k]].data.datetime;
         const qint64 offset = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC));
         EXPECT_EQ(qint64(s.points[k].x()), (utc - offset) * 1000) << utc;
       }

@@ -29,7 +29,8 @@ class Document : public ::testing::Test {
   QString File(const QString& name, const std::vector<TBaseResult>& results) {
     auto link = Link();
     int n = 0;
-    for (const TBaseResult& r : results) link->fArchive.push_back({r, u"c" + std::u16string(1, u'0' + n++ % 10)});
+    for (const TBaseResult& r : results)
+      link->Store().Append(TArchResult{r, u"c" + std::u16string(1, u'0' + n++ % 10)});
     const QString path = dir.filePath(name);
     link->SaveToFile(path.toStdString());
     return path;

@@ -136,7 +136,7 @@ TEST(WindowEditorsEndToEnd, WriteCheckAndRestoreAgainstTheSimulator) {
   ASSERT_TRUE(WaitFor(
       [&] { return FormAccess::StatusText(form) == QStringLiteral("Имена материалов записаны успешно"); }, 10000))
       << FormAccess::StatusText(form).toStdString();
-  EXPECT_EQ(FromCp1251Field(link()->fMatNames.Entry(0), TMatNames::kEntrySize), u"Дуб мореный");
+  EXPECT_EQ(FromCp1251Field(link()->MatNames().Entry(0), TMatNames::kEntrySize), u"Дуб мореный");
   std::vector<TBackupEntry> backups = ListBackups(data);
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(FromCp1251Field(backups[0].Backup.Names.Entry(0), TMatNames::kEntrySize), first);
@@ -167,7 +167,7 @@ TEST(WindowEditorsEndToEnd, WriteCheckAndRestoreAgainstTheSimulator) {
   }));
   ASSERT_TRUE(WaitFor(
       [&] { return FormAccess::StatusText(form) == QStringLiteral("Имена материалов записаны успешно"); }, 10000));
-  EXPECT_EQ(link()->fMatNames, backups[1].Backup.Names);  // as read back from the meter
+  EXPECT_EQ(link()->MatNames(), backups[1].Backup.Names);  // as read back from the meter
   EXPECT_EQ(env.dialogs.Errors().size(), 1);
   form.close();
 }

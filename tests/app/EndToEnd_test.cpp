@@ -89,8 +89,8 @@ TEST(EndToEnd, HarshLinesAndHostileMetersEndInBoundedTime) {
         << FormAccess::StatusText(form).toStdString();
     const auto link = std::dynamic_pointer_cast<TTarn2Base>(FormAccess::DeviceLink(form));
     ASSERT_TRUE(link);
-    EXPECT_GE(link->ResultCount(), size_t(c.results)) << FormAccess::StatusText(form).toStdString();
-    EXPECT_LE(link->ResultCount(), TTarn2Base::kMaxDownload + 1001);
+    EXPECT_GE(link->Store().size(), size_t(c.results)) << FormAccess::StatusText(form).toStdString();
+    EXPECT_LE(link->Store().size(), TTarn2Base::kMaxDownload + 1001);
     EXPECT_EQ(link->DownloadCutShort(), c.cut);
     if (c.cut) {
       EXPECT_TRUE(FormAccess::StatusText(form).contains(QStringLiteral("загрузка прервана")));

@@ -45,7 +45,7 @@ class WindowFaults : public ::testing::TestWithParam<TCase> {
  protected:
   TMeterWindow w;
   QTimer* ReplyTimer() const { return Child<QTimer>(*w.form, "ReplyTimer"); }
-  TTarn2Base* Link() const { return dynamic_cast<TTarn2Base*>(FormAccess::DeviceLink(*w.form).get()); }
+  ITarn2* Link() const { return FormAccess::DeviceLink(*w.form).get(); }
 };
 
 TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
@@ -58,7 +58,7 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
   ASSERT_EQ(w.DataRows(), kResults);
   // Other results on the meter, so that what arrives is told from what was held.
   m->sim->SetArchive(MakeResults(kResults, {0}, 100, 800000000));
-  const TMatNames namesHeld = Link()->fMatNames;
+  const TMatNames namesHeld = Link()->MatNames();
   std::memcpy(m->sim->Names.Entry(0), "Oak 9", 6);
 
   const QString before = w.Status();
@@ -117,7 +117,7 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
   if (brings && !e.action && recovers) arrived = kResults;
 
   ASSERT_NE(Link(), nullptr);
-  EXPECT_EQ(int(Link()->ResultCount()), kResults + arrived);
+  EXPECT_EQ(int(Link()->Store().size()), kResults + arrived);
   if (brings && e.action) {
     // A download that ended shows the table with what arrived.
     EXPECT_FALSE(w.ResultArea()->isHidden());
@@ -126,7 +126,7 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
   // The names come first in a coefficient read too, and are kept once they came.
   const std::string name = e.name;
   const bool namesCame = (name == "names_read" && recovers) || (name == "coeffs_read" && (recovers || fault.at > 0));
-  EXPECT_EQ(Link()->fMatNames, namesCame ? m->sim->Names : namesHeld);
+  EXPECT_EQ(Link()->MatNames(), namesCame ? m->sim->Names : namesHeld);
   EXPECT_TRUE(w.env.dialogs.Unexpected().isEmpty()) << w.env.dialogs.Unexpected().join(QLatin1Char('|')).toStdString();
 }
 

@@ -35,7 +35,7 @@ std::vector<std::u16string> FileComments(const QString& name) {
   std::vector<std::u16string> out;
   if (!link->LoadFromFile(name.toStdString())) return out;
   link->RemoveDuplicates();
-  for (const TArchResult& r : link->fArchive)
+  for (const TArchResult& r : link->Store())
     if (r.data.Grad() == 0) out.push_back(r.Comment);
   return out;
 }

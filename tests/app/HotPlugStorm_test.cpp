@@ -93,7 +93,7 @@ TEST(HotPlugStorm, ListFollowsTheMetersAndTheConnectedOneKeepsItsResults) {
   auto* link = dynamic_cast<TTarn2Base*>(FormAccess::DeviceLink(*w.form).get());
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->GetPortName(), "ttyACM0");
-  EXPECT_EQ(link->ResultCount(), size_t(kHeld));
+  EXPECT_EQ(link->Store().size(), size_t(kHeld));
   EXPECT_FALSE(w.ResultArea()->isHidden());
   // Only the connected meter's port is open: every probe ended and closed.
   EXPECT_TRUE(WaitFor([&] { return w.meters.OpenPorts() == std::vector<std::string>{"ttyACM0"}; }, 2000));

@@ -85,9 +85,8 @@ TEST_F(Reports, NothingToPrintWithoutResults) {
 // count of them reads 0.
 TEST_F(Reports, AFullMergedArchiveIsSomethingToPrint) {
   Start();
-  auto* link = dynamic_cast<TTarn2Base*>(FormAccess::DeviceLink(f()).get());
-  ASSERT_NE(link, nullptr);
-  link->fArchive.resize(65536, link->fArchive.front());
+  const std::shared_ptr<ITarn2> link = FormAccess::DeviceLink(f());
+  link->Store() = std::vector<TArchResult>(65536, link->Store()[0]);
   ASSERT_EQ(link->GetResultCount(), 0);
   Select(1, 1);
   w.Action("ActionReportSel")->trigger();

@@ -109,10 +109,10 @@ TEST_F(ArchiveFile, EmptyStoreIsSixtyBytesAndLoadsNothing) {
   EXPECT_EQ(Read(Path("empty.tarn2")), want);
 
   test::LinkHolder r;
-  r.link->fArchive.push_back(MakeResult(1, 1));
+  r.link->Store().Append(MakeResult(1, 1));
   EXPECT_TRUE(r.link->LoadFromFile(Path("empty.tarn2")));
-  EXPECT_EQ(r.link->fArchive.size(), 1u);
-  EXPECT_EQ(r.link->fDevInfo, SomeDevice());
+  EXPECT_EQ(r.link->Store().size(), 1u);
+  EXPECT_EQ(r.link->DevInfo(), SomeDevice());
   EXPECT_EQ(r.link->fLoadCtl.cnt_at_start, 1);
   EXPECT_EQ(r.link->fLoadCtl.cnt_at_end, 1);
   EXPECT_EQ(r.link->fLoadCtl.last_readed, 0);
@@ -129,7 +129,7 @@ TEST_F(ArchiveFile, EntryFieldsSitAtTheirOffsets) {
   r.data.MatName = {'O', 'a', 'k'};
   r.data.CRC = 0x0A0B0C0D;
   r.Comment = u"aЖ\U0001F600";  // one Latin, one Cyrillic, one surrogate pair
-  w.link->fArchive.push_back(r);
+  w.link->Store().Append(r);
   w.link->SaveToFile(Path("one.tarn2"));
 
   const Bytes f = Read(Path("one.tarn2"));
@@ -151,18 +151,18 @@ TEST_F(ArchiveFile, EntryFieldsSitAtTheirOffsets) {
 TEST_F(ArchiveFile, RoundTripKeepsEveryFieldAndComment) {
   test::LinkHolder w;
   w.link->fDevInfo = SomeDevice(0xFFFF);
-  auto& a = w.link->fArchive;
-  a.push_back(MakeResult(0xFFFFFFFF, 0xFFFF, 1));
-  a.push_back(MakeResult(769268730, 7, 0, u"Проба №1 — сосна, 12%"));
-  a.push_back(MakeResult(5184000, 8, 1, u"\U0001D11E clef, \U0001F600 face"));
-  a.push_back(MakeResult(1, 9, 0, u"lone \xD800 half"));            // code units travel as they are
-  a.push_back(MakeResult(2, 10, 0, std::u16string(700000, u'ё')));  // longer than one I/O block
+  auto& a = w.link->Store();
+  a.Append(MakeResult(0xFFFFFFFF, 0xFFFF, 1));
+  a.Append(MakeResult(769268730, 7, 0, u"Проба №1 — сосна, 12%"));
+  a.Append(MakeResult(5184000, 8, 1, u"\U0001D11E clef, \U0001F600 face"));
+  a.Append(MakeResult(1, 9, 0, u"lone \xD800 half"));            // code units travel as they are
+  a.Append(MakeResult(2, 10, 0, std::u16string(700000, u'ё')));  // longer than one I/O block
   w.link->SaveToFile(Path("trip.tarn2"));
 
   test::LinkHolder r;
   ASSERT_TRUE(r.link->LoadFromFile(Path("trip.tarn2")));
-  EXPECT_EQ(r.link->fArchive, a);
-  EXPECT_EQ(r.link->fDevInfo, SomeDevice(0xFFFF));
+  EXPECT_EQ(r.link->Store(), a);
+  EXPECT_EQ(r.link->DevInfo(), SomeDevice(0xFFFF));
   EXPECT_EQ(r.link->fLoadCtl.cnt_at_start, 0);
   EXPECT_EQ(r.link->fLoadCtl.cnt_at_end, 5);
   EXPECT_EQ(r.link->fLoadCtl.last_readed, 5);
@@ -185,7 +185,7 @@ TEST_F(ArchiveFile, ReservedWordsNegativeLengthsAndTrailingBytesAreIgnored) {
 
   test::LinkHolder h;
   ASSERT_TRUE(h.link->LoadFromFile(Path("junk.tarn2")));
-  EXPECT_EQ(h.link->fArchive, (std::vector<TArchResult>{r0, r1, r2}));
+  EXPECT_EQ(h.link->Store(), (std::vector<TArchResult>{r0, r1, r2}));
   EXPECT_EQ(h.link->fLoadCtl.last_readed, 3);
 }
 
@@ -198,9 +198,9 @@ TEST_F(ArchiveFile, ZeroCountIsEmptyNegativeCountIsRefused) {
     h.link->fLoadCtl.last_readed = 99;
     h.link->fDevInfo = SomeDevice(7);
     EXPECT_EQ(h.link->LoadFromFile(Path("none.tarn2")), count == 0);
-    EXPECT_TRUE(h.link->fArchive.empty());
+    EXPECT_TRUE(h.link->Store().empty());
     EXPECT_EQ(h.link->fLoadCtl.last_readed, count == 0 ? 0 : 99);
-    EXPECT_EQ(h.link->fDevInfo, count == 0 ? SomeDevice() : SomeDevice(7));
+    EXPECT_EQ(h.link->DevInfo(), count == 0 ? SomeDevice() : SomeDevice(7));
   }
 }
 
@@ -223,7 +223,7 @@ TEST_F(ArchiveFile, EveryCutChangesNothing) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     Write(Path("cut.tarn2"), Bytes(full.begin(), full.begin() + std::ptrdiff_t(cut)));
     test::LinkHolder h;
-    h.link->fArchive.push_back(old);
+    h.link->Store().Append(old);
     h.link->fDevInfo = before;
     h.link->fLoadCtl.cnt_at_end = -7;
     h.link->fLoadCtl.last_readed = -9;
@@ -233,8 +233,8 @@ TEST_F(ArchiveFile, EveryCutChangesNothing) {
 
     std::vector<TArchResult> want = {old};
     if (whole) want.insert(want.end(), entries.begin(), entries.end());
-    EXPECT_EQ(h.link->fArchive, want);
-    EXPECT_EQ(h.link->fDevInfo, whole ? SomeDevice() : before);
+    EXPECT_EQ(h.link->Store(), want);
+    EXPECT_EQ(h.link->DevInfo(), whole ? SomeDevice() : before);
     EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, whole ? 1 : 0);
     EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, whole ? 4 : -7);
     EXPECT_EQ(h.link->fLoadCtl.last_readed, whole ? 3 : -9);
@@ -265,8 +265,8 @@ TEST_F(ArchiveFile, ImpossibleCountsAllocateNothingLarge) {
       EXPECT_FALSE(h.link->LoadFromFile(Path("huge.tarn2")));
       largest = probe.Largest();
     }
-    EXPECT_TRUE(h.link->fArchive.empty());
-    EXPECT_LE(h.link->fArchive.capacity(), 2u);
+    EXPECT_TRUE(h.link->Store().empty());
+    EXPECT_LE(h.link->Store().Capacity(), 2u);
     EXPECT_LT(largest, 64u * 1024) << "a count from the file was trusted";
   }
 }
@@ -278,13 +278,13 @@ TEST_F(ArchiveFile, UnreadablePathFailsAndKeepsTheStore) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     test::LinkHolder h;
-    h.link->fArchive.push_back(MakeResult(1, 1));
+    h.link->Store().Append(MakeResult(1, 1));
     h.link->fDevInfo = SomeDevice(7);
     h.link->fLoadCtl.cnt_at_end = -7;
     h.link->fLoadCtl.last_readed = -9;
     EXPECT_FALSE(h.link->LoadFromFile(Path(name)));
-    EXPECT_EQ(h.link->fArchive.size(), 1u);
-    EXPECT_EQ(h.link->fDevInfo, SomeDevice(7));
+    EXPECT_EQ(h.link->Store().size(), 1u);
+    EXPECT_EQ(h.link->DevInfo(), SomeDevice(7));
     EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, 0);
     EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, -7);
     EXPECT_EQ(h.link->fLoadCtl.last_readed, -9);
@@ -296,11 +296,11 @@ TEST_F(ArchiveFile, UnreadablePathFailsAndKeepsTheStore) {
 TEST_F(ArchiveFile, MergeCountsOnlyNewResults) {
   // Twelve results in a file, ten of which the meter has delivered already.
   test::LinkHolder w;
-  for (int i = 0; i < 12; ++i) w.link->fArchive.push_back(MakeResult(uint32_t(1000 + i), uint16_t(i), i % 2));
+  for (int i = 0; i < 12; ++i) w.link->Store().Append(MakeResult(uint32_t(1000 + i), uint16_t(i), i % 2));
   w.link->SaveToFile(Path("twelve.tarn2"));
 
   test::LinkHolder h;
-  for (int i = 2; i < 12; ++i) h.link->fArchive.push_back(MakeResult(uint32_t(1000 + i), uint16_t(i), i % 2));
+  for (int i = 2; i < 12; ++i) h.link->Store().Append(MakeResult(uint32_t(1000 + i), uint16_t(i), i % 2));
   h.link->fLoadCtl.last_readed = 10;
   ASSERT_TRUE(h.link->LoadFromFile(Path("twelve.tarn2")));
   EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, 10);
@@ -315,8 +315,8 @@ TEST_F(ArchiveFile, MergeCountsOnlyNewResults) {
   h.link->SaveToFile(Path("merged.tarn2"));
   test::LinkHolder r;
   ASSERT_TRUE(r.link->LoadFromFile(Path("merged.tarn2")));
-  ASSERT_EQ(r.link->fArchive.size(), 12u);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(r.link->fArchive[size_t(i)].data.datetime, uint32_t(1011 - i));
+  ASSERT_EQ(r.link->Store().size(), 12u);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(r.link->Store()[size_t(i)].data.datetime, uint32_t(1011 - i));
 }
 
 // ---- Failed and replacing saves ---------------------------------------------
@@ -349,7 +349,7 @@ TEST_F(ArchiveFile, FailedSaveThrowsWithReasonAndLeavesNothingBehind) {
     const fs::path target = c.make_target(dir_);
     const auto listing = Listing();
     test::LinkHolder h;
-    h.link->fArchive.push_back(MakeResult(1, 1, 0, u"data"));
+    h.link->Store().Append(MakeResult(1, 1, 0, u"data"));
     try {
       h.link->SaveToFile(target);
       ADD_FAILURE() << "no error raised";
@@ -368,13 +368,13 @@ class ArchiveFileOldCopy : public ArchiveFile {
   // An old archive is in place; the save of a bigger store must fail.
   void SaveOld() {
     test::LinkHolder w;
-    w.link->fArchive = {MakeResult(1, 1, 0, u"old one"), MakeResult(2, 2, 1, u"old two")};
+    w.link->Store() = {MakeResult(1, 1, 0, u"old one"), MakeResult(2, 2, 1, u"old two")};
     w.link->SaveToFile(Path("keep.tarn2"));
     old_ = Read(Path("keep.tarn2"));
   }
   void ExpectSaveFailsKeepingOld() {
     test::LinkHolder h;
-    for (int i = 0; i < 5000; ++i) h.link->fArchive.push_back(MakeResult(uint32_t(i), 1, 0, u"new"));
+    for (int i = 0; i < 5000; ++i) h.link->Store().Append(MakeResult(uint32_t(i), 1, 0, u"new"));
     EXPECT_THROW(h.link->SaveToFile(Path("keep.tarn2")), EInOutError);
     EXPECT_EQ(Read(Path("keep.tarn2")), old_);
     EXPECT_EQ(Listing(), std::set<std::string>{"keep.tarn2"});

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "archive/MemoryGrid.h"
-#include "archive/ResultCut.h"
 #include "archive/ResultMaker.h"
 #include "archive/ResultTable.h"
 #include "support/RowsGrid.h"
@@ -35,14 +34,14 @@ std::vector<size_t> OfKind(const std::vector<TArchResult>& s, int grad) {
 TEST(FillResultGrid, AllPlacesGiveTheWholeTable) {
   for (int grad : {0, 1}) {
     LinkHolder h;
-    h.link->fArchive = Store(9);
+    h.link->Store() = Store(9);
     h.link->SetLang(enUS);
     TMemoryGrid whole, filtered;
     test::TRowsGrid wholeRows, filteredRows;  // the same through rows
     h.link->UpdateResultGrid(grad, whole);
     h.link->UpdateResultGrid(grad, wholeRows);
-    FillResultGrid(h.link->fArchive, grad, OfKind(h.link->fArchive, grad), enUS, filtered);
-    FillResultGrid(h.link->fArchive, grad, OfKind(h.link->fArchive, grad), enUS, filteredRows);
+    FillResultGrid(h.link->Store().Results(), grad, OfKind(h.link->Store().Results(), grad), enUS, filtered);
+    FillResultGrid(h.link->Store().Results(), grad, OfKind(h.link->Store().Results(), grad), enUS, filteredRows);
     for (const TMemoryGrid* g :
          {static_cast<const TMemoryGrid*>(&filtered), static_cast<const TMemoryGrid*>(&wholeRows),
           static_cast<const TMemoryGrid*>(&filteredRows)}) {
@@ -77,13 +76,13 @@ TEST(CutResultsAt, TakesThePlacesAndRestoresThem) {
   for (int round = 0; round < 200; ++round) {
     LinkHolder h;
     const int n = 1 + int(rng() % 40);
-    h.link->fArchive = Store(n);
-    for (size_t p = 0; p < h.link->fArchive.size(); ++p) h.link->fArchive[p].Comment = std::u16string(p % 3, u'c');
-    const std::vector<TArchResult> before = h.link->fArchive;
+    h.link->Store() = Store(n);
+    for (size_t p = 0; p < h.link->Store().size(); ++p) h.link->Store().SetComment(p, std::u16string(p % 3, u'c'));
+    const std::vector<TArchResult> before = h.link->Store().Results();
     std::vector<size_t> places;
     for (size_t p = 0; p < before.size(); ++p)
       if (rng() % 3 == 0) places.push_back(p);
-    TRemovedResults cut = CutResultsAt(*h.link, places);
+    TRemovedResults cut = h.link->CutResultsAt(places);
     ASSERT_EQ(cut.entries.size(), places.size());
     std::vector<TArchResult> kept;
     for (size_t p = 0, k = 0; p < before.size(); ++p) {
@@ -95,25 +94,25 @@ TEST(CutResultsAt, TakesThePlacesAndRestoresThem) {
         kept.push_back(before[p]);
       }
     }
-    EXPECT_EQ(h.link->fArchive, kept);
+    EXPECT_EQ(h.link->Store(), kept);
     EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, int32_t(kept.size()));
     ASSERT_TRUE(h.link->RestoreResults(std::move(cut)));
-    EXPECT_EQ(h.link->fArchive, before);
+    EXPECT_EQ(h.link->Store(), before);
   }
 }
 
 // A list out of order or past the store never takes a result it does not name.
 TEST(CutResultsAt, IgnoresPlacesOutOfOrderOrPastTheStore) {
   LinkHolder h;
-  h.link->fArchive = Store(6);
-  const std::vector<TArchResult> before = h.link->fArchive;
-  TRemovedResults cut = CutResultsAt(*h.link, {4, 1, 2, 99});
+  h.link->Store() = Store(6);
+  const std::vector<TArchResult> before = h.link->Store().Results();
+  TRemovedResults cut = h.link->CutResultsAt({4, 1, 2, 99});
   ASSERT_EQ(cut.entries.size(), 1u);
   EXPECT_EQ(cut.entries[0].first, 4u);
-  EXPECT_EQ(h.link->fArchive.size(), 5u);
-  EXPECT_TRUE(CutResultsAt(*h.link, {}).entries.empty());
+  EXPECT_EQ(h.link->Store().size(), 5u);
+  EXPECT_TRUE(h.link->CutResultsAt({}).entries.empty());
   ASSERT_TRUE(h.link->RestoreResults(std::move(cut)));
-  EXPECT_EQ(h.link->fArchive, before);
+  EXPECT_EQ(h.link->Store(), before);
 }
 
 }  // namespace

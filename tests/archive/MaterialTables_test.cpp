@@ -42,8 +42,8 @@ class MaterialTablesTest : public testing::Test {
   // Every coefficient of every group set to kMark; counts as given.
   void MarkAll(std::array<int32_t, 5> counts) {
     for (int g = 0; g < kCoeffGroups; ++g) {
-      link->fMatCoeffs[size_t(g)].count = counts[size_t(g)];
-      link->fMatCoeffs[size_t(g)].coeffs.fill(kMark);
+      link->MatCoeffs()[size_t(g)].count = counts[size_t(g)];
+      link->MatCoeffs()[size_t(g)].coeffs.fill(kMark);
     }
   }
 
@@ -65,10 +65,10 @@ class MaterialTablesTest : public testing::Test {
 // ---- Names ------------------------------------------------------------------
 
 TEST_F(MaterialTablesTest, NamesGridShowsEachEntryUpToItsNul) {
-  link->fMatNames.Bytes.fill('Z');          // entries without any NUL: 25 characters
+  link->MatNames().Bytes.fill('Z');         // entries without any NUL: 25 characters
   const char* entry0 = "\xCA\xE5\xE4\xF0";  // "Кедр" in the ANSI code page
-  std::memcpy(link->fMatNames.Entry(0), entry0, 5);
-  link->fMatNames.Entry(1)[0] = 0;
+  std::memcpy(link->MatNames().Entry(0), entry0, 5);
+  link->MatNames().Entry(1)[0] = 0;
   link->UpdateNamesGrid(names);
   EXPECT_EQ(names.RowCount(), 20);
   EXPECT_EQ(names.ColWidth(0), 350);
@@ -94,18 +94,18 @@ TEST_F(MaterialTablesTest, AppliedNamesAreCutToTwentyFourBytesAndSentToTheMeter)
                                            'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 0}},
       {u"中€😀", {'?', 0x88, '?', 0}},
   };
-  link->fMatNames.Bytes.fill(0x55);
+  link->MatNames().Bytes.fill(0x55);
   link->UpdateNamesGrid(names);
   for (int r = 0; r < 20; ++r) names.SetCell(0, r, cases[size_t(r) % std::size(cases)].text);
   link->ApplyNamesGrid(names);
 
   const std::vector<uint8_t> sent = LastNamesWrite();
   ASSERT_EQ(sent.size(), 500u);
-  EXPECT_TRUE(std::equal(sent.begin(), sent.end(), link->fMatNames.Bytes.begin()));
+  EXPECT_TRUE(std::equal(sent.begin(), sent.end(), link->MatNames().Bytes.begin()));
   for (int r = 0; r < 20; ++r) {
     SCOPED_TRACE(r);
     const auto& c = cases[size_t(r) % std::size(cases)];
-    const uint8_t* e = link->fMatNames.Entry(r);
+    const uint8_t* e = link->MatNames().Entry(r);
     EXPECT_EQ(std::vector<uint8_t>(e, e + c.stored.size()), c.stored);
     // The bytes after the NUL keep what they held.
     for (size_t i = c.stored.size(); i < TMatNames::kEntrySize; ++i) EXPECT_EQ(e[i], 0x55) << i;
@@ -119,11 +119,11 @@ TEST_F(MaterialTablesTest, DefaultNamesReachTheTableOnlyWhenApplied) {
   } cases[] = {{ruRU, u"Материал-"}, {enUS, u"Material-"}};
   for (const auto& c : cases) {
     link->SetLang(c.lang);
-    link->fMatNames.Bytes.fill('q');
-    const TMatNames before = link->fMatNames;
+    link->MatNames().Bytes.fill('q');
+    const TMatNames before = link->MatNames();
     const size_t writes = port.writes.size();
     link->ResetNamesGrid(names);
-    EXPECT_EQ(link->fMatNames, before);
+    EXPECT_EQ(link->MatNames(), before);
     EXPECT_EQ(port.writes.size(), writes);
     for (int r = 0; r < 20; ++r) EXPECT_EQ(names.Cell(0, r), c.prefix + FromUtf8(std::to_string(r + 1)));
 
@@ -131,7 +131,7 @@ TEST_F(MaterialTablesTest, DefaultNamesReachTheTableOnlyWhenApplied) {
     const std::vector<uint8_t> sent = LastNamesWrite();
     for (int r = 0; r < 20; ++r) {
       const std::string expected = ToCp1251(c.prefix + FromUtf8(std::to_string(r + 1)));
-      EXPECT_EQ(link->fMatNames.EntryText(r), expected);
+      EXPECT_EQ(link->MatNames().EntryText(r), expected);
       EXPECT_EQ(std::string(sent.begin() + 25 * r, sent.begin() + 25 * r + long(expected.size()) + 1), expected + '\0');
     }
   }
@@ -186,8 +186,8 @@ TEST_F(MaterialTablesTest, GridAcceptsInputOnlyForTheEditableCombinations) {
 
 TEST_F(MaterialTablesTest, RowNamesComeFromTheBuiltInListsOrTheNamesTable) {
   MarkAll({0, 0, 5, 14, 2});
-  std::memcpy(link->fMatNames.Entry(0), "\xD1\xEE\xF1\xED\xE0", 6);  // "Сосна"
-  std::memset(link->fMatNames.Entry(1), 'n', 25);
+  std::memcpy(link->MatNames().Entry(0), "\xD1\xEE\xF1\xED\xE0", 6);  // "Сосна"
+  std::memset(link->MatNames().Entry(1), 'n', 25);
   const struct {
     int group;
     TLang lang;
@@ -227,9 +227,9 @@ TEST_F(MaterialTablesTest, GroupsWithoutMaterialsOrOutOfRangeShowTheHeaderAlone)
     EXPECT_EQ(grid.RowCount(), c.rows);
     EXPECT_EQ(grid.FixedRows(), c.rows > 1 ? 1 : 0);
     EXPECT_EQ(grid.Cell(1, 0), u"A0");
-    const TMatCoeffs before = link->fMatCoeffs;
+    const TMatCoeffs before = link->MatCoeffs();
     link->ApplyCoeffsGrid(c.sensor, c.group, grid);
-    EXPECT_EQ(link->fMatCoeffs, before);
+    EXPECT_EQ(link->MatCoeffs(), before);
   }
 }
 
@@ -237,11 +237,11 @@ TEST_F(MaterialTablesTest, ApplyingAnUnchangedTableKeepsFourSignificantDigits) {
   MarkAll({2, 0, 0, 0, 0});
   const float values[8] = {0.123456f, -98765.4f, 1.00049e-7f, 0.0f, 3.14159f, -2.5e-30f, 9.99951f, 12345678.0f};
   const float shown[8] = {0.1235f, -98770.0f, 1.000e-7f, 0.0f, 3.142f, -2.5e-30f, 10.0f, 12350000.0f};
-  for (int i = 0; i < 8; ++i) link->fMatCoeffs[0].At(i / 4, 1, i % 4) = values[i];
+  for (int i = 0; i < 8; ++i) link->MatCoeffs()[0].At(i / 4, 1, i % 4) = values[i];
   link->UpdateCoeffsGrid(1, 0, coeffs);
   link->ApplyCoeffsGrid(1, 0, coeffs);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(link->fMatCoeffs[0].At(i / 4, 1, i % 4), shown[i]) << i;
-  for (int s : {0, 2, 3}) EXPECT_EQ(link->fMatCoeffs[0].At(0, s, 0), kMark) << "other sensors untouched";
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(link->MatCoeffs()[0].At(i / 4, 1, i % 4), shown[i]) << i;
+  for (int s : {0, 2, 3}) EXPECT_EQ(link->MatCoeffs()[0].At(0, s, 0), kMark) << "other sensors untouched";
 }
 
 TEST_F(MaterialTablesTest, AppliedEditsUseTheLocaleSeparator) {
@@ -252,8 +252,8 @@ TEST_F(MaterialTablesTest, AppliedEditsUseTheLocaleSeparator) {
   coeffs.SetCell(1, 1, u"-1,5E-01");
   coeffs.SetCell(2, 1, u" 2 ");
   link->ApplyCoeffsGrid(2, 4, coeffs);
-  EXPECT_EQ(link->fMatCoeffs[4].At(0, 2, 0), -0.15f);
-  EXPECT_EQ(link->fMatCoeffs[4].At(0, 2, 1), 2.0f);
+  EXPECT_EQ(link->MatCoeffs()[4].At(0, 2, 0), -0.15f);
+  EXPECT_EQ(link->MatCoeffs()[4].At(0, 2, 1), 2.0f);
 }
 
 TEST_F(MaterialTablesTest, ANonNumberStopsTheApplyAfterTheCellsBeforeIt) {
@@ -268,7 +268,7 @@ TEST_F(MaterialTablesTest, ANonNumberStopsTheApplyAfterTheCellsBeforeIt) {
   } catch (const EConvertError& e) {
     EXPECT_STREQ(e.what(), "'abc' is not a valid floating point value");
   }
-  const TCoeffGroup& g = link->fMatCoeffs[0];
+  const TCoeffGroup& g = link->MatCoeffs()[0];
   for (int j = 0; j < 4; ++j) EXPECT_EQ(g.At(0, 1, j), 1.0f) << "row above, column " << j;
   EXPECT_EQ(g.At(1, 1, 0), 1.0f);
   EXPECT_EQ(g.At(1, 1, 1), 1.0f);
@@ -297,44 +297,44 @@ constexpr std::array<float, 4> kZero = {0, 0, 0, 0};
 TEST_F(MaterialTablesTest, ResetWithTheBuiltInTableWritesOnlyKnownFactoryValues) {
   MarkAll({17, 13, 3, 14, 5});
   link->ResetCoeffsGrid();
-  ExpectBlocks(link->fMatCoeffs, {
-                                     // Known rows, whole.
-                                     {0, 0, 0, kZero},
-                                     {0, 0, 1, {0.000212f, 0.00649f, 0.000255f, 0}},
-                                     {0, 0, 2, kZero},
-                                     {0, 0, 3, {-0.0401f, 0.00854f, 0, 0}},
-                                     {0, 1, 1, {0.000376f, -0.00418f, 0.00178f, -5.9e-05f}},
-                                     {1, 0, 0, {0.000639f, 0.000143f, 3.54e-05f, 0}},
-                                     {1, 0, 3, {0.148f, 0, 0, -0.722f}},
-                                     {1, 1, 1, {0.365f, 0, 0, -1.42f}},
-                                     {2, 0, 0, {-0.0547f, 0.00462f, -1.04e-05f, 0}},
-                                     {2, 0, 3, {-0.032f, 0.00154f, 1.68e-05f, 0}},
-                                     {3, 0, 1, {-0.0232f, 0.00157f, 0, 0}},
-                                     {3, 0, 2, {-0.0148f, 0.00185f, 0, 0}},
-                                     {3, 3, 0, kZero},
-                                     {3, 3, 1, kZero},
-                                     // Read-only combinations that are zero for the whole group.
-                                     {0, 14, 0, kZero},
-                                     {0, 7, 2, kZero},
-                                     {1, 12, 2, kZero},
-                                     {2, 2, 2, kZero},
-                                     {3, 13, 3, kZero},
-                                     // Unknown factory values: the meter's calibration stays.
-                                     {0, 2, 1, kKept},
-                                     {0, 14, 3, kKept},
-                                     {1, 12, 0, kKept},
-                                     {2, 1, 1, kKept},
-                                     {3, 1, 0, kKept},
-                                     {3, 1, 1, kKept},  // read-only, yet not zero in the known rows
-                                     {3, 13, 2, kKept},
-                                     // Past the factory blocks.
-                                     {0, 15, 1, kKept},
-                                     {0, 16, 3, kKept},
-                                     {2, 3, 0, kKept},
-                                 });
-  for (float f : link->fMatCoeffs[4].coeffs) EXPECT_EQ(f, 0.0f);
+  ExpectBlocks(link->MatCoeffs(), {
+                                      // Known rows, whole.
+                                      {0, 0, 0, kZero},
+                                      {0, 0, 1, {0.000212f, 0.00649f, 0.000255f, 0}},
+                                      {0, 0, 2, kZero},
+                                      {0, 0, 3, {-0.0401f, 0.00854f, 0, 0}},
+                                      {0, 1, 1, {0.000376f, -0.00418f, 0.00178f, -5.9e-05f}},
+                                      {1, 0, 0, {0.000639f, 0.000143f, 3.54e-05f, 0}},
+                                      {1, 0, 3, {0.148f, 0, 0, -0.722f}},
+                                      {1, 1, 1, {0.365f, 0, 0, -1.42f}},
+                                      {2, 0, 0, {-0.0547f, 0.00462f, -1.04e-05f, 0}},
+                                      {2, 0, 3, {-0.032f, 0.00154f, 1.68e-05f, 0}},
+                                      {3, 0, 1, {-0.0232f, 0.00157f, 0, 0}},
+                                      {3, 0, 2, {-0.0148f, 0.00185f, 0, 0}},
+                                      {3, 3, 0, kZero},
+                                      {3, 3, 1, kZero},
+                                      // Read-only combinations that are zero for the whole group.
+                                      {0, 14, 0, kZero},
+                                      {0, 7, 2, kZero},
+                                      {1, 12, 2, kZero},
+                                      {2, 2, 2, kZero},
+                                      {3, 13, 3, kZero},
+                                      // Unknown factory values: the meter's calibration stays.
+                                      {0, 2, 1, kKept},
+                                      {0, 14, 3, kKept},
+                                      {1, 12, 0, kKept},
+                                      {2, 1, 1, kKept},
+                                      {3, 1, 0, kKept},
+                                      {3, 1, 1, kKept},  // read-only, yet not zero in the known rows
+                                      {3, 13, 2, kKept},
+                                      // Past the factory blocks.
+                                      {0, 15, 1, kKept},
+                                      {0, 16, 3, kKept},
+                                      {2, 3, 0, kKept},
+                                  });
+  for (float f : link->MatCoeffs()[4].coeffs) EXPECT_EQ(f, 0.0f);
   const std::array<int32_t, 5> counts = {17, 13, 3, 14, 5};
-  for (int g = 0; g < 5; ++g) EXPECT_EQ(link->fMatCoeffs[size_t(g)].count, counts[size_t(g)]);
+  for (int g = 0; g < 5; ++g) EXPECT_EQ(link->MatCoeffs()[size_t(g)].count, counts[size_t(g)]);
   EXPECT_TRUE(port.writes.empty());
 }
 
@@ -355,7 +355,7 @@ TEST_F(MaterialTablesTest, ResetWithTheMakersTableCopiesEveryFactoryBlock) {
   const int blocks[4] = {15, 13, 3, 14};
   int first = 0;
   for (int g = 0; g < 4; ++g) {
-    const TCoeffGroup& t = link->fMatCoeffs[size_t(g)];
+    const TCoeffGroup& t = link->MatCoeffs()[size_t(g)];
     for (int m = 0; m < 20; ++m)
       for (int s = 0; s < 4; ++s)
         for (int j = 0; j < 4; ++j) {
@@ -365,8 +365,8 @@ TEST_F(MaterialTablesTest, ResetWithTheMakersTableCopiesEveryFactoryBlock) {
     first += blocks[g];
   }
   EXPECT_EQ(first, kFactoryBlocks);
-  for (float f : link->fMatCoeffs[4].coeffs) EXPECT_EQ(f, 0.0f);
-  EXPECT_EQ(link->fMatCoeffs[0].count, 17);
+  for (float f : link->MatCoeffs()[4].coeffs) EXPECT_EQ(f, 0.0f);
+  EXPECT_EQ(link->MatCoeffs()[0].count, 17);
 }
 
 class FactoryFileTest : public MaterialTablesTest {

@@ -106,14 +106,14 @@ TEST(ResultFilter, FoldsLatinAndCyrillicLettersOnly) {
 // deletions of a view land on the store index it gives.
 TEST(ResultFilter, RowsFollowTheTableOrder) {
   test::LinkHolder h;
-  std::vector<TArchResult>& store = h.link->fArchive;
+  TResultStore& store = h.link->Store();
   for (uint16_t i = 0; i < 40; ++i)
-    store.push_back(Result(uint16_t(100 + i), i % 3 == 0, i % 2, k17May2024_1345 - 3600u * i,
-                           i % 4 ? "\xC4\xF3\xE1" : "Pine", i % 5 ? u"" : u"mark"));
+    store.Append(Result(uint16_t(100 + i), i % 3 == 0, i % 2, k17May2024_1345 - 3600u * i,
+                        i % 4 ? "\xC4\xF3\xE1" : "Pine", i % 5 ? u"" : u"mark"));
   for (int grad : {0, 1}) {
     TMemoryGrid grid;
     h.link->UpdateResultGrid(grad, grid);
-    const std::vector<size_t> all = FilteredRows(store, grad, {});
+    const std::vector<size_t> all = FilteredRows(store.Results(), grad, {});
     ASSERT_EQ(all.size() + 1, size_t(grid.RowCount())) << grad;
     for (size_t k = 0; k < all.size(); ++k)
       EXPECT_EQ(grid.Cell(2, int(k + 1)), FromAscii(std::to_string(store[all[k]].data.Num))) << grad << " " << k;
@@ -121,7 +121,7 @@ TEST(ResultFilter, RowsFollowTheTableOrder) {
     TResultFilter f;
     f.Sensor = 1;
     f.Text = u"MARK";
-    const std::vector<size_t> some = FilteredRows(store, grad, f);
+    const std::vector<size_t> some = FilteredRows(store.Results(), grad, f);
     ASSERT_FALSE(some.empty());
     // A subsequence of the table's rows, holding every match.
     size_t j = 0;

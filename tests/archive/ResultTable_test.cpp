@@ -76,8 +76,8 @@ TEST_F(ResultTableTest, WithoutResultsOfTheKindOnlyTheHeaderRowRemains) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "grad " << c.grad << " lang " << c.lang << " other " << c.otherKindInStore);
-    link->fArchive.clear();
-    if (c.otherKindInStore) link->fArchive = {Result(Flags(1 - c.grad, 0, 1), 10), Result(Flags(1 - c.grad, 0, 1), 20)};
+    link->Store().Clear();
+    if (c.otherKindInStore) link->Store() = {Result(Flags(1 - c.grad, 0, 1), 10), Result(Flags(1 - c.grad, 0, 1), 20)};
     link->SetLang(c.lang);
     TMemoryGrid fresh;
     link->UpdateResultGrid(c.grad, fresh);
@@ -89,7 +89,7 @@ TEST_F(ResultTableTest, WithoutResultsOfTheKindOnlyTheHeaderRowRemains) {
 }
 
 TEST_F(ResultTableTest, EachKindShowsItsResultsInStoreOrder) {
-  link->fArchive = {
+  link->Store() = {
       Result(Flags(0, 0, 1), 123, 7, k17May2024_1345, "Pine"),     Result(Flags(1, 1, 3), 1234, 8, k29Feb2024_1200),
       Result(Flags(0, 3, 31), -15, 65535, k29Feb2024_1200, "Oak"), Result(Flags(1, 2, 0), 32767, 9, k17May2024_1345),
       Result(Flags(0, 2, 2), 1234, 1, 5184000, "\xC4\xF3\xE1"),
@@ -109,7 +109,7 @@ TEST_F(ResultTableTest, EachKindShowsItsResultsInStoreOrder) {
 }
 
 TEST_F(ResultTableTest, Flags27IsAGraduationFromThePlanarSensorWithThreeMeasurements) {
-  link->fArchive = {Result(27, 500)};
+  link->Store() = {Result(27, 500)};
   link->SetLang(enUS);
   EXPECT_EQ(Render(0), u"Date\tTime\t№\tMaterial\tHumidity, %\tSensor\tCount\n");
   EXPECT_EQ(Render(1), u"Date\tTime\t№\tdT, us\tSensor\tCount\n17.05.2024\t13:45\t1\t5.00\tPlanar\t3\n");
@@ -130,14 +130,14 @@ TEST_F(ResultTableTest, MaterialNameIsReadUpToItsFirstNulOrAllTwentyFiveBytes) {
   for (const auto& c : cases) {
     TArchResult a = Result(Flags(0, 0, 1), 1);
     a.data.MatName = c.bytes;
-    link->fArchive = {a};
+    link->Store() = {a};
     link->UpdateResultGrid(0, grid);
     EXPECT_EQ(grid.Cell(3, 1), c.shown);
   }
 }
 
 TEST_F(ResultTableTest, SwitchingTheLanguageRewritesOnlyHeadersAndSensorNames) {
-  link->fArchive = {Result(Flags(0, 1, 4), 456, 3, k17May2024_1345, "X"), Result(Flags(1, 3, 2), -250, 4)};
+  link->Store() = {Result(Flags(0, 1, 4), 456, 3, k17May2024_1345, "X"), Result(Flags(1, 3, 2), -250, 4)};
   const struct {
     int grad;
     std::u16string ru, en;
@@ -162,12 +162,12 @@ TEST_F(ResultTableTest, SwitchingTheLanguageRewritesOnlyHeadersAndSensorNames) {
 
 TEST_F(ResultTableTest, RerenderingLeavesNothingOfTheTableBefore) {
   link->SetLang(enUS);
-  link->fArchive = {Result(Flags(0, 0, 1), 10, 1, k17May2024_1345, "Long material name"), Result(Flags(0, 0, 1), 20, 2),
-                    Result(Flags(0, 0, 1), 30, 3), Result(Flags(1, 0, 1), 40, 4)};
+  link->Store() = {Result(Flags(0, 0, 1), 10, 1, k17May2024_1345, "Long material name"), Result(Flags(0, 0, 1), 20, 2),
+                   Result(Flags(0, 0, 1), 30, 3), Result(Flags(1, 0, 1), 40, 4)};
   Render(0);
   EXPECT_EQ(grid.RowCount(), 4);
   EXPECT_EQ(Render(1), u"Date\tTime\t№\tdT, us\tSensor\tCount\n17.05.2024\t13:45\t4\t0.40\tSonde\t1\n");
-  link->fArchive.erase(link->fArchive.begin());
+  link->Store().CutAt({0});
   EXPECT_EQ(Render(0),
             u"Date\tTime\t№\tMaterial\tHumidity, %\tSensor\tCount\n"
             u"17.05.2024\t13:45\t2\t\t2.0\tSonde\t1\n"
@@ -175,7 +175,7 @@ TEST_F(ResultTableTest, RerenderingLeavesNothingOfTheTableBefore) {
 }
 
 TEST_F(ResultTableTest, FillsWhileRepaintingIsSuspendedAndRepaintsOnce) {
-  link->fArchive = {Result(Flags(0, 0, 1), 10), Result(Flags(1, 0, 1), 20)};
+  link->Store() = {Result(Flags(0, 0, 1), 10), Result(Flags(1, 0, 1), 20)};
   for (TMemoryGrid* g : {&grid, static_cast<TMemoryGrid*>(&rows)}) {
     for (int grad : {0, 1, 0}) link->UpdateResultGrid(grad, *g);
     EXPECT_EQ(g->BeginUpdateCalls(), 3);
@@ -187,7 +187,7 @@ TEST_F(ResultTableTest, FillsWhileRepaintingIsSuspendedAndRepaintsOnce) {
 
 TEST_F(ResultTableTest, NumbersUseTheLocaleSeparator) {
   SetDecimalSeparator(u',');
-  link->fArchive = {Result(Flags(0, 0, 1), -15), Result(Flags(1, 0, 1), 32767), Result(Flags(0, 0, 1), 12345)};
+  link->Store() = {Result(Flags(0, 0, 1), -15), Result(Flags(1, 0, 1), 32767), Result(Flags(0, 0, 1), 12345)};
   link->UpdateResultGrid(0, grid);
   EXPECT_EQ(grid.Cell(4, 1), u"-1,5");
   EXPECT_EQ(grid.Cell(4, 2), u"1,23E+03");
@@ -200,7 +200,7 @@ TEST_F(ResultTableTest, NumbersUseTheLocaleSeparator) {
 TEST_F(ResultTableTest, DatesAndTimesReadAsTheClockWritesThem) {
   const uint32_t whens[] = {0,         59,          3599,        86399,     86400, k29Feb2024_1200, k17May2024_1345,
                             999999999, 4000000000u, 4102444799u, UINT32_MAX};
-  for (const uint32_t when : whens) link->fArchive.push_back(Result(Flags(0, 0, 1), 1, 1, when));
+  for (const uint32_t when : whens) link->Store().Append(Result(Flags(0, 0, 1), 1, 1, when));
   link->UpdateResultGrid(0, grid);
   for (size_t i = 0; i < std::size(whens); ++i) {
     const TDevDateTime t = DevSecsToDevDateTime(whens[i]);
@@ -229,7 +229,7 @@ TEST_F(ResultTableTest, CellsOfOneKeyDifferOnlyInTheirDigits) {
     } else {
       for (uint8_t& b : a.data.MatName) b = uint8_t(random() % 4 == 0 ? 0 : random());
     }
-    link->fArchive.push_back(a);
+    link->Store().Append(a);
   }
   for (const char16_t separator : {u'.', u','}) {
     SetDecimalSeparator(separator);
@@ -247,7 +247,7 @@ TEST_F(ResultTableTest, CellsOfOneKeyDifferOnlyInTheirDigits) {
 
 TEST_F(ResultTableTest, AFullMeterArchiveFillsOneRowPerResult) {
   for (int i = 0; i < 65535; ++i)
-    link->fArchive.push_back(Result(Flags(i % 3 == 0, i % 4, i % 32), int16_t(i - 32768), uint16_t(i)));
+    link->Store().Append(Result(Flags(i % 3 == 0, i % 4, i % 32), int16_t(i - 32768), uint16_t(i)));
   link->UpdateResultGrid(0, grid);
   ASSERT_EQ(grid.RowCount(), 43690 + 1);
   EXPECT_EQ(grid.Cell(2, 1), u"1");

@@ -83,12 +83,12 @@ class RemoveDuplicatesCase : public ::testing::TestWithParam<DupCase> {};
 TEST_P(RemoveDuplicatesCase, KeepsOneOfEachNewestFirst) {
   const DupCase& c = GetParam();
   test::LinkHolder h;
-  h.link->fArchive = c.in;
+  h.link->Store() = c.in;
   h.link->fLoadCtl.last_readed = c.last_readed;
 
   EXPECT_EQ(h.link->RemoveDuplicates(), c.stat);
 
-  const auto& out = h.link->fArchive;
+  const auto& out = h.link->Store();
   ASSERT_EQ(out.size(), c.survivors.size());
   for (size_t i = 0; i < out.size(); ++i) {
     const uint32_t id = out[i].data.CRC;
@@ -111,12 +111,12 @@ void ExpectAsModel(const std::vector<TArchResult>& in, const std::string& what) 
     best = std::max(best, r.Comment.size());
   }
   test::LinkHolder h;
-  h.link->fArchive = in;
+  h.link->Store() = in;
   h.link->fLoadCtl.last_readed = int32_t(in.size());
 
   const TArchDupStat stat = h.link->RemoveDuplicates();
 
-  const auto& out = h.link->fArchive;
+  const auto& out = h.link->Store();
   ASSERT_EQ(out.size(), longest.size()) << what;
   EXPECT_EQ(stat, (TArchDupStat{int32_t(in.size() - out.size()), int32_t(out.size()), int32_t(out.size())})) << what;
   size_t i = 0;
@@ -214,9 +214,9 @@ TEST(RemoveDuplicates, MatchesModelOnStoresWithScatteredCopies) {
 TEST(RemoveDuplicates, FullArchiveMergedTwice) {
   constexpr int kFull = 65535;
   test::LinkHolder h;
-  auto& a = h.link->fArchive;
-  for (int i = 0; i < kFull; ++i) a.push_back(MakeResult(uint32_t(700000000 + i / 3), uint16_t(i)));
-  for (int i = kFull - 1; i >= 0; --i) a.push_back(MakeResult(uint32_t(700000000 + i / 3), uint16_t(i), 0, u"seen"));
+  auto& a = h.link->Store();
+  for (int i = 0; i < kFull; ++i) a.Append(MakeResult(uint32_t(700000000 + i / 3), uint16_t(i)));
+  for (int i = kFull - 1; i >= 0; --i) a.Append(MakeResult(uint32_t(700000000 + i / 3), uint16_t(i), 0, u"seen"));
   h.link->fLoadCtl.last_readed = kFull;
 
   EXPECT_EQ(h.link->RemoveDuplicates(), (TArchDupStat{kFull, kFull, 0}));
@@ -265,16 +265,16 @@ TEST_P(RemoveResultsCase, RemovesTheRunOfTheKind) {
     test::LinkHolder h;
     const std::string kinds = c.kinds;
     for (size_t i = 0; i < kinds.size(); ++i) {
-      h.link->fArchive.push_back(MakeResult(uint32_t(100 - i), uint16_t(i), kinds[i] - '0',
-                                            u"c" + std::u16string(1, char16_t(u'0' + i)), uint32_t(i)));
+      h.link->Store().Append(MakeResult(uint32_t(100 - i), uint16_t(i), kinds[i] - '0',
+                                        u"c" + std::u16string(1, char16_t(u'0' + i)), uint32_t(i)));
     }
-    const auto before = h.link->fArchive;
+    const auto before = h.link->Store().Results();
     h.link->fLoadCtl.cnt_at_end = -5;
 
     h.link->RemoveResults(c.grad, c.start, c.count, from_device);
 
     std::string kept;
-    for (const auto& r : h.link->fArchive) {
+    for (const auto& r : h.link->Store()) {
       kept += char('0' + r.data.CRC);
       EXPECT_EQ(r, before[r.data.CRC]) << "a kept result changed";
     }
@@ -289,13 +289,13 @@ TEST_P(RemoveResultsCase, CutThenRestoreGivesTheStoreBack) {
   test::LinkHolder h;
   const std::string kinds = c.kinds;
   for (size_t i = 0; i < kinds.size(); ++i)
-    h.link->fArchive.push_back(MakeResult(uint32_t(100 - i), uint16_t(i), kinds[i] - '0', u"c", uint32_t(i)));
-  const auto before = h.link->fArchive;
+    h.link->Store().Append(MakeResult(uint32_t(100 - i), uint16_t(i), kinds[i] - '0', u"c", uint32_t(i)));
+  const auto before = h.link->Store().Results();
 
-  TRemovedResults removed = h.link->CutResults(c.grad, c.start, c.count);
+  TRemovedResults removed = h.link->Store().Cut(c.grad, c.start, c.count);
   EXPECT_EQ(removed.entries.size(), before.size() - std::string(c.kept).size());
   ASSERT_TRUE(h.link->RestoreResults(std::move(removed)));
-  EXPECT_EQ(h.link->fArchive, before);
+  EXPECT_EQ(h.link->Store(), before);
   EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, int32_t(before.size()));
 }
 
@@ -305,14 +305,14 @@ INSTANTIATE_TEST_SUITE_P(Store, RemoveResultsCase, ::testing::ValuesIn(kRemoveCa
 // Places that no longer fit the store are refused, and nothing changes.
 TEST(Store, RestoreRefusesPlacesTheStoreCannotHave) {
   test::LinkHolder h;
-  for (uint32_t i = 0; i < 3; ++i) h.link->fArchive.push_back(MakeResult(100 - i, uint16_t(i)));
-  const auto before = h.link->fArchive;
+  for (uint32_t i = 0; i < 3; ++i) h.link->Store().Append(MakeResult(100 - i, uint16_t(i)));
+  const auto before = h.link->Store().Results();
   const TArchResult extra = MakeResult(5, 9);
   for (const std::vector<size_t>& places : std::vector<std::vector<size_t>>{{4}, {1, 1}, {2, 0}}) {
     TRemovedResults r;
     for (size_t p : places) r.entries.emplace_back(p, extra);
     EXPECT_FALSE(h.link->RestoreResults(std::move(r)));
-    EXPECT_EQ(h.link->fArchive, before);
+    EXPECT_EQ(h.link->Store(), before);
   }
 }
 
@@ -337,10 +337,10 @@ TEST_P(CommentAddressing, ReachesTheIndexthResultOfTheKind) {
   test::LinkHolder h;
   const int kinds[] = {0, 1, 0, 0, 1};
   for (int i = 0; i < 5; ++i) {
-    h.link->fArchive.push_back(
+    h.link->Store().Append(
         MakeResult(uint32_t(50 - i), uint16_t(i), kinds[i], u"комм" + std::u16string(1, char16_t(u'0' + i))));
   }
-  const auto before = h.link->fArchive;
+  const auto before = h.link->Store().Results();
 
   EXPECT_EQ(h.link->GetComment(c.grad, c.index), c.expected < 0 ? u"" : before[size_t(c.expected)].Comment);
 
@@ -348,7 +348,7 @@ TEST_P(CommentAddressing, ReachesTheIndexthResultOfTheKind) {
   for (int i = 0; i < 5; ++i) {
     auto want = before[size_t(i)];
     if (i == c.expected) want.Comment = u"новый \U0001F600";
-    EXPECT_EQ(h.link->fArchive[size_t(i)], want) << "position " << i;
+    EXPECT_EQ(h.link->Store()[size_t(i)], want) << "position " << i;
   }
 }
 
@@ -359,11 +359,11 @@ INSTANTIATE_TEST_SUITE_P(Store, CommentAddressing, ::testing::ValuesIn(kCommentC
 
 TEST(Comments, GraduationOnMoistureOnlyStoreIsNothing) {
   test::LinkHolder h;
-  h.link->fArchive = {MakeResult(1, 1, 0, u"a"), MakeResult(2, 2, 0, u"b")};
+  h.link->Store() = {MakeResult(1, 1, 0, u"a"), MakeResult(2, 2, 0, u"b")};
   EXPECT_EQ(h.link->GetComment(1, 0), u"");
   h.link->SetComment(1, 0, u"x");
-  EXPECT_EQ(h.link->fArchive[0].Comment, u"a");
-  EXPECT_EQ(h.link->fArchive[1].Comment, u"b");
+  EXPECT_EQ(h.link->Store()[0].Comment, u"a");
+  EXPECT_EQ(h.link->Store()[1].Comment, u"b");
 }
 
 }  // namespace

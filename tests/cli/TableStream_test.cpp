@@ -62,8 +62,8 @@ TEST_F(TableStreamTest, PrintsTheResultTableAsTheGridHoldsIt) {
   const int16_t values[] = {-15, 0, 999, 1234, 32767, -32768, 5};
   const char* names[] = {cyrillic25, "Pine", ""};
   for (uint16_t i = 0; i < 40; ++i)
-    link->fArchive.push_back(Result(uint8_t((i % 3 == 0) | (i % 4 << 1) | (i % 32 << 3)), values[i % 7], i,
-                                    769268730u + 86399u * i, names[i % 3]));
+    link->Store().Append(Result(uint8_t((i % 3 == 0) | (i % 4 << 1) | (i % 32 << 3)), values[i % 7], i,
+                                769268730u + 86399u * i, names[i % 3]));
   for (const char16_t separator : {u'.', u','}) {
     SetDecimalSeparator(separator);
     for (const TLang lang : {ruRU, enUS}) {
@@ -81,7 +81,7 @@ TEST_F(TableStreamTest, HeaderAloneAndTablesLongerThanOneWriteBlock) {
   auto [printed, held] = BothWays([&](IStringGrid& g) { link->UpdateResultGrid(1, g); });
   EXPECT_EQ(printed, "Date\tTime\t№\tdT, us\tSensor\tCount\n");
   for (uint16_t i = 0; i < 10000; ++i)
-    link->fArchive.push_back(Result(uint8_t(i % 2), int16_t(i), i, 700000000u + i, "Oak"));
+    link->Store().Append(Result(uint8_t(i % 2), int16_t(i), i, 700000000u + i, "Oak"));
   std::tie(printed, held) = BothWays([&](IStringGrid& g) { link->UpdateResultGrid(0, g); });
   EXPECT_GT(printed.size(), size_t(1) << 17);
   EXPECT_EQ(printed, held);

@@ -130,7 +130,7 @@ TEST_P(Download, EventsProgressAndRequests) {
   }
   EXPECT_EQ(events, c.events);
   EXPECT_EQ(currents, c.currents);
-  EXPECT_EQ(link->fArchive.size(), c.stored);
+  EXPECT_EQ(link->Store().size(), c.stored);
   EXPECT_EQ(link->fLoadCtl.last_readed, c.readed < 0 ? c.announced : c.readed);
 }
 
@@ -174,16 +174,16 @@ TEST_F(LinkFixture, DownloadPagesByTheLastReceivedIdx) {
 }
 
 TEST_F(LinkFixture, DownloadAppendsToResultsAlreadyHeld) {
-  for (int i = 0; i < 100; ++i) link->fArchive.push_back({Rec(uint16_t(i)), u"kept"});
+  for (int i = 0; i < 100; ++i) link->Store().Append({Rec(uint16_t(i)), u"kept"});
   link->ReadData();
   Receive(ArchStartReply(1, 3, Rec(1)));
   EXPECT_EQ(link->fLoadCtl.cnt_at_start, 100);
   EXPECT_EQ(link->fLoadCtl.cnt_at_end, 103);
   Receive(ChunkReply({Rec(2), Rec(3)}));
   EXPECT_EQ(events, std::vector<TOperationType>{otArchReadComplete});
-  EXPECT_EQ(link->fArchive.size(), 103u);
-  EXPECT_EQ(link->fArchive.front().Comment, u"kept");
-  EXPECT_EQ(link->fArchive.back().Comment, u"");
+  EXPECT_EQ(link->Store().size(), 103u);
+  EXPECT_EQ(link->Store()[0].Comment, u"kept");
+  EXPECT_EQ(link->Store()[102].Comment, u"");
 }
 
 // A cancelled download keeps what arrived, ends once, and the chunk still on
@@ -199,7 +199,7 @@ TEST_F(LinkFixture, CancelledDownloadKeepsWhatArrivedAndRefusesTheRest) {
   EXPECT_EQ(link->fLoadCtl.last_readed, 3);
   const size_t writes = port.writes.size();
   Receive(ChunkReply({Rec(4), Rec(5)}));
-  EXPECT_EQ(link->fArchive.size(), 3u);
+  EXPECT_EQ(link->Store().size(), 3u);
   EXPECT_EQ(port.writes.size(), writes) << "no further request";
   EXPECT_EQ(events.size(), 2u);
   EXPECT_FALSE(link->CancelDownload());
@@ -215,13 +215,13 @@ TEST_F(LinkFixture, ADownloadAskedForAgainReplacesTheRunningOne) {
   EXPECT_EQ(LastWrite(), BuildArchStart());
   const size_t writes = port.writes.size();
   Receive(ChunkReply({Rec(4), Rec(5)}));  // the old download's next chunk
-  EXPECT_EQ(link->fArchive.size(), 3u);
+  EXPECT_EQ(link->Store().size(), 3u);
   EXPECT_EQ(port.writes.size(), writes);
   Receive(ArchStartReply(1, 5, Rec(1)));
   Receive(ChunkReply({Rec(2), Rec(3)}));
   Receive(ChunkReply({Rec(4), Rec(5)}));
   EXPECT_EQ(events.back(), otArchReadComplete);
-  EXPECT_EQ(link->fArchive.size(), 3u + 5u);
+  EXPECT_EQ(link->Store().size(), 3u + 5u);
 }
 
 TEST_F(LinkFixture, NamesReadAndWrite) {
@@ -230,7 +230,7 @@ TEST_F(LinkFixture, NamesReadAndWrite) {
   link->ReadMatNames();
   EXPECT_EQ(LastWrite(), BuildNamesRead());
   Receive(NamesReply(names));
-  EXPECT_EQ(link->fMatNames, names);
+  EXPECT_EQ(link->MatNames(), names);
   EXPECT_EQ(events, std::vector<TOperationType>{otNamesRead});
   TMemoryGrid grid;
   link->UpdateNamesGrid(grid);
@@ -247,19 +247,19 @@ TEST_F(LinkFixture, CoefficientReadGoesThroughNamesAndFiveGroups) {
   EXPECT_EQ(LastWrite(), BuildNamesRead());
   Receive(NamesReply(names));
   EXPECT_TRUE(events.empty());
-  EXPECT_EQ(link->fMatNames, names);
-  link->fMatCoeffs[2].At(5, 0, 0) = 9.0f;  // beyond the reply's count: kept
+  EXPECT_EQ(link->MatNames(), names);
+  link->MatCoeffs()[2].At(5, 0, 0) = 9.0f;  // beyond the reply's count: kept
   for (uint8_t g = 0; g < 5; ++g) {
     ASSERT_EQ(LastWrite(), BuildCoeffsGroupRead(g));
     TCoeffGroup grp;
     grp.count = g + 1;
     grp.At(g, 1, 2) = float(g) + 0.5f;
     Receive(GroupReply(grp));
-    EXPECT_EQ(link->fMatCoeffs[g].count, g + 1);
-    EXPECT_EQ(link->fMatCoeffs[g].At(g, 1, 2), float(g) + 0.5f);
+    EXPECT_EQ(link->MatCoeffs()[g].count, g + 1);
+    EXPECT_EQ(link->MatCoeffs()[g].At(g, 1, 2), float(g) + 0.5f);
   }
   EXPECT_EQ(events, std::vector<TOperationType>{otCoeffsRead});
-  EXPECT_EQ(link->fMatCoeffs[2].At(5, 0, 0), 9.0f);
+  EXPECT_EQ(link->MatCoeffs()[2].At(5, 0, 0), 9.0f);
   EXPECT_EQ(port.writes.size(), 6u);
   // A names read afterwards reports itself again.
   link->ReadMatNames();
@@ -269,12 +269,12 @@ TEST_F(LinkFixture, CoefficientReadGoesThroughNamesAndFiveGroups) {
 
 TEST_F(LinkFixture, CoefficientWriteSendsFiveGroupsInTurn) {
   for (int g = 0; g < 5; ++g) {
-    link->fMatCoeffs[g].count = 20 - g;
-    link->fMatCoeffs[g].At(0, 0, 0) = float(g);
+    link->MatCoeffs()[g].count = 20 - g;
+    link->MatCoeffs()[g].At(0, 0, 0) = float(g);
   }
   link->WriteMatCoeffs();
   for (uint8_t g = 0; g < 5; ++g) {
-    ASSERT_EQ(LastWrite(), BuildCoeffsGroupWrite(g, link->fMatCoeffs[g]));
+    ASSERT_EQ(LastWrite(), BuildCoeffsGroupWrite(g, link->MatCoeffs()[g]));
     Receive(AckReply(cmdCoeffsWrite));
   }
   EXPECT_EQ(events, std::vector<TOperationType>{otCoeffsWrite});
@@ -333,8 +333,8 @@ TEST_F(LinkFixture, MalformedRepliesAreDroppedWithoutEventOrEffect) {
     EXPECT_TRUE(events.empty()) << c.name;
     EXPECT_EQ(port.writes.size(), writes) << c.name;
   }
-  EXPECT_TRUE(link->fArchive.empty());
-  EXPECT_EQ(link->fDevInfo.DevType, 0);
+  EXPECT_TRUE(link->Store().empty());
+  EXPECT_EQ(link->DevInfo().DevType, 0);
   EXPECT_EQ(link->fLoadCtl.coeffs_idx, 0);
   EXPECT_EQ(link->GetLineStats().RefusedReplies, std::size(cases));
 }
@@ -376,7 +376,7 @@ TEST_F(LinkFixture, StrayRepliesDuringADownloadChangeNothing) {
   link->ReadData();
   Receive(ArchStartReply(7, 5, Rec(7)));
   events.clear();
-  const TMatNames namesBefore = link->fMatNames;
+  const TMatNames namesBefore = link->MatNames();
   for (const auto& c : cases) {
     const size_t writes = port.writes.size();
     const uint64_t refused = link->GetLineStats().RefusedReplies;
@@ -385,15 +385,15 @@ TEST_F(LinkFixture, StrayRepliesDuringADownloadChangeNothing) {
     EXPECT_TRUE(events.empty()) << c.name;
     EXPECT_EQ(link->GetLineStats().RefusedReplies, refused + 1) << c.name;
   }
-  EXPECT_EQ(link->fDevInfo.SerialNumber, 0x0805);
-  EXPECT_EQ(link->fMatNames, namesBefore);
-  EXPECT_EQ(link->fMatCoeffs[0].count, 0);
-  EXPECT_EQ(link->fArchive.size(), 1u);
+  EXPECT_EQ(link->DevInfo().SerialNumber, 0x0805);
+  EXPECT_EQ(link->MatNames(), namesBefore);
+  EXPECT_EQ(link->MatCoeffs()[0].count, 0);
+  EXPECT_EQ(link->Store().size(), 1u);
   // The download goes on as if nothing had come.
   EXPECT_EQ(LastWrite(), BuildArchNext(7));
   Receive(ChunkReply({Rec(8), Rec(9), Rec(10), Rec(11)}));
   EXPECT_EQ(events, std::vector<TOperationType>{otArchReadComplete});
-  EXPECT_EQ(link->fArchive.size(), 5u);
+  EXPECT_EQ(link->Store().size(), 5u);
 }
 
 TEST_F(LinkFixture, ChunksNobodyAskedForAreNotStored) {
@@ -402,7 +402,7 @@ TEST_F(LinkFixture, ChunksNobodyAskedForAreNotStored) {
   link->ReadData();
   Receive(ArchStartReply(7, 1, Rec(7)));  // a one-record archive asks for no chunk
   Receive(ChunkReply({Rec(8)}));
-  EXPECT_EQ(link->fArchive.size(), 1u);
+  EXPECT_EQ(link->Store().size(), 1u);
   EXPECT_EQ(events, std::vector<TOperationType>{otArchReadComplete});
 }
 
@@ -433,10 +433,10 @@ TEST_F(LinkFixture, AnEndlessArchiveIsCutOffAfterWhatAMeterCanHold) {
     Receive(ChunkReply(chunk));
   }
   EXPECT_TRUE(link->DownloadCutShort());
-  EXPECT_EQ(link->fArchive.size(), 1 + 100 * chunks);
-  EXPECT_GT(link->fArchive.size(), TTarn2Base::kMaxDownload);
-  EXPECT_LE(link->fArchive.size(), TTarn2Base::kMaxDownload + 100);
-  EXPECT_EQ(link->fLoadCtl.last_readed, int32_t(link->fArchive.size())) << "what arrived, not what was announced";
+  EXPECT_EQ(link->Store().size(), 1 + 100 * chunks);
+  EXPECT_GT(link->Store().size(), TTarn2Base::kMaxDownload);
+  EXPECT_LE(link->Store().size(), TTarn2Base::kMaxDownload + 100);
+  EXPECT_EQ(link->fLoadCtl.last_readed, int32_t(link->Store().size())) << "what arrived, not what was announced";
   const TArchDupStat st = link->RemoveDuplicates();
   EXPECT_EQ(st.New, st.Uniquie);
   link->ReadData();
@@ -446,8 +446,8 @@ TEST_F(LinkFixture, AnEndlessArchiveIsCutOffAfterWhatAMeterCanHold) {
 // The true count past 65,535 results held; GetResultCount keeps the meter's
 // 16-bit view.
 TEST_F(LinkFixture, ResultCountIsTrueBeyondSixteenBits) {
-  link->fArchive.resize(65536);
-  EXPECT_EQ(link->ResultCount(), 65536u);
+  link->Store() = std::vector<TArchResult>(65536);
+  EXPECT_EQ(link->Store().size(), 65536u);
   EXPECT_EQ(link->GetResultCount(), 0);
 }
 
@@ -461,12 +461,12 @@ TEST_F(LinkFixture, OnlyOutstandingReadsAreRepeated) {
   EXPECT_EQ(port.writes.back(), BuildArchStart());
   Receive(ArchStartReply(7, 3, Rec(7)));
   Receive(ArchStartReply(7, 3, Rec(7)));  // the answer to the repeated request
-  EXPECT_EQ(link->fArchive.size(), 1u);
+  EXPECT_EQ(link->Store().size(), 1u);
   ASSERT_TRUE(link->RepeatRequest());
   EXPECT_EQ(port.writes.back(), BuildArchNext(7));
   Receive(ChunkReply({Rec(8), Rec(9)}));
   Receive(ChunkReply({Rec(8), Rec(9)}));
-  EXPECT_EQ(link->fArchive.size(), 3u);
+  EXPECT_EQ(link->Store().size(), 3u);
   EXPECT_FALSE(link->RepeatRequest()) << "the download has ended";
 
   link->ReadMatCoeffs();
@@ -500,7 +500,7 @@ TEST_F(LinkFixture, GroupReplyAfterTheFifthGroupIsIgnored) {
   g.count = 3;
   Receive(GroupReply(g));
   EXPECT_TRUE(events.empty());
-  for (const auto& grp : link->fMatCoeffs) EXPECT_EQ(grp.count, 0);
+  for (const auto& grp : link->MatCoeffs()) EXPECT_EQ(grp.count, 0);
 }
 
 TEST_F(LinkFixture, WrongCheckIsAccepted) {

@@ -98,7 +98,7 @@ TEST_F(Editors, AnEditStaysInTheLinksMemoryAcrossATabChange) {
     Action(b.view, "ActionCancel")->trigger();
   }));
   b.Pump();
-  EXPECT_EQ(b.link->fMatCoeffs[0].At(0, 1, 0), 1.5f);
+  EXPECT_EQ(b.link->MatCoeffs()[0].At(0, 1, 0), 1.5f);
   EXPECT_EQ(b.meter->Coeffs, onMeter);
   EXPECT_TRUE(b.dialogs.Calls().isEmpty());
 }
@@ -132,8 +132,8 @@ TEST_F(Editors, ClearThenExitOrCloseWithYes) {
       EXPECT_TRUE(note.isEmpty()) << note.toStdString();
     else
       EXPECT_TRUE(note.startsWith(QStringLiteral("Заводские значения известны программе для "))) << note.toStdString();
-    EXPECT_EQ(bench.link->fMatCoeffs[0].At(0, 1, 0), 0.000212f);
-    EXPECT_EQ(bench.link->fMatCoeffs[4].At(5, 2, 1), 0.0f);
+    EXPECT_EQ(bench.link->MatCoeffs()[0].At(0, 1, 0), 0.000212f);
+    EXPECT_EQ(bench.link->MatCoeffs()[4].At(5, 2, 1), 0.0f);
     if (!c.yes) {
       EXPECT_TRUE(bench.dialogs.Calls().isEmpty());
       EXPECT_EQ(bench.meter->Coeffs, read);
@@ -183,7 +183,7 @@ TEST_F(Editors, ACellThatIsNoNumberStopsATabChange) {
     EXPECT_EQ(b.view->OldGroup(), 3);
     Action(b.view, "ActionCancel")->trigger();
   }));
-  EXPECT_EQ(b.link->fMatCoeffs[0].At(0, 1, 1), 0.25f);
+  EXPECT_EQ(b.link->MatCoeffs()[0].At(0, 1, 1), 0.25f);
 }
 
 TEST_F(Editors, ACellThatIsNoNumberStopsApplyWithNothingSent) {
@@ -239,7 +239,7 @@ TEST_F(Editors, ResetThenExitKeepsTheNames) {
     Action(b.texts, "ActionCancel")->trigger();
   }));
   b.Pump();
-  EXPECT_EQ(b.link->fMatNames, names);
+  EXPECT_EQ(b.link->MatNames(), names);
   EXPECT_EQ(Writes(), 0u);
   EXPECT_TRUE(b.dialogs.Calls().isEmpty());
 }

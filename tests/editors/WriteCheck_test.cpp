@@ -119,7 +119,7 @@ TEST(WriteCheck, RestoreLoadsABackupAndTheWriteBringsTheMeterBack) {
     b.Pump();
     EXPECT_EQ(b.meter->Handled(cmdCoeffsWrite), writes);
     EXPECT_TRUE(b.view->Changed());
-    EXPECT_EQ(b.link->fMatCoeffs, original);
+    EXPECT_EQ(b.link->MatCoeffs(), original);
     EXPECT_EQ(b.CoeffsGrid()->Cell(1, 1), CoeffText(original[0].At(0, 0, 0)));
     const QLabel* note = b.view->findChild<QLabel*>("NoteLabel");
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("Загружены значения копии от "))) << note->text().toStdString();
@@ -147,12 +147,12 @@ TEST(WriteCheck, RestoreRefusesOtherKindsAndAsksAboutOtherMeters) {
   const QString namesFile = QString::fromStdString(names.string());
 
   b.ReadNames();
-  const TMatNames held = b.link->fMatNames;
+  const TMatNames held = b.link->MatNames();
   b.dialogs.File(QString::fromStdString(coeffs.string())).File(namesFile).No().File(namesFile).Yes();
   ASSERT_TRUE(b.WhileOpen(b.texts, [&] {
     Action(b.texts, "ActionRestore")->trigger();  // coefficients in the names editor
     Action(b.texts, "ActionRestore")->trigger();  // another meter's, declined
-    EXPECT_EQ(b.link->fMatNames, held);
+    EXPECT_EQ(b.link->MatNames(), held);
     EXPECT_FALSE(b.texts->Changed());
     Action(b.texts, "ActionRestore")->trigger();  // accepted
     EXPECT_EQ(b.NamesGrid()->Cell(0, 7), u"Q");

@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   test::FakeComPort::State s1, s2;
   auto link = NewLink(s1);
   if (!link->LoadFromFile(file)) {
-    FUZZ_CHECK(link->fArchive.empty());
+    FUZZ_CHECK(link->Store().empty());
     return 0;
   }
   link->SaveToFile(again);
   auto back = NewLink(s2);
   FUZZ_CHECK(back->LoadFromFile(again));
-  FUZZ_CHECK(SameResults(link->fArchive, back->fArchive));
-  FUZZ_CHECK(link->fDevInfo == back->fDevInfo);
+  FUZZ_CHECK(SameResults(link->Store().Results(), back->Store().Results()));
+  FUZZ_CHECK(link->DevInfo() == back->DevInfo());
   return 0;
 }

@@ -51,7 +51,7 @@ std::shared_ptr<TTarn2Base> BigArchive(test::FakeComPort::State& port, uint32_t 
     r.data.Num = uint16_t(rng());
     r.data.datetime = 769268730u + i;
     r.Comment.assign(290, char16_t(u'a' + rng() % 26));
-    link->fArchive.push_back(std::move(r));
+    link->Store().Append(std::move(r));
   }
   return link;
 }

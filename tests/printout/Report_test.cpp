@@ -198,7 +198,7 @@ TEST(ReportDataSet, FromTheResultsAsFromTheTableOnScreen) {
     // from the places.
     TMemoryGrid grid;
     test::LinkHolder h;
-    h.link->fArchive = store;
+    h.link->Store() = store;
     h.link->SetLang(c.tableLang);
     if (c.filtered)
       FillResultGrid(store, c.grad, places, c.tableLang, grid);

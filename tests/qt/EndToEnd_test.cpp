@@ -39,7 +39,7 @@ class Session {
 
 std::vector<TBaseResult> Records(const TTarn2Base& link) {
   std::vector<TBaseResult> out;
-  for (const auto& r : link.fArchive) out.push_back(r.data);
+  for (const auto& r : link.Store()) out.push_back(r.data);
   return out;
 }
 
@@ -62,7 +62,7 @@ TEST(EndToEnd, FullSessionBringsTheSameStoreWhateverTheLine) {
 
     s.link->ReadData();
     ASSERT_TRUE(s.Await(otArchReadComplete));
-    EXPECT_EQ(s.link->fArchive.size(), 2000u);
+    EXPECT_EQ(s.link->Store().size(), 2000u);
     const auto progress = s.link->GetArchLoadProgress();
     EXPECT_EQ(progress.Total, 2000);
     EXPECT_EQ(progress.Current, progress.Total);
@@ -104,7 +104,7 @@ TEST(EndToEnd, UnpluggedMeterIsReportedOnceWithoutFreezing) {
   EXPECT_FALSE(s.link->fComPort->Connected());
   EXPECT_EQ(s.link->GetPortName(), "COM?");
   EXPECT_EQ(s.Count(otArchReadComplete), 0);
-  EXPECT_LT(s.link->fArchive.size(), 2000u) << "the results received so far stay";
+  EXPECT_LT(s.link->Store().size(), 2000u) << "the results received so far stay";
 }
 
 }  // namespace

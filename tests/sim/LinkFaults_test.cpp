@@ -123,12 +123,12 @@ TEST_P(LinkFaults, EndsAsTheFaultCallsForAndKeepsWhatItHeld) {
   // coefficients of its own to write.
   ASSERT_EQ(Run(nullptr, otDevConnect), TEnd::Completed);
   ASSERT_EQ(Run(&ITarn2::ReadData, otArchReadComplete), TEnd::Completed);
-  const std::vector<TArchResult> held = link_->fArchive;
+  const std::vector<TArchResult> held = link_->Store().Results();
   ASSERT_EQ(held.size(), size_t(kResults));
   TMatCoeffs mine = meter_->Coeffs;
   mine[1].At(0, 0, 0) += 1.5f;
-  link_->fMatCoeffs = mine;
-  const TMatNames namesHeld = link_->fMatNames;
+  link_->MatCoeffs() = mine;
+  const TMatNames namesHeld = link_->MatNames();
   // Other results on the meter, so that what arrives is told from what was held.
   ASSERT_TRUE(meter_->SetArchive(GenerateArchive(kResults, 12)));
   if (!e.start) link_->Disconnect();
@@ -139,23 +139,23 @@ TEST_P(LinkFaults, EndsAsTheFaultCallsForAndKeepsWhatItHeld) {
   EXPECT_EQ(end, Expected(fault.kind, e.read));
 
   // Held results stay, in order, followed by what arrived.
-  ASSERT_GE(link_->fArchive.size(), held.size());
-  for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(link_->fArchive[i].data, held[i].data) << i;
+  ASSERT_GE(link_->Store().size(), held.size());
+  for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(link_->Store()[i].data, held[i].data) << i;
   int arrived = 0;
   if (e.done == otArchReadComplete)
     arrived = end == TEnd::Completed ? kResults : RecordsBefore(fault.at, kResults, kChunk);
-  EXPECT_EQ(link_->fArchive.size(), held.size() + size_t(arrived));
+  EXPECT_EQ(link_->Store().size(), held.size() + size_t(arrived));
   for (int i = 0; i < arrived; ++i)
-    EXPECT_EQ(link_->fArchive[held.size() + size_t(i)].data, meter_->Archive()[size_t(i)]);
+    EXPECT_EQ(link_->Store()[held.size() + size_t(i)].data, meter_->Archive()[size_t(i)]);
 
   // A read keeps the tables' parts that arrived (the names come first in a
   // coefficient read, then one group a reply) and leaves the rest as held.
   const bool namesCame = (e.done == otNamesRead && end == TEnd::Completed) ||
                          (e.done == otCoeffsRead && (end == TEnd::Completed || fault.at > 0));
-  EXPECT_EQ(link_->fMatNames, namesCame ? meter_->Names : namesHeld);
+  EXPECT_EQ(link_->MatNames(), namesCame ? meter_->Names : namesHeld);
   const int groupsCame = e.done != otCoeffsRead ? 0 : end == TEnd::Completed ? kCoeffGroups : std::max(0, fault.at - 1);
   for (int g = 0; g < kCoeffGroups; ++g)
-    EXPECT_EQ(link_->fMatCoeffs[g], g < groupsCame ? meter_->Coeffs[g] : mine[g]) << "group " << g;
+    EXPECT_EQ(link_->MatCoeffs()[g], g < groupsCame ? meter_->Coeffs[g] : mine[g]) << "group " << g;
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, LinkFaults, ::testing::ValuesIn(AllFaultCases(kExchanges)),

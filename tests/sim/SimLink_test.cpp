@@ -51,7 +51,7 @@ class SimLink : public ::testing::TestWithParam<LineCase> {
 
   std::vector<TBaseResult> Store() const {
     std::vector<TBaseResult> out;
-    for (const TArchResult& r : link_->fArchive) {
+    for (const TArchResult& r : link_->Store()) {
       EXPECT_TRUE(r.Comment.empty());
       out.push_back(r.data);
     }
@@ -71,7 +71,7 @@ TEST_P(SimLink, IdentifiesTheMeter) {
   EXPECT_TRUE(link_->GetDeviceTitle().empty());  // nothing before the reply
   port_->Pump();
   EXPECT_EQ(events_, std::vector<TOperationType>{otDevConnect});
-  EXPECT_EQ(link_->fDevInfo, meter_->Info);
+  EXPECT_EQ(link_->DevInfo(), meter_->Info);
   EXPECT_EQ(link_->GetDevVersion(), dev2);
   EXPECT_EQ(link_->GetDeviceTitle(), u"TARN-2 \u2116 A005");
   EXPECT_EQ(link_->GetPortName(), "sim0");
@@ -123,8 +123,8 @@ TEST_P(SimLink, ReadsCoefficientsWithoutANamesEvent) {
   link_->ReadMatCoeffs();
   port_->Pump();
   EXPECT_EQ(events_, std::vector<TOperationType>{otCoeffsRead});
-  EXPECT_EQ(link_->fMatCoeffs, meter_->Coeffs);
-  EXPECT_EQ(link_->fMatNames, meter_->Names);
+  EXPECT_EQ(link_->MatCoeffs(), meter_->Coeffs);
+  EXPECT_EQ(link_->MatNames(), meter_->Names);
   EXPECT_EQ(meter_->Handled(cmdNamesRead), 1u);
   EXPECT_EQ(meter_->Handled(cmdCoeffsRead), 5u);
 
@@ -144,7 +144,7 @@ TEST_P(SimLink, WritesCoefficientsToTheMeter) {
       for (int s = 0; s < 4; ++s)
         for (int j = 0; j < 4; ++j) mine[g].At(m, s, j) = float(g * 1000 + m * 10 + s) + 0.125f * float(j) - 3.0f;
   }
-  link_->fMatCoeffs = mine;
+  link_->MatCoeffs() = mine;
   link_->WriteMatCoeffs();
   port_->Pump();
   EXPECT_EQ(events_, std::vector<TOperationType>{otCoeffsWrite});
@@ -157,7 +157,7 @@ TEST_P(SimLink, ReadsAndWritesTheNames) {
   link_->ReadMatNames();
   port_->Pump();
   ASSERT_EQ(events_, std::vector<TOperationType>{otNamesRead});
-  EXPECT_EQ(link_->fMatNames, meter_->Names);
+  EXPECT_EQ(link_->MatNames(), meter_->Names);
 
   TMemoryGrid grid(1, 20);
   link_->UpdateNamesGrid(grid);
@@ -166,7 +166,7 @@ TEST_P(SimLink, ReadsAndWritesTheNames) {
   link_->ApplyNamesGrid(grid);
   port_->Pump();
   EXPECT_EQ(events_, std::vector<TOperationType>{otNamesWrite});
-  EXPECT_EQ(meter_->Names, link_->fMatNames);
+  EXPECT_EQ(meter_->Names, link_->MatNames());
   EXPECT_EQ(meter_->Names.EntryText(19), "Larch 2");
 }
 
@@ -221,7 +221,7 @@ TEST_P(SimLink, UnpluggedMeterDisconnectsAndKeepsTheResults) {
   port_->Unplug();
   port_->Pump();
   EXPECT_EQ(events_, (std::vector<TOperationType>{otArchReadContinue, otArchReadContinue, otDevDisconnected}));
-  EXPECT_EQ(link_->fArchive.size(), 101u);
+  EXPECT_EQ(link_->Store().size(), 101u);
 
   // Reconnecting to the name it holds skips the probe: the reopen fails,
   // and so does the identity request written to the closed port.
@@ -229,7 +229,7 @@ TEST_P(SimLink, UnpluggedMeterDisconnectsAndKeepsTheResults) {
   EXPECT_TRUE(link_->Connect("sim0"));
   port_->Pump();
   EXPECT_EQ(events_, (std::vector<TOperationType>{otDevDisconnected, otDevDisconnected}));
-  EXPECT_EQ(link_->fArchive.size(), 101u);
+  EXPECT_EQ(link_->Store().size(), 101u);
 
   port_->Plug();
   events_.clear();

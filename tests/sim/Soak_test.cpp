@@ -43,7 +43,7 @@ TEST(Soak, AThousandDownloadsKeepTheMemoryFlat) {
     link->ReadData();
     line->Pump();
     ASSERT_TRUE(done) << "download " << n;
-    ASSERT_EQ(link->ResultCount(), kResults) << "download " << n;
+    ASSERT_EQ(link->Store().size(), kResults) << "download " << n;
     link->RemoveDuplicates();
     link->SetOnComplete(nullptr);
     if (n == 100) afterHundred = RssKb();

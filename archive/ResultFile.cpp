@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "archive/LargePages.h"
+#include "archive/ResultStore.h"
 #include "base/AtomicFile.h"
 #include "base/ByteIO.h"
-#include "device/Tarn2Base.h"
+#include "base/Errors.h"
 
 namespace tarn2 {
 
@@ -118,11 +119,11 @@ int32_t CheckedCount(size_t n, const TAtomicFileWriter& out, const char* what) {
 
 }  // namespace
 
-void TTarn2Base::SaveToFile(const std::filesystem::path& FileName) {
-  TAtomicFileWriter out(FileName);
-  fDevInfo.Encode(out.Space(TDeviceInfo::kSize));
-  PutI32(out.Space(4), CheckedCount(fArchive.size(), out, "record count"));
-  for (const TArchResult& r : fArchive) {
+void TResultStore::Save(const std::filesystem::path& file, const TDeviceInfo& identity) const {
+  TAtomicFileWriter out(file);
+  identity.Encode(out.Space(TDeviceInfo::kSize));
+  PutI32(out.Space(4), CheckedCount(results_.size(), out, "record count"));
+  for (const TArchResult& r : results_) {
     uint8_t* head = out.Space(kEntryHead);
     EncodeRecord(r.data, head);
     PutU32(head + TBaseResult::kSize, 0);  // reserved
@@ -142,18 +143,15 @@ void TTarn2Base::SaveToFile(const std::filesystem::path& FileName) {
 // All or nothing: the results are appended as they are read, and taken
 // back again when the file turns out to be damaged, so a refused file leaves
 // the store and the meter identity as they were.
-bool TTarn2Base::LoadFromFile(const std::filesystem::path& FileName) {
-  const size_t before = fArchive.size();
-  const TLoadCtl ctl = fLoadCtl;
-  fLoadCtl.cnt_at_start = int32_t(before);
+bool TResultStore::Load(const std::filesystem::path& file, TDeviceInfo& identity, int32_t& count) {
+  const size_t before = results_.size();
   const auto refuse = [&] {
-    fArchive.erase(fArchive.begin() + std::ptrdiff_t(before), fArchive.end());
-    fLoadCtl = ctl;
+    results_.erase(results_.begin() + std::ptrdiff_t(before), results_.end());
     return false;
   };
   try {
     TBlockReader in;
-    if (!in.Open(FileName)) return refuse();
+    if (!in.Open(file)) return refuse();
 
     const uint8_t* p = in.Take(TDeviceInfo::kSize);
     if (!p) return refuse();
@@ -161,18 +159,18 @@ bool TTarn2Base::LoadFromFile(const std::filesystem::path& FileName) {
 
     // No file of ours holds a negative count: such bytes are not an archive.
     if (!(p = in.Take(4))) return refuse();
-    const int32_t count = GetI32(p);
-    if (count < 0) return refuse();
+    const int32_t entries = GetI32(p);
+    if (entries < 0) return refuse();
 
     // Room only for as many entries as the rest of the file can hold.
-    fArchive.reserve(before + size_t(std::min<uint64_t>(uint64_t(count), in.Remaining() / kEntryHead)));
-    PreferLargePages(fArchive);
+    results_.reserve(before + size_t(std::min<uint64_t>(uint64_t(entries), in.Remaining() / kEntryHead)));
+    PreferLargePages(results_);
 
     // Each result is decoded in its place in the store; a refusal takes the
     // one being read away with the others.
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < entries; ++i) {
       if (!(p = in.Take(kEntryHead))) return refuse();
-      TArchResult& r = fArchive.emplace_back();
+      TArchResult& r = results_.emplace_back();
       r.data = TBaseResult::Decode(p);
       const int32_t len = GetI32(p + TBaseResult::kSize + 4);  // the reserved word is skipped
       if (len > 0) {
@@ -182,9 +180,8 @@ bool TTarn2Base::LoadFromFile(const std::filesystem::path& FileName) {
       }
     }
 
-    fDevInfo = info;
-    fLoadCtl.cnt_at_end = int32_t(fArchive.size());
-    fLoadCtl.last_readed = count;
+    identity = info;
+    count = entries;
     return true;
   } catch (const std::exception&) {
     return refuse();  // out of memory for a file that really is that large

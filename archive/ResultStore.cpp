@@ -1,25 +1,17 @@
-// The archive store: order, duplicate removal, comments and local deletion.
+// The result store: order, duplicate removal, comments and local deletion.
+#include "archive/ResultStore.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "archive/LargePages.h"
 #include "archive/ResultOrder.h"
-#include "device/Tarn2Base.h"
 
 namespace tarn2 {
 
 namespace {
-
-// The index-th result of kind Grad, counted in store order; null when there
-// is none.
-TArchResult* FindOfKind(std::vector<TArchResult>& store, int32_t Grad, int32_t Index) {
-  if (Grad < 0 || Grad > 1 || Index < 0 || size_t(Index) >= store.size()) return nullptr;
-  for (TArchResult& r : store) {
-    if (r.data.Grad() == Grad && Index-- == 0) return &r;
-  }
-  return nullptr;
-}
 
 // The store's positions in its order (newest first), with their keys;
 // duplicates keep their store order.
@@ -172,41 +164,41 @@ std::vector<TSlot> StoreOrder(const std::vector<TArchResult>& store) {
 
 }  // namespace
 
-TArchDupStat TTarn2Base::RemoveDuplicates() {
-  const size_t before = fArchive.size();
+TArchDupStat TResultStore::RemoveDuplicates(int32_t lastLoaded) {
+  const size_t before = results_.size();
   TArchDupStat stat;
   // New counts against the most recent load; never fewer than none nor more
   // than stored, whatever the counts say.
   const auto newOnes = [&] {
-    return int32_t(std::clamp<int64_t>(int64_t(fLoadCtl.last_readed) - stat.Duplicates, 0, stat.Uniquie));
+    return int32_t(std::clamp<int64_t>(int64_t(lastLoaded) - stat.Duplicates, 0, stat.Uniquie));
   };
   const auto counted = [&] {
-    stat.Duplicates = int32_t(before - fArchive.size());
-    stat.Uniquie = int32_t(fArchive.size());
+    stat.Duplicates = int32_t(before - results_.size());
+    stat.Uniquie = int32_t(results_.size());
     stat.New = newOnes();
     return stat;
   };
   // A store in order without duplicates (a file saved by us) stays as it is.
   bool ordered = true;
-  for (size_t i = 1; ordered && i < before; ++i) ordered = ResultBefore(fArchive[i - 1].data, fArchive[i].data);
+  for (size_t i = 1; ordered && i < before; ++i) ordered = ResultBefore(results_[i - 1].data, results_[i].data);
   if (ordered) return counted();
 
   std::vector<uint32_t> kept;
   bool ascending = false;
-  if (BrokenEarly(fArchive) && OriginalsInOrder(fArchive, kept, ascending)) {
+  if (BrokenEarly(results_) && OriginalsInOrder(results_, kept, ascending)) {
     // The originals move up over their copies, in store order, and are
     // turned round when they came oldest first: passes through memory, and
     // little memory beside the store.
     const size_t unique = kept.size();
     for (size_t k = 0; k < unique; ++k)
-      if (kept[k] != k) fArchive[k] = std::move(fArchive[kept[k]]);
-    if (ascending) std::reverse(fArchive.begin(), fArchive.begin() + std::ptrdiff_t(unique));
-    fArchive.erase(fArchive.begin() + std::ptrdiff_t(unique), fArchive.end());
+      if (kept[k] != k) results_[k] = std::move(results_[kept[k]]);
+    if (ascending) std::reverse(results_.begin(), results_.begin() + std::ptrdiff_t(unique));
+    results_.erase(results_.begin() + std::ptrdiff_t(unique), results_.end());
     return counted();
   }
   std::vector<uint32_t>().swap(kept);
 
-  std::vector<TSlot> order = StoreOrder(fArchive);
+  std::vector<TSlot> order = StoreOrder(results_);
 
   // One pass over each run of duplicates: the longest comment (in UTF-16
   // code units) survives, the first of equals. from lists the places the
@@ -221,7 +213,7 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
     size_t best = i;
     size_t j = i + 1;
     for (; j < before && order[j].key == order[i].key; ++j) {
-      if (fArchive[order[j].pos].Comment.size() > fArchive[order[best].pos].Comment.size()) best = j;
+      if (results_[order[j].pos].Comment.size() > results_[order[best].pos].Comment.size()) best = j;
     }
     for (size_t k = i; k < j; ++k)
       if (k != best) removed.push_back(order[k].pos);
@@ -237,103 +229,127 @@ TArchDupStat TTarn2Base::RemoveDuplicates() {
     // Sorted already (an archive saved by us, or loaded again): the
     // survivors only move up over the removed results.
     for (size_t k = 0; k < unique; ++k)
-      if (from[k] != k) fArchive[k] = std::move(fArchive[from[k]]);
+      if (from[k] != k) results_[k] = std::move(results_[from[k]]);
   } else if (reversed) {
     // Oldest first, as a download comes: the survivors move up over the
     // removed results and are turned round, both in passes through memory
     // rather than in jumps across it.
     for (size_t k = 0; k < unique; ++k) {
       const size_t src = from[unique - 1 - k];
-      if (src != k) fArchive[k] = std::move(fArchive[src]);
+      if (src != k) results_[k] = std::move(results_[src]);
     }
-    std::reverse(fArchive.begin(), fArchive.begin() + std::ptrdiff_t(unique));
+    std::reverse(results_.begin(), results_.begin() + std::ptrdiff_t(unique));
   } else {
     // The results move within the store, one cycle of places at a time,
     // so a large store never stands twice in memory.
     from.insert(from.end(), removed.begin(), removed.end());
     for (size_t start = 0; start < before; ++start) {
       if (from[start] == start) continue;
-      TArchResult held = std::move(fArchive[start]);
+      TArchResult held = std::move(results_[start]);
       for (size_t k = start;;) {
         const size_t src = std::exchange(from[k], k);
         if (src == start) {
-          fArchive[k] = std::move(held);
+          results_[k] = std::move(held);
           break;
         }
-        fArchive[k] = std::move(fArchive[src]);
+        results_[k] = std::move(results_[src]);
         k = src;
       }
     }
   }
-  fArchive.erase(fArchive.begin() + std::ptrdiff_t(unique), fArchive.end());
+  results_.erase(results_.begin() + std::ptrdiff_t(unique), results_.end());
   return counted();
 }
 
-void TTarn2Base::RemoveResults(int32_t Grad, int32_t Start, int32_t Count, bool /*FromDevice*/) {
-  // Deletion is local only; the meter's archive is never changed.
-  CutResults(Grad, Start, Count);
-}
-
-TRemovedResults TTarn2Base::CutResults(int32_t Grad, int32_t Start, int32_t Count) {
+TRemovedResults TResultStore::Cut(int32_t Grad, int32_t Start, int32_t Count) {
   TRemovedResults removed;
-  const size_t n = fArchive.size();
+  const size_t n = results_.size();
   if (Start >= 0 && size_t(Start) >= n) return removed;
 
   size_t p = 0;
   for (; Start > 0 && p < n; ++p) {
-    if (fArchive[p].data.Grad() == Grad) --Start;
+    if (results_[p].data.Grad() == Grad) --Start;
   }
 
   // Compact in one pass: results of the other kind in the run move up over
   // the removed ones, and so does the tail after the run.
   size_t w = p;
   for (; Count > 0 && p < n; ++p) {
-    if (fArchive[p].data.Grad() == Grad) {
+    if (results_[p].data.Grad() == Grad) {
       --Count;
-      removed.entries.emplace_back(p, std::move(fArchive[p]));
+      removed.entries.emplace_back(p, std::move(results_[p]));
       continue;
     }
-    if (w != p) fArchive[w] = std::move(fArchive[p]);
+    if (w != p) results_[w] = std::move(results_[p]);
     ++w;
   }
   if (w != p) {
     const auto tail_end =
-        std::move(fArchive.begin() + std::ptrdiff_t(p), fArchive.end(), fArchive.begin() + std::ptrdiff_t(w));
-    fArchive.erase(tail_end, fArchive.end());
+        std::move(results_.begin() + std::ptrdiff_t(p), results_.end(), results_.begin() + std::ptrdiff_t(w));
+    results_.erase(tail_end, results_.end());
   }
-  fLoadCtl.cnt_at_end = int32_t(fArchive.size());
   return removed;
 }
 
-bool TTarn2Base::RestoreResults(TRemovedResults&& removed) {
+bool TResultStore::Restore(TRemovedResults&& removed) {
   auto& e = removed.entries;
-  const size_t total = fArchive.size() + e.size();
+  const size_t total = results_.size() + e.size();
   for (size_t i = 0; i < e.size(); ++i)
     if (e[i].first >= total || (i > 0 && e[i].first <= e[i - 1].first)) return false;
   // One pass from the back: each kept result moves down to its old place.
-  fArchive.resize(total);
+  results_.resize(total);
   size_t from = total - e.size();  // one past the last kept result
   size_t next = e.size();          // one past the last removed result left to place
   // Below the first removed place nothing moves (and a self-move would empty it).
   for (size_t to = total; next > 0 && to-- > 0;) {
     if (e[next - 1].first == to) {
-      fArchive[to] = std::move(e[--next].second);
+      results_[to] = std::move(e[--next].second);
     } else {
-      fArchive[to] = std::move(fArchive[--from]);
+      results_[to] = std::move(results_[--from]);
     }
   }
   e.clear();
-  fLoadCtl.cnt_at_end = int32_t(fArchive.size());
   return true;
 }
 
-std::u16string TTarn2Base::GetComment(int32_t Grad, int32_t Index) {
-  const TArchResult* r = FindOfKind(fArchive, Grad, Index);
-  return r ? r->Comment : std::u16string();
+void TResultStore::Reserve(size_t n) {
+  results_.reserve(n);
+  PreferLargePages(results_);
 }
 
-void TTarn2Base::SetComment(int32_t Grad, int32_t Index, const std::u16string& Text) {
-  if (TArchResult* r = FindOfKind(fArchive, Grad, Index)) r->Comment = Text;
+size_t TResultStore::FindOfKind(int32_t grad, int32_t index) const {
+  if (grad < 0 || grad > 1 || index < 0 || size_t(index) >= results_.size()) return npos;
+  for (size_t place = 0; place < results_.size(); ++place)
+    if (results_[place].data.Grad() == grad && index-- == 0) return place;
+  return npos;
+}
+
+const std::u16string& TResultStore::Comment(size_t place) const {
+  static const std::u16string none;
+  return place < results_.size() ? results_[place].Comment : none;
+}
+
+void TResultStore::SetComment(size_t place, std::u16string text) {
+  if (place < results_.size()) results_[place].Comment = std::move(text);
+}
+
+TRemovedResults TResultStore::CutAt(const std::vector<size_t>& places) {
+  TRemovedResults removed;
+  const size_t n = results_.size();
+  size_t w = 0;
+  size_t next = 0;  // the next place of the list to take
+  for (size_t p = 0; p < n; ++p) {
+    while (next < places.size() && places[next] < p) ++next;  // out of order: skipped
+    if (next < places.size() && places[next] == p) {
+      removed.entries.emplace_back(p, std::move(results_[p]));
+      ++next;
+      continue;
+    }
+    if (w != p) results_[w] = std::move(results_[p]);
+    ++w;
+  }
+  results_.resize(w);
+  return removed;
 }
 
 }  // namespace tarn2
