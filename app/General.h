@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/DeviceDiscovery.h"
@@ -70,6 +71,15 @@ class TMainForm : public QMainWindow {
 
   void SetLanguage(int32_t value);
   int32_t Language() const { return CurLang; }
+
+  // The program has been told to end by a signal: nobody is asked, the
+  // settings are written and unsaved results kept in a file of their own,
+  // each failure and the reason go to stderr, and the event loops end with
+  // the signal's status.
+  void EndOnSignal(int signal, const std::string& signalName);
+  // All of that but the end; returns the file that keeps unsaved results
+  // (empty when none were unsaved or it could not be written).
+  std::filesystem::path WriteBeforeEnding(const std::string& signalName);
 
  protected:
   bool event(QEvent* e) override;

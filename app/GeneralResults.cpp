@@ -36,8 +36,11 @@ void TMainForm::ReplyTimerTimer() {
     ReplyTimer->start();
     return;
   }
-  if (downloading_) CmdComplete(otArchReadComplete);
+  // The link ends the download itself, so that nothing arriving later (a
+  // line full of noise) is still taken into it.
+  if (downloading_ && !DeviceLink()->CancelDownload()) CmdComplete(otArchReadComplete);
   downloading_ = false;
+  if (Editors) Editors->ExchangeFailed();
   SetStatus(msg::DeviceNotResponding[Config.Lang]);
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "app/AboutBox.h"
 #include "app/ChartForm.h"
@@ -22,6 +24,9 @@
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
 #include "app/WindowSettings.h"
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
+#include "base/Utf.h"
 #include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
@@ -293,6 +298,39 @@ void TMainForm::closeEvent(QCloseEvent* e) {
     configWritten_ = true;
   }
   QMainWindow::closeEvent(e);
+}
+
+void TMainForm::EndOnSignal(int signal, const std::string& signalName) {
+  WriteBeforeEnding(signalName);
+  // Every loop ends, the nested ones of open boxes and editors too.
+  QCoreApplication::exit(128 + signal);
+}
+
+std::filesystem::path TMainForm::WriteBeforeEnding(const std::string& signalName) {
+  const TLang lang = Config.Lang;
+  std::fprintf(stderr, "tarn2-connect: %s%s\n", ToUtf8(msg::EndingOnSignal[lang]).c_str(), signalName.c_str());
+  Results->StoreComment();
+  std::filesystem::path kept;
+  if (Document->Changed()) {
+    // Never over a file of the user's: a name of its own beside the settings.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHHmmss"));
+    const std::filesystem::path folder = Settings->DataFolder();
+    const std::filesystem::path file = folder / ("unsaved-" + stamp.toStdString() + ".tarn2");
+    try {
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      Document->Link()->SaveToFile(file);
+      kept = file;
+      std::fprintf(stderr, "tarn2-connect: %s%s\n", ToUtf8(msg::UnsavedKeptIn[lang]).c_str(), PathText(file).c_str());
+    } catch (const EInOutError& e) {
+      std::fprintf(stderr, "tarn2-connect: %s\n", e.what());
+    }
+  }
+  if (!configWritten_) {
+    SaveConfig();
+    configWritten_ = true;
+  }
+  return kept;
 }
 
 // --- configuration ------------------------------------------------------------

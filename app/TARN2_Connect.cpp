@@ -62,8 +62,14 @@ int main(int argc, char* argv[]) {
 
   TMainForm form(std::move(env));
   mainWindow = &form;
-  // SIGTERM and SIGINT close the window as "Exit" does, so the settings are written.
-  tarn2::CallOnTerminationRequest(&form, [&form] { form.close(); });
+  // A termination signal never waits for a person: no box is shown from
+  // then on, what can be written is written and the program ends, within
+  // seconds whatever still runs.
+  tarn2::CallOnTerminationRequest(&form, [&form, &dialogs](int signal) {
+    dialogs.Silence();
+    tarn2::EndProcessAfter(10, signal);
+    form.EndOnSignal(signal, tarn2::SignalName(signal));
+  });
   form.show();
   // Once the window is on screen (or has had a second for it), and inside
   // the event loop, so that closing the window during the start-up scan

@@ -1,6 +1,7 @@
 // The parts of the atomic writer that every platform shares.
 #include "base/AtomicFile.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "base/Errors.h"
@@ -18,6 +19,15 @@ std::filesystem::path TextPath(std::string_view utf8) {
 
 void TAtomicFileWriter::Fail(const std::string& reason) const {
   throw EInOutError("Cannot write file \"" + PathText(target_) + "\": " + reason);
+}
+
+void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes) {
+  TAtomicFileWriter out(file);
+  for (size_t at = 0; at < bytes.size(); at += TAtomicFileWriter::kBufferSize) {
+    const size_t n = std::min(TAtomicFileWriter::kBufferSize, bytes.size() - at);
+    std::copy_n(bytes.data() + at, n, out.Space(n));
+  }
+  out.Commit();
 }
 
 // errno values: on Windows the system category would read them as the

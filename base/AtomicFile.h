@@ -24,6 +24,10 @@ std::string PathText(const std::filesystem::path& p);
 // system's code page on Windows and mangle any non-ASCII name.
 std::filesystem::path TextPath(std::string_view utf8);
 
+// Writes bytes as the whole file through TAtomicFileWriter, with its refusals
+// (a target that is a device, a pipe or a folder) and its EInOutError.
+void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes);
+
 class TAtomicFileWriter {
  public:
   explicit TAtomicFileWriter(const std::filesystem::path& target);

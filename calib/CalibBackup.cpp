@@ -10,6 +10,8 @@
 #include "base/AtomicFile.h"
 #include "base/ByteIO.h"
 #include "base/Errors.h"
+#include "base/Utf.h"
+#include "calib/CalibChecks.h"
 
 namespace tarn2 {
 namespace {
@@ -95,6 +97,12 @@ TCalibBackup DecodeBackup(const uint8_t* data, size_t size) {
         g.DecodeBlock(m, body + 4 + TCoeffGroup::kBlockSize * size_t(m));
       body += kGroupSize;
     }
+    // A check sum proves only that the file is as written; what it holds
+    // must be as possible as a meter's own values before it can reach one.
+    const std::vector<std::u16string> impossible = ImpossibleCoeffs(b.Coeffs, b.Names, enUS);
+    if (!impossible.empty())
+      Bad("the backup holds what no meter can (" + ToUtf8(impossible.front()) +
+          (impossible.size() > 1 ? ", and " + std::to_string(impossible.size() - 1) + " more" : std::string()) + ")");
   }
   return b;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -10,6 +11,7 @@
 #include "archive/ResultExport.h"
 #include "base/Cp1251.h"
 #include "base/Utf.h"
+#include "calib/CalibChecks.h"
 #include "calib/CalibCompare.h"
 #include "i18n/Messages.h"
 
@@ -149,6 +151,11 @@ std::vector<std::u16string> ApplyCoeffsCsv(std::string_view csv, TMatCoeffs& coe
         numbers = false;
         break;
       }
+      if (!std::isfinite(v)) {
+        problem(r.line, msg::NotFinite[lang] + FromUtf8(r.fields[size_t(4 + j)]));
+        numbers = false;
+        break;
+      }
       const float held = coeffs[size_t(g)].At(m, s, j);
       // The same value keeps the bytes held (0 for -0, say).
       const bool same = v == held || ExactFloat(v) == ExactFloat(held);
@@ -161,12 +168,13 @@ std::vector<std::u16string> ApplyCoeffsCsv(std::string_view csv, TMatCoeffs& coe
     if (numbers && readOnlyChanged) problem(r.line, msg::CsvReadOnly[lang]);
   }
   if (problems.empty()) coeffs = result;
+  CapProblems(problems, lang);
   return problems;
 }
 
-std::u16string NamesFromText(std::string_view text, std::vector<std::u16string>& names, TLang lang) {
+std::vector<std::u16string> NamesFromText(std::string_view text, std::vector<std::u16string>& names, TLang lang) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::u16string> lines;
+  std::vector<std::u16string> lines, problems;
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
@@ -174,11 +182,18 @@ std::u16string NamesFromText(std::string_view text, std::vector<std::u16string>&
     std::string_view line = text.substr(at, end - at);
     if (line.ends_with('\r')) line.remove_suffix(1);
     lines.push_back(FromUtf8(line));
+    // Valid UTF-8 alone comes back byte for byte.
+    if (ToUtf8(lines.back()) != line)
+      problems.push_back(msg::CsvLine[lang] + Num(long(lines.size())) + msg::NotUtf8[lang]);
+    else if (const auto why = NameStoreProblem(lines.back(), lang))
+      problems.push_back(msg::CsvLine[lang] + Num(long(lines.size())) + *why);
     at = end + 1;
   }
-  if (lines.size() != size_t(TMatNames::kEntries)) return msg::NamesCount[lang] + Num(long(lines.size())) + u".";
-  names = std::move(lines);
-  return {};
+  if (lines.size() != size_t(TMatNames::kEntries))
+    problems.insert(problems.begin(), msg::NamesCount[lang] + Num(long(lines.size())) + u".");
+  CapProblems(problems, lang);
+  if (problems.empty()) names = std::move(lines);
+  return problems;
 }
 
 std::vector<std::u16string> LongNameWarnings(const std::vector<std::u16string>& names, TLang lang) {

@@ -22,13 +22,15 @@ std::string CoeffsToCsv(const TMatCoeffs& coeffs, const TMatNames& names, TLang 
 // values: rows may be left out, the name column is not read, LF or CR LF.
 // A row for a group and sensor that the editor shows read-only may only
 // repeat the values held. Returns one line per problem; coeffs changes only
-// when there is none.
+// when there is none. Coefficients must be finite numbers. Only the first
+// few problems are listed.
 std::vector<std::u16string> ApplyCoeffsCsv(std::string_view csv, TMatCoeffs& coeffs, TLang lang);
 
 // The 20 names of a names file, one a line (UTF-8, an optional byte order
-// mark, LF or CR LF, the last line break optional). Returns the problem, or
-// an empty text.
-std::u16string NamesFromText(std::string_view text, std::vector<std::u16string>& names, TLang lang);
+// mark, LF or CR LF, the last line break optional), each one the meter's
+// code page can hold. Returns the problems, the first few of them; names
+// is set only when there is none.
+std::vector<std::u16string> NamesFromText(std::string_view text, std::vector<std::u16string>& names, TLang lang);
 // Lines that warn of names longer than a names table entry holds.
 std::vector<std::u16string> LongNameWarnings(const std::vector<std::u16string>& names, TLang lang);
 

@@ -3,13 +3,13 @@
 // checked by reading it back.
 #include <QStandardPaths>
 #include <fstream>
-#include <sstream>
 
 #include "archive/MemoryGrid.h"
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "base/Utf.h"
 #include "calib/CalibBackup.h"
+#include "calib/CalibChecks.h"
 #include "calib/CalibCompare.h"
 #include "calib/CoeffsCsv.h"
 #include "cli/CliOutput.h"
@@ -25,20 +25,35 @@ std::filesystem::path DataFolderOf(const TCliOptions& o) {
   return DataFolder(TextPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString()));
 }
 
-std::string ReadTextFile(const std::string& file, TLang lang) {
-  std::ifstream in(TextPath(file), std::ios::binary);
-  std::ostringstream text;
-  if (!in || !(text << in.rdbuf())) {
-    if (in && in.peek() == std::ifstream::traits_type::eof()) return {};  // an empty file
-    throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
-  }
-  return text.str();
-}
-
 // All lines but the last on stderr; the last ends the command.
 [[noreturn]] void Fail(const std::vector<std::u16string>& lines) {
   for (size_t i = 0; i + 1 < lines.size(); ++i) PrintError(lines[i]);
   throw TCliFailure{lines.empty() ? std::u16string() : lines.back()};
+}
+
+// A names file or a coefficient CSV. One larger than any real table is
+// refused before it is read: a pipe or a huge file costs no memory.
+std::string ReadTextFile(const std::string& file, TLang lang) {
+  std::ifstream in(TextPath(file), std::ios::binary);
+  if (!in) throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(TextPath(file), ec);
+  if (!ec && size > kMaxCalibInputBytes) throw TCliFailure{msg::InputTooLarge[lang] + FromUtf8(file)};
+  std::string text(kMaxCalibInputBytes + 1, '\0');
+  in.read(text.data(), std::streamsize(text.size()));
+  if (in.bad()) throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
+  text.resize(size_t(in.gcount()));
+  if (text.size() > kMaxCalibInputBytes) throw TCliFailure{msg::InputTooLarge[lang] + FromUtf8(file)};
+  return text;
+}
+
+// Values no meter can hold are never backed up for a write nor sent.
+void CheckCoeffs(const TMatCoeffs& values, const TMatNames& names, TLang lang) {
+  std::vector<std::u16string> problems = ImpossibleCoeffs(values, names, lang);
+  if (problems.empty()) return;
+  CapProblems(problems, lang);
+  problems.insert(problems.begin(), msg::CoeffsRefused[lang]);
+  Fail(problems);
 }
 
 TCalibBackup ReadBackupFile(const TCliOptions& o, TCalibKind kind) {
@@ -104,7 +119,14 @@ void WriteCoeffs(const TCliOptions& o, TMeterSession& s, const TMatCoeffs& value
                  const std::filesystem::path& backup) {
   TTarn2Base& link = s.Link();
   link.MatCoeffs() = values;
-  s.Run(&ITarn2::WriteMatCoeffs, otCoeffsWrite);
+  try {
+    s.Run(&ITarn2::WriteMatCoeffs, otCoeffsWrite);
+  } catch (const TCliFailure& f) {
+    // The groups go one by one: some may be in the meter already.
+    Fail({f.message, msg::CoeffsWriteInterrupted[o.lang], msg::BackupKeptIn[o.lang] + FromUtf8(PathText(backup)),
+          msg::RestoreWithTool[o.lang] + FromUtf8(o.port) + msg::RestoreWithToolFile[o.lang] +
+              FromUtf8(PathText(backup))});
+  }
   s.Run(&ITarn2::ReadMatCoeffs, otCoeffsRead);
   Report(o, CoeffsDifferenceLines(DifferentCoeffs(values, link.MatCoeffs()), link.MatNames(), o.lang), backup);
 }
@@ -114,8 +136,8 @@ void WriteCoeffs(const TCliOptions& o, TMeterSession& s, const TMatCoeffs& value
 void RunNames(const TCliOptions& o) {
   std::vector<std::u16string> names;
   if (!o.writeFile.empty()) {
-    const std::u16string problem = NamesFromText(ReadTextFile(o.writeFile, o.lang), names, o.lang);
-    if (!problem.empty()) throw TCliFailure{problem};
+    const std::vector<std::u16string> problems = NamesFromText(ReadTextFile(o.writeFile, o.lang), names, o.lang);
+    if (!problems.empty()) Fail(problems);
     for (const std::u16string& w : LongNameWarnings(names, o.lang)) PrintError(w);
   }
   const TCalibBackup restore = o.restoreFile.empty() ? TCalibBackup{} : ReadBackupFile(o, TCalibKind::Names);
@@ -163,9 +185,11 @@ void RunCoeffs(const TCliOptions& o) {
     TMatCoeffs values = link.MatCoeffs();
     const std::vector<std::u16string> problems = ApplyCoeffsCsv(csv, values, o.lang);
     if (!problems.empty()) Fail(problems);  // nothing is written
+    CheckCoeffs(values, link.MatNames(), o.lang);
     WriteCoeffs(o, s, values, BackUp(o, link, TCalibKind::Coeffs));
   } else if (!o.restoreFile.empty()) {
     CheckSameMeter(o, restore, link);
+    CheckCoeffs(restore.Coeffs, link.MatNames(), o.lang);
     WriteCoeffs(o, s, restore.Coeffs, BackUp(o, link, TCalibKind::Coeffs));
   } else {
     TMemoryGrid grid;

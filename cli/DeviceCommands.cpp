@@ -1,6 +1,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -82,7 +83,17 @@ void RunDownload(const TCliOptions& o) {
   // far fewer page faults while the chunks arrive, and fewer address
   // translations missed when the duplicates go.
   s.Link().Store().Reserve(s.Link().Store().size() + TTarn2Base::kMaxDownload);
-  s.Run(&ITarn2::ReadData, otArchReadComplete);
+  const size_t held = s.Link().Store().size();
+  std::optional<TCliFailure> stalled;
+  try {
+    s.Run(&ITarn2::ReadData, otArchReadComplete);
+  } catch (const TCliFailure& f) {
+    // A meter that stops answering, goes away or sends only noise midway:
+    // what arrived is saved all the same, and the failure still ends the run.
+    s.Link().CancelDownload();
+    if (s.Link().Store().size() == held) throw;
+    stalled = f;
+  }
   // The port is done with. Closing it removes its lock file, which can wait
   // on the file system's journal for as long as the save's flushes to disk;
   // so the duplicates go and the file is saved on another thread meanwhile.
@@ -110,6 +121,7 @@ void RunDownload(const TCliOptions& o) {
     finish();
   if (failure) std::rethrow_exception(failure);
   PrintLine(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ");
+  if (stalled) throw *stalled;
   // What arrived is saved, but a script must not take it for the archive.
   if (s.Link().DownloadCutShort()) throw TCliFailure{msg::DownloadCutShort[o.lang]};
 }

@@ -49,12 +49,7 @@ void SaveArchive(ITarn2& link, const std::string& file, TLang lang) {
 
 void WriteTextFile(const std::string& file, const std::string& text, TLang lang) {
   try {
-    TAtomicFileWriter w{TextPath(file)};
-    for (size_t at = 0; at < text.size(); at += TAtomicFileWriter::kBufferSize) {
-      const size_t n = std::min(TAtomicFileWriter::kBufferSize, text.size() - at);
-      std::copy_n(text.data() + at, n, w.Space(n));
-    }
-    w.Commit();
+    WriteWholeFile(TextPath(file), text);
   } catch (const EInOutError& e) {
     throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(e.what())};
   }
@@ -62,7 +57,12 @@ void WriteTextFile(const std::string& file, const std::string& text, TLang lang)
 
 void CheckReplaceable(const std::string& file, bool force, TLang lang) {
   std::error_code ec;
-  if (!force && std::filesystem::exists(TextPath(file), ec)) throw TCliFailure{msg::FileExists[lang] + FromUtf8(file)};
+  // Checked before anything is written, so that a report of several page
+  // files stops before the first; the writers refuse such a file as well.
+  const auto status = std::filesystem::status(TextPath(file), ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(file) + u": " + msg::NotARegularFile[lang]};
+  if (!force && std::filesystem::exists(status)) throw TCliFailure{msg::FileExists[lang] + FromUtf8(file)};
 }
 
 void CheckNotAnInput(const std::string& output, const std::vector<std::string>& inputs, TLang lang) {

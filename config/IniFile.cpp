@@ -177,15 +177,7 @@ std::string TIniFile::Text() const {
   return out;
 }
 
-void TIniFile::Save(const std::filesystem::path& file) const {
-  const std::string text = Text();
-  TAtomicFileWriter out(file);
-  for (size_t at = 0; at < text.size(); at += TAtomicFileWriter::kBufferSize) {
-    const size_t n = std::min(TAtomicFileWriter::kBufferSize, text.size() - at);
-    std::copy_n(text.data() + at, n, out.Space(n));
-  }
-  out.Commit();
-}
+void TIniFile::Save(const std::filesystem::path& file) const { WriteWholeFile(file, Text()); }
 
 size_t TIniFile::FindSection(std::string_view section) const {
   section = Trim(section);

@@ -68,6 +68,10 @@ bool IsAcceptedFrame(const uint8_t* block, size_t size) {
   return size >= 3 && size % 4 == 0 && size == size_t(GetU16(block + 1)) + 2;
 }
 
+bool HasRightCheck(const uint8_t* block, size_t size) {
+  return size >= 8 && size % 4 == 0 && GetU32(block + size - 4) == CRC32Words(block, (size - 4) / 4);
+}
+
 bool ReplyFitsItsType(const uint8_t* b, size_t n) {
   switch (b[3]) {
     case cmdDevInfo: return n >= kDevInfoReplyMin;

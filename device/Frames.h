@@ -58,6 +58,9 @@ bool IsAcceptedFrame(const uint8_t* block, size_t size);
 // archive start with its record, a chunk with its records. Other types carry
 // nothing that is read.
 bool ReplyFitsItsType(const uint8_t* block, size_t size);
+// Whether the frame's last four bytes hold the check of all bytes before
+// them. Replies are not refused for a wrong check on a clean line; see the link.
+bool HasRightCheck(const uint8_t* block, size_t size);
 // Number of material blocks a group frame carries: count clamped to 0..20.
 int GroupBlocksOnWire(const TCoeffGroup& g);
 

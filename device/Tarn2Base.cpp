@@ -49,6 +49,7 @@ TTarn2Base::~TTarn2Base() {
 bool TTarn2Base::Connect(const std::string& Port) {
   fLastPortError.reset();
   ForgetRequests();
+  fJunkAtLastReply = JunkCount();  // a new line starts clean
   if (Port == fComPort->Port()) {
     fComPort->Close();
     fAssembler.Clear();
@@ -170,6 +171,18 @@ bool TTarn2Base::Expecting(uint8_t type) {
   return true;
 }
 
+uint64_t TTarn2Base::JunkCount() const {
+  const TLineStats& st = fAssembler.Stats();
+  return st.SkippedBytes + st.AbandonedFrames + fRefusedReplies;
+}
+
+bool TTarn2Base::JunkSinceLastReply() const { return JunkCount() != fJunkAtLastReply; }
+
+void TTarn2Base::NoteReplyTaken() {
+  ++fRepliesTaken;
+  fJunkAtLastReply = JunkCount();
+}
+
 void TTarn2Base::ForgetRequests() {
   for (auto& sent : fOutstanding) sent.clear();
   fRepeats.fill(0);
@@ -213,8 +226,14 @@ void TTarn2Base::HandleRxBuf(const uint8_t* Buffer, size_t Count) {
   // A reply nobody asked for is dropped like a malformed one; type 9 has no
   // request of ours and is always reported.
   if (IsEcho(Buffer, Count)) return Refuse();
+  // The protocol takes replies without looking at their check, and on a
+  // clean line that is kept. Among noise, though, a frame that merely has a
+  // plausible size and type is far likelier a piece of the noise than a
+  // reply: it must carry its check to be taken, so a line that streams
+  // random bytes or random frames brings no records and no progress.
+  if (JunkSinceLastReply() && !HasRightCheck(Buffer, Count)) return Refuse();
   if (type != cmdResultDelete && !Expecting(type)) return Refuse();
-  ++fRepliesTaken;
+  NoteReplyTaken();
   if (type < fEcho.size()) {
     // A second answer acted on: a copy of the first can no longer come.
     if (!fEcho[type].empty()) fRepeats[type] = 0;

@@ -241,6 +241,9 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   void EndDownload();
 
   bool Expecting(uint8_t type);
+  // Bytes skipped, frames abandoned or refused since the last reply taken.
+  bool JunkSinceLastReply() const;
+  void NoteReplyTaken();
   static bool IsRepeatable(uint8_t type);
   bool IsEcho(const uint8_t* frame, size_t size);
   void ForgetRequests();
@@ -259,6 +262,8 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   std::optional<TPortError> fLastPortError;
   uint64_t fRefusedReplies = 0;
   uint64_t fRepliesTaken = 0;
+  uint64_t fJunkAtLastReply = 0;  // JunkCount() when the last reply was taken
+  uint64_t JunkCount() const;
 };
 
 }  // namespace tarn2

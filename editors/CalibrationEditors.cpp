@@ -179,8 +179,24 @@ void TCalibrationEditors::SetLanguage(int32_t lang) {
   TextsForm->SetLanguage(lang);
 }
 
-void TCalibrationEditors::MeterGone() {
+void TCalibrationEditors::GiveUpCheck() {
+  if (!check_) return;
+  const TCheck check = *check_;
   check_.reset();
+  if (check.kind != TCalibKind::Coeffs || check.reading) return;
+  const TLang lang = env_.lang ? env_.lang() : ruRU;
+  const QString text = ToQString(msg::CoeffsWriteInterrupted[lang]) + QStringLiteral("\n\n") +
+                       ToQString(msg::BackupKeptIn[lang]) + QString::fromStdString(PathText(check.backup)) +
+                       QStringLiteral("\n\n") + ToQString(msg::RestoreInEditor[lang]) +
+                       QString::fromStdString(PathText(check.backup));
+  // Told once the event that brought the news has been handled.
+  QTimer::singleShot(0, this, [this, text] { env_.dialogs->Error(mainWindow_, text); });
+}
+
+void TCalibrationEditors::ExchangeFailed() { GiveUpCheck(); }
+
+void TCalibrationEditors::MeterGone() {
+  GiveUpCheck();
   ViewForm->CloseUnasked();
   TextsForm->CloseUnasked();
 }

@@ -46,6 +46,9 @@ class TCalibrationEditors : public QObject {
   // The connected meter was unplugged: an open editor closes without
   // writing, and a write being checked is given up.
   void MeterGone();
+  // The meter stopped answering during an exchange: a write being checked
+  // is given up.
+  void ExchangeFailed();
 
   TViewForm* ViewForm = nullptr;
   TTextsForm* TextsForm = nullptr;
@@ -59,6 +62,9 @@ class TCalibrationEditors : public QObject {
   bool BackUp(TCalibKind kind, QWidget* parent);
   void WriteSent(TCalibKind kind);
   void FinishCheck();
+  // A coefficient write not yet acknowledged whole was cut off: the meter
+  // may hold some groups new and some old; the user learns how to go back.
+  void GiveUpCheck();
   std::optional<TDateTime> Restore(QWidget* parent, TCalibKind kind, TLang lang);
 
   TCalibrationEnv env_;

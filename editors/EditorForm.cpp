@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "calib/CalibChecks.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
 #include "ui/TranslateForm.h"
@@ -75,6 +76,16 @@ void TEditorForm::WatchKeys(QWidget* w) {
   // Typing in a cell goes to its editor; every edit reaches the cell at once.
   if (auto* view = qobject_cast<QAbstractItemView*>(w))
     connect(view->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this] { isChanged = true; });
+}
+
+bool TEditorForm::RefuseWrite(const TTextPair& heading, std::vector<std::u16string> problems) {
+  if (problems.empty()) return false;
+  const TLang lang = TLang(CurLang);
+  CapProblems(problems, lang);
+  QString text = ToQString(heading[lang]);
+  for (const std::u16string& line : problems) text += QLatin1Char('\n') + ToQString(line);
+  env_.dialogs->Error(this, text);
+  return true;
 }
 
 bool TEditorForm::eventFilter(QObject* watched, QEvent* event) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "device/MCU_utils.h"
 #include "device/Tarn2Base.h"
@@ -59,6 +61,9 @@ class TEditorForm : public QDialog {
   QVBoxLayout* CreateToolBar(const char16_t* saveHint, const char16_t* defaultHint, TIcon saveIcon, TIcon defaultIcon);
   // Key presses in w, and every edit of its cells, mark unsaved changes.
   void WatchKeys(QWidget* w);
+  // What the meter cannot hold is not written: the heading and the first
+  // few problems in an error box. False when there are none.
+  bool RefuseWrite(const TTextPair& heading, std::vector<std::u16string> problems);
   std::shared_ptr<ITarn2> Link() const { return env_.link ? env_.link() : nullptr; }
 
   // The window's own parts.

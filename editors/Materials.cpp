@@ -15,6 +15,7 @@
 #include "base/Errors.h"
 #include "base/Utf.h"
 #include "calib/CalibBackup.h"
+#include "calib/CalibChecks.h"
 #include "editors/SideTabBar.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
@@ -187,6 +188,9 @@ bool TViewForm::WriteChanges() {
     env_.dialogs->Error(this, QString::fromUtf8(e.what()));
     return false;
   }
+  // "nan" and "inf" read as numbers, but no meter may get them.
+  if (RefuseWrite(msg::CoeffsRefused, ImpossibleCoeffs(link->MatCoeffs(), link->MatNames(), TLang(CurLang))))
+    return false;
   if (env_.beforeWrite && !env_.beforeWrite()) return false;
   link->WriteMatCoeffs();
   if (env_.afterWrite) env_.afterWrite();

@@ -4,6 +4,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "base/Cp1251.h"
+#include "calib/CalibChecks.h"
 #include "ui/StringGridView.h"
 
 namespace tarn2 {
@@ -23,6 +25,11 @@ TTextsForm::TTextsForm(TEditorEnv env, QWidget* parent)
   ObjectsGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
   ObjectsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   ObjectsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A name holds what the meter can store: 24 bytes of its code page.
+  ObjectsGrid->CellTextAllowed = [](const QString& text) {
+    const std::u16string name = text.toStdU16String();
+    return !NameStoreProblem(name, ruRU) && ToCp1251(name).size() <= TMatNames::kEntrySize - 1;
+  };
   col->addWidget(ObjectsGrid, 1);
   WatchKeys(ObjectsGrid);
   // Every name in view: 20 rows of 24 pixels below the tool bar.
@@ -41,6 +48,11 @@ void TTextsForm::FormShow() {
 bool TTextsForm::WriteChanges() {
   const auto link = Link();
   if (!link) return true;  // nothing to write to
+  // Names the meter would store changed (a pasted or restored one) are
+  // refused before a backup or a write.
+  std::vector<std::u16string> names;
+  for (int r = 0; r < TMatNames::kEntries; ++r) names.push_back(ObjectsGrid->Cell(0, r));
+  if (RefuseWrite(msg::NamesRefused, NameStoreProblems(names, TLang(CurLang)))) return false;
   if (env_.beforeWrite && !env_.beforeWrite()) return false;
   link->ApplyNamesGrid(*ObjectsGrid);
   if (env_.afterWrite) env_.afterWrite();

@@ -25,7 +25,12 @@ std::u16string PortErrorText(const TPortError& error, TLang lang) {
       return msg::PortDenied[lang] + port + msg::PortDeniedFix[lang] + FromUtf8(error.Group) +
              msg::PortDeniedFixEnd[lang] + msg::PortDeniedUdev[lang];
     case TPortFailure::ClosedByDevice: return msg::DeviceDisconnected[lang];
-    case TPortFailure::Busy:
+    case TPortFailure::Busy: {
+      // A bare name stands for a device under /dev.
+      const std::u16string path = port.starts_with(u'/') || port.empty() ? port : u"/dev/" + port;
+      if (path.empty()) break;
+      return std::u16string(msg::PortBusy[lang]) + msg::PortBusyWho[lang] + path + msg::PortBusyOr[lang] + path;
+    }
     case TPortFailure::IoError: break;
   }
   return msg::PortBusy[lang];

@@ -38,6 +38,10 @@ inline constexpr TTextPair FileUnreadable{u"Файл не читается ил�
 inline constexpr TTextPair MergeQuestion{u"Объединить результаты из файлов/приборов?",
                                          u"Merge results from files/devices?"};
 inline constexpr TTextPair PortBusy{u"Не удалось подключиться - порт занят", u"Failed to connect - port busy"};
+// After "port busy": how to find the program that holds the port.
+inline constexpr TTextPair PortBusyWho{u". Какая программа его заняла, покажет fuser -v ",
+                                       u". To see which program holds it: fuser -v "};
+inline constexpr TTextPair PortBusyOr{u" или lsof ", u" or lsof "};
 inline constexpr TTextPair DeviceDisconnected{u"Прибор отключен", u"Device disconnected"};
 inline constexpr TTextPair DeviceNotResponding{u"Прибор не отвечает", u"Device not responding"};
 inline constexpr TTextPair LanguageChanged{u"Язык изменен - Русский", u"Language changed - English"};
@@ -125,12 +129,17 @@ inline constexpr TTextPair NameColumn{u"Название", u"Name"};
 // Default names of the user's materials: "Материал-7".
 inline constexpr TTextPair MaterialPrefix{u"Материал-", u"Material-"};
 
+// The window told to end by a signal (on stderr).
+inline constexpr TTextPair EndingOnSignal{u"завершение по сигналу ", u"ending on "};
+inline constexpr TTextPair UnsavedKeptIn{u"несохраненные результаты записаны в файл ",
+                                         u"unsaved results were written to "};
 // tarn2ctl's own texts.
 inline constexpr TTextPair FileExists{u"Файл существует (замена: --force): ",
                                       u"The file exists (use --force to replace it): "};
 inline constexpr TTextPair OutputIsInput{u"Файл результата совпадает с исходным: ",
                                          u"The output is one of the input files: "};
 inline constexpr TTextPair CannotWrite{u"Не удалось записать файл: ", u"Cannot write the file: "};
+inline constexpr TTextPair NotARegularFile{u"это не обычный файл", u"not a regular file"};
 inline constexpr TTextPair CannotStartReport{u"Не удалось запустить программу отчета: ",
                                              u"Cannot start the report program: "};
 inline constexpr TTextPair NoMeters{u"Приборы не найдены", u"No meters found"};
@@ -174,6 +183,19 @@ inline constexpr TTextPair WriteCheckFailed{u"Проверка записи не
                                             u"The write check failed: the meter holds other values than were written."};
 inline constexpr TTextPair BackupKeptIn{u"Прежние значения сохранены в копии: ",
                                         u"The former values are kept in the backup: "};
+// A coefficient write cut off between its groups.
+inline constexpr TTextPair CoeffsWriteInterrupted{
+    u"Запись коэффициентов прервана: прибор может теперь хранить частично записанную калибровку.",
+    u"The coefficient write was interrupted: the meter may now hold a partly written calibration."};
+inline constexpr TTextPair RestoreWithTool{u"Восстановление прежних значений: tarn2ctl coeffs --port ",
+                                           u"To restore the former values: tarn2ctl coeffs --port "};
+inline constexpr TTextPair RestoreWithToolFile{u" --restore ", u" --restore "};
+inline constexpr TTextPair RestoreInEditor{
+    u"Восстановить прежние значения: подключите прибор, откройте редактор коэффициентов, \"Восстановить из копии...\" "
+    u"и "
+    u"запишите; или командой tarn2ctl coeffs --port ПОРТ --restore ",
+    u"To restore the former values: connect the meter, open the coefficient editor, \"Restore from backup...\" and "
+    u"write; or run tarn2ctl coeffs --port PORT --restore "};
 inline constexpr TTextPair BackupFailed{u"Не удалось сохранить копию прежних значений, в прибор ничего не записано.",
                                         u"The former values could not be backed up; nothing was written to the meter."};
 // Clear with the built-in factory table: "... для 62 из 180 блоков ...".
@@ -223,6 +245,19 @@ inline constexpr TTextPair NamesCount{u"В файле должно быть 20 �
                                       u"The file must hold 20 names, one a line; it holds "};
 inline constexpr TTextPair NameCut{u" длиннее 24 байт и будет обрезано до ",
                                    u" is longer than 24 bytes and is cut to "};
+// What may not reach the meter.
+inline constexpr TTextPair NotFinite{u": не конечное число: ", u": not a finite number: "};
+inline constexpr TTextPair AtMostMaterials{u" (в группе не больше 20)", u" (a group holds at most 20)"};
+inline constexpr TTextPair NotUtf8{u": не текст в UTF-8", u": not UTF-8 text"};
+inline constexpr TTextPair NameHasNul{u": содержит символ NUL (U+0000)", u": holds a NUL character (U+0000)"};
+inline constexpr TTextPair NameCharNotInCodePage{u": в кодовой странице прибора (Windows-1251) нет символа ",
+                                                 u": the meter's code page (Windows-1251) has no character "};
+inline constexpr TTextPair AndMore{u"... и еще ", u"... and "};
+inline constexpr TTextPair AndMoreEnd{u"", u" more"};
+inline constexpr TTextPair InputTooLarge{u"Файл слишком велик для таблицы прибора (больше 256 КБ): ",
+                                         u"The file is too large for a meter's table (over 256 KB): "};
+inline constexpr TTextPair CoeffsRefused{u"Коэффициенты не записаны:", u"The coefficients were not written:"};
+inline constexpr TTextPair NamesRefused{u"Имена не записаны:", u"The names were not written:"};
 // Exports to spreadsheets and tarn2ctl's filter options.
 inline constexpr TTextPair DateTimeHeader{u"Дата и время", u"Date and time"};
 inline constexpr TTextPair XlsxTooManyRows{u"Результатов больше, чем помещается на лист (1048575)",

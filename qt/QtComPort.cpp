@@ -118,7 +118,10 @@ void TQtComPort::CloseQuietly() {
   idle_->stop();
   life_->rxDeferred = false;
   life_->closing = true;
-  if (serial_->isOpen()) serial_->close();
+  if (serial_->isOpen()) {
+    ReleaseOpenPort(serial_->handle());
+    serial_->close();
+  }
   serial_->clearError();
   life_->closing = false;
 }

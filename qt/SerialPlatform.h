@@ -24,7 +24,13 @@ std::string PortDevicePath(const std::string& name);
 
 // Takes the advisory lock of an open port, so that other programs that lock
 // (as our probe does) see it taken. Best effort.
+// A program without handlers of its own for termination signals (tarn2ctl)
+// gets one that clears the exclusive flag of the port open at that moment
+// before it ends: on a pseudo-terminal whose other side stays open the flag
+// would otherwise outlive the program and refuse every later open.
 void LockOpenPort(qintptr handle);
+// The port is about to close: the handler leaves it alone.
+void ReleaseOpenPort(qintptr handle);
 
 // False when the port cannot be opened or another program holds it
 // exclusively in a way that a plain open does not reveal.

@@ -13,7 +13,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <mutex>
 #include <system_error>
 
 namespace tarn2 {
@@ -34,7 +37,46 @@ std::string PortDevicePath(const std::string& name) {
   return "/dev/" + name;
 }
 
-void LockOpenPort(qintptr handle) { ::flock(int(handle), LOCK_EX | LOCK_NB); }
+namespace {
+
+// The descriptor of the port open last, for the signal handler: the
+// process has one such handler whatever it does, so the descriptor is the
+// process's too.
+std::atomic<int> exclusiveFd{-1};
+
+void ReleaseAndEnd(int sig) {
+  const int fd = exclusiveFd.load();
+  if (fd >= 0) ::ioctl(fd, TIOCNXCL);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void HandleTerminationWhereUnhandled() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+      struct sigaction old {};
+      if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+      struct sigaction sa {};
+      sa.sa_handler = ReleaseAndEnd;
+      sigemptyset(&sa.sa_mask);
+      ::sigaction(sig, &sa, nullptr);
+    }
+  });
+}
+
+}  // namespace
+
+void LockOpenPort(qintptr handle) {
+  ::flock(int(handle), LOCK_EX | LOCK_NB);
+  exclusiveFd = int(handle);
+  HandleTerminationWhereUnhandled();
+}
+
+void ReleaseOpenPort(qintptr handle) {
+  int expected = int(handle);
+  exclusiveFd.compare_exchange_strong(expected, -1);
+}
 
 // TIOCEXCL does not stop root, so the flag is asked for, and programs that
 // lock with flock are seen through a trial lock.

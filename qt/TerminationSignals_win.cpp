@@ -8,7 +8,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "qt/TerminationSignals.h"
@@ -18,7 +23,7 @@ namespace {
 
 struct TWatch {
   QPointer<QObject> owner;
-  std::function<void()> onRequest;
+  std::function<void(int)> onRequest;
 };
 
 std::mutex watchMutex;
@@ -32,8 +37,12 @@ BOOL WINAPI OnConsoleEvent(DWORD type) {
   {
     const std::lock_guard lock(watchMutex);
     if (watches.empty()) return FALSE;
+    // Ctrl+C is an interrupt; the others ask the program to end.
+    const int sig = type == CTRL_C_EVENT ? SIGINT : SIGTERM;
     for (const TWatch& w : watches)
-      if (w.owner) QMetaObject::invokeMethod(w.owner.data(), w.onRequest, Qt::QueuedConnection);
+      if (w.owner)
+        QMetaObject::invokeMethod(
+            w.owner.data(), [call = w.onRequest, sig] { call(sig); }, Qt::QueuedConnection);
   }
   if (type == CTRL_CLOSE_EVENT) Sleep(3000);
   return TRUE;
@@ -41,10 +50,25 @@ BOOL WINAPI OnConsoleEvent(DWORD type) {
 
 }  // namespace
 
-void CallOnTerminationRequest(QObject* owner, std::function<void()> onRequest) {
+void CallOnTerminationRequest(QObject* owner, std::function<void(int)> onRequest) {
   const std::lock_guard lock(watchMutex);
   if (!installed) installed = SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   watches.push_back({owner, std::move(onRequest)});
+}
+
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "Ctrl+C";
+    case SIGTERM: return "SIGTERM";
+    default: return "signal " + std::to_string(signal);
+  }
+}
+
+void EndProcessAfter(int seconds, int signal) {
+  std::thread([seconds, signal] {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::_Exit(128 + signal);
+  }).detach();
 }
 
 }  // namespace tarn2

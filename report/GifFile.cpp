@@ -2,12 +2,20 @@
 
 #include <gif_lib.h>
 
-#include <QFile>
 #include <vector>
 
 namespace tarn2::report {
+namespace {
 
-bool WriteGif(const QImage& image, const QString& fileName, QString* why) {
+// giflib's output hook: appends to the byte array it was opened with.
+int AppendBytes(GifFileType* gif, const GifByteType* data, int size) {
+  static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), size);
+  return size;
+}
+
+}  // namespace
+
+QByteArray GifBytes(const QImage& image, QString* why) {
   // Qt's own reduction to an indexed image: a report page is black text on
   // white with few greys, which a palette holds without loss that shows.
   const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
@@ -21,8 +29,8 @@ bool WriteGif(const QImage& image, const QString& fileName, QString* why) {
   ColorMapObject* map = GifMakeMapObject(int(colours.size()), colours.data());
 
   int error = 0;
-  const QByteArray path = QFile::encodeName(fileName);
-  GifFileType* gif = EGifOpenFileName(path.constData(), false, &error);
+  QByteArray bytes;
+  GifFileType* gif = EGifOpen(&bytes, AppendBytes, &error);
   bool ok = gif && map;
   if (ok) {
     EGifSetGifVersion(gif, true);
@@ -35,7 +43,7 @@ bool WriteGif(const QImage& image, const QString& fileName, QString* why) {
   if (gif && EGifCloseFile(gif, &error) == GIF_ERROR) ok = false;
   GifFreeMapObject(map);
   if (!ok && why) *why = QString::fromUtf8(GifErrorString(error) ? GifErrorString(error) : "GIF error");
-  return ok;
+  return ok ? bytes : QByteArray();
 }
 
 }  // namespace tarn2::report

@@ -9,7 +9,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <filesystem>
+#include <string_view>
+
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
 
 #include "printout/PdfInfo.h"
 #include "qt/QtText.h"
@@ -38,6 +42,18 @@ void Text(QPainter& p, const TMmRect& r, double dpi, const QString& text, bool f
   p.setClipRect(box);
   p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
   p.restore();
+}
+
+// Every report file goes through the atomic writer: a file is replaced only
+// when complete, and a device, a pipe or a folder is never replaced.
+bool WriteFile(const QString& fileName, std::string_view bytes, QString* why) {
+  try {
+    WriteWholeFile(std::filesystem::path(fileName.toStdU16String()), bytes);
+    return true;
+  } catch (const EInOutError& e) {
+    if (why) *why = QString::fromUtf8(e.what());
+    return false;
+  }
 }
 
 }  // namespace
@@ -131,13 +147,11 @@ bool ExportPdf(const QString& fileName, const TPreparedReport& report, const TRe
   }
   const std::optional<std::string> withInfo =
       WithPdfInfo(buffer.data().toStdString(), {report.title, u"TARN-2.Connect", report.title, u"TARN-2.Connect"});
-  QSaveFile out(fileName);
-  if (!withInfo || !out.open(QIODevice::WriteOnly) ||
-      out.write(withInfo->data(), qint64(withInfo->size())) != qint64(withInfo->size()) || !out.commit()) {
-    if (why) *why = out.errorString();
+  if (!withInfo) {
+    if (why) *why = QStringLiteral("PDF");
     return false;
   }
-  return true;
+  return WriteFile(fileName, *withInfo, why);
 }
 
 QStringList ExportImages(const QString& fileName, const QString& format, const TPreparedReport& report,
@@ -146,9 +160,15 @@ QStringList ExportImages(const QString& fileName, const QString& format, const T
   for (int page = 0; page < layout.PageCount(); ++page) {
     const QString name = PageFileName(fileName, page);
     const QImage image = RenderPage(report, layout, page, kImageDpi);
-    const bool ok = format == QLatin1String("gif") ? WriteGif(image, name, why)
-                                                   : image.save(name, format.toLatin1().constData(), 90);
-    if (!ok) {
+    QByteArray bytes;
+    if (format == QLatin1String("gif")) {
+      bytes = GifBytes(image, why);
+    } else {
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      if (!image.save(&buffer, format.toLatin1().constData(), 90)) bytes.clear();
+    }
+    if (bytes.isEmpty() || !WriteFile(name, std::string_view(bytes.constData(), size_t(bytes.size())), why)) {
       if (why && why->isEmpty()) *why = name;
       return {};
     }
@@ -173,13 +193,7 @@ bool ExportText(const QString& fileName, bool html, const TPreparedReport& repor
     if (why) why->clear();
     return false;
   }
-  QSaveFile out(fileName);
-  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-      !out.commit()) {
-    if (why) *why = out.errorString();
-    return false;
-  }
-  return true;
+  return WriteFile(fileName, text, why);
 }
 
 }  // namespace tarn2::report

@@ -194,7 +194,34 @@ std::vector<TFrame> TMeterSim::Spoil(uint8_t type, TFrame reply) {
       reply.resize(4);
       out.push_back(std::move(reply));
       break;
+    case THostileMeter::Noise:
+    case THostileMeter::RandomFrames:
+      if (!streaming_) out.push_back(std::move(reply));
+      if (type == cmdArchStart) streaming_ = true;
+      break;
     case THostileMeter::None: out.push_back(std::move(reply)); break;
+  }
+  return out;
+}
+
+std::vector<uint8_t> TMeterSim::Stream(size_t max) {
+  std::vector<uint8_t> out;
+  if (!streaming_) return out;
+  out.reserve(max);
+  while (out.size() < max) {
+    if (hostile_ == THostileMeter::Noise) {
+      out.push_back(uint8_t(rnd_.Below(256)));
+      continue;
+    }
+    if (streamAt_ == streamFrame_.size()) {
+      streamFrame_ = MakeFrame(uint8_t(rnd_.Below(256)), kMaxFrame);
+      for (size_t i = 4; i < streamFrame_.size(); ++i) streamFrame_[i] = uint8_t(rnd_.Below(256));
+      streamAt_ = 0;
+    }
+    const size_t n = std::min(max - out.size(), streamFrame_.size() - streamAt_);
+    out.insert(out.end(), streamFrame_.begin() + std::ptrdiff_t(streamAt_),
+               streamFrame_.begin() + std::ptrdiff_t(streamAt_ + n));
+    streamAt_ += n;
   }
   return out;
 }

@@ -24,6 +24,10 @@ enum class THostileMeter {
   Beyond,   // announces half its archive, sends records past it, and pushes chunks unasked
   Random,   // answers every request with a frame of the largest size and random bytes
   Header,   // sends the first bytes of each reply and nothing more
+  // Both answer the identity and the archive start, then stream unasked and
+  // answer nothing more:
+  Noise,         // random bytes
+  RandomFrames,  // frames of 65,536 random bytes of random types, without a right check
 };
 
 class TMeterSim {
@@ -72,6 +76,11 @@ class TMeterSim {
     rnd_ = TSimRandom(seed);
   }
   THostileMeter Hostile() const { return hostile_; }
+  // A streaming hostile meter sends bytes unasked once its archive start
+  // has gone out: up to max of them at each call.
+  bool Streaming() const { return streaming_; }
+  std::vector<uint8_t> Stream(size_t max);
+  void StopStreaming() { streaming_ = false; }
 
   // A meter whose memory fails: the Nth write that stores anything (a names
   // table, or a coefficient group with materials), counted from 1, stores
@@ -104,7 +113,10 @@ class TMeterSim {
   THostileMeter hostile_ = THostileMeter::None;
   TSimRandom rnd_{1};
   uint16_t nextIdx_ = 0;  // Idx of the next invented record
-  uint32_t writes_ = 0;   // writes that stored something
+  bool streaming_ = false;
+  TFrame streamFrame_;  // the random frame being streamed
+  size_t streamAt_ = 0;
+  uint32_t writes_ = 0;  // writes that stored something
   // Counts a write that stored something; true when it is the one to spoil.
   bool SpoilThisWrite();
 };

@@ -47,7 +47,9 @@ std::string SimUsage() {
          "  --hostile KIND    break the protocol: endless (announce 65535 records and\n"
          "                    never end), beyond (announce half the archive, send records\n"
          "                    past it, and chunks unasked), random (largest frames of random bytes), header\n"
-         "                    (the first bytes of each reply only)\n"
+         "                    (the first bytes of each reply only); after a valid archive\n"
+         "                    start, noise (random bytes without end) or random-frames\n"
+         "                    (65,536-byte frames of random types without end)\n"
          "  --silent          read requests, never answer\n"
          "  --unplug-after N  after N replies close the port and exit\n"
          "  --corrupt-writes N  the Nth write that stores anything (a names table, or a\n"
@@ -150,14 +152,14 @@ bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& out, std
     } else if (name == "--hostile") {
       std::string kind;
       if (!value(kind)) return false;
-      static const std::pair<const char*, THostileMeter> kKinds[] = {{"endless", THostileMeter::Endless},
-                                                                     {"beyond", THostileMeter::Beyond},
-                                                                     {"random", THostileMeter::Random},
-                                                                     {"header", THostileMeter::Header}};
+      static const std::pair<const char*, THostileMeter> kKinds[] = {
+          {"endless", THostileMeter::Endless}, {"beyond", THostileMeter::Beyond},
+          {"random", THostileMeter::Random},   {"header", THostileMeter::Header},
+          {"noise", THostileMeter::Noise},     {"random-frames", THostileMeter::RandomFrames}};
       const auto it =
           std::find_if(std::begin(kKinds), std::end(kKinds), [&](const auto& k) { return kind == k.first; });
       if (it == std::end(kKinds)) {
-        error = "--hostile: endless, beyond, random or header, not \"" + kind + "\"";
+        error = "--hostile: endless, beyond, random, header, noise or random-frames, not \"" + kind + "\"";
         return false;
       }
       out.Hostile = it->second;

@@ -166,8 +166,14 @@ int main(int argc, char** argv) {
   auto unplugDue = [&] { return opt.UnplugAfter && replies >= *opt.UnplugAfter; };
   std::vector<uint8_t> buf(4096);
   while (!gStop && !unplugDue()) {
+    // A streaming meter sends without end; once nobody reads the port for a
+    // while it stops until asked again.
+    if (meter.Streaming() && !opt.Silent) {
+      const std::vector<uint8_t> bytes = meter.Stream(4096);
+      if (!pty.WriteAll(bytes.data(), bytes.size())) meter.StopStreaming();
+    }
     pollfd p{pty.master, POLLIN, 0};
-    const int ready = poll(&p, 1, 200);
+    const int ready = poll(&p, 1, meter.Streaming() ? 0 : 200);
     if (ready < 0) {
       if (errno != EINTR) SleepMs(10);
       continue;

@@ -8,17 +8,20 @@
 #include <QMessageBox>
 #include <QTreeView>
 #include <algorithm>
+#include <cstdio>
 
 namespace tarn2 {
 
 namespace {
 QString Title() { return QGuiApplication::applicationDisplayName(); }
+void ToStderr(const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); }
 }  // namespace
 
 bool TQtDialogs::Question(QWidget* parent, const QString& text, bool escapeDeclines) {
   // Only No declines; any other end of the box (say, its parent going away)
   // is not a No. Escape and the close button count as No only where a No is
   // the safe answer.
+  if (silent_) return false;
   QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No, parent);
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(escapeDeclines ? QMessageBox::No : QMessageBox::Yes);
@@ -26,6 +29,7 @@ bool TQtDialogs::Question(QWidget* parent, const QString& text, bool escapeDecli
 }
 
 TChoice TQtDialogs::YesNoCancel(QWidget* parent, const QString& text) {
+  if (silent_) return TChoice::No;
   QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                   parent);
   box.setDefaultButton(QMessageBox::Yes);
@@ -37,9 +41,15 @@ TChoice TQtDialogs::YesNoCancel(QWidget* parent, const QString& text) {
   }
 }
 
-void TQtDialogs::Error(QWidget* parent, const QString& text) { QMessageBox::critical(parent, Title(), text); }
+void TQtDialogs::Error(QWidget* parent, const QString& text) {
+  if (silent_) return ToStderr(text);
+  QMessageBox::critical(parent, Title(), text);
+}
 
-void TQtDialogs::Information(QWidget* parent, const QString& text) { QMessageBox::information(parent, Title(), text); }
+void TQtDialogs::Information(QWidget* parent, const QString& text) {
+  if (silent_) return ToStderr(text);
+  QMessageBox::information(parent, Title(), text);
+}
 
 namespace {
 // Qt's own file dialog, where the platform offers none, lists dates in
@@ -70,17 +80,20 @@ QString RunFileDialog(QWidget* parent, const QString& title, const QString& fold
 }  // namespace
 
 QString TQtDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
+  if (silent_) return QString();
   // The dialog accepts only an existing file.
   return RunFileDialog(parent, title, folder, filter, QFileDialog::AcceptOpen);
 }
 
 QString TQtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) {
+  if (silent_) return QString();
   return RunFileDialog(parent, title, folder, filter, QFileDialog::AcceptSave);
 }
 
 QString TQtDialogs::SaveFileNameAs(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
                                    QString& chosenFilter) {
   chosenFilter.clear();
+  if (silent_) return QString();
   return RunFileDialog(parent, title, folder, filter, QFileDialog::AcceptSave, &chosenFilter);
 }
 

@@ -37,6 +37,10 @@ class IDialogs {
 // platform's file dialogs.
 class TQtDialogs : public IDialogs {
  public:
+  // From now on nobody is asked: messages go to stderr, questions are
+  // declined, file dialogs cancelled. For a program that has been told to end.
+  void Silence() { silent_ = true; }
+
   TChoice YesNoCancel(QWidget* parent, const QString& text) override;
   bool Question(QWidget* parent, const QString& text, bool escapeDeclines = true) override;
   void Error(QWidget* parent, const QString& text) override;
@@ -45,6 +49,9 @@ class TQtDialogs : public IDialogs {
   QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
   QString SaveFileNameAs(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
                          QString& chosenFilter) override;
+
+ private:
+  bool silent_ = false;
 };
 
 }  // namespace tarn2

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QStringList>
+#include <QValidator>
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -142,10 +143,30 @@ void TStringGridModel::CellChanged(int col, int row) {
   }
 }
 
+namespace {
+
+// A refused text may still be shortened (a cell that held one already).
+class TCellValidator : public QValidator {
+ public:
+  TCellValidator(const std::function<bool(const QString&)>& allowed, QLineEdit* line)
+      : QValidator(line), allowed_(allowed), line_(line) {}
+  State validate(QString& text, int&) const override {
+    if (allowed_(text)) return Acceptable;
+    return text.size() < line_->text().size() && !allowed_(line_->text()) ? Intermediate : Invalid;
+  }
+
+ private:
+  std::function<bool(const QString&)> allowed_;
+  QLineEdit* line_;
+};
+
+}  // namespace
+
 QWidget* TLiveCommitDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const {
   QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
   if (auto* line = qobject_cast<QLineEdit*>(w)) {
+    if (allowed && *allowed) line->setValidator(new TCellValidator(*allowed, line));
     connect(line, &QLineEdit::textEdited, this, [this, line] {
       model_->liveEdit = true;
       emit const_cast<TLiveCommitDelegate*>(this)->commitData(line);

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,9 @@ class TLiveCommitDelegate : public QStyledItemDelegate {
 
   // The editor last opened, while it lives.
   mutable QPointer<QWidget> editor;
+  // When it points at a set test, an edit that would make a text it refuses
+  // is not taken (see TStringGridView::CellTextAllowed).
+  const std::function<bool(const QString&)>* allowed = nullptr;
 
  private:
   TStringGridModel* model_;

@@ -38,7 +38,9 @@ void SetUpTable(QTableView* v) {
 TStringGridView::TStringGridView(QWidget* parent)
     : QTableView(parent), model_(new TStringGridModel(this)), frozen_(new QTableView(this)), measure_(font()) {
   setModel(model_);
-  setItemDelegate(new TLiveCommitDelegate(model_, this));
+  auto* delegate = new TLiveCommitDelegate(model_, this);
+  delegate->allowed = &CellTextAllowed;
+  setItemDelegate(delegate);
   SetUpTable(this);
 
   // The fixed columns: a second view on the same model and selection, laid

@@ -70,6 +70,9 @@ class TStringGridView : public QTableView, public IStringGrid {
   // Called when the width left for the cells changes while the view keeps
   // its size: the vertical scroll bar came or went with the rows.
   std::function<void()> OnClientWidthChanged;
+  // When set, a cell edit that would make a text it refuses is not taken:
+  // the key or the paste has no effect.
+  std::function<bool(const QString& text)> CellTextAllowed;
 
   // The view over the fixed columns (hidden when there are none); for tests.
   QTableView* FrozenView() const { return frozen_; }

@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include "FakeMeters.h"
+#include "device/Tarn2Base.h"
+#include "support/FakeComPort.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/StringGridView.h"
 
@@ -189,6 +191,30 @@ TEST_F(Changes, TypedCommentsCountUntilSaved) {
   dialogs().No();
   w.Action("ActionCloseFile")->trigger();
   EXPECT_EQ(dialogs().Questions(), QStringList{kSaveChanges});
+}
+
+// Told to end by a signal, the window asks nothing: a typed comment is kept
+// in a file of its own beside the settings, never over the user's file, and
+// the settings are written.
+TEST_F(Changes, EndingOnASignalKeepsUnsavedWorkWithoutAsking) {
+  EXPECT_TRUE(f().WriteBeforeEnding("SIGTERM").empty()) << "nothing unsaved yet";
+  w.TypeComment(QStringLiteral("wet"));
+  w.TabControlTable()->setCurrentIndex(1);
+  w.TabControlTable()->setCurrentIndex(0);
+  const std::filesystem::path kept = f().WriteBeforeEnding("SIGTERM");
+  ASSERT_FALSE(kept.empty());
+  EXPECT_EQ(kept.parent_path(), std::filesystem::path(w.env.documents.path().toStdString()) / "Quorvel" / "TARN2");
+  EXPECT_EQ(kept.filename().string().substr(0, 8), "unsaved-");
+  FakeComPort::State port;
+  auto back = TTarn2Base::Create(std::make_unique<FakeComPort>(port));
+  ASSERT_TRUE(back->LoadFromFile(kept));
+  back->RemoveDuplicates();
+  EXPECT_EQ(back->GetResultCount(), FormAccess::DeviceLink(f())->GetResultCount());
+  bool commentKept = false;
+  for (const TArchResult& r : back->fArchive) commentKept = commentKept || r.Comment == u"wet";
+  EXPECT_TRUE(commentKept);
+  EXPECT_TRUE(std::filesystem::is_regular_file(kept.parent_path() / "TARN5.ini"));
+  EXPECT_TRUE(dialogs().Calls().isEmpty());
 }
 
 // --- undoing a deletion --------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include "FakeMeters.h"
@@ -58,9 +59,10 @@ TEST(EndToEnd, HarshLinesAndHostileMetersEndInBoundedTime) {
   struct Case {
     const char* name;
     QStringList args;
-    QString status;  // how panel 0 begins at the end
-    int results;     // what the table holds at least, duplicates removed (-1: no table)
-    bool cut;        // the download is cut off
+    QString status;   // how panel 0 begins at the end
+    int results;      // what the table holds at least, duplicates removed (-1: no table)
+    bool cut;         // the download is cut off
+    int atMost = -1;  // what it holds at most (-1: what a meter can hold)
   } cases[] = {
       {"lost, doubled and garbled replies",
        {"--results", "300", "--lose", "10", "--duplicate", "10", "--garbage", "--false-starts", "--seed", "4"},
@@ -74,6 +76,15 @@ TEST(EndToEnd, HarshLinesAndHostileMetersEndInBoundedTime) {
        1001,
        true},
       {"half replies", {"--hostile", "header"}, QString(), -1, false},
+      // Nothing of the noise is taken: the one result of the archive start
+      // stays, and the meter is given up as for silence.
+      {"noise after the archive start", {"--hostile", "noise"}, QStringLiteral("Прибор не отвечает"), 1, false, 1},
+      {"random frames after the archive start",
+       {"--hostile", "random-frames"},
+       QStringLiteral("Прибор не отвечает"),
+       1,
+       false,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,12 +96,15 @@ TEST(EndToEnd, HarshLinesAndHostileMetersEndInBoundedTime) {
       EXPECT_EQ(Child<QComboBox>(form, "sDevSelectBox")->count(), 0);
       continue;
     }
+    QElapsedTimer took;
+    took.start();
     ASSERT_TRUE(WaitFor([&] { return FormAccess::StatusText(form).startsWith(c.status); }, 60000))
         << FormAccess::StatusText(form).toStdString();
+    if (c.atMost >= 0) EXPECT_LT(took.elapsed(), 15000);
     const auto link = std::dynamic_pointer_cast<TTarn2Base>(FormAccess::DeviceLink(form));
     ASSERT_TRUE(link);
     EXPECT_GE(link->Store().size(), size_t(c.results)) << FormAccess::StatusText(form).toStdString();
-    EXPECT_LE(link->Store().size(), TTarn2Base::kMaxDownload + 1001);
+    EXPECT_LE(link->Store().size(), c.atMost >= 0 ? size_t(c.atMost) : TTarn2Base::kMaxDownload + 1001);
     EXPECT_EQ(link->DownloadCutShort(), c.cut);
     if (c.cut) {
       EXPECT_TRUE(FormAccess::StatusText(form).contains(QStringLiteral("загрузка прервана")));

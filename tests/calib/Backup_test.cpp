@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +36,36 @@ void ExpectSame(const TCalibBackup& a, const TCalibBackup& b) {
   EXPECT_EQ(a.Info, b.Info);
   EXPECT_EQ(a.Kind, b.Kind);
   EXPECT_EQ(BackupTimeText(a.Taken), BackupTimeText(b.Taken));
+}
+
+// A file written whole, check sum and all, may still hold what no meter
+// can: it is refused before anything could reach a meter.
+TEST(Backup, ImpossibleContentsAreRefusedDespiteAGoodCheck) {
+  struct Case {
+    const char* name;
+    std::function<void(TCalibBackup&)> spoil;
+    const char* reason;  // empty: read
+  } cases[] = {
+      {"99 materials", [](auto& b) { b.Coeffs[2].count = 99; },
+       "Bricks, material count: 99 (a group holds at most 20)"},
+      {"a negative count", [](auto& b) { b.Coeffs[0].count = -1; }, "material count: -1"},
+      {"NaN in a held material", [](auto& b) { b.Coeffs[1].At(3, 2, 1) = NAN; }, "A1: not a finite number: nan"},
+      {"infinity in a held material", [](auto& b) { b.Coeffs[0].At(0, 0, 0) = -INFINITY; }, "-inf"},
+      {"NaN past the count", [](auto& b) { b.Coeffs[4].At(19, 0, 0) = NAN; }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCalibBackup b = Sample(TCalibKind::Coeffs);
+    c.spoil(b);
+    const std::vector<uint8_t> image = EncodeBackup(b);
+    try {
+      DecodeBackup(image.data(), image.size());
+      EXPECT_STREQ(c.reason, "") << "read";
+    } catch (const EInOutError& e) {
+      EXPECT_NE(std::string(c.reason), "") << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
 }
 
 class BackupFolderTest : public testing::Test {

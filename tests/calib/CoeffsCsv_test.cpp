@@ -5,11 +5,14 @@
 #include <limits>
 
 #include "base/Utf.h"
+#include "calib/CalibChecks.h"
 #include "calib/CalibCompare.h"
 #include "calib/CoeffsCsv.h"
 
 namespace tarn2 {
 namespace {
+
+using namespace std::string_literals;
 
 TMatCoeffs Meter() {
   TMatCoeffs c{};
@@ -92,6 +95,10 @@ TEST(CoeffsCsv, ProblemsChangeNothing) {
       {"negative sensor", Lines({"0,-1,0,x,1,2,3,4"}), u"Line 2: the meter has no such group, sensor or material"},
       {"decimal comma", Lines({"0,1,0,x,1,\"2,5\",3,4"}), u"Line 2: not a number: 2,5"},
       {"too large for a float", Lines({"0,1,0,x,1e39,2,3,4"}), u"Line 2: not a number: 1e39"},
+      {"nan", Lines({"0,1,0,x,nan,2,3,4"}), u"Line 2: not a finite number: nan"},
+      {"infinity", Lines({"0,1,0,x,1,inf,3,4"}), u"Line 2: not a finite number: inf"},
+      {"minus infinity", Lines({"0,1,0,x,1,2,3,-inf"}), u"Line 2: not a finite number: -inf"},
+      {"upper-case nan", Lines({"0,1,0,x,1,2,NAN,4"}), u"Line 2: not a finite number: NAN"},
       {"twice", Lines({"0,1,0,x,1,2,3,4", "0,1,0,x,1,2,3,4"}),
        u"Line 3: this group, sensor and material were given already on line 2"},
       {"read-only pair changed", Lines({"0,0,0,Birch,1,0,0,0"}),
@@ -107,6 +114,21 @@ TEST(CoeffsCsv, ProblemsChangeNothing) {
     EXPECT_EQ(ToUtf8(problems[0]), ToUtf8(c.problem));
     EXPECT_EQ(coeffs, meter);
   }
+}
+
+// A file of garbage lists its first few problems and counts the rest.
+TEST(CoeffsCsv, ManyProblemsAreCountedNotAllListed) {
+  const TMatCoeffs meter = Meter();
+  std::string csv = std::string(kCoeffsCsvHeader) + "\n";
+  for (int i = 0; i < 1000; ++i) csv += "x\n";
+  TMatCoeffs coeffs = meter;
+  const auto problems = ApplyCoeffsCsv(csv, coeffs, enUS);
+  ASSERT_EQ(problems.size(), kShownProblems + 1);
+  EXPECT_EQ(ToUtf8(problems[0]), "Line 2: 8 fields are needed, there are 1");
+  EXPECT_EQ(ToUtf8(problems.back()), "... and 990 more");
+  TMatCoeffs again = meter;
+  EXPECT_EQ(ToUtf8(ApplyCoeffsCsv(csv, again, ruRU).back()), "... и еще 990");
+  EXPECT_EQ(coeffs, meter);
 }
 
 TEST(CoeffsCsv, ReadOnlyRowsMayRepeatTheHeldValues) {
@@ -136,14 +158,27 @@ TEST(NamesFile, TwentyLinesMakeTheNames) {
        u"The file must hold 20 names, one a line; it holds 19."},
       {"an empty line more", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns\nt\n\n",
        u"The file must hold 20 names, one a line; it holds 21."},
+      // What the meter's code page cannot hold is refused, never changed.
+      {"a character outside the code page", "a\nb\nСосна 🌲\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns\nt\n",
+       u"Line 3: the meter's code page (Windows-1251) has no character \"🌲\" (U+1F332)"},
+      {"CJK", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns\n木材\n",
+       u"Line 20: the meter's code page (Windows-1251) has no character \"木\" (U+6728)"},
+      {"invalid UTF-8", "a\nb\nc\nd\n\xD0\xA1\xFFx\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns\nt\n",
+       u"Line 5: not UTF-8 text"},
+      {"embedded NUL", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns\nt\0u\n"s,
+       u"Line 20: holds a NUL character (U+0000)"},
+      {"a question mark is a character of its own", "a?\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn\no\np\nq\nr\ns\nt\n",
+       u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::u16string> names;
-    EXPECT_EQ(ToUtf8(NamesFromText(c.text, names, enUS)), ToUtf8(c.problem));
+    const auto problems = NamesFromText(c.text, names, enUS);
+    EXPECT_EQ(ToUtf8(problems.empty() ? u"" : problems.front()), ToUtf8(c.problem));
+    EXPECT_LE(problems.size(), 1u);
     if (c.problem.empty()) {
       ASSERT_EQ(names.size(), 20u);
-      EXPECT_EQ(names[0], u"a");
+      EXPECT_EQ(names[0].front(), u'a');
       EXPECT_EQ(names[19], u"t");
     }
   }

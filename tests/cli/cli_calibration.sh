@@ -86,4 +86,56 @@ expect_failure coeffs --port "$port" --restore "$coeffs_backup"
 grep -q "taken from another meter" "$work/err" || fail "other meter: $(cat "$work/err")"
 "$ctl" coeffs --port "$port" --restore "$coeffs_backup" --force --data-folder "$data" | grep -q "^Written and checked" ||
   fail "forced restore"
+# What the meter cannot hold is refused before a backup or a write: values
+# that are no finite numbers, names outside its code page, files larger than
+# any table, each with the line and what is wrong.
+start_meter "$sim"
+before_refusals=$(backups)
+for bad in nan inf -inf; do
+  grep '^0,1,0,' "$work/before.csv" | sed "s/^\(0,1,0,[^,]*\),[^,]*/\1,$bad/" | cat <(head -n 1 "$work/before.csv") - >"$work/bad.csv"
+  expect_failure coeffs --port "$port" --write "$work/bad.csv"
+  expect_eq "$(cat "$work/err")" "Line 2: not a finite number: $bad" "coefficient $bad"
+done
+printf 'Сосна 🌲\n' >"$work/tree.txt"
+for i in $(seq 2 20); do echo "Образец $i"; done >>"$work/tree.txt"
+sed '5s/.*/\xD0\xA1\xFFx/; 7s/.*/a\x00b/' "$work/tree.txt" >"$work/broken.txt"
+expect_failure names --port "$port" --write "$work/tree.txt"
+expect_eq "$(cat "$work/err")" "Line 1: the meter's code page (Windows-1251) has no character \"🌲\" (U+1F332)" "names outside the code page"
+expect_failure names --port "$port" --write "$work/broken.txt"
+expect_eq "$(cat "$work/err")" "Line 1: the meter's code page (Windows-1251) has no character \"🌲\" (U+1F332)
+Line 5: not UTF-8 text
+Line 7: holds a NUL character (U+0000)" "names that are no text"
+"$ctl" --lang ru names --port "$port" --write "$work/tree.txt" --data-folder "$data" 2>"$work/err" && fail "Russian refusal"
+expect_eq "$(cat "$work/err")" "Строка 1: в кодовой странице прибора (Windows-1251) нет символа «🌲» (U+1F332)" "Russian refusal"
+# A huge input is refused before it is read: in a moment and in little memory.
+head -c 100000000 /dev/zero | tr '\0' 'x' | fold -w 99 >"$work/huge.csv"
+for cmd in "coeffs --write" "names --write"; do
+  # shellcheck disable=SC2086
+  /usr/bin/time -f '%M %e' -o "$work/time" "$ctl" $cmd "$work/huge.csv" --port "$port" --data-folder "$data" \
+    >"$work/out" 2>"$work/err" && fail "$cmd: a huge file was taken"
+  read -r peak_kb secs < <(tail -n 1 "$work/time")
+  echo "$cmd of 100 MB: refused after ${secs}s, peak ${peak_kb} KB, $(wc -c <"$work/err") bytes on stderr"
+  expect_eq "$(cat "$work/err")" "The file is too large for a meter's table (over 256 KB): $work/huge.csv" "$cmd: huge file"
+  [ "$peak_kb" -lt 300000 ] || fail "$cmd: peak memory ${peak_kb} KB"
+done
+# Many bad rows: the first few and a count.
+{ head -n 1 "$work/before.csv"; seq 5000 | sed 's/.*/x/'; } >"$work/rows.csv"
+expect_failure coeffs --port "$port" --write "$work/rows.csv"
+expect_eq "$(wc -l <"$work/err")" 11 "lines for 5000 bad rows"
+expect_eq "$(tail -n 1 "$work/err")" "... and 4990 more" "count of the rest"
+expect_eq "$(backups)" "$before_refusals" "backups after refused inputs"
+
+# A write cut off after its first group: the meter may hold a partial
+# calibration, and the message says how to put the former values back.
+# The read takes seven replies (identity, names, five groups), the write's
+# first acknowledgement is the eighth.
+start_meter "$sim" --unplug-after 8
+expect_failure coeffs --port "$port" --write "$work/edit.csv"
+cut_backup=$(sed -n 's/^Backup of the former values: //p' "$work/out")
+[ -n "$cut_backup" ] || fail "interrupted write: no backup: $(cat "$work/out")"
+expect_eq "$(cat "$work/err")" "Device disconnected
+The coefficient write was interrupted: the meter may now hold a partly written calibration.
+The former values are kept in the backup: $cut_backup
+To restore the former values: tarn2ctl coeffs --port $port --restore $cut_backup" "interrupted write"
+
 echo "calibration commands: ok"

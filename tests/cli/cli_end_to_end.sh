@@ -112,6 +112,29 @@ for hostile in endless beyond random header; do
   echo "hostile $hostile: exit $rc after ${SECONDS}s: $(head -c 200 "$work/err")"
 done
 
+# A meter that sends a valid archive start and then only noise, or random
+# frames, without end: nothing of it is taken, the download ends a few
+# seconds after the silence rule gives the meter up, keeps the one result
+# that did arrive and says the meter is not responding.
+for hostile in noise random-frames; do
+  start_sim --hostile $hostile --results 100
+  rm -f "$work/noisy.tarn2"
+  set +e
+  SECONDS=0
+  timeout 60 "$ctl" download --port "$port" -o "$work/noisy.tarn2" >"$work/out" 2>"$work/err"
+  rc=$?
+  set -e
+  took=$SECONDS
+  echo "hostile $hostile: exit $rc after ${took}s: $(head -c 200 "$work/err")"
+  [ "$rc" -ne 124 ] || fail "hostile $hostile: no end within 60 s"
+  expect_eq "$rc" 1 "hostile $hostile exit"
+  [ "$took" -le 15 ] || fail "hostile $hostile: took ${took}s"
+  expect_eq "$(cat "$work/err")" "Device not responding" "hostile $hostile message"
+  expect_eq "$(cat "$work/out")" "Archive readed: 0 duplicate, 1 unique, 1 new results. " "hostile $hostile statistics"
+  kept=$(( $("$ctl" show "$work/noisy.tarn2" --kind 0 | wc -l) + $("$ctl" show "$work/noisy.tarn2" --kind 1 | wc -l) - 2 ))
+  expect_eq "$kept" 1 "hostile $hostile: the result that arrived"
+done
+
 # A meter that never answers: exit 1, one line, no file.
 start_sim --silent
 set +e
@@ -121,6 +144,22 @@ set -e
 expect_eq "$rc" 1 "silent meter"
 expect_eq "$(cat "$work/err")" "Device not responding" "silent meter message"
 [ ! -e "$work/silent.tarn2" ] || fail "a file was written for a silent meter"
+
+# tarn2ctl ended by a signal while it holds the port leaves no exclusive
+# flag behind on the pseudo-terminal: the next run reaches the meter (here
+# a silent one) instead of finding the port busy.
+start_sim --silent
+for sig in TERM INT HUP; do
+  "$ctl" download --port "$port" -o "$work/killed.tarn2" 2>/dev/null &
+  pid=$!
+  sleep 1
+  kill -"$sig" "$pid"
+  wait "$pid" || true
+  set +e
+  "$ctl" download --port "$port" -o "$work/killed.tarn2" 2>"$work/err"
+  set -e
+  expect_eq "$(cat "$work/err")" "Device not responding" "the port after tarn2ctl got SIG$sig"
+done
 
 # A save that fails after a whole download says why, prints no statistics,
 # and leaves the port free for the next download.

@@ -2,7 +2,7 @@
 # tarn2ctl against a meter that fails at each reply of each exchange in turn
 # (one fault kind per run): every command ends within its bound; a silent
 # meter is not responding, a pulled-out one disconnected, both with exit 1
-# and no file; a read whose reply came cut or as noise is asked again and
+# and no file but what a download received; a read whose reply came cut or as noise is asked again and
 # gives what a clean line gives, a write is not responding.
 set -euo pipefail
 ctl=$1
@@ -65,7 +65,16 @@ for ex in "${exchanges[@]}"; do
         expect_eq "$rc" 0 "$what: exit ($(cat "$work/err"))"
         [ $lang = ru ] || expect_eq "$(grep -v '^Port:' "$work/out")" "${clean[$name]}" "$what: output" ;;
     esac
-    [ "$rc" -eq 0 ] || [ ! -e "$out_file" ] || fail "$what: a file was written"
+    # A download that fails midway keeps what arrived: only results of the
+    # clean download, and none when none came.
+    if [ "$rc" -ne 0 ] && [ -e "$out_file" ]; then
+      [ "$name" = download ] && [ "$i" -gt 0 ] || fail "$what: a file was written"
+      for k in 0 1; do
+        "$ctl" show "$out_file" --kind $k | tail -n +2 | sort >"$work/kept"
+        "$ctl" show "$work/clean.tarn2" --kind $k | tail -n +2 | sort >"$work/all"
+        [ -z "$(comm -23 "$work/kept" "$work/all")" ] || fail "$what: results that did not arrive"
+      done
+    fi
     kill "${meters[-1]}" 2>/dev/null || true
     cases=$((cases + 1))
   done

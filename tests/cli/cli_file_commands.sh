@@ -70,4 +70,21 @@ grep -q '1 / 1$' r.txt || fail "report: no footer"
 "$ctl" report big.tarn2 --format gif -o pages.gif --rows 1-60 2>err && fail "report gif over old pages"
 "$ctl" report a.tarn2 --format pdf -o r.pdf --lang en
 [ "$(head -c 5 r.pdf)" = "%PDF-" ] || fail "report pdf"
+# No writer replaces what is not a regular file, --force or not: a pipe, a
+# device, or the second page file of an image report, before any page.
+mkfifo pipe.out pipe.2.bmp
+for args in "report a.tarn2 --format pdf -o pipe.out" "report a.tarn2 --format txt -o pipe.out --force" \
+  "report a.tarn2 --format html -o pipe.out --force" "report a.tarn2 --format pdf -o /dev/null --force" \
+  "report big.tarn2 --format bmp -o pipe.bmp --force" \
+  "export a.tarn2 --format csv -o pipe.out --force" "merge a.tarn2 -o pipe.out --force"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$ctl" $args >/dev/null 2>err
+  rc=$?
+  set -e
+  [ "$rc" = 1 ] || fail "$args: exit $rc"
+  grep -q "not a regular file" err || fail "$args: error [$(cat err)]"
+  [ -p pipe.out ] && [ -p pipe.2.bmp ] && [ -c /dev/null ] || fail "$args: a pipe or device was replaced"
+  [ ! -e pipe.1.bmp ] || fail "$args: a page was written before the refusal"
+done
 echo "tarn2ctl file commands: all checks passed"

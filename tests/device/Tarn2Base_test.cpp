@@ -511,6 +511,64 @@ TEST_F(LinkFixture, WrongCheckIsAccepted) {
   EXPECT_EQ(events, std::vector<TOperationType>{otClockWrite});
 }
 
+// On a clean line a reply is taken whatever its check; once the line has
+// brought anything that was no reply (skipped bytes, an abandoned or refused
+// frame), the next reply must carry its check. A line that streams noise
+// then brings no records and no progress however long it runs.
+TEST_F(LinkFixture, AmongNoiseOnlyRepliesWithTheirCheckAreTaken) {
+  const auto spoiled = [](TFrame f) {
+    f.back() ^= 0x5A;
+    return f;
+  };
+  const auto tooShortIdentity = [] {
+    TFrame f = MakeFrame(cmdDevInfo, 8);
+    SealFrame(f);
+    return f;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TFrame> before;  // what the line brings first
+    bool idle;                   // the line goes quiet after it
+    bool checkRight;
+    size_t kept;  // results held afterwards
+  } cases[] = {
+      {"clean line, wrong check", {}, false, false, 3},
+      {"stray bytes, wrong check", {{0x11, 0x22, 0x33}}, false, false, 1},
+      {"stray bytes, right check", {{0x11, 0x22, 0x33}}, false, true, 3},
+      {"abandoned frame, wrong check", {{0x80, 0x3E, 0x00}}, true, false, 1},
+      {"refused frame, wrong check", {tooShortIdentity()}, false, false, 1},
+      {"refused frame, right check", {tooShortIdentity()}, false, true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link->fArchive.Clear();
+    events.clear();
+    link->Connect("ttyACM0");
+    link->ReadData();
+    Receive(ArchStartReply(1, 3, Rec(1)));
+    for (const TFrame& junk : c.before) Receive(junk);
+    if (c.idle) fake->Idle();
+    const TFrame chunk = ChunkReply({Rec(2), Rec(3)});
+    Receive(c.checkRight ? chunk : spoiled(chunk));
+    EXPECT_EQ(link->fArchive.size(), c.kept);
+    if (c.kept == 3) {
+      EXPECT_EQ(events, std::vector<TOperationType>{otArchReadComplete});
+    } else {
+      EXPECT_TRUE(events.empty());
+      // The right reply still comes through, and the line counts as clean
+      // again after it.
+      Receive(chunk);
+      EXPECT_EQ(link->fArchive.size(), 3u);
+    }
+  }
+  // A new connection starts with a clean line.
+  Receive({0x11});
+  link->Connect("ttyACM0");
+  link->SynchronyzeClock();
+  Receive(spoiled(AckReply(cmdClockWrite)));
+  EXPECT_EQ(events.back(), otClockWrite);
+}
+
 // The frame handler itself does not look at the start byte; on the line the
 // assembler finds frames by it, so a frame without one is not found there.
 TEST_F(LinkFixture, FrameHandlerIgnoresTheStartByte) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -228,6 +229,75 @@ TEST_F(Editors, ANameOfThirtyCharactersIsWrittenAsItsFirstTwentyFour) {
     b.texts->close();
   }));
   EXPECT_EQ(shown, thirty.substr(0, 24));
+}
+
+// What the meter cannot hold is refused with where and why; nothing is
+// backed up or sent and the window stays open with the user's text.
+TEST_F(Editors, WhatTheMeterCannotHoldIsRefusedBeforeABackup) {
+  struct Case {
+    const char* name;
+    bool names;
+    std::u16string cell;
+    QString problem;
+  } cases[] = {
+      {"a name outside the code page", true, u"Сосна 🌲",
+       QStringLiteral("Имя 5: в кодовой странице прибора (Windows-1251) нет символа «🌲» (U+1F332)")},
+      {"CJK", true, u"木材",
+       QStringLiteral("Имя 5: в кодовой странице прибора (Windows-1251) нет символа «木» (U+6728)")},
+      {"a name with NUL", true, std::u16string(u"a\0b", 3), QStringLiteral("Имя 5: содержит символ NUL (U+0000)")},
+      {"nan", false, u"nan", QStringLiteral("Древесина, Планарный, материал 1 (Бук), A1: не конечное число: nan")},
+      {"minus infinity", false, u"-INF",
+       QStringLiteral("Древесина, Планарный, материал 1 (Бук), A1: не конечное число: -inf")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEditorBench bench;
+    TEditorForm* form = c.names ? static_cast<TEditorForm*>(bench.texts) : bench.view;
+    c.names ? bench.ReadNames() : bench.ReadCoeffs();
+    bool stayed = false;
+    ASSERT_TRUE(bench.WhileOpen(form, [&] {
+      if (c.names) {
+        bench.NamesGrid()->SetCell(0, 4, c.cell);
+      } else {
+        form->findChild<QTabBar*>("sTabSensors")->setCurrentIndex(1);
+        bench.CoeffsGrid()->SetCell(2, 2, c.cell);
+      }
+      form->findChild<QAction*>("ActionSave")->trigger();
+      stayed = form->isVisible();
+      form->findChild<QAction*>("ActionCancel")->trigger();
+    }));
+    bench.Pump();
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(bench.dialogs.Errors().size(), 1);
+    EXPECT_TRUE(bench.dialogs.Errors()[0].contains(c.problem)) << bench.dialogs.Errors()[0].toStdString();
+    EXPECT_EQ(bench.meter->Handled(cmdNamesWrite) + bench.meter->Handled(cmdCoeffsWrite), 0u);
+    EXPECT_TRUE(bench.Backups().empty());
+  }
+}
+
+// As the user types, a name stops at 24 bytes of the meter's code page and
+// characters it has none for are not taken.
+TEST_F(Editors, TypingANameKeepsToWhatTheMeterCanHold) {
+  b.ReadNames();
+  QString typed;
+  ASSERT_TRUE(b.WhileOpen(b.texts, [&] {
+    TStringGridView* grid = b.NamesGrid();
+    grid->SetCell(0, 2, u"Ель");
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    grid->edit(grid->currentIndex());
+    auto* line = grid->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    line->end(false);
+    line->insert(QStringLiteral("🌲"));
+    line->insert(QStringLiteral("木"));
+    for (int i = 0; i < 30; ++i) line->insert(QStringLiteral("ж"));
+    typed = line->text();
+    line->backspace();
+    typed += QLatin1Char('|') + line->text();
+    Action(b.texts, "ActionCancel")->trigger();
+  }));
+  EXPECT_EQ(typed, QStringLiteral("Ель") + QString(21, QChar(u'ж')) + QLatin1Char('|') + QStringLiteral("Ель") +
+                       QString(20, QChar(u'ж')));
 }
 
 TEST_F(Editors, ResetThenExitKeepsTheNames) {

@@ -81,6 +81,45 @@ TEST(WriteCheck, AValueStoredWrongIsReportedWithTheBackup) {
   }
 }
 
+// The meter goes away between the groups of a coefficient write, or stops
+// answering: it may hold a partly written calibration, and the user learns
+// so, with the backup and how to write it back.
+TEST(WriteCheck, AnInterruptedCoefficientWriteSaysHowToGoBack) {
+  for (const bool unplug : {true, false}) {
+    SCOPED_TRACE(unplug ? "unplugged" : "silent");
+    TEditorBench b;
+    b.ReadCoeffs();
+    ASSERT_TRUE(b.WhileOpen(b.view, [&] {
+      b.view->findChild<QTabBar*>("sTabSensors")->setCurrentIndex(1);
+      b.CoeffsGrid()->SetCell(1, 1, u"7.000E-01");
+      Action(b.view, "ActionSave")->trigger();
+    }));
+    // Group 0 is acknowledged; group 1 is sent and never answered.
+    b.port->Silent = true;
+    b.Pump();
+    if (unplug) {
+      b.port->Unplug();
+      b.Pump();
+      b.editors->MeterGone();
+    } else {
+      b.editors->ExchangeFailed();
+    }
+    QTest::qWait(20);
+    ASSERT_EQ(b.dialogs.Errors().size(), 1);
+    const QString error = b.dialogs.Errors()[0];
+    ASSERT_EQ(b.Backups().size(), 1u);
+    const QString backup = QString::fromStdString(b.Backups()[0].string());
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("Запись коэффициентов прервана: прибор может теперь хранить частично "
+                                        "записанную калибровку.")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Прежние значения сохранены в копии: ") + backup)) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("tarn2ctl coeffs --port ПОРТ --restore ") + backup))
+        << error.toStdString();
+    EXPECT_TRUE(b.status.isEmpty());
+  }
+}
+
 TEST(WriteCheck, NothingIsSentWhenTheBackupCannotBeWritten) {
   TEditorBench b;
   std::ofstream(b.DataFolder() / "backups") << "a file where the folder belongs";

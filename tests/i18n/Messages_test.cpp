@@ -22,7 +22,13 @@ TEST(PortErrorText, ChosenByTheKindOfFailure) {
        enUS,
        u"No permission to open the port /dev/ttyACM0. Add your user to the group \"dialout\" and log in again."
        u" Or install the program's udev rule (70-tarn2.rules): it gives the logged-in user the port."},
-      {{TPortFailure::Busy, "ttyACM0", "in use"}, ruRU, u"Не удалось подключиться - порт занят"},
+      {{TPortFailure::Busy, "ttyACM0", "in use"},
+       ruRU,
+       u"Не удалось подключиться - порт занят. Какая программа его заняла, покажет fuser -v /dev/ttyACM0 или lsof "
+       u"/dev/ttyACM0"},
+      {{TPortFailure::Busy, "/dev/pts/3", "in use"},
+       enUS,
+       u"Failed to connect - port busy. To see which program holds it: fuser -v /dev/pts/3 or lsof /dev/pts/3"},
       {{TPortFailure::IoError, "ttyACM0", "Input/output error"}, enUS, u"Failed to connect - port busy"},
       {{TPortFailure::ClosedByDevice, "ttyACM0", "removed"}, ruRU, u"Прибор отключен"},
       {{TPortFailure::ClosedByDevice, "ttyACM0", "removed"}, enUS, u"Device disconnected"},

@@ -1,10 +1,14 @@
 // The painted report: PDF as other programs read it, and page images.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "base/Utf.h"
 #include "report/ReportPainter.h"
@@ -84,6 +88,39 @@ TEST(ReportImages, OneFilePerPageOfA4Proportions) {
       // Black frames and text on white.
       EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
     }
+  }
+}
+
+// Whatever asks for a report (the preview's export, tarn2ctl), a pipe or a
+// device in the place of its file is never replaced by a regular file.
+TEST(ReportFiles, NoWriterReplacesWhatIsNoRegularFile) {
+  QTemporaryDir dir;
+  const TPreparedReport r = SampleReport(60);
+  const TReportLayout layout(60);
+  const QStringList pipes = {dir.filePath(QStringLiteral("pipe.out")), dir.filePath(QStringLiteral("page.2.bmp")),
+                             dir.filePath(QStringLiteral("page.2.gif"))};
+  for (const QString& p : pipes) ASSERT_EQ(::mkfifo(p.toLocal8Bit().constData(), 0644), 0);
+  const QString& pipe = pipes[0];
+  const auto images = [&](const char* format, QString* why) {
+    const QString f = QString::fromLatin1(format);
+    return !ExportImages(dir.filePath(QStringLiteral("page.") + f), f, r, layout, {}, why).isEmpty();
+  };
+  struct Case {
+    const char* name;
+    std::function<bool(QString*)> write;
+  } cases[] = {
+      {"pdf", [&](QString* why) { return ExportPdf(pipe, r, layout, {}, why); }},
+      {"text", [&](QString* why) { return ExportText(pipe, false, r, layout, {}, why); }},
+      {"html", [&](QString* why) { return ExportText(pipe, true, r, layout, {}, why); }},
+      {"second page, bmp", [&](QString* why) { return images("bmp", why); }},
+      {"second page, gif", [&](QString* why) { return images("gif", why); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString why;
+    EXPECT_FALSE(c.write(&why));
+    EXPECT_TRUE(why.contains(QStringLiteral("not a regular file"))) << why.toStdString();
+    for (const QString& p : pipes) EXPECT_FALSE(QFileInfo(p).isFile()) << p.toStdString();
   }
 }
 
