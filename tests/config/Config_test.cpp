@@ -187,6 +187,65 @@ TEST(Config, EmptySkinIsKeptAsGiven) {
   EXPECT_EQ(ini.ReadString("GUI", "Skin", "?"), "");
 }
 
+// A settings file goes through read at start and write at exit on every
+// run: whatever the Skin value holds must read the same after any number of
+// runs, and the other keys the run changes must not disturb it.
+TEST(Config, SkinSurvivesRunsWhateverItHolds) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string file;  // as found on disk
+    std::string skin;  // as every run reads it
+  } cases[] = {
+      {"bare CR inside", "[GUI]\r\nSkin=Opus\r(internal)\r\n"s, "Opus\r(internal)"},
+      {"bare CR at the end of a line", "[GUI]\nSkin=Opus\r\r\nSkinEnable=1\n"s, "Opus\r"},
+      {"bare CR ending the file", "[GUI]\r\nSkin=Opus\r"s, "Opus\r"},
+      {"CR LF ends the value", "[GUI]\r\nSkin=Opus\r\n(internal)\r\n"s, "Opus"},
+      {"NUL inside", "[GUI]\r\nSkin=Op\0us (internal)\r\n"s, "Op\0us (internal)"s},
+      {"NUL ending the file", "[GUI]\nSkin=Opus\0"s, "Opus\0"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.file;
+    for (int run = 0; run < 3; ++run) {
+      TIniFile ini = TIniFile::Parse(text);
+      const TConfig config = ReadConfig(ini);
+      ASSERT_EQ(config.Skin, c.skin) << "run " << run;
+      TPlacement moved = SamplePlacement();
+      moved.normalLeft = run;
+      WriteConfig(ini, config, moved);
+      text = ini.Text();
+    }
+  }
+}
+
+// A value set in the program that a line cannot hold is written as one line
+// with blanks for its breaks and NULs, and from then on reads the same.
+TEST(Config, SkinSetWithBreaksIsStoredAsOneLine) {
+  using namespace std::string_literals;
+  const std::pair<std::string, std::string> cases[] = {
+      {"a\rb"s, "a b"},
+      {"a\r\nb"s, "a  b"},
+      {"a\nb"s, "a b"},
+      {"a\0b"s, "a b"},
+      {"a\r"s, "a"},  // trailing blanks are trimmed on reading
+  };
+  for (const auto& [set, stored] : cases) {
+    SCOPED_TRACE(stored);
+    TIniFile ini;
+    TConfig config;
+    config.Skin = set;
+    WriteConfig(ini, config, TPlacement{});
+    const std::string first = ini.Text();
+    TIniFile back = TIniFile::Parse(first);
+    EXPECT_EQ(ReadConfig(back).Skin, stored);
+    WriteConfig(back, ReadConfig(back), TPlacement{});
+    EXPECT_EQ(back.Text(), first);
+    EXPECT_TRUE(back.SectionExists("GUI"));
+    EXPECT_FALSE(back.ValueExists("GUI", "b"));
+  }
+}
+
 // Compared as paths: Windows joins the parts with its own separator.
 TEST(Config, DataFolderAndConfigFile) {
   using std::filesystem::path;
