@@ -28,7 +28,7 @@
 #include "archive/ResultFilter.h"
 #include "archive/ResultStats.h"
 #include "archive/ResultStore.h"
-#include "device/MCU_utils.h"
+#include "base/MCU_utils.h"
 #include "i18n/AnalysisTexts.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"

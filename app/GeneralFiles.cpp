@@ -50,9 +50,12 @@ bool TMainForm::OpenArchiveFile(const QString& FileName) {
   }
   const bool merge = AskMerge();
   if (!merge && !KeepOrSaveChanges()) return false;
-  const std::optional<TArchDupStat> st = Document->Open(FileName, merge);
+  std::optional<TError> why;
+  const std::optional<TArchDupStat> st = Document->Open(FileName, merge, &why);
   if (!st) {
-    env_.dialogs->Error(this, unreadable);
+    // The message names the file; the reason goes under it.
+    env_.dialogs->Error(
+        this, why ? unreadable + QStringLiteral("\n\n") + ToQString(FileErrorText(*why, Config.Lang)) : unreadable);
     return false;
   }
   if (!merge) ForgetLinkState();

@@ -28,9 +28,12 @@ void TResultDocument::Adopt(std::shared_ptr<ITarn2> link) {
 
 void TResultDocument::Close() { Adopt(nullptr); }
 
-std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merge) {
+std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merge, std::optional<TError>* why) {
   const std::shared_ptr<ITarn2> target = merge && DeviceLink ? DeviceLink : makeLink_();
-  if (!target->LoadFromFile(TextPath(path.toStdString()))) return std::nullopt;
+  if (std::optional<TError> refused = target->LoadResults(TextPath(path.toStdString()))) {
+    if (why) *why = std::move(refused);
+    return std::nullopt;
+  }
   if (target == DeviceLink) {
     // The file's results were appended; removing duplicates reorders them all.
     emit AboutToChange();

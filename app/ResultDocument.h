@@ -34,8 +34,9 @@ class TResultDocument : public QObject {
   void Close();
   // Reads an archive file, into the results held (merge) or in place of
   // them; all or nothing: a refused file changes nothing and gives no
-  // counts. Duplicates go: the counts say how many.
-  std::optional<TArchDupStat> Open(const QString& path, bool merge);
+  // counts, and says why in why when given. Duplicates go: the counts say
+  // how many.
+  std::optional<TArchDupStat> Open(const QString& path, bool merge, std::optional<TError>* why = nullptr);
   // Writes the results to a file, which becomes the document's file; the
   // system's text when it cannot be written, empty on success.
   QString Save(const QString& path);

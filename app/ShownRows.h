@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archive/ResultFilter.h"
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 #include "i18n/Lang.h"
 
 namespace tarn2 {

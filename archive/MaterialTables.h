@@ -3,8 +3,8 @@
 // taken back from them.
 #include <cstdint>
 
+#include "archive/Tarn2Records.h"
 #include "base/StringGrid.h"
-#include "device/Tarn2Records.h"
 #include "i18n/Lang.h"
 
 namespace tarn2 {

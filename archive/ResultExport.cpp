@@ -9,8 +9,8 @@
 #include "archive/CommentText.h"
 #include "archive/ResultTable.h"
 #include "base/Cp1251.h"
+#include "base/MCU_utils.h"
 #include "base/Utf.h"
-#include "device/MCU_utils.h"
 #include "i18n/Messages.h"
 
 namespace tarn2 {

@@ -2,12 +2,15 @@
 // their comments, all little-endian with no signature of their own.
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <type_traits>
 #include <vector>
@@ -30,23 +33,35 @@ constexpr size_t kEntryHead = TBaseResult::kSize + 4 + 4;
 // that no count found in the file is trusted beyond what the file holds.
 class TBlockReader {
  public:
-  bool Open(const std::filesystem::path& name) {
+  // Why the file cannot be read; nothing when it is open.
+  std::optional<TError> Open(const std::filesystem::path& name) {
     // Only plain files: opening a pipe or a device could wait forever.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec)) return false;
+    const std::filesystem::file_status st = std::filesystem::status(name, ec);
+    if (ec) return TError(FailureOf(ec), PathText(name), ec.message());
+    if (!std::filesystem::exists(st)) return TError(TFailure::NotFound, PathText(name), {});
+    if (!std::filesystem::is_regular_file(st)) return TError(TFailure::NotAFile, PathText(name), {});
     in_.rdbuf()->pubsetbuf(nullptr, 0);  // blocks go straight into buf_
+    errno = 0;
     in_.open(name, std::ios::binary);
-    if (!in_) return false;
+    if (!in_) {
+      const int err = errno;
+      const std::error_code why(err ? err : EIO, std::generic_category());
+      return TError(FailureOf(why), PathText(name), why.message());
+    }
     in_.seekg(0, std::ios::end);
     const std::streamoff size = in_.tellg();
     in_.seekg(0, std::ios::beg);
-    if (!in_ || size < 0) return false;
+    if (!in_ || size < 0) return TError(TFailure::IoError, PathText(name), "cannot tell the file's size");
     left_ = uint64_t(size);
     buf_.resize(size_t(std::clamp<uint64_t>(left_, 64, kBlock)));
-    return true;
+    return std::nullopt;
   }
 
   uint64_t Remaining() const { return left_; }
+  // A read came back short of what the file's size promised: the file
+  // shrank while it was read, or the disk failed.
+  bool ReadFailed() const { return readFailed_; }
 
   // The next n bytes (n no more than the block), or null when the file ends
   // first. The pointer is good until the next call.
@@ -83,7 +98,10 @@ class TBlockReader {
       const size_t want = size_t(std::min<uint64_t>(buf_.size() - end_, unread));
       in_.read(reinterpret_cast<char*>(buf_.data() + end_), std::streamsize(want));
       const auto got = size_t(in_.gcount());
-      if (got == 0) return false;  // the file shrank under us, or a read error
+      if (got == 0) {
+        readFailed_ = true;  // the file shrank under us, or a read error
+        return false;
+      }
       end_ += got;
       unread -= got;
     }
@@ -95,6 +113,7 @@ class TBlockReader {
   size_t pos_ = 0;
   size_t end_ = 0;
   uint64_t left_ = 0;
+  bool readFailed_ = false;
 };
 
 // Where the machine is little-endian the record's fields stand in memory as
@@ -143,24 +162,25 @@ void TResultStore::Save(const std::filesystem::path& file, const TDeviceInfo& id
 // All or nothing: the results are appended as they are read, and taken
 // back again when the file turns out to be damaged, so a refused file leaves
 // the store and the meter identity as they were.
-bool TResultStore::Load(const std::filesystem::path& file, TDeviceInfo& identity, int32_t& count) {
+std::optional<TError> TResultStore::Load(const std::filesystem::path& file, TDeviceInfo& identity, int32_t& count) {
   const size_t before = results_.size();
-  const auto refuse = [&] {
+  TBlockReader in;
+  const auto refuse = [&](TFailure kind, std::string text) {
     results_.erase(results_.begin() + std::ptrdiff_t(before), results_.end());
-    return false;
+    if (in.ReadFailed()) kind = TFailure::IoError;
+    return TError(kind, PathText(file), std::move(text));
   };
   try {
-    TBlockReader in;
-    if (!in.Open(file)) return refuse();
+    if (std::optional<TError> why = in.Open(file)) return why;
 
     const uint8_t* p = in.Take(TDeviceInfo::kSize);
-    if (!p) return refuse();
+    if (!p) return refuse(TFailure::Truncated, "shorter than the meter identity");
     const TDeviceInfo info = TDeviceInfo::Decode(p);
 
     // No file of ours holds a negative count: such bytes are not an archive.
-    if (!(p = in.Take(4))) return refuse();
+    if (!(p = in.Take(4))) return refuse(TFailure::Truncated, "no record count");
     const int32_t entries = GetI32(p);
-    if (entries < 0) return refuse();
+    if (entries < 0) return refuse(TFailure::Damaged, "negative record count");
 
     // Room only for as many entries as the rest of the file can hold.
     results_.reserve(before + size_t(std::min<uint64_t>(uint64_t(entries), in.Remaining() / kEntryHead)));
@@ -168,23 +188,30 @@ bool TResultStore::Load(const std::filesystem::path& file, TDeviceInfo& identity
 
     // Each result is decoded in its place in the store; a refusal takes the
     // one being read away with the others.
+    const auto at = [entries](int32_t i) {
+      return "result " + std::to_string(int64_t(i) + 1) + " of " + std::to_string(entries);
+    };
     for (int32_t i = 0; i < entries; ++i) {
-      if (!(p = in.Take(kEntryHead))) return refuse();
+      if (!(p = in.Take(kEntryHead))) return refuse(TFailure::Truncated, "ends inside " + at(i));
       TArchResult& r = results_.emplace_back();
       r.data = TBaseResult::Decode(p);
       const int32_t len = GetI32(p + TBaseResult::kSize + 4);  // the reserved word is skipped
       if (len > 0) {
-        if (2 * uint64_t(len) > in.Remaining()) return refuse();
+        if (2 * uint64_t(len) > in.Remaining())
+          return refuse(TFailure::Truncated, "ends inside the comment of " + at(i));
         r.Comment.resize(size_t(len));
-        if (!in.TakeUtf16(r.Comment.data(), size_t(len))) return refuse();
+        if (!in.TakeUtf16(r.Comment.data(), size_t(len)))
+          return refuse(TFailure::Truncated, "ends inside the comment of " + at(i));
       }
     }
 
     identity = info;
     count = entries;
-    return true;
-  } catch (const std::exception&) {
-    return refuse();  // out of memory for a file that really is that large
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return refuse(TFailure::TooLarge, "more results than memory holds");  // a file that really is that large
+  } catch (const std::exception& e) {
+    return refuse(TFailure::IoError, e.what());
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "archive/CommentText.h"
 #include "base/Cp1251.h"
-#include "device/MCU_utils.h"
+#include "base/MCU_utils.h"
 
 namespace tarn2 {
 namespace {

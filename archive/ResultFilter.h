@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 
 namespace tarn2 {
 

@@ -3,7 +3,7 @@
 // higher measurement number first. (datetime, Num) is a result's identity.
 #include <cstdint>
 
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 
 namespace tarn2 {
 

@@ -8,8 +8,8 @@
 #include "archive/ResultExport.h"
 #include "archive/ResultFilter.h"
 #include "base/Cp1251.h"
+#include "base/MCU_utils.h"
 #include "base/Utf.h"
-#include "device/MCU_utils.h"
 
 namespace tarn2 {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 
 namespace tarn2 {
 

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
+#include "base/Errors.h"
 
 namespace tarn2 {
 
@@ -92,9 +94,9 @@ class TResultStore {
   // and raises EInOutError when it cannot be written.
   void Save(const std::filesystem::path& file, const TDeviceInfo& identity) const;
   // Appends a file's results; all or nothing: a file refused leaves the
-  // store as it was. identity gets the file's header; count the number of
-  // results read.
-  bool Load(const std::filesystem::path& file, TDeviceInfo& identity, int32_t& count);
+  // store as it was and says why. identity gets the file's header; count the
+  // number of results read.
+  std::optional<TError> Load(const std::filesystem::path& file, TDeviceInfo& identity, int32_t& count);
 
  private:
   std::vector<TArchResult> results_;

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "archive/NumberText.h"
+#include "archive/Tarn2Records.h"
 #include "base/Cp1251.h"
+#include "base/MCU_utils.h"
 #include "base/StringGrid.h"
-#include "device/MCU_utils.h"
-#include "device/Tarn2Records.h"
 #include "i18n/Messages.h"
 
 namespace tarn2 {

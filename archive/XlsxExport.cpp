@@ -10,8 +10,8 @@
 #include "archive/XlsxLibrary.h"
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
+#include "base/MCU_utils.h"
 #include "base/Utf.h"
-#include "device/MCU_utils.h"
 #include "i18n/Messages.h"
 
 namespace tarn2 {

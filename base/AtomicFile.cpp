@@ -18,7 +18,8 @@ std::filesystem::path TextPath(std::string_view utf8) {
 }
 
 void TAtomicFileWriter::Fail(const std::string& reason) const {
-  throw EInOutError("Cannot write file \"" + PathText(target_) + "\": " + reason);
+  throw EInOutError("Cannot write file \"" + PathText(target_) + "\": " + reason,
+                    TError(TFailure::IoError, PathText(target_), reason));
 }
 
 void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes) {
@@ -32,6 +33,10 @@ void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes) {
 
 // errno values: on Windows the system category would read them as the
 // system's own error codes and give another error's text.
-void TAtomicFileWriter::FailErrno(int err) const { Fail(std::generic_category().message(err)); }
+void TAtomicFileWriter::FailErrno(int err) const {
+  const std::error_code ec(err, std::generic_category());
+  throw EInOutError("Cannot write file \"" + PathText(target_) + "\": " + ec.message(),
+                    TError(FailureOf(ec), PathText(target_), ec.message()));
+}
 
 }  // namespace tarn2

@@ -1,43 +1,60 @@
 #pragma once
 // Errors that end a command and reach the user in a message box, and the
-// failures of a serial port. Texts are UTF-8.
+// one value that says what went wrong with a file or a serial port. Texts
+// are UTF-8.
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace tarn2 {
 
-// A file could not be written or read; carries the platform's text.
+// What went wrong with a file or a serial port, as the system saw it. The
+// texts a user reads are chosen from the kind (FileErrorText, PortErrorText),
+// never guessed again from the system's words.
+enum class TFailure {
+  NotFound,          // no such file or port, or it went away before it was opened
+  PermissionDenied,  // the user may not open it
+  Busy,              // another program holds it
+  IoError,           // a read, write or set-up failed
+  ClosedByDevice,    // the device vanished while the port was open
+  NotAFile,          // a folder, a pipe or a device where a file belongs
+  Truncated,         // the file ends before what it announces
+  Damaged,           // the file holds what no file of its kind holds
+  TooLarge,          // more than memory or the file's layout can take
+};
+
+struct TError {
+  TError() = default;
+  TError(TFailure kind, std::string where, std::string text, std::string group = {})
+      : Kind(kind), Where(std::move(where)), SystemText(std::move(text)), Group(std::move(group)) {}
+
+  TFailure Kind = TFailure::IoError;
+  std::string Where;       // the file's path or the port's name, as the caller gave it
+  std::string SystemText;  // the platform's own words; may be empty
+  std::string Group;       // PermissionDenied on a port: the group that may use it, where known
+  bool operator==(const TError&) const = default;
+};
+
+// The serial ports' names for the same value.
+using TPortFailure = TFailure;
+using TPortError = TError;
+
+// The kind of a failure the system reported by its code.
+TFailure FailureOf(std::error_code ec);
+
+// A file could not be written or read; carries what went wrong. what() is
+// the whole sentence for a log or a terminal.
 class EInOutError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EInOutError(const std::string& text) : std::runtime_error(text), Error(TFailure::IoError, {}, text) {}
+  EInOutError(const std::string& text, TError error) : std::runtime_error(text), Error(std::move(error)) {}
+  TError Error;
 };
 
 // A text is not a number: "'abc' is not a valid floating point value".
 class EConvertError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// What went wrong with a serial port, as the port saw it. The texts a user
-// reads are chosen from the kind (PortErrorText), never guessed again.
-enum class TPortFailure {
-  NotFound,          // no such port, or it went away before it was opened
-  PermissionDenied,  // the user may not open it
-  Busy,              // another program holds it
-  IoError,           // a read, write or set-up failed
-  ClosedByDevice,    // the device vanished while the port was open
-};
-
-struct TPortError {
-  TPortError() = default;
-  TPortError(TPortFailure kind, std::string port, std::string text, std::string group = {})
-      : Kind(kind), Port(std::move(port)), SystemText(std::move(text)), Group(std::move(group)) {}
-
-  TPortFailure Kind = TPortFailure::IoError;
-  std::string Port;        // the port's name as the caller gave it
-  std::string SystemText;  // the platform's own words
-  std::string Group;       // PermissionDenied: the group that may use the port, where known
-  bool operator==(const TPortError&) const = default;
 };
 
 }  // namespace tarn2

@@ -157,15 +157,14 @@ std::vector<TArchResult> MergedTwice(size_t n) {
 // Duplicate removal of a copy of the given store, which holds n results
 // once each.
 void RemoveDuplicatesOf(benchmark::State& state, const std::vector<TArchResult>& store, size_t n) {
-  Link l;
+  TResultStore held;
   for (auto _ : state) {
     state.PauseTiming();
-    l.link->Store() = store;
-    l.link->fLoadCtl.last_readed = int32_t(n);
+    held = store;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(l.link->RemoveDuplicates());
+    benchmark::DoNotOptimize(held.RemoveDuplicates(int32_t(n)));
   }
-  if (l.link->Store().size() != n) state.SkipWithError("wrong survivor count");
+  if (held.size() != n) state.SkipWithError("wrong survivor count");
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(store.size()));
 }
 

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "device/MCU_utils.h"
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
+#include "base/MCU_utils.h"
 
 namespace tarn2 {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 #include "i18n/Lang.h"
 
 namespace tarn2 {

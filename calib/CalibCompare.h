@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 #include "i18n/Lang.h"
 
 namespace tarn2 {

@@ -19,7 +19,8 @@ std::shared_ptr<TTarn2Base> MakeOfflineLink(TLang lang) {
 }
 
 void LoadArchive(ITarn2& link, const std::string& file, TLang lang) {
-  if (!link.LoadFromFile(TextPath(file))) throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
+  if (const std::optional<TError> why = link.LoadResults(TextPath(file)))
+    throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file) + u"\n" + FileErrorText(*why, lang)};
 }
 
 void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files) {

@@ -12,8 +12,8 @@ TMeterSession::TMeterSession(TLang lang, bool verbose)
     : lang_(lang), verbose_(verbose), link_(TTarn2Base::Create(MakeSystemComPort())) {
   link_->SetLang(lang);
   // Bytes on the line put a repeat off for a while; events are progress.
-  auto inner = link_->fComPort->OnRxBuf;
-  link_->fComPort->OnRxBuf = [this, inner](const uint8_t* data, size_t size) {
+  auto inner = link_->ComPort().OnRxBuf;
+  link_->ComPort().OnRxBuf = [this, inner](const uint8_t* data, size_t size) {
     bytesSeen_ = true;
     inner(data, size);
   };

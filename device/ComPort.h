@@ -55,7 +55,7 @@ class TComPort {
  protected:
   // Records the failure and reports it; implementations close first.
   void Report(TPortError error) {
-    if (error.Port.empty()) error.Port = port_;
+    if (error.Where.empty()) error.Where = port_;
     lastError_ = std::move(error);
     if (OnException) {
       const auto handler = OnException;  // the handler may destroy this port

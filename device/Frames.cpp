@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/ByteIO.h"
-#include "device/MCU_utils.h"
+#include "base/MCU_utils.h"
 
 namespace tarn2 {
 

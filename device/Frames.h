@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 
 namespace tarn2 {
 

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "archive/ResultStore.h"
+#include "archive/Tarn2Records.h"
 #include "base/Errors.h"
+#include "base/MCU_utils.h"
 #include "base/StringGrid.h"
 #include "device/ComPort.h"
 #include "device/FrameAssembler.h"
 #include "device/Frames.h"
-#include "device/MCU_utils.h"
-#include "device/Tarn2Records.h"
 #include "i18n/Lang.h"
 
 namespace tarn2 {
@@ -128,6 +128,10 @@ class ITarn2 {
   // handing them over; RestoreResults puts them back in their places, as
   // long as the store has not changed otherwise in between (false, and
   // nothing changes, when it cannot be).
+  // LoadFromFile that tells why a file was refused; nothing when it was
+  // taken.
+  virtual std::optional<TError> LoadResults(const std::filesystem::path& FileName) = 0;
+
   virtual TRemovedResults CutResultsAt(const std::vector<size_t>& places) = 0;
   virtual bool RestoreResults(TRemovedResults&& removed) = 0;
 };
@@ -193,6 +197,7 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   bool CanRepeatRequest() const override;
   uint64_t RepliesTaken() const override { return fRepliesTaken; }
   TLineStats GetLineStats() const override;
+  std::optional<TError> LoadResults(const std::filesystem::path& FileName) override;
   TRemovedResults CutResultsAt(const std::vector<size_t>& places) override;
   bool RestoreResults(TRemovedResults&& removed) override;
 
@@ -204,9 +209,14 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   virtual void HandleRxBuf(const uint8_t* Buffer, size_t Count);
 
   // The PC clock the clock setting sends; replaceable for tests.
-  std::function<TDateTime()> fNow = NowLocal;
+  void SetClock(std::function<TDateTime()> now) { fNow = std::move(now); }
+  // The sequencing state of downloads and coefficient exchanges.
+  const TLoadCtl& LoadCtl() const { return fLoadCtl; }
+  // The port the link owns: tarn2ctl watches the bytes it brings.
+  TComPort& ComPort() { return *fComPort; }
 
-  // Fields, open to the operations of the archive and table units and to tests.
+ private:
+  std::function<TDateTime()> fNow = NowLocal;
   std::unique_ptr<TComPort> fComPort;
   TDevDateTime fDevClock{};
   TDeviceInfo fDevInfo{};
@@ -218,7 +228,6 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   TArchLoadProgress fArchLoadProg{};
   TLoadCtl fLoadCtl{};
 
- private:
   explicit TTarn2Base(std::unique_ptr<TComPort> port);
 
   void HandleComException(const TPortError& error);

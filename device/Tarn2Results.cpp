@@ -38,15 +38,17 @@ void TTarn2Base::SetComment(int32_t Grad, int32_t Index, const std::u16string& T
 
 void TTarn2Base::SaveToFile(const std::filesystem::path& FileName) { fArchive.Save(FileName, fDevInfo); }
 
+bool TTarn2Base::LoadFromFile(const std::filesystem::path& FileName) { return !LoadResults(FileName); }
+
 // A refused file leaves the store, the identity and the counts as they were.
-bool TTarn2Base::LoadFromFile(const std::filesystem::path& FileName) {
+std::optional<TError> TTarn2Base::LoadResults(const std::filesystem::path& FileName) {
   const int32_t before = int32_t(fArchive.size());
   int32_t count = 0;
-  if (!fArchive.Load(FileName, fDevInfo, count)) return false;
+  if (std::optional<TError> why = fArchive.Load(FileName, fDevInfo, count)) return why;
   fLoadCtl.cnt_at_start = before;
   fLoadCtl.cnt_at_end = int32_t(fArchive.size());
   fLoadCtl.last_readed = count;
-  return true;
+  return std::nullopt;
 }
 
 void TTarn2Base::UpdateResultGrid(int32_t Grad, IStringGrid& Grid) {

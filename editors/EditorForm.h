@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "device/MCU_utils.h"
+#include "base/MCU_utils.h"
 #include "device/Tarn2Base.h"
 #include "i18n/Messages.h"
 #include "i18n/trans.h"

@@ -18,7 +18,7 @@ std::u16string LineStatsText(uint64_t skipped, uint64_t abandoned, uint64_t refu
 }
 
 std::u16string PortErrorText(const TPortError& error, TLang lang) {
-  const std::u16string port = FromUtf8(error.Port);
+  const std::u16string port = FromUtf8(error.Where);
   switch (error.Kind) {
     case TPortFailure::NotFound: return msg::PortNotFound[lang] + port;
     case TPortFailure::PermissionDenied:
@@ -31,9 +31,24 @@ std::u16string PortErrorText(const TPortError& error, TLang lang) {
       if (path.empty()) break;
       return std::u16string(msg::PortBusy[lang]) + msg::PortBusyWho[lang] + path + msg::PortBusyOr[lang] + path;
     }
-    case TPortFailure::IoError: break;
+    default: break;
   }
   return msg::PortBusy[lang];
+}
+
+std::u16string FileErrorText(const TError& error, TLang lang) {
+  switch (error.Kind) {
+    case TFailure::NotFound: return msg::FileNotFound[lang];
+    case TFailure::PermissionDenied: return msg::FileDenied[lang];
+    case TFailure::Busy: return msg::FileBusy[lang];
+    case TFailure::NotAFile: return msg::NotAFile[lang];
+    case TFailure::Truncated: return msg::FileTruncated[lang];
+    case TFailure::Damaged: return msg::FileDamaged[lang];
+    case TFailure::TooLarge: return msg::FileTooLarge[lang];
+    case TFailure::ClosedByDevice: return msg::DeviceDisconnected[lang];
+    case TFailure::IoError: break;
+  }
+  return msg::FileIoError[lang] + FromUtf8(error.SystemText);
 }
 
 }  // namespace tarn2

@@ -166,6 +166,23 @@ std::u16string LineStatsText(uint64_t skipped, uint64_t abandoned, uint64_t refu
 // group that owns it and the fix), held by another program, or gone.
 std::u16string PortErrorText(const TPortError& error, TLang lang);
 
+// Why a file could not be read or written, from the kind: the reason under
+// a message that names the file.
+std::u16string FileErrorText(const TError& error, TLang lang);
+namespace msg {
+inline constexpr TTextPair FileNotFound{u"Файл не найден.", u"The file does not exist."};
+inline constexpr TTextPair FileDenied{u"Нет прав на доступ к файлу.", u"Access to the file is not permitted."};
+inline constexpr TTextPair FileBusy{u"Файл занят другой программой.", u"Another program holds the file."};
+inline constexpr TTextPair NotAFile{u"Это папка или устройство, а не файл.",
+                                    u"This is a folder or a device, not a file."};
+inline constexpr TTextPair FileTruncated{u"Файл обрывается раньше, чем кончаются его записи.",
+                                         u"The file ends before its records do."};
+inline constexpr TTextPair FileDamaged{u"Файл не является архивом TARN-2.", u"The file is not a TARN-2 archive."};
+inline constexpr TTextPair FileTooLarge{u"Файл слишком велик для памяти компьютера.",
+                                        u"The file is too large for this computer's memory."};
+inline constexpr TTextPair FileIoError{u"Ошибка чтения или записи: ", u"Read or write error: "};
+}  // namespace msg
+
 // "<prefix>2 duplicate, 10 unique, 3 new results." with numbers in decimal.
 std::u16string StatLine(const TTextPair& prefix, int32_t duplicates, int32_t unique, int32_t fresh, TLang lang);
 

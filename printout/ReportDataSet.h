@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 #include "i18n/Lang.h"
 #include "printout/ReportLayout.h"
 

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "base/ByteIO.h"
-#include "device/MCU_utils.h"
+#include "base/MCU_utils.h"
 #include "sim/SimArchive.h"
 
 namespace tarn2 {

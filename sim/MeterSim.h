@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/Tarn2Records.h"
 #include "device/FrameAssembler.h"
 #include "device/Frames.h"
-#include "device/Tarn2Records.h"
 #include "sim/SimRandom.h"
 
 namespace tarn2 {

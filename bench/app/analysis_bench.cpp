@@ -80,7 +80,7 @@ int Run() {
   env.dialogs.File(file);
   Child<QAction>(form, "ActionOpen")->trigger();
   Settle();
-  auto link = std::dynamic_pointer_cast<TTarn2Base>(FormAccess::DeviceLink(form));
+  const std::shared_ptr<ITarn2> link = FormAccess::DeviceLink(form);
   auto* grid = Child<TStringGridView>(form, "BasicGrid");
   if (!link || grid->RowCount() != kResults + 1) {
     std::fprintf(stderr, "analysis_bench: the file did not open whole\n");

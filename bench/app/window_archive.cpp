@@ -9,9 +9,9 @@
 #include <memory>
 #include <string_view>
 
-#include "base/Cp1251.h"
 #include "archive/ResultStore.h"
-#include "device/MCU_utils.h"
+#include "base/Cp1251.h"
+#include "base/MCU_utils.h"
 
 int main(int argc, char** argv) {
   using namespace tarn2;

@@ -57,7 +57,6 @@ void FillDirect(IStringGrid& g, const std::vector<std::u16string>& texts) {
 
 std::shared_ptr<ITarn2> LinkWithResults() {
   auto link = TTarn2Base::Create(std::make_unique<TQtComPort>());
-  auto* base = static_cast<TTarn2Base*>(link.get());
   const char name[] = "Pine";
   for (int i = 0; i < kRows; ++i) {
     TArchResult a;
@@ -67,7 +66,7 @@ std::shared_ptr<ITarn2> LinkWithResults() {
     a.data.data = int16_t(100 + i % 900);
     a.data.flags = uint8_t(((i % 4) << 1) | ((1 + i % 9) << 3));  // moisture, sensor, count
     std::copy(name, name + 4, a.data.MatName.begin());
-    base->Store().Append(std::move(a));
+    link->Store().Append(std::move(a));
   }
   return link;
 }

@@ -15,7 +15,7 @@
 #include "app/ResultFilterBar.h"
 #include "archive/CommentText.h"
 #include "base/Cp1251.h"
-#include "device/MCU_utils.h"
+#include "base/MCU_utils.h"
 #include "device/Tarn2Base.h"
 #include "ui/StringGridView.h"
 

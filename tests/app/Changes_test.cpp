@@ -211,7 +211,7 @@ TEST_F(Changes, EndingOnASignalKeepsUnsavedWorkWithoutAsking) {
   back->RemoveDuplicates();
   EXPECT_EQ(back->GetResultCount(), FormAccess::DeviceLink(f())->GetResultCount());
   bool commentKept = false;
-  for (const TArchResult& r : back->fArchive) commentKept = commentKept || r.Comment == u"wet";
+  for (const TArchResult& r : back->Store()) commentKept = commentKept || r.Comment == u"wet";
   EXPECT_TRUE(commentKept);
   EXPECT_TRUE(std::filesystem::is_regular_file(kept.parent_path() / "TARN5.ini"));
   EXPECT_TRUE(dialogs().Calls().isEmpty());

@@ -122,7 +122,7 @@ TEST(WindowEditorsEndToEnd, WriteCheckAndRestoreAgainstTheSimulator) {
       WaitFor([&] { return FormAccess::StatusText(form).startsWith(QStringLiteral("Архив прочитан")); }, 20000));
   auto* texts = Child<TTextsForm>(form, "TextsForm");
   auto* grid = texts->findChild<TStringGridView*>("ObjectsGrid");
-  const auto link = [&] { return std::dynamic_pointer_cast<TTarn2Base>(FormAccess::DeviceLink(form)); };
+  const auto link = [&] { return FormAccess::DeviceLink(form); };
   const std::filesystem::path data = DataFolder(env.documents.path().toStdString());
 
   // 1: written and checked.

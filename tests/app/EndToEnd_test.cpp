@@ -101,7 +101,7 @@ TEST(EndToEnd, HarshLinesAndHostileMetersEndInBoundedTime) {
     ASSERT_TRUE(WaitFor([&] { return FormAccess::StatusText(form).startsWith(c.status); }, 60000))
         << FormAccess::StatusText(form).toStdString();
     if (c.atMost >= 0) EXPECT_LT(took.elapsed(), 15000);
-    const auto link = std::dynamic_pointer_cast<TTarn2Base>(FormAccess::DeviceLink(form));
+    const std::shared_ptr<ITarn2> link = FormAccess::DeviceLink(form);
     ASSERT_TRUE(link);
     EXPECT_GE(link->Store().size(), size_t(c.results)) << FormAccess::StatusText(form).toStdString();
     EXPECT_LE(link->Store().size(), c.atMost >= 0 ? size_t(c.atMost) : TTarn2Base::kMaxDownload + 1001);

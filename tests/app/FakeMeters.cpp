@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 #include "sim/SimArchive.h"
 #include "ui/StringGridView.h"
 

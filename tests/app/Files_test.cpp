@@ -22,6 +22,8 @@ using TKind = TScriptedDialogs::TKind;
 const QString kMerge = QStringLiteral("Объединить результаты из файлов/приборов?");
 const QString kOverwrite = QStringLiteral("Выбранный файл существует. Перезаписать?");
 const QString kUnreadable = QStringLiteral("Файл не читается или испорчен: ");
+// The reason under it for a file that ends early.
+const QString kEndsEarly = QStringLiteral("\n\nФайл обрывается раньше, чем кончаются его записи.");
 
 QByteArray ReadAll(const QString& name) {
   QFile f(name);
@@ -160,7 +162,7 @@ TEST_F(Files, UnreadableFileOnTheCommandLineStopsTheStartUp) {
   w.formEnv.archiveFile = bad;
   w.meters.Add("ttyACM0", 0x0805, MakeResults(4));
   w.Start();
-  EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad});
+  EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad + kEndsEarly});
   EXPECT_EQ(w.sDevSelectBox()->count(), 0);
   EXPECT_TRUE(w.ResultArea()->isHidden());
   // The meter is found by the port poll later, listed but not taken over
@@ -229,7 +231,10 @@ TEST_F(Files, RefusedFileChangesNothingTheWindowHolds) {
       const int rows = link ? w.DataRows() : 0;
 
       Open(bad, before.merge);
-      EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad});
+      EXPECT_EQ(
+          dialogs().Errors(),
+          QStringList{kUnreadable + bad +
+                      (file.bytes == negative ? QStringLiteral("\n\nФайл не является архивом TARN-2.") : kEndsEarly)});
       EXPECT_EQ(w.Status(), status);
       EXPECT_EQ(f().windowTitle(), title);
       EXPECT_EQ(FormAccess::CurrentFileName(f()), current);
@@ -359,7 +364,7 @@ TEST_F(Files, CorruptFileChangesNothingAndIsNotOverwritten) {
   file.write(QByteArray(7, '\x01'));
   file.close();
   Open(bad, kNo);
-  EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad});
+  EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad + kEndsEarly});
   EXPECT_FALSE(w.ResultArea()->isHidden());
   EXPECT_EQ(w.DataRows(), 4);
   EXPECT_EQ(w.Status(), status);

@@ -90,7 +90,7 @@ TEST(HotPlugStorm, ListFollowsTheMetersAndTheConnectedOneKeepsItsResults) {
             << " during downloads\n";
 
   EXPECT_EQ(w.sDevSelectBox()->currentText(), title);
-  auto* link = dynamic_cast<TTarn2Base*>(FormAccess::DeviceLink(*w.form).get());
+  ITarn2* link = FormAccess::DeviceLink(*w.form).get();
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->GetPortName(), "ttyACM0");
   EXPECT_EQ(link->Store().size(), size_t(kHeld));

@@ -14,8 +14,10 @@
 
 #include "archive/AllocationProbe.h"
 #include "archive/ResultMaker.h"
+#include "base/AtomicFile.h"
 #include "base/ByteIO.h"
 #include "base/Errors.h"
+#include "i18n/Messages.h"
 #include "support/TestPlatform.h"
 
 namespace tarn2 {
@@ -80,6 +82,13 @@ class ArchiveFile : public ::testing::Test {
 
   fs::path Path(const char* name) const { return dir_ / name; }
 
+  // The link holds the results and the identity as a loaded file leaves
+  // them, with the counts of that load.
+  void LoadInto(test::LinkHolder& h, std::vector<TArchResult> results, const TDeviceInfo& identity) {
+    TResultStore(std::move(results)).Save(Path("held.tarn2"), identity);
+    ASSERT_TRUE(h.link->LoadFromFile(Path("held.tarn2")));
+  }
+
   static Bytes Read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -100,9 +109,7 @@ class ArchiveFile : public ::testing::Test {
 // ---- Layout -----------------------------------------------------------------
 
 TEST_F(ArchiveFile, EmptyStoreIsSixtyBytesAndLoadsNothing) {
-  test::LinkHolder w;
-  w.link->fDevInfo = SomeDevice();
-  w.link->SaveToFile(Path("empty.tarn2"));
+  TResultStore().Save(Path("empty.tarn2"), SomeDevice());
 
   Bytes want(60);
   SomeDevice().Encode(want.data());
@@ -113,9 +120,9 @@ TEST_F(ArchiveFile, EmptyStoreIsSixtyBytesAndLoadsNothing) {
   EXPECT_TRUE(r.link->LoadFromFile(Path("empty.tarn2")));
   EXPECT_EQ(r.link->Store().size(), 1u);
   EXPECT_EQ(r.link->DevInfo(), SomeDevice());
-  EXPECT_EQ(r.link->fLoadCtl.cnt_at_start, 1);
-  EXPECT_EQ(r.link->fLoadCtl.cnt_at_end, 1);
-  EXPECT_EQ(r.link->fLoadCtl.last_readed, 0);
+  EXPECT_EQ(r.link->LoadCtl().cnt_at_start, 1);
+  EXPECT_EQ(r.link->LoadCtl().cnt_at_end, 1);
+  EXPECT_EQ(r.link->LoadCtl().last_readed, 0);
 }
 
 TEST_F(ArchiveFile, EntryFieldsSitAtTheirOffsets) {
@@ -149,23 +156,21 @@ TEST_F(ArchiveFile, EntryFieldsSitAtTheirOffsets) {
 }
 
 TEST_F(ArchiveFile, RoundTripKeepsEveryFieldAndComment) {
-  test::LinkHolder w;
-  w.link->fDevInfo = SomeDevice(0xFFFF);
-  auto& a = w.link->Store();
+  TResultStore a;
   a.Append(MakeResult(0xFFFFFFFF, 0xFFFF, 1));
   a.Append(MakeResult(769268730, 7, 0, u"Проба №1 — сосна, 12%"));
   a.Append(MakeResult(5184000, 8, 1, u"\U0001D11E clef, \U0001F600 face"));
   a.Append(MakeResult(1, 9, 0, u"lone \xD800 half"));            // code units travel as they are
   a.Append(MakeResult(2, 10, 0, std::u16string(700000, u'ё')));  // longer than one I/O block
-  w.link->SaveToFile(Path("trip.tarn2"));
+  a.Save(Path("trip.tarn2"), SomeDevice(0xFFFF));
 
   test::LinkHolder r;
   ASSERT_TRUE(r.link->LoadFromFile(Path("trip.tarn2")));
   EXPECT_EQ(r.link->Store(), a);
   EXPECT_EQ(r.link->DevInfo(), SomeDevice(0xFFFF));
-  EXPECT_EQ(r.link->fLoadCtl.cnt_at_start, 0);
-  EXPECT_EQ(r.link->fLoadCtl.cnt_at_end, 5);
-  EXPECT_EQ(r.link->fLoadCtl.last_readed, 5);
+  EXPECT_EQ(r.link->LoadCtl().cnt_at_start, 0);
+  EXPECT_EQ(r.link->LoadCtl().cnt_at_end, 5);
+  EXPECT_EQ(r.link->LoadCtl().last_readed, 5);
 
   r.link->SaveToFile(Path("again.tarn2"));
   EXPECT_EQ(Read(Path("again.tarn2")), Read(Path("trip.tarn2")));
@@ -186,7 +191,7 @@ TEST_F(ArchiveFile, ReservedWordsNegativeLengthsAndTrailingBytesAreIgnored) {
   test::LinkHolder h;
   ASSERT_TRUE(h.link->LoadFromFile(Path("junk.tarn2")));
   EXPECT_EQ(h.link->Store(), (std::vector<TArchResult>{r0, r1, r2}));
-  EXPECT_EQ(h.link->fLoadCtl.last_readed, 3);
+  EXPECT_EQ(h.link->LoadCtl().last_readed, 3);
 }
 
 // A count of zero is an empty archive; a negative one is not a file of ours.
@@ -195,11 +200,10 @@ TEST_F(ArchiveFile, ZeroCountIsEmptyNegativeCountIsRefused) {
     SCOPED_TRACE(count);
     Write(Path("none.tarn2"), Image{}.Header(SomeDevice(), count).Entry(MakeResult(1, 1).data, u"x").b);
     test::LinkHolder h;
-    h.link->fLoadCtl.last_readed = 99;
-    h.link->fDevInfo = SomeDevice(7);
+    LoadInto(h, {MakeResult(9, 9)}, SomeDevice(7));
     EXPECT_EQ(h.link->LoadFromFile(Path("none.tarn2")), count == 0);
-    EXPECT_TRUE(h.link->Store().empty());
-    EXPECT_EQ(h.link->fLoadCtl.last_readed, count == 0 ? 0 : 99);
+    EXPECT_EQ(h.link->Store().size(), 1u);
+    EXPECT_EQ(h.link->LoadCtl().last_readed, count == 0 ? 0 : 1);
     EXPECT_EQ(h.link->DevInfo(), count == 0 ? SomeDevice() : SomeDevice(7));
   }
 }
@@ -223,10 +227,7 @@ TEST_F(ArchiveFile, EveryCutChangesNothing) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     Write(Path("cut.tarn2"), Bytes(full.begin(), full.begin() + std::ptrdiff_t(cut)));
     test::LinkHolder h;
-    h.link->Store().Append(old);
-    h.link->fDevInfo = before;
-    h.link->fLoadCtl.cnt_at_end = -7;
-    h.link->fLoadCtl.last_readed = -9;
+    LoadInto(h, {old}, before);
 
     const bool whole = cut == full.size();
     EXPECT_EQ(h.link->LoadFromFile(Path("cut.tarn2")), whole);
@@ -235,9 +236,9 @@ TEST_F(ArchiveFile, EveryCutChangesNothing) {
     if (whole) want.insert(want.end(), entries.begin(), entries.end());
     EXPECT_EQ(h.link->Store(), want);
     EXPECT_EQ(h.link->DevInfo(), whole ? SomeDevice() : before);
-    EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, whole ? 1 : 0);
-    EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, whole ? 4 : -7);
-    EXPECT_EQ(h.link->fLoadCtl.last_readed, whole ? 3 : -9);
+    EXPECT_EQ(h.link->LoadCtl().cnt_at_start, whole ? 1 : 0);
+    EXPECT_EQ(h.link->LoadCtl().cnt_at_end, whole ? 4 : 1);
+    EXPECT_EQ(h.link->LoadCtl().last_readed, whole ? 3 : 1);
   }
 }
 
@@ -278,17 +279,47 @@ TEST_F(ArchiveFile, UnreadablePathFailsAndKeepsTheStore) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     test::LinkHolder h;
-    h.link->Store().Append(MakeResult(1, 1));
-    h.link->fDevInfo = SomeDevice(7);
-    h.link->fLoadCtl.cnt_at_end = -7;
-    h.link->fLoadCtl.last_readed = -9;
+    LoadInto(h, {MakeResult(1, 1)}, SomeDevice(7));
     EXPECT_FALSE(h.link->LoadFromFile(Path(name)));
     EXPECT_EQ(h.link->Store().size(), 1u);
     EXPECT_EQ(h.link->DevInfo(), SomeDevice(7));
-    EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, 0);
-    EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, -7);
-    EXPECT_EQ(h.link->fLoadCtl.last_readed, -9);
+    EXPECT_EQ(h.link->LoadCtl().cnt_at_start, 0);
+    EXPECT_EQ(h.link->LoadCtl().cnt_at_end, 1);
+    EXPECT_EQ(h.link->LoadCtl().last_readed, 1);
   }
+}
+
+// A refused file says why, by kind, and names the file.
+TEST_F(ArchiveFile, RefusalTellsWhy) {
+  fs::create_directory(Path("folder.tarn2"));
+  const bool fifo = test::MakeFifo(Path("pipe.tarn2"));
+  const TBaseResult rec = MakeResult(5, 5).data;
+  Write(Path("short.tarn2"), Bytes(30, 0));
+  Write(Path("negative.tarn2"), Image{}.Header(SomeDevice(), -1).b);
+  Write(Path("cut.tarn2"), Image{}.Header(SomeDevice(), 2).Entry(rec, u"ok").b);
+  Write(Path("comment.tarn2"), Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, 1000).b);
+  const struct {
+    const char* name;
+    TFailure kind;
+  } cases[] = {
+      {"missing.tarn2", TFailure::NotFound}, {"folder.tarn2", TFailure::NotAFile},
+      {"pipe.tarn2", TFailure::NotAFile},    {"short.tarn2", TFailure::Truncated},
+      {"cut.tarn2", TFailure::Truncated},    {"comment.tarn2", TFailure::Truncated},
+      {"negative.tarn2", TFailure::Damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!fifo && c.name == std::string("pipe.tarn2")) continue;
+    test::LinkHolder h;
+    const std::optional<TError> why = h.link->LoadResults(Path(c.name));
+    ASSERT_TRUE(why.has_value());
+    EXPECT_EQ(why->Kind, c.kind);
+    EXPECT_EQ(why->Where, PathText(Path(c.name)));
+    EXPECT_FALSE(FileErrorText(*why, ruRU).empty());
+  }
+  TResultStore().Save(Path("good.tarn2"), SomeDevice());
+  test::LinkHolder h;
+  EXPECT_FALSE(h.link->LoadResults(Path("good.tarn2")).has_value());
 }
 
 // ---- Merging ----------------------------------------------------------------
@@ -300,11 +331,12 @@ TEST_F(ArchiveFile, MergeCountsOnlyNewResults) {
   w.link->SaveToFile(Path("twelve.tarn2"));
 
   test::LinkHolder h;
-  for (int i = 2; i < 12; ++i) h.link->Store().Append(MakeResult(uint32_t(1000 + i), uint16_t(i), i % 2));
-  h.link->fLoadCtl.last_readed = 10;
+  std::vector<TArchResult> ten;
+  for (int i = 2; i < 12; ++i) ten.push_back(MakeResult(uint32_t(1000 + i), uint16_t(i), i % 2));
+  LoadInto(h, ten, SomeDevice());
   ASSERT_TRUE(h.link->LoadFromFile(Path("twelve.tarn2")));
-  EXPECT_EQ(h.link->fLoadCtl.cnt_at_start, 10);
-  EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, 22);
+  EXPECT_EQ(h.link->LoadCtl().cnt_at_start, 10);
+  EXPECT_EQ(h.link->LoadCtl().cnt_at_end, 22);
   EXPECT_EQ(h.link->RemoveDuplicates(), (TArchDupStat{10, 12, 2}));
 
   // The same file again brings nothing new.
@@ -406,9 +438,7 @@ TEST_F(ArchiveFile, SaveReplacesLongerFileKeepingPermissionsAndLinks) {
   fs::create_symlink("real.tarn2", Path("link.tarn2"), ec);
   if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
 
-  test::LinkHolder h;
-  h.link->fDevInfo = SomeDevice();
-  h.link->SaveToFile(Path("link.tarn2"));
+  TResultStore().Save(Path("link.tarn2"), SomeDevice());
 
   EXPECT_TRUE(fs::is_symlink(Path("link.tarn2")));
   EXPECT_EQ(Read(Path("real.tarn2")).size(), 60u);

@@ -95,7 +95,7 @@ TEST(CutResultsAt, TakesThePlacesAndRestoresThem) {
       }
     }
     EXPECT_EQ(h.link->Store(), kept);
-    EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, int32_t(kept.size()));
+    EXPECT_EQ(h.link->LoadCtl().cnt_at_end, int32_t(kept.size()));
     ASSERT_TRUE(h.link->RestoreResults(std::move(cut)));
     EXPECT_EQ(h.link->Store(), before);
   }

@@ -82,13 +82,9 @@ class RemoveDuplicatesCase : public ::testing::TestWithParam<DupCase> {};
 
 TEST_P(RemoveDuplicatesCase, KeepsOneOfEachNewestFirst) {
   const DupCase& c = GetParam();
-  test::LinkHolder h;
-  h.link->Store() = c.in;
-  h.link->fLoadCtl.last_readed = c.last_readed;
+  TResultStore out(c.in);
+  EXPECT_EQ(out.RemoveDuplicates(c.last_readed), c.stat);
 
-  EXPECT_EQ(h.link->RemoveDuplicates(), c.stat);
-
-  const auto& out = h.link->Store();
   ASSERT_EQ(out.size(), c.survivors.size());
   for (size_t i = 0; i < out.size(); ++i) {
     const uint32_t id = out[i].data.CRC;
@@ -110,13 +106,9 @@ void ExpectAsModel(const std::vector<TArchResult>& in, const std::string& what) 
     auto& best = longest[ResultKey(r.data)];
     best = std::max(best, r.Comment.size());
   }
-  test::LinkHolder h;
-  h.link->Store() = in;
-  h.link->fLoadCtl.last_readed = int32_t(in.size());
+  TResultStore out(in);
+  const TArchDupStat stat = out.RemoveDuplicates(int32_t(in.size()));
 
-  const TArchDupStat stat = h.link->RemoveDuplicates();
-
-  const auto& out = h.link->Store();
   ASSERT_EQ(out.size(), longest.size()) << what;
   EXPECT_EQ(stat, (TArchDupStat{int32_t(in.size() - out.size()), int32_t(out.size()), int32_t(out.size())})) << what;
   size_t i = 0;
@@ -213,13 +205,10 @@ TEST(RemoveDuplicates, MatchesModelOnStoresWithScatteredCopies) {
 // A full meter archive merged with itself: the size the main window meets.
 TEST(RemoveDuplicates, FullArchiveMergedTwice) {
   constexpr int kFull = 65535;
-  test::LinkHolder h;
-  auto& a = h.link->Store();
+  TResultStore a;
   for (int i = 0; i < kFull; ++i) a.Append(MakeResult(uint32_t(700000000 + i / 3), uint16_t(i)));
   for (int i = kFull - 1; i >= 0; --i) a.Append(MakeResult(uint32_t(700000000 + i / 3), uint16_t(i), 0, u"seen"));
-  h.link->fLoadCtl.last_readed = kFull;
-
-  EXPECT_EQ(h.link->RemoveDuplicates(), (TArchDupStat{kFull, kFull, 0}));
+  EXPECT_EQ(a.RemoveDuplicates(kFull), (TArchDupStat{kFull, kFull, 0}));
   ASSERT_EQ(a.size(), size_t(kFull));
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i].Comment, u"seen");
@@ -269,7 +258,6 @@ TEST_P(RemoveResultsCase, RemovesTheRunOfTheKind) {
                                         u"c" + std::u16string(1, char16_t(u'0' + i)), uint32_t(i)));
     }
     const auto before = h.link->Store().Results();
-    h.link->fLoadCtl.cnt_at_end = -5;
 
     h.link->RemoveResults(c.grad, c.start, c.count, from_device);
 
@@ -279,7 +267,7 @@ TEST_P(RemoveResultsCase, RemovesTheRunOfTheKind) {
       EXPECT_EQ(r, before[r.data.CRC]) << "a kept result changed";
     }
     EXPECT_EQ(kept, c.kept) << "FromDevice " << from_device;
-    EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, c.counted ? int32_t(kept.size()) : -5) << "FromDevice " << from_device;
+    EXPECT_EQ(h.link->LoadCtl().cnt_at_end, c.counted ? int32_t(kept.size()) : 0) << "FromDevice " << from_device;
   }
 }
 
@@ -296,7 +284,7 @@ TEST_P(RemoveResultsCase, CutThenRestoreGivesTheStoreBack) {
   EXPECT_EQ(removed.entries.size(), before.size() - std::string(c.kept).size());
   ASSERT_TRUE(h.link->RestoreResults(std::move(removed)));
   EXPECT_EQ(h.link->Store(), before);
-  EXPECT_EQ(h.link->fLoadCtl.cnt_at_end, int32_t(before.size()));
+  EXPECT_EQ(h.link->LoadCtl().cnt_at_end, int32_t(before.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, RemoveResultsCase, ::testing::ValuesIn(kRemoveCases),

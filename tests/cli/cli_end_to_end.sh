@@ -183,7 +183,9 @@ rc2=$?
 "$ctl" --lang ru show "$work/cut.tarn2" 2>"$work/err.ru"
 set -e
 expect_eq "$rc" 1 "cut file"
-expect_eq "$(cat "$work/err")" "The file is unreadable or corrupted:$work/cut.tarn2" "cut file message"
-expect_eq "$(cat "$work/err.ru")" "Файл не читается или испорчен: $work/cut.tarn2" "cut file message in Russian"
+expect_eq "$(cat "$work/err")" "The file is unreadable or corrupted:$work/cut.tarn2
+The file ends before its records do." "cut file message"
+expect_eq "$(cat "$work/err.ru")" "Файл не читается или испорчен: $work/cut.tarn2
+Файл обрывается раньше, чем кончаются его записи." "cut file message in Russian"
 expect_eq "$rc2" 2 "usage error"
 echo "tarn2ctl end to end: all checks passed"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/MCU_utils.h"
+#include "base/MCU_utils.h"
 
 namespace tarn2 {
 namespace {

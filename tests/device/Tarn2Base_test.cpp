@@ -76,7 +76,7 @@ TEST_F(LinkFixture, ConnectToAnotherPortClearsIdentityAndFailsWhenBusy) {
   EXPECT_FALSE(link->Connect("ttyACM1"));
   ASSERT_TRUE(link->LastPortError());
   EXPECT_EQ(link->LastPortError()->Kind, TPortFailure::Busy);
-  EXPECT_EQ(link->LastPortError()->Port, "ttyACM1");
+  EXPECT_EQ(link->LastPortError()->Where, "ttyACM1");
   EXPECT_EQ(link->GetDeviceTitle(), u"");
   EXPECT_EQ(link->GetPortName(), "ttyACM0");  // still open on its old name
   EXPECT_TRUE(link->Connect("ttyACM2"));
@@ -131,7 +131,7 @@ TEST_P(Download, EventsProgressAndRequests) {
   EXPECT_EQ(events, c.events);
   EXPECT_EQ(currents, c.currents);
   EXPECT_EQ(link->Store().size(), c.stored);
-  EXPECT_EQ(link->fLoadCtl.last_readed, c.readed < 0 ? c.announced : c.readed);
+  EXPECT_EQ(link->LoadCtl().last_readed, c.readed < 0 ? c.announced : c.readed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,8 +177,8 @@ TEST_F(LinkFixture, DownloadAppendsToResultsAlreadyHeld) {
   for (int i = 0; i < 100; ++i) link->Store().Append({Rec(uint16_t(i)), u"kept"});
   link->ReadData();
   Receive(ArchStartReply(1, 3, Rec(1)));
-  EXPECT_EQ(link->fLoadCtl.cnt_at_start, 100);
-  EXPECT_EQ(link->fLoadCtl.cnt_at_end, 103);
+  EXPECT_EQ(link->LoadCtl().cnt_at_start, 100);
+  EXPECT_EQ(link->LoadCtl().cnt_at_end, 103);
   Receive(ChunkReply({Rec(2), Rec(3)}));
   EXPECT_EQ(events, std::vector<TOperationType>{otArchReadComplete});
   EXPECT_EQ(link->Store().size(), 103u);
@@ -196,7 +196,7 @@ TEST_F(LinkFixture, CancelledDownloadKeepsWhatArrivedAndRefusesTheRest) {
   ASSERT_EQ(events, std::vector<TOperationType>{otArchReadContinue});
   ASSERT_TRUE(link->CancelDownload());
   EXPECT_EQ(events, (std::vector<TOperationType>{otArchReadContinue, otArchReadComplete}));
-  EXPECT_EQ(link->fLoadCtl.last_readed, 3);
+  EXPECT_EQ(link->LoadCtl().last_readed, 3);
   const size_t writes = port.writes.size();
   Receive(ChunkReply({Rec(4), Rec(5)}));
   EXPECT_EQ(link->Store().size(), 3u);
@@ -284,7 +284,7 @@ TEST_F(LinkFixture, CoefficientWriteSendsFiveGroupsInTurn) {
 }
 
 TEST_F(LinkFixture, ClockSendsThePcLocalTime) {
-  link->fNow = [] { return TDateTime{2024, 5, 17, 13, 45, 30, 999}; };
+  link->SetClock([] { return TDateTime{2024, 5, 17, 13, 45, 30, 999}; });
   link->SynchronyzeClock();
   EXPECT_EQ(LastWrite(), BuildClockWrite(769268730));
   Receive(AckReply(cmdClockWrite));
@@ -335,7 +335,7 @@ TEST_F(LinkFixture, MalformedRepliesAreDroppedWithoutEventOrEffect) {
   }
   EXPECT_TRUE(link->Store().empty());
   EXPECT_EQ(link->DevInfo().DevType, 0);
-  EXPECT_EQ(link->fLoadCtl.coeffs_idx, 0);
+  EXPECT_EQ(link->LoadCtl().coeffs_idx, 0);
   EXPECT_EQ(link->GetLineStats().RefusedReplies, std::size(cases));
 }
 
@@ -436,7 +436,7 @@ TEST_F(LinkFixture, AnEndlessArchiveIsCutOffAfterWhatAMeterCanHold) {
   EXPECT_EQ(link->Store().size(), 1 + 100 * chunks);
   EXPECT_GT(link->Store().size(), TTarn2Base::kMaxDownload);
   EXPECT_LE(link->Store().size(), TTarn2Base::kMaxDownload + 100);
-  EXPECT_EQ(link->fLoadCtl.last_readed, int32_t(link->Store().size())) << "what arrived, not what was announced";
+  EXPECT_EQ(link->LoadCtl().last_readed, int32_t(link->Store().size())) << "what arrived, not what was announced";
   const TArchDupStat st = link->RemoveDuplicates();
   EXPECT_EQ(st.New, st.Uniquie);
   link->ReadData();
@@ -495,7 +495,11 @@ TEST_F(LinkFixture, NamesReplyAfterAFinishedCoefficientReadAsksNothing) {
 }
 
 TEST_F(LinkFixture, GroupReplyAfterTheFifthGroupIsIgnored) {
-  link->fLoadCtl.coeffs_idx = 5;
+  link->ReadMatCoeffs();
+  Receive(NamesReply({}));
+  for (int k = 0; k < 5; ++k) Receive(GroupReply(TCoeffGroup{}));
+  ASSERT_EQ(link->LoadCtl().coeffs_idx, 5);
+  events.clear();
   TCoeffGroup g;
   g.count = 3;
   Receive(GroupReply(g));
@@ -541,7 +545,7 @@ TEST_F(LinkFixture, AmongNoiseOnlyRepliesWithTheirCheckAreTaken) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    link->fArchive.Clear();
+    link->Store().Clear();
     events.clear();
     link->Connect("ttyACM0");
     link->ReadData();
@@ -550,7 +554,7 @@ TEST_F(LinkFixture, AmongNoiseOnlyRepliesWithTheirCheckAreTaken) {
     if (c.idle) fake->Idle();
     const TFrame chunk = ChunkReply({Rec(2), Rec(3)});
     Receive(c.checkRight ? chunk : spoiled(chunk));
-    EXPECT_EQ(link->fArchive.size(), c.kept);
+    EXPECT_EQ(link->Store().size(), c.kept);
     if (c.kept == 3) {
       EXPECT_EQ(events, std::vector<TOperationType>{otArchReadComplete});
     } else {
@@ -558,7 +562,7 @@ TEST_F(LinkFixture, AmongNoiseOnlyRepliesWithTheirCheckAreTaken) {
       // The right reply still comes through, and the line counts as clean
       // again after it.
       Receive(chunk);
-      EXPECT_EQ(link->fArchive.size(), 3u);
+      EXPECT_EQ(link->Store().size(), 3u);
     }
   }
   // A new connection starts with a clean line.

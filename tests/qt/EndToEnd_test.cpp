@@ -101,7 +101,7 @@ TEST(EndToEnd, UnpluggedMeterIsReportedOnceWithoutFreezing) {
   RunFor(500);
   EXPECT_EQ(s.Count(otDevDisconnected), 1);
   EXPECT_GE(ticks, 10);
-  EXPECT_FALSE(s.link->fComPort->Connected());
+  EXPECT_FALSE(s.link->ComPort().Connected());
   EXPECT_EQ(s.link->GetPortName(), "COM?");
   EXPECT_EQ(s.Count(otArchReadComplete), 0);
   EXPECT_LT(s.link->Store().size(), 2000u) << "the results received so far stay";

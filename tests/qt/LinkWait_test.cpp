@@ -20,8 +20,8 @@ namespace {
 class LinkWait : public ::testing::Test {
  protected:
   FakeComPort::State state;
-  std::shared_ptr<ITarn2> link = TTarn2Base::Create(std::make_unique<FakeComPort>(state));
-  FakeComPort* port = static_cast<FakeComPort*>(std::static_pointer_cast<TTarn2Base>(link)->fComPort.get());
+  std::shared_ptr<TTarn2Base> link = TTarn2Base::Create(std::make_unique<FakeComPort>(state));
+  FakeComPort* port = &static_cast<FakeComPort&>(link->ComPort());
   QObject context;  // pending line events die with it
 
   void Later(int ms, std::function<void()> f, QObject* scope = nullptr) {
@@ -53,8 +53,8 @@ TEST_F(LinkWait, EndsOnTheAwaitedEventThePortsFailureOrTheBound) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     FakeComPort::State s;
-    std::shared_ptr<ITarn2> l = TTarn2Base::Create(std::make_unique<FakeComPort>(s));
-    auto* p = static_cast<FakeComPort*>(std::static_pointer_cast<TTarn2Base>(l)->fComPort.get());
+    const std::shared_ptr<TTarn2Base> l = TTarn2Base::Create(std::make_unique<FakeComPort>(s));
+    auto* p = &static_cast<FakeComPort&>(l->ComPort());
     QObject scope;
     TLinkWait wait(l, otDevConnect);
     ASSERT_TRUE(l->Connect("ttyACM0"));

@@ -143,7 +143,7 @@ TEST_F(QtComPortTest, DeviceGoneIsReportedOnceAndClosesThePort) {
   EXPECT_FALSE(port->Connected());
   EXPECT_EQ(idles, 0) << "a closed port has no more events";
   EXPECT_EQ(port->LastError().Kind, kinds[0]);
-  EXPECT_EQ(port->LastError().Port, pty.Path());
+  EXPECT_EQ(port->LastError().Where, pty.Path());
 
   // Writing to the closed port is one more failure, reported once.
   const auto frame = Pattern(12);

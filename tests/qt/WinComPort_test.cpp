@@ -49,7 +49,7 @@ TEST(WinComPort, AMissingPortIsReportedOnceAsNotFound) {
   EXPECT_FALSE(port.Connected());
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(got.Kind, TPortFailure::NotFound);
-  EXPECT_EQ(got.Port, "COM231");
+  EXPECT_EQ(got.Where, "COM231");
   EXPECT_FALSE(got.SystemText.empty());
 
   EXPECT_FALSE(port.Probe("COM231"));

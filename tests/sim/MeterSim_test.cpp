@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ByteIO.h"
-#include "device/MCU_utils.h"
+#include "base/MCU_utils.h"
 #include "sim/SimArchive.h"
 
 namespace tarn2 {

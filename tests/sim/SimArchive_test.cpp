@@ -9,7 +9,7 @@
 
 #include "base/ByteIO.h"
 #include "base/Cp1251.h"
-#include "device/MCU_utils.h"
+#include "base/MCU_utils.h"
 
 namespace tarn2 {
 namespace {

@@ -99,7 +99,7 @@ TEST_P(SimLink, DownloadsTheWholeArchiveInOrder) {
     }
     EXPECT_EQ(link_->GetArchLoadProgress().Total, int32_t(n));
     EXPECT_EQ(link_->GetArchLoadProgress().Current, int32_t(n));
-    EXPECT_EQ(link_->fLoadCtl.last_readed, int32_t(n));
+    EXPECT_EQ(link_->LoadCtl().last_readed, int32_t(n));
     EXPECT_EQ(meter_->Handled(cmdArchNext), chunks);
     EXPECT_EQ(meter_->Rejected(), 0u);
   }
@@ -115,7 +115,7 @@ TEST_P(SimLink, SecondDownloadAppendsToTheStore) {
   std::vector<TBaseResult> twice = meter_->Archive();
   twice.insert(twice.end(), meter_->Archive().begin(), meter_->Archive().end());
   EXPECT_EQ(Store(), twice);
-  EXPECT_EQ(link_->fLoadCtl.cnt_at_end, 240);
+  EXPECT_EQ(link_->LoadCtl().cnt_at_end, 240);
 }
 
 TEST_P(SimLink, ReadsCoefficientsWithoutANamesEvent) {
@@ -172,7 +172,7 @@ TEST_P(SimLink, ReadsAndWritesTheNames) {
 
 TEST_P(SimLink, SetsTheMeterClockFromThePcClock) {
   Connect();
-  link_->fNow = [] { return TDateTime{2024, 5, 17, 13, 45, 30, 999}; };
+  link_->SetClock([] { return TDateTime{2024, 5, 17, 13, 45, 30, 999}; });
   link_->SynchronyzeClock();
   port_->Pump();
   EXPECT_EQ(events_, std::vector<TOperationType>{otClockWrite});

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 
 namespace tarn2 {
 namespace {

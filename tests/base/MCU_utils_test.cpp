@@ -1,4 +1,4 @@
-#include "device/MCU_utils.h"
+#include "base/MCU_utils.h"
 
 #include <gtest/gtest.h>
 

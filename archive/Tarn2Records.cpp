@@ -1,4 +1,4 @@
-#include "device/Tarn2Records.h"
+#include "archive/Tarn2Records.h"
 
 #include <algorithm>
 #include <cstdio>
