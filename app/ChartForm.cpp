@@ -9,7 +9,6 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimeZone>
@@ -28,6 +27,8 @@
 #include "archive/ResultFilter.h"
 #include "archive/ResultStats.h"
 #include "archive/ResultStore.h"
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
 #include "base/MCU_utils.h"
 #include "i18n/AnalysisTexts.h"
 #include "qt/QtText.h"
@@ -281,12 +282,17 @@ bool TChartForm::SavePicture(const QString& file) {
     image.save(&buffer, "PNG");
   }
   // Written whole or not at all.
-  QSaveFile out(file);
-  const bool ok =
-      !bytes.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
-  if (!ok && env_.dialogs)
-    env_.dialogs->Error(this, ToQString(msg::CannotWrite[TLang(lang_)]) + file +
-                                  (out.errorString().isEmpty() ? QString() : QStringLiteral(": ") + out.errorString()));
+  std::optional<TError> error;
+  if (bytes.isEmpty()) error = TError(TFailure::IoError, file.toStdString(), "the picture could not be drawn");
+  try {
+    if (!error) WriteWholeFile(TextPath(file.toStdString()), std::string_view(bytes.constData(), size_t(bytes.size())));
+  } catch (const EInOutError& e) {
+    error = e.Error;
+  }
+  const bool ok = !error;
+  if (error && env_.dialogs)
+    env_.dialogs->Error(this, ToQString(msg::CannotWrite[TLang(lang_)]) + file + QStringLiteral("\n\n") +
+                                  ToQString(FileErrorText(*error, TLang(lang_))));
   return ok;
 }
 

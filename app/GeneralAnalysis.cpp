@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "app/ChartForm.h"
@@ -108,29 +107,30 @@ void TMainForm::ActionExportExecute() {
   const std::vector<TArchResult>& store = DeviceLink()->Store().Results();
   const TResultFilter filter = Results->FilterBar()->Filter();
   size_t count = 0;
-  QString error;
+  const std::filesystem::path file = TextPath(name.toStdString());
+  std::optional<TError> error;
   if (xlsx) {
     // One sheet per kind, each filtered as its tab is.
     const std::vector<size_t> moisture = FilteredRows(store, 0, FilterFor(filter, 0));
     const std::vector<size_t> grad = FilteredRows(store, 1, FilterFor(filter, 1));
     count = moisture.size() + grad.size();
-    std::string why;
-    if (!ExportXlsx(store, moisture, grad, lang, TextPath(name.toStdString()), why))
-      error = QString::fromStdString(why);
+    error = ExportXlsx(store, moisture, grad, lang, file);
   } else {
     // The separators a spreadsheet of the user's locale expects.
     const QString point = QLocale().decimalPoint();
     TCsvStyle style = CsvStyleFor(point.isEmpty() ? u'.' : char16_t(point.at(0).unicode()), true);
     style.CommentLines = true;
-    const std::string text = ExportCsv(store, Results->Shown().AllPlaces(), style, lang);
     count = Results->Shown().Count();
-    QSaveFile out(name);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !out.commit())
-      error = out.errorString();
+    try {
+      WriteWholeFile(file, ExportCsv(store, Results->Shown().AllPlaces(), style, lang));
+    } catch (const EInOutError& e) {
+      error = e.Error;
+    }
   }
-  if (!error.isEmpty()) {
-    env_.dialogs->Error(this, ToQString(msg::CannotWrite[lang]) + name + QStringLiteral(": ") + error);
+  if (error) {
+    // The message names the file; the reason goes under it.
+    env_.dialogs->Error(this, ToQString(msg::CannotWrite[lang]) + name + QStringLiteral("\n\n") +
+                                  ToQString(FileErrorText(*error, lang)));
     return;
   }
   Settings->RememberFolder(name);

@@ -119,23 +119,15 @@ void CopyInPlace(const std::filesystem::path& from, const std::filesystem::path&
 
 }  // namespace
 
-bool ExportXlsx(const std::vector<TArchResult>& store, const std::vector<size_t>& moistureRows,
-                const std::vector<size_t>& gradRows, TLang lang, const std::filesystem::path& file,
-                std::string& error) {
-  if (moistureRows.size() > kMaxDataRows || gradRows.size() > kMaxDataRows) {
-    error = ToUtf8(msg::XlsxTooManyRows[lang]);
-    return false;
-  }
+std::optional<TError> ExportXlsx(const std::vector<TArchResult>& store, const std::vector<size_t>& moistureRows,
+                                 const std::vector<size_t>& gradRows, TLang lang, const std::filesystem::path& file) {
+  const auto fail = [&](TFailure kind, std::string why) { return TError(kind, PathText(file), std::move(why)); };
+  if (moistureRows.size() > kMaxDataRows || gradRows.size() > kMaxDataRows)
+    return fail(TFailure::TooManyRows, "more than " + std::to_string(kMaxDataRows) + " rows on a sheet");
   const TXlsxLibrary x;
-  if (!x.Loaded()) {
-    error = ToUtf8(msg::CannotWrite[lang]) + PathText(file) + ": " + x.Error();
-    return false;
-  }
+  if (!x.Loaded()) return fail(TFailure::IoError, x.Error());
   TTempFolder temp;
-  if (temp.Path().empty()) {
-    error = ToUtf8(msg::CannotWrite[lang]) + PathText(file);
-    return false;
-  }
+  if (temp.Path().empty()) return fail(TFailure::IoError, "no temporary folder");
   const std::filesystem::path draft = temp.Path() / "book.xlsx";
   {
     // Rows go to temporary files as they are written, not to memory.
@@ -145,10 +137,7 @@ bool ExportXlsx(const std::vector<TArchResult>& store, const std::vector<size_t>
     const std::string tmpdir = PathText(temp.Path()), book = PathText(draft);
     options.tmpdir = const_cast<char*>(tmpdir.c_str());
     lxw_workbook* wb = x.workbook_new_opt(book.c_str(), &options);
-    if (!wb) {
-      error = ToUtf8(msg::CannotWrite[lang]) + PathText(file);
-      return false;
-    }
+    if (!wb) return fail(TFailure::IoError, "the workbook cannot be started");
     TFormats fmt{};
     fmt.header = x.workbook_add_format(wb);
     x.format_set_bold(fmt.header);
@@ -161,18 +150,14 @@ bool ExportXlsx(const std::vector<TArchResult>& store, const std::vector<size_t>
     WriteSheet(x, wb, fmt, store, moistureRows, 0, lang);
     WriteSheet(x, wb, fmt, store, gradRows, 1, lang);
     const lxw_error e = x.workbook_close(wb);
-    if (e != LXW_NO_ERROR) {
-      error = ToUtf8(msg::CannotWrite[lang]) + PathText(file) + ": " + x.lxw_strerror(e);
-      return false;
-    }
+    if (e != LXW_NO_ERROR) return fail(TFailure::IoError, x.lxw_strerror(e));
   }
   try {
     CopyInPlace(draft, file);
   } catch (const EInOutError& e) {
-    error = ToUtf8(msg::CannotWrite[lang]) + e.what();
-    return false;
+    return fail(e.Error.Kind, e.Error.SystemText);
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace tarn2

@@ -17,9 +17,9 @@ std::filesystem::path TextPath(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-void TAtomicFileWriter::Fail(const std::string& reason) const {
+void TAtomicFileWriter::Fail(const std::string& reason, TFailure kind) const {
   throw EInOutError("Cannot write file \"" + PathText(target_) + "\": " + reason,
-                    TError(TFailure::IoError, PathText(target_), reason));
+                    TError(kind, PathText(target_), reason));
 }
 
 void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Errors.h"
+
 namespace tarn2 {
 
 // A path as UTF-8 text, for messages.
@@ -56,7 +58,7 @@ class TAtomicFileWriter {
   static constexpr size_t kFlushAt = size_t(256) << 10;
 
   // The text of an error about this file, for failures found by the caller.
-  [[noreturn]] void Fail(const std::string& reason) const;
+  [[noreturn]] void Fail(const std::string& reason, TFailure kind = TFailure::IoError) const;
 
  private:
   void Flush();

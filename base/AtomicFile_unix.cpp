@@ -86,7 +86,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : targ
   struct stat old {};
   const bool exists = ::stat(target_.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) FailErrno(EISDIR);
-  if (exists && !S_ISREG(old.st_mode)) Fail("not a regular file");
+  if (exists && !S_ISREG(old.st_mode)) Fail("not a regular file", TFailure::NotAFile);
 
   RemoveStaleTemps(target_);
   if (!OpenUnnamed()) OpenNamed();

@@ -85,7 +85,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : targ
   if (h != INVALID_HANDLE_VALUE) {
     const DWORD type = GetFileType(h);
     CloseHandle(h);
-    if (type != FILE_TYPE_DISK) Fail("not a regular file");
+    if (type != FILE_TYPE_DISK) Fail("not a regular file", TFailure::NotAFile);
   }
 
   RemoveStaleTemps(target_);

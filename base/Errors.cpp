@@ -9,7 +9,8 @@ TFailure FailureOf(std::error_code ec) {
       c == std::errc::read_only_file_system)
     return TFailure::PermissionDenied;
   if (c == std::errc::device_or_resource_busy || c == std::errc::text_file_busy) return TFailure::Busy;
-  if (c == std::errc::is_a_directory || c == std::errc::not_a_directory) return TFailure::NotAFile;
+  if (c == std::errc::is_a_directory) return TFailure::NotAFile;
+  if (c == std::errc::not_a_directory) return TFailure::NotAFolder;
   if (c == std::errc::file_too_large || c == std::errc::not_enough_memory || c == std::errc::value_too_large)
     return TFailure::TooLarge;
   return TFailure::IoError;

@@ -18,9 +18,11 @@ enum class TFailure {
   IoError,           // a read, write or set-up failed
   ClosedByDevice,    // the device vanished while the port was open
   NotAFile,          // a folder, a pipe or a device where a file belongs
+  NotAFolder,        // a file where a folder of the path belongs
   Truncated,         // the file ends before what it announces
   Damaged,           // the file holds what no file of its kind holds
   TooLarge,          // more than memory or the file's layout can take
+  TooManyRows,       // more rows than a sheet of the file's format holds
 };
 
 struct TError {

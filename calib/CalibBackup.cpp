@@ -122,7 +122,9 @@ std::filesystem::path WriteBackup(const std::filesystem::path& dataFolder, const
   const std::filesystem::path folder = BackupFolder(dataFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) throw EInOutError("Cannot create folder \"" + PathText(folder) + "\": " + ec.message());
+  if (ec)
+    throw EInOutError("Cannot create folder \"" + PathText(folder) + "\": " + ec.message(),
+                      TError(FailureOf(ec), PathText(folder), ec.message()));
   const std::vector<uint8_t> bytes = EncodeBackup(b);
   // Another backup of the same second, of this program or another, keeps
   // its name: the next free copy number is taken.
@@ -133,7 +135,9 @@ std::filesystem::path WriteBackup(const std::filesystem::path& dataFolder, const
     std::copy(bytes.begin(), bytes.end(), w.Space(bytes.size()));
     if (w.CommitNew()) return file;
   }
-  throw EInOutError("Cannot write a backup in \"" + PathText(folder) + "\": every name of this second is taken");
+  const std::string why = "every name of this second is taken";
+  throw EInOutError("Cannot write a backup in \"" + PathText(folder) + "\": " + why,
+                    TError(TFailure::Busy, PathText(folder), why));
 }
 
 TCalibBackup ReadBackup(const std::filesystem::path& file) {

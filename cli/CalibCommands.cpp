@@ -87,7 +87,7 @@ std::filesystem::path BackUp(const TCliOptions& o, const TTarn2Base& link, TCali
   try {
     file = WriteBackup(DataFolderOf(o), b);
   } catch (const EInOutError& e) {
-    PrintError(std::string_view(e.what()));
+    PrintError(WhereAndWhy(e.Error, o.lang));
     throw TCliFailure{msg::BackupFailed[o.lang]};
   }
   PrintLine(msg::BackupWritten[o.lang] + FromUtf8(PathText(file)));

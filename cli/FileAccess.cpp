@@ -40,11 +40,15 @@ void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files) {
   }
 }
 
+[[noreturn]] void FailToWrite(const std::string& file, const TError& error, TLang lang) {
+  throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(file) + u"\n" + FileErrorText(error, lang)};
+}
+
 void SaveArchive(ITarn2& link, const std::string& file, TLang lang) {
   try {
     link.SaveToFile(TextPath(file));
   } catch (const EInOutError& e) {
-    throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(e.what())};
+    FailToWrite(file, e.Error, lang);
   }
 }
 
@@ -52,7 +56,7 @@ void WriteTextFile(const std::string& file, const std::string& text, TLang lang)
   try {
     WriteWholeFile(TextPath(file), text);
   } catch (const EInOutError& e) {
-    throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(e.what())};
+    FailToWrite(file, e.Error, lang);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "device/Tarn2Base.h"
 
 namespace tarn2::cli {
@@ -15,7 +16,9 @@ void LoadArchive(ITarn2& link, const std::string& file, TLang lang);
 // Makes room in the store for every result the files can hold, so that
 // loading them one after another never moves the results loaded before.
 void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files);
-// Saves the results; throws TCliFailure with the platform's reason.
+// Throws TCliFailure naming the file, with the reason under it.
+[[noreturn]] void FailToWrite(const std::string& file, const TError& error, TLang lang);
+// Saves the results; throws TCliFailure with the reason.
 void SaveArchive(ITarn2& link, const std::string& file, TLang lang);
 // Writes a whole text file, replacing an old one only when complete.
 void WriteTextFile(const std::string& file, const std::string& text, TLang lang);

@@ -47,8 +47,8 @@ void RunExport(const TCliOptions& o) {
     const auto kind = [&](int grad) {
       return o.kindGiven && o.kind != grad ? std::vector<size_t>() : FilteredRows(store, grad, o.filter);
     };
-    std::string error;
-    if (!ExportXlsx(store, kind(0), kind(1), o.lang, TextPath(o.output), error)) throw TCliFailure{FromUtf8(error)};
+    if (const std::optional<TError> error = ExportXlsx(store, kind(0), kind(1), o.lang, TextPath(o.output)))
+      FailToWrite(o.output, *error, o.lang);
     return;
   }
   const TExportFormat format = o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv;

@@ -99,18 +99,17 @@ void TCalibrationEditors::Open(TCalibKind kind) {
 
 bool TCalibrationEditors::BackUp(TCalibKind kind, QWidget* parent) {
   const TLang lang = env_.lang ? env_.lang() : ruRU;
-  std::string why = "no values were read from the meter";
+  std::u16string why = msg::NothingToBackUp[lang];
   if (snapshot_ && snapshot_->Kind == kind) {
     try {
       snapshot_->Taken = NowLocal();
       lastBackup_ = WriteBackup(env_.dataFolder, *snapshot_);
       return true;
     } catch (const EInOutError& e) {
-      why = e.what();
+      why = WhereAndWhy(e.Error, lang);
     }
   }
-  env_.dialogs->Error(parent,
-                      ToQString(msg::BackupFailed[lang]) + QStringLiteral("\n\n") + QString::fromStdString(why));
+  env_.dialogs->Error(parent, ToQString(msg::BackupFailed[lang]) + QStringLiteral("\n\n") + ToQString(why));
   return false;
 }
 

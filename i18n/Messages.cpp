@@ -42,13 +42,20 @@ std::u16string FileErrorText(const TError& error, TLang lang) {
     case TFailure::PermissionDenied: return msg::FileDenied[lang];
     case TFailure::Busy: return msg::FileBusy[lang];
     case TFailure::NotAFile: return msg::NotAFile[lang];
+    case TFailure::NotAFolder: return msg::NotAFolder[lang];
     case TFailure::Truncated: return msg::FileTruncated[lang];
     case TFailure::Damaged: return msg::FileDamaged[lang];
     case TFailure::TooLarge: return msg::FileTooLarge[lang];
+    case TFailure::TooManyRows: return msg::XlsxTooManyRows[lang];
     case TFailure::ClosedByDevice: return msg::DeviceDisconnected[lang];
     case TFailure::IoError: break;
   }
   return msg::FileIoError[lang] + FromUtf8(error.SystemText);
 }
+
+std::u16string WhereAndWhy(const TError& error, TLang lang) {
+  return error.Where.empty() ? FileErrorText(error, lang) : FromUtf8(error.Where) + u"\n" + FileErrorText(error, lang);
+}
+
 
 }  // namespace tarn2

@@ -169,12 +169,16 @@ std::u16string PortErrorText(const TPortError& error, TLang lang);
 // Why a file could not be read or written, from the kind: the reason under
 // a message that names the file.
 std::u16string FileErrorText(const TError& error, TLang lang);
+// The file or folder and the reason, one under the other.
+std::u16string WhereAndWhy(const TError& error, TLang lang);
 namespace msg {
 inline constexpr TTextPair FileNotFound{u"Файл не найден.", u"The file does not exist."};
 inline constexpr TTextPair FileDenied{u"Нет прав на доступ к файлу.", u"Access to the file is not permitted."};
 inline constexpr TTextPair FileBusy{u"Файл занят другой программой.", u"Another program holds the file."};
 inline constexpr TTextPair NotAFile{u"Это папка или устройство, а не файл.",
                                     u"This is a folder or a device, not a file."};
+inline constexpr TTextPair NotAFolder{u"В пути файл стоит там, где должна быть папка.",
+                                      u"A file stands in the path where a folder belongs."};
 inline constexpr TTextPair FileTruncated{u"Файл обрывается раньше, чем кончаются его записи.",
                                          u"The file ends before its records do."};
 inline constexpr TTextPair FileDamaged{u"Файл не является архивом TARN-2.", u"The file is not a TARN-2 archive."};
@@ -241,6 +245,8 @@ inline constexpr TTextPair MaterialCount{u"число материалов", u"m
 inline constexpr TTextPair WrittenWord{u": записано ", u": written "};
 inline constexpr TTextPair ReadWord{u", прочитано ", u", read "};
 // tarn2ctl.
+inline constexpr TTextPair NothingToBackUp{u"Значения прибора ещё не прочитаны.",
+                                           u"The meter's values have not been read yet."};
 inline constexpr TTextPair BackupWritten{u"Копия прежних значений: ", u"Backup of the former values: "};
 inline constexpr TTextPair WrittenAndChecked{u"Записано и проверено чтением.", u"Written and checked by reading back."};
 inline constexpr TTextPair NoBackups{u"Копий нет в папке ", u"No backups in "};

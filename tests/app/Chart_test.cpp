@@ -302,7 +302,8 @@ TEST_F(Chart, SavesPngAndSvg) {
   w.env.dialogs.File(dir + QStringLiteral("/no/such/folder/c.png"));
   Child<QPushButton>(*chart, "ChartSavePng")->click();
   ASSERT_EQ(w.env.dialogs.Errors().size(), 1);
-  EXPECT_TRUE(w.env.dialogs.Errors().front().startsWith(QStringLiteral("Не удалось записать файл: ")));
+  EXPECT_EQ(w.env.dialogs.Errors().front(), QStringLiteral("Не удалось записать файл: ") + dir +
+                                                QStringLiteral("/no/such/folder/c.png\n\nФайл не найден."));
   EXPECT_TRUE(w.env.dialogs.Unexpected().isEmpty());
 }
 

@@ -102,11 +102,13 @@ TEST_F(Export, ErrorsAreShownInTheUsersLanguage) {
   Child<QAction>(f(), "smEN")->trigger();
   for (const char* suffix : {"csv", "xlsx"}) {
     SCOPED_TRACE(suffix);
-    w.env.dialogs.File(Dir() + QStringLiteral("/no/such/folder/out.") + QString::fromLatin1(suffix));
+    const QString name = Dir() + QStringLiteral("/no/such/folder/out.") + QString::fromLatin1(suffix);
+    w.env.dialogs.File(name);
     w.Action("ActionExport")->trigger();
     ASSERT_FALSE(w.env.dialogs.Errors().isEmpty());
-    EXPECT_TRUE(w.env.dialogs.Errors().back().startsWith(QStringLiteral("Cannot write the file: ")))
-        << w.env.dialogs.Errors().back().toStdString();
+    // The file in the headline, the reason under it.
+    EXPECT_EQ(w.env.dialogs.Errors().back(),
+              QStringLiteral("Cannot write the file: ") + name + QStringLiteral("\n\nThe file does not exist."));
   }
   EXPECT_EQ(w.env.dialogs.Errors().size(), 2);
   // An existing file is replaced only after a Yes.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/AtomicFile.h"
+#include "i18n/Messages.h"
 #include "support/TestPlatform.h"
 
 namespace tarn2 {
@@ -49,8 +51,7 @@ class XlsxExportTest : public testing::Test {
 
 TEST_F(XlsxExportTest, OpensWithNumbersDatesAndTextsOfTheLanguage) {
   const auto file = dir / "out.xlsx";
-  std::string error;
-  ASSERT_TRUE(ExportXlsx(store, {2, 0}, {1}, ruRU, file, error)) << error;
+  ASSERT_EQ(ExportXlsx(store, {2, 0}, {1}, ruRU, file), std::nullopt);
   EXPECT_EQ(ReadBack(file),
             "sheet Влажность\n"
             "text:Дата и время\ttext:№\ttext:Материал\ttext:Влажность, %\ttext:Датчик\ttext:Измерений\t"
@@ -62,7 +63,7 @@ TEST_F(XlsxExportTest, OpensWithNumbersDatesAndTextsOfTheLanguage) {
             "text:Дата и время\ttext:№\ttext:dT, мкс\ttext:Датчик\ttext:Измерений\ttext:Комментарий\n"
             "date:2024-05-17T13:45:30\tnum:210.0\tnum:12.34\ttext:Встроенный\tnum:0.0\tnone\n");
 
-  ASSERT_TRUE(ExportXlsx(store, {}, {}, enUS, file, error)) << error;
+  ASSERT_EQ(ExportXlsx(store, {}, {}, enUS, file), std::nullopt);
   EXPECT_EQ(ReadBack(file),
             "sheet Humidity\n"
             "text:Date and time\ttext:№\ttext:Material\ttext:Humidity, %\ttext:Sensor\ttext:Count\ttext:Comment\n"
@@ -75,27 +76,45 @@ TEST_F(XlsxExportTest, LongCommentsAreCutToACell) {
   store[0].Comment = std::u16string(40000, u'x');
   store[1].Comment = std::u16string(32766, u'y') + u"\U0001F600";
   const auto file = dir / "long.xlsx";
-  std::string error;
-  ASSERT_TRUE(ExportXlsx(store, {0}, {1}, enUS, file, error)) << error;
+  ASSERT_EQ(ExportXlsx(store, {0}, {1}, enUS, file), std::nullopt);
   const std::string book = ReadBack(file);
   EXPECT_NE(book.find("\ttext:" + std::string(32767, 'x') + "\n"), std::string::npos);
   EXPECT_NE(book.find("\ttext:" + std::string(32766, 'y') + "\n"), std::string::npos);
 }
 
-TEST_F(XlsxExportTest, FailuresLeaveTheOldFileAndSaySo) {
-  const auto file = dir / "old.xlsx";
-  std::ofstream(file) << "old";
-  std::string error;
+// A refusal names the file and says why; the old file stays as it was.
+TEST_F(XlsxExportTest, FailuresLeaveTheOldFileAndSayWhy) {
+  const auto old = dir / "old.xlsx";
+  std::ofstream(old) << "old";
+  std::filesystem::create_directory(dir / "folder.xlsx");
   const std::vector<size_t> tooMany(1048576, 0);
-  EXPECT_FALSE(ExportXlsx(store, tooMany, {}, enUS, file, error));
-  EXPECT_EQ(error, "More results than a sheet holds (1048575)");
-  error.clear();
-  EXPECT_FALSE(ExportXlsx(store, {0}, {}, enUS, dir / "missing" / "out.xlsx", error));
-  EXPECT_NE(error.find("Cannot write the file: "), std::string::npos) << error;
-  std::ifstream in(file);
+  const struct {
+    const char* name;
+    std::filesystem::path file;
+    std::vector<size_t> rows;
+    TFailure kind;
+    std::u16string reason;
+  } cases[] = {
+      {"more rows than a sheet", old, tooMany, TFailure::TooManyRows, u"More results than a sheet holds (1048575)"},
+      {"missing folder", dir / "missing" / "out.xlsx", {0}, TFailure::NotFound, u"The file does not exist."},
+      {"a folder in the way", dir / "folder.xlsx", {0}, TFailure::NotAFile,
+       u"This is a folder or a device, not a file."},
+      {"a file in the path", old / "out.xlsx", {0}, TFailure::NotAFolder,
+       u"A file stands in the path where a folder belongs."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<TError> error = ExportXlsx(store, c.rows, {}, enUS, c.file);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Kind, c.kind) << error->SystemText;
+    EXPECT_EQ(error->Where, PathText(c.file));
+    EXPECT_EQ(FileErrorText(*error, enUS), c.reason);
+  }
+  std::ifstream in(old);
   std::string text;
   in >> text;
   EXPECT_EQ(text, "old");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.xlsx"));
 }
 
 // The workbook library is looked up when a workbook is written; one that is

@@ -121,5 +121,6 @@ set +e
 rc=$?
 set -e
 [ "$rc" == 1 ] || fail "xlsx into a missing folder: exit $rc"
-grep -q '^Cannot write the file: ' err || fail "xlsx into a missing folder: [$(cat err)]"
+[ "$(cat err)" == $'Cannot write the file: missing/a.xlsx\nThe file does not exist.' ] ||
+  fail "xlsx into a missing folder: [$(cat err)]"
 echo OK

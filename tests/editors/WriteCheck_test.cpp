@@ -11,6 +11,7 @@
 #include "EditorBench.h"
 #include "archive/NumberText.h"
 #include "base/Cp1251.h"
+#include "base/AtomicFile.h"
 #include "calib/CalibBackup.h"
 #include "qt/QtText.h"
 
@@ -133,7 +134,12 @@ TEST(WriteCheck, NothingIsSentWhenTheBackupCannotBeWritten) {
   }));
   b.Pump();
   ASSERT_EQ(b.dialogs.Errors().size(), 1);
-  EXPECT_TRUE(b.dialogs.Errors()[0].startsWith(QStringLiteral("Не удалось сохранить копию прежних значений")));
+  const QString error = b.dialogs.Errors()[0];
+  EXPECT_TRUE(error.startsWith(QStringLiteral("Не удалось сохранить копию прежних значений")));
+  // The folder that could not be made, and why, under the headline.
+  EXPECT_TRUE(error.contains(QStringLiteral("\n\n") + QString::fromStdString(PathText(b.DataFolder() / "backups")) +
+                             QStringLiteral("\nВ пути файл стоит там, где должна быть папка.")))
+      << error.toStdString();
   EXPECT_EQ(b.meter->Handled(cmdNamesWrite), 0u);
 }
 
