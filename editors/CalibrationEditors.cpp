@@ -196,8 +196,8 @@ void TCalibrationEditors::ExchangeFailed() { GiveUpCheck(); }
 
 void TCalibrationEditors::MeterGone() {
   GiveUpCheck();
-  ViewForm->CloseUnasked();
-  TextsForm->CloseUnasked();
+  ViewForm->MeterGone();
+  TextsForm->MeterGone();
 }
 
 }  // namespace tarn2

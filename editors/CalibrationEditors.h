@@ -43,8 +43,9 @@ class TCalibrationEditors : public QObject {
   // True when the main window is to do nothing more with the event.
   bool CmdComplete(TOperationType CMD);
   void SetLanguage(int32_t lang);
-  // The connected meter was unplugged: an open editor closes without
-  // writing, and a write being checked is given up.
+  // The connected meter was unplugged: an open editor stays read-only with
+  // the user's edits and says they were not written; a write being checked
+  // is given up.
   void MeterGone();
   // The meter stopped answering during an exchange: a write being checked
   // is given up.

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QToolBar>
@@ -68,6 +69,13 @@ QVBoxLayout* TEditorForm::CreateToolBar(const char16_t* saveHint, const char16_t
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   col->addWidget(ToolBar);
+  GoneLabel = new QLabel(this);
+  GoneLabel->setObjectName(QStringLiteral("GoneLabel"));
+  GoneLabel->setWordWrap(true);
+  GoneLabel->setContentsMargins(6, 4, 6, 4);
+  GoneLabel->setFrameShape(QFrame::StyledPanel);
+  GoneLabel->hide();
+  col->addWidget(GoneLabel);
   return col;
 }
 
@@ -96,24 +104,36 @@ bool TEditorForm::eventFilter(QObject* watched, QEvent* event) {
 
 bool TEditorForm::Execute() {
   ExecResult = false;
-  unasked_ = false;
+  gone_ = false;
+  ShowGone();
   exec();
   return ExecResult;
 }
 
 void TEditorForm::SetLanguage(int32_t value) {
   // Texts the window builds are no table texts: kept out of the walk.
-  if ((value == ruRU ? ruRU : enUS) != (CurLang == ruRU ? ruRU : enUS)) ClearOwnTexts();
+  if ((value == ruRU ? ruRU : enUS) != (CurLang == ruRU ? ruRU : enUS)) {
+    GoneLabel->clear();
+    ClearOwnTexts();
+  }
   SetFormLanguage(this, CurLang, value, env_.translateSink, [this](TLang lang) {
     CurLang = lang;
+    ShowGone();
     OwnLanguageSteps();
   });
 }
 
-void TEditorForm::CloseUnasked() {
-  if (!isVisible()) return;
-  unasked_ = true;
-  close();
+void TEditorForm::MeterGone() {
+  if (!isVisible() || gone_) return;
+  gone_ = true;
+  ShowGone();
+}
+
+void TEditorForm::ShowGone() {
+  GoneLabel->setText(gone_ ? ToQString(msg::EditorMeterGone[TLang(CurLang)]) : QString());
+  GoneLabel->setVisible(gone_);
+  for (QAction* a : {ActionSave, ActionDefault, ActionRestore}) a->setEnabled(!gone_);
+  SetCellsEditable(!gone_);
 }
 
 void TEditorForm::showEvent(QShowEvent* e) {
@@ -137,7 +157,7 @@ void TEditorForm::showEvent(QShowEvent* e) {
 }
 
 void TEditorForm::ActionSaveExecute() {
-  if (!WriteChanges()) return;
+  if (gone_ || !WriteChanges()) return;
   ExecResult = true;
   isChanged = false;
   close();
@@ -165,7 +185,7 @@ void TEditorForm::reject() {
 }
 
 void TEditorForm::closeEvent(QCloseEvent* e) {
-  if (isChanged && !unasked_ && env_.dialogs->Question(this, ToQString(question_[TLang(CurLang)]))) {
+  if (isChanged && !gone_ && env_.dialogs->Question(this, ToQString(question_[TLang(CurLang)]))) {
     // A write that cannot be made keeps the window open with its changes.
     if (!WriteChanges()) {
       e->ignore();
@@ -174,7 +194,6 @@ void TEditorForm::closeEvent(QCloseEvent* e) {
     ExecResult = true;
   }
   isChanged = false;
-  unasked_ = false;
   closing_ = true;
   QDialog::closeEvent(e);
   closing_ = false;

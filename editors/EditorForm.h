@@ -18,6 +18,7 @@
 #include "ui/Icons.h"
 
 class QAction;
+class QLabel;
 class QToolBar;
 class QVBoxLayout;
 
@@ -49,9 +50,11 @@ class TEditorForm : public QDialog {
   int32_t Language() const { return CurLang; }
   void SetLanguage(int32_t value);
   bool Changed() const { return isChanged; }
-  // Ends the window without the question and without writing: the meter it
-  // would write to is gone.
-  void CloseUnasked();
+  // The meter it would write to is gone: an open window stays, read-only,
+  // with the user's edits in view and a line saying they were not written;
+  // closing it then asks nothing.
+  void MeterGone();
+  bool Gone() const { return gone_; }
 
  protected:
   TEditorForm(TEditorEnv env, QWidget* parent, const char* name, const char16_t* caption, const TTextPair& question);
@@ -72,6 +75,8 @@ class TEditorForm : public QDialog {
   // when nothing was sent.
   virtual bool WriteChanges() = 0;
   virtual void ActionDefaultExecute() = 0;
+  // Whether the grid takes input at all.
+  virtual void SetCellsEditable(bool on) = 0;
   // After a backup's values were loaded into the link.
   virtual void BackupLoaded(const TDateTime& taken) = 0;
   // Run after the walk of SetLanguage; CurLang is set already. Texts the
@@ -93,15 +98,18 @@ class TEditorForm : public QDialog {
   QAction* ActionDefault = nullptr;
   QAction* ActionCancel = nullptr;
   QAction* ActionRestore = nullptr;
+  QLabel* GoneLabel = nullptr;
 
  private:
+  void ShowGone();
+
   void ActionSaveExecute();
   void ActionCancelExecute();
   void ActionRestoreExecute();
 
   const TTextPair& question_;
   bool closing_ = false;
-  bool unasked_ = false;
+  bool gone_ = false;
 };
 
 }  // namespace tarn2

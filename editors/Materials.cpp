@@ -12,6 +12,7 @@
 
 #include "archive/FactoryCoeffs.h"
 #include "archive/GridFit.h"
+#include "archive/NumberText.h"
 #include "base/Errors.h"
 #include "base/Utf.h"
 #include "calib/CalibBackup.h"
@@ -58,15 +59,20 @@ TViewForm::TViewForm(TEditorEnv env, QWidget* parent)
   CoeffsGrid->setObjectName(QStringLiteral("CoeffsGrid"));
   CoeffsGrid->setFont(QFont(QStringLiteral("Tahoma"), 8));
   CoeffsGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  CoeffsGrid->SetGreyReadOnly(true);
   row->addWidget(CoeffsGrid, 1);
   col->addLayout(row, 1);
 
-  NoteLabel = new QLabel(area);
+  // Lines under the grid: why a table takes no input, what Clear or a backup did.
+  for (QLabel** label : {&LockLabel, &NoteLabel}) {
+    *label = new QLabel(area);
+    (*label)->setWordWrap(true);
+    (*label)->setContentsMargins(2, 4, 2, 0);
+    (*label)->hide();
+    col->addWidget(*label);
+  }
+  LockLabel->setObjectName(QStringLiteral("LockLabel"));
   NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
-  NoteLabel->setWordWrap(true);
-  NoteLabel->setContentsMargins(2, 4, 2, 0);
-  NoteLabel->hide();
-  col->addWidget(NoteLabel);
   outer->addWidget(area, 1);
 
   WatchKeys(CoeffsGrid);
@@ -92,6 +98,7 @@ void TViewForm::ShowTable(int32_t sensor, int32_t group) {
     RememberShown();
   }
   FitGridColumns(*CoeffsGrid);
+  ShowLock();
 }
 
 void TViewForm::RememberShown() {
@@ -170,7 +177,14 @@ void TViewForm::sTabSensorsChange() {
   try {
     ApplyTable(*link);
   } catch (const EConvertError& e) {
-    env_.dialogs->Error(this, QString::fromUtf8(e.what()));
+    // The tabs go back to the table the grid still shows.
+    {
+      const QSignalBlocker sensors(sTabSensors);
+      const QSignalBlocker groups(sTabGroups);
+      sTabSensors->setCurrentIndex(fOldSensor);
+      sTabGroups->setCurrentIndex(fOldGroup);
+    }
+    TellBadCell(e);
     return;
   }
   const int sensor = sTabSensors->currentIndex(), group = sTabGroups->currentIndex();
@@ -185,7 +199,7 @@ bool TViewForm::WriteChanges() {
   try {
     ApplyTable(*link);
   } catch (const EConvertError& e) {
-    env_.dialogs->Error(this, QString::fromUtf8(e.what()));
+    TellBadCell(e);
     return false;
   }
   // "nan" and "inf" read as numbers, but no meter may get them.
@@ -239,13 +253,46 @@ void TViewForm::ShowNote() {
   NoteLabel->setVisible(note_ != TNote::None);
 }
 
-void TViewForm::ClearOwnTexts() { NoteLabel->clear(); }
+void TViewForm::TellBadCell(const EConvertError& e) {
+  const TLang lang = TLang(CurLang);
+  for (int r = 1; r < CoeffsGrid->RowCount(); ++r)
+    for (int c = 1; c < CoeffsGrid->ColCount(); ++c) {
+      float v = 0;
+      const std::u16string cell = CoeffsGrid->Cell(c, r);
+      if (TryParseCoeff(cell, v)) continue;
+      env_.dialogs->Error(this, ToQString(msg::NotAFloat[lang] + cell + msg::NotAFloatEnd[lang]));
+      return;
+    }
+  env_.dialogs->Error(this, QString::fromUtf8(e.what()));
+}
+
+void TViewForm::SetCellsEditable(bool on) {
+  CoeffsGrid->SetEditable(on);
+  ShowLock();
+}
+
+void TViewForm::ShowLock() {
+  // Only the tables the meter's sensors do not use; a meter that went away
+  // is told above the grid.
+  const bool locked = !Gone() && !CoeffsGrid->Enabled() && fOldGroup >= 0 && fOldGroup < kCoeffGroups;
+  const TLang lang = TLang(CurLang);
+  LockLabel->setText(locked ? ToQString(msg::TableReadOnly[lang] + std::u16string(msg::GroupNames[fOldGroup][lang]) +
+                                        msg::TableReadOnlyEnd[lang])
+                            : QString());
+  LockLabel->setVisible(locked);
+}
+
+void TViewForm::ClearOwnTexts() {
+  NoteLabel->clear();
+  LockLabel->clear();
+}
 
 void TViewForm::OwnLanguageSteps() {
   const TLang lang = TLang(CurLang);
   for (int i = 0; i < kSensorTabs; ++i) sTabSensors->setTabText(i, ToQString(msg::SensorNames[i][lang]));
   for (int i = 0; i < kCoeffGroups; ++i) sTabGroups->setTabText(i, ToQString(msg::GroupNames[i][lang]));
   ShowNote();
+  ShowLock();
 }
 
 void TViewForm::resizeEvent(QResizeEvent* e) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "editors/EditorForm.h"
 
 class QLabel;
@@ -28,6 +29,7 @@ class TViewForm : public TEditorForm {
   void FormShow() override;
   bool WriteChanges() override;
   void ActionDefaultExecute() override;
+  void SetCellsEditable(bool on) override;
   void BackupLoaded(const TDateTime& taken) override;
   void OwnLanguageSteps() override;
   void ClearOwnTexts() override;
@@ -39,6 +41,10 @@ class TViewForm : public TEditorForm {
   void SelectFirstTabs();
   void ShowTable(int32_t sensor, int32_t group);
   void ShowNote();
+  // Says when the table shown takes no input, and why.
+  void ShowLock();
+  // The error box for a cell that is no number, in the window's language.
+  void TellBadCell(const EConvertError& e);
   void WidenToTables();
   void RememberShown();
   // ApplyCoeffsGrid for the table on screen; throws EConvertError.
@@ -56,6 +62,7 @@ class TViewForm : public TEditorForm {
   TSideTabBar* sTabGroups = nullptr;
   TStringGridView* CoeffsGrid = nullptr;
   QLabel* NoteLabel = nullptr;
+  QLabel* LockLabel = nullptr;
   QWidget* area_ = nullptr;            // below the tool bar
   std::vector<std::u16string> shown_;  // the coefficient cells as shown, row by row
 };

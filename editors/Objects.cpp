@@ -1,6 +1,7 @@
 #include "editors/Objects.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -32,9 +33,16 @@ TTextsForm::TTextsForm(TEditorEnv env, QWidget* parent)
   };
   col->addWidget(ObjectsGrid, 1);
   WatchKeys(ObjectsGrid);
-  // Every name in view: 20 rows of 24 pixels below the tool bar.
-  setFixedHeight(ToolBar->sizeHint().height() + TMatNames::kEntries * TStringGridView::kRowHeight + 2 * kGridFrame);
   setFixedWidth(350 + kClientExtra);
+  FitHeight();
+}
+
+// Every name in view: 20 rows of 24 pixels below the tool bar, and the line
+// about a meter gone when it shows.
+void TTextsForm::FitHeight() {
+  int height = ToolBar->sizeHint().height() + TMatNames::kEntries * TStringGridView::kRowHeight + 2 * kGridFrame;
+  if (!GoneLabel->isHidden()) height += GoneLabel->heightForWidth(width());
+  setFixedHeight(height);
 }
 
 void TTextsForm::FormShow() {
@@ -62,6 +70,11 @@ bool TTextsForm::WriteChanges() {
 void TTextsForm::ActionDefaultExecute() {
   if (const auto link = Link()) link->ResetNamesGrid(*ObjectsGrid);
   isChanged = true;
+}
+
+void TTextsForm::SetCellsEditable(bool on) {
+  ObjectsGrid->SetEditable(on);
+  FitHeight();
 }
 
 // The backup's names are in the link now; the grid shows them for review.

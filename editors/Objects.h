@@ -17,9 +17,12 @@ class TTextsForm : public TEditorForm {
   void FormShow() override;
   bool WriteChanges() override;
   void ActionDefaultExecute() override;
+  void SetCellsEditable(bool on) override;
   void BackupLoaded(const TDateTime& taken) override;
 
  private:
+  void FitHeight();
+
   TStringGridView* ObjectsGrid = nullptr;
 };
 

@@ -225,6 +225,19 @@ inline constexpr TTextPair FactoryKnown{u"Заводские значения и
 inline constexpr TTextPair FactoryKnownEnd{
     u" из 180 блоков коэффициентов (материал и датчик) и взяты для них; остальные сохраняют значения прибора.",
     u" of 180 coefficient blocks (material and sensor) and were taken for them; the others keep the meter's values."};
+// The meter went away while an editor was open.
+inline constexpr TTextPair EditorMeterGone{
+    u"Прибор отключен: изменения в прибор не записаны. Окно открыто только для просмотра.",
+    u"The meter was disconnected: the changes were not written to it. The window is open for viewing only."};
+// A coefficient table of a sensor that the group's materials do not use: "... «Древесина» ...".
+inline constexpr TTextPair TableReadOnly{u"Датчик не используется для группы \u00AB",
+                                         u"The sensor is not used for the group \""};
+inline constexpr TTextPair TableReadOnlyEnd{u"\u00BB: таблица только для просмотра.",
+                                            u"\": the table is for viewing only."};
+// A coefficient cell that is no number: "«abc» - не число" / "'abc' is not a valid floating point value".
+inline constexpr TTextPair NotAFloat{u"«", u"'"};
+inline constexpr TTextPair NotAFloatEnd{u"» - не число с плавающей точкой",
+                                        u"' is not a valid floating point value"};
 // Restore from a backup.
 inline constexpr TTextPair RestoreTitle{u"Восстановить из копии", u"Restore from backup"};
 inline constexpr TTextPair RestoreFilter{u"Копия TARN-2 (*.tarn2cal)", u"TARN-2 backup (*.tarn2cal)"};

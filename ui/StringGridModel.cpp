@@ -106,6 +106,8 @@ QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole || role == Qt::EditRole) return Shown(index.column(), index.row() + shownFixedRows);
   if (role == Qt::BackgroundRole && index.column() < shownFixedCols) return QPalette().button();
+  if (role == Qt::ForegroundRole && greyReadOnly && !cellsEditable && index.column() >= shownFixedCols)
+    return QPalette().brush(QPalette::Disabled, QPalette::Text);
   return {};
 }
 

@@ -27,6 +27,8 @@ class TStringGridModel : public QAbstractTableModel {
   // By column, the width of its widest text; negative until measured.
   std::vector<int> widest;
   bool cellsEditable = true;
+  // Cells that take no input are drawn in the disabled text colour.
+  bool greyReadOnly = false;
   bool liveEdit = false;  // text still being typed: the editor already shows it
 
   // Rows whose texts are made when read (see IStringGrid::SetRows): rows

@@ -202,8 +202,14 @@ void TStringGridView::SetEditable(bool on) {
   ApplyEditTriggers();
 }
 
+void TStringGridView::SetGreyReadOnly(bool on) {
+  model_->greyReadOnly = on;
+  viewport()->update();
+}
+
 void TStringGridView::ApplyEditTriggers() {
   const bool edit = editable_ && inputEnabled_;
+  if (model_->greyReadOnly && model_->cellsEditable != edit) viewport()->update();
   model_->cellsEditable = edit;
   setEditTriggers(edit ? DoubleClicked | EditKeyPressed | AnyKeyPressed : NoEditTriggers);
   // An editor left open would still take input; what it holds is already in the cell.

@@ -57,6 +57,9 @@ class TStringGridView : public QTableView, public IStringGrid {
   // Whether the owner lets cells be edited at all (the result table never is).
   bool Editable() const { return editable_; }
   void SetEditable(bool on);
+  // Cells that take no input look it: greyed (an editor's read-only table).
+  void SetGreyReadOnly(bool on);
+  bool CellsEditable() const { return editable_ && inputEnabled_; }
 
   // In grid rows: data row r of the view is grid row r + FixedRows.
   TGridRect Selection() const override;

@@ -167,24 +167,39 @@ TEST_F(Editors, CellsLeftAsShownKeepTheirExactValues) {
   EXPECT_EQ(b.meter->Coeffs, expected);
 }
 
+// The error speaks the window's language, and the tabs stay on the table
+// the grid still shows.
 TEST_F(Editors, ACellThatIsNoNumberStopsATabChange) {
-  b.ReadCoeffs();
-  ASSERT_TRUE(b.WhileOpen(b.view, [&] {
-    Sensors()->setCurrentIndex(1);
-    b.CoeffsGrid()->SetCell(2, 1, u"abc");
-    Groups()->setCurrentIndex(2);
-    EXPECT_EQ(b.dialogs.Errors(), QStringList{QStringLiteral("'abc' is not a valid floating point value")});
-    // The new tab is selected, the grid still shows planar wood.
-    EXPECT_EQ(Groups()->currentIndex(), 2);
-    EXPECT_EQ(b.view->OldGroup(), 0);
-    EXPECT_EQ(b.CoeffsGrid()->Cell(0, 1), u"Береза");
-    EXPECT_EQ(b.CoeffsGrid()->Cell(2, 1), u"abc");
-    b.CoeffsGrid()->SetCell(2, 1, u"2,5E-01");
-    Groups()->setCurrentIndex(3);
-    EXPECT_EQ(b.view->OldGroup(), 3);
-    Action(b.view, "ActionCancel")->trigger();
-  }));
-  EXPECT_EQ(b.link->MatCoeffs()[0].At(0, 1, 1), 0.25f);
+  const struct {
+    TLang lang;
+    QString error;
+  } cases[] = {{ruRU, QStringLiteral("«abc» - не число с плавающей точкой")},
+               {enUS, QStringLiteral("'abc' is not a valid floating point value")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.lang));
+    TEditorBench bench;
+    bench.lang = c.lang;
+    bench.ReadCoeffs();
+    QTabBar* sensors = bench.view->findChild<QTabBar*>("sTabSensors");
+    QTabBar* groups = bench.view->findChild<QTabBar*>("sTabGroups");
+    ASSERT_TRUE(bench.WhileOpen(bench.view, [&] {
+      sensors->setCurrentIndex(1);
+      const std::u16string birch = bench.CoeffsGrid()->Cell(0, 1);
+      bench.CoeffsGrid()->SetCell(2, 1, u"abc");
+      groups->setCurrentIndex(2);
+      EXPECT_EQ(bench.dialogs.Errors(), QStringList{c.error});
+      EXPECT_EQ(groups->currentIndex(), 0);
+      EXPECT_EQ(sensors->currentIndex(), 1);
+      EXPECT_EQ(bench.view->OldGroup(), 0);
+      EXPECT_EQ(bench.CoeffsGrid()->Cell(0, 1), birch);
+      EXPECT_EQ(bench.CoeffsGrid()->Cell(2, 1), u"abc");
+      bench.CoeffsGrid()->SetCell(2, 1, u"2,5E-01");
+      groups->setCurrentIndex(3);
+      EXPECT_EQ(bench.view->OldGroup(), 3);
+      bench.view->findChild<QAction*>("ActionCancel")->trigger();
+    }));
+    EXPECT_EQ(bench.link->MatCoeffs()[0].At(0, 1, 1), 0.25f);
+  }
 }
 
 TEST_F(Editors, ACellThatIsNoNumberStopsApplyWithNothingSent) {
@@ -205,7 +220,7 @@ TEST_F(Editors, ACellThatIsNoNumberStopsApplyWithNothingSent) {
   b.Pump();
   EXPECT_TRUE(openAfterApply);
   EXPECT_TRUE(changedAfterApply);
-  EXPECT_EQ(b.dialogs.Errors(), QStringList(2, QStringLiteral("'1.5' is not a valid floating point value")));
+  EXPECT_EQ(b.dialogs.Errors(), QStringList(2, QStringLiteral("«1.5» - не число с плавающей точкой")));
   EXPECT_EQ(Writes(), 0u);
   EXPECT_TRUE(b.Backups().empty());
 }
@@ -298,6 +313,100 @@ TEST_F(Editors, TypingANameKeepsToWhatTheMeterCanHold) {
   }));
   EXPECT_EQ(typed, QStringLiteral("Ель") + QString(21, QChar(u'ж')) + QLatin1Char('|') + QStringLiteral("Ель") +
                        QString(20, QChar(u'ж')));
+}
+
+// A meter unplugged under an open editor: the window stays with the user's
+// edits in view, takes no more input, says nothing was written, and closes
+// without the question that would offer a write.
+TEST_F(Editors, UnplugKeepsTheEditorOpenReadOnlyWithTheEdits) {
+  for (const TKind& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    TEditorBench bench;
+    (bench.*k.read)();
+    TEditorForm* form = k.names ? static_cast<TEditorForm*>(bench.texts) : bench.view;
+    TStringGridView* grid = k.names ? bench.NamesGrid() : bench.CoeffsGrid();
+    const std::u16string edit = k.names ? u"Ель сухая" : u"9,5E-01";
+    bool open = false, editable = true, saveEnabled = true;
+    std::u16string kept;
+    QString said;
+    ASSERT_TRUE(bench.WhileOpen(form, [&] {
+      if (!k.names) form->findChild<QTabBar*>("sTabSensors")->setCurrentIndex(1);
+      QTest::keyClick(grid, Qt::Key_Down);
+      grid->SetCell(1 - int(k.names), 1, edit);
+      bench.port->Unplug();
+      bench.Pump();
+      bench.editors->MeterGone();
+      open = form->isVisible();
+      editable = grid->CellsEditable();
+      saveEnabled = form->findChild<QAction*>("ActionSave")->isEnabled() ||
+                    form->findChild<QAction*>("ActionDefault")->isEnabled();
+      kept = grid->Cell(1 - int(k.names), 1);
+      const QLabel* gone = form->findChild<QLabel*>("GoneLabel");
+      said = gone->isVisible() ? gone->text() : QString();
+      form->findChild<QAction*>("ActionSave")->trigger();  // disabled: nothing
+      form->close();
+    }));
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(editable);
+    EXPECT_FALSE(saveEnabled);
+    EXPECT_EQ(kept, edit);
+    EXPECT_EQ(said, QStringLiteral("Прибор отключен: изменения в прибор не записаны. Окно открыто только для просмотра."));
+    EXPECT_TRUE(bench.dialogs.Calls().isEmpty());
+    EXPECT_EQ(bench.meter->Handled(cmdNamesWrite) + bench.meter->Handled(cmdCoeffsWrite), 0u);
+    // The next showing, with a meter again, starts editable.
+    bench.port->Plug();
+    bench.link->Connect("sim0");
+    bench.Pump();
+    (bench.*k.read)();
+    ASSERT_TRUE(bench.WhileOpen(form, [&] {
+      editable = grid->CellsEditable() || !k.names;
+      saveEnabled = form->findChild<QAction*>("ActionSave")->isEnabled();
+      said = form->findChild<QLabel*>("GoneLabel")->isVisible() ? QStringLiteral("shown") : QString();
+      form->findChild<QAction*>("ActionCancel")->trigger();
+    }));
+    EXPECT_TRUE(editable);
+    EXPECT_TRUE(saveEnabled);
+    EXPECT_TRUE(said.isEmpty());
+  }
+}
+
+// Tables of sensors a group does not use take no input and say why: greyed
+// cells and a line under the grid, gone on a table that takes input.
+TEST_F(Editors, AReadOnlyTableLooksAndSaysIt) {
+  b.ReadCoeffs();
+  struct Seen {
+    bool editable;
+    bool grey;
+    QString line;
+  };
+  std::vector<Seen> seen;
+  const auto look = [&] {
+    TStringGridView* grid = b.CoeffsGrid();
+    const QModelIndex cell = grid->model()->index(0, 1);
+    const QLabel* lock = b.view->findChild<QLabel*>("LockLabel");
+    seen.push_back({grid->CellsEditable(), grid->model()->data(cell, Qt::ForegroundRole).isValid(),
+                    lock->isVisible() ? lock->text() : QString()});
+  };
+  ASSERT_TRUE(b.WhileOpen(b.view, [&] {
+    look();                          // sonde, wood
+    Sensors()->setCurrentIndex(1);   // planar, wood
+    look();
+    Sensors()->setCurrentIndex(2);   // volumetric, wood
+    look();
+    b.editors->SetLanguage(enUS);
+    look();
+    Action(b.view, "ActionCancel")->trigger();
+  }));
+  ASSERT_EQ(seen.size(), 4u);
+  const QString ru = QStringLiteral("Датчик не используется для группы «Древесина»: таблица только для просмотра.");
+  EXPECT_FALSE(seen[0].editable);
+  EXPECT_TRUE(seen[0].grey);
+  EXPECT_EQ(seen[0].line, ru);
+  EXPECT_TRUE(seen[1].editable);
+  EXPECT_FALSE(seen[1].grey);
+  EXPECT_TRUE(seen[1].line.isEmpty());
+  EXPECT_EQ(seen[2].line, ru);
+  EXPECT_EQ(seen[3].line, QStringLiteral("The sensor is not used for the group \"Wood\": the table is for viewing only."));
 }
 
 TEST_F(Editors, ResetThenExitKeepsTheNames) {
