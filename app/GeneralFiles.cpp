@@ -48,7 +48,12 @@ bool TMainForm::OpenArchiveFile(const QString& FileName) {
     env_.dialogs->Error(this, unreadable);
     return false;
   }
-  const bool merge = AskMerge();
+  // Yes merges, No replaces, Cancel (Escape too) opens nothing.
+  const TChoice choice = Document->Held()
+                             ? env_.dialogs->YesNoCancel(this, ToQString(msg::MergeQuestion[Config.Lang]))
+                             : TChoice::No;
+  if (choice == TChoice::Cancel) return false;
+  const bool merge = choice == TChoice::Yes;
   if (!merge && !KeepOrSaveChanges()) return false;
   std::optional<TError> why;
   const std::optional<TArchDupStat> st = Document->Open(FileName, merge, &why);

@@ -19,9 +19,11 @@ using namespace tarn2;
 
 void TMainForm::ActionReportExecute() {
   const auto [top, bottom] = Results->SelectedRows();
-  const int32_t whole = Grid().RowCount() - 1;
-  if (top == bottom) return RunReport(1, whole);
-  if (!env_.dialogs->Question(this, ToQString(msg::ReportBlockQuestion[Config.Lang])))
+  const int32_t whole = int32_t(Results->Shown().Count());
+  // One row, or none selected: the whole table, unasked.
+  if (bottom <= top) return RunReport(1, whole);
+  // Only an explicit No means the whole table; Escape keeps to the block.
+  if (!env_.dialogs->Question(this, ToQString(msg::ReportBlockQuestion[Config.Lang]), false))
     RunReport(1, whole);
   else
     RunReport(top, bottom - top + 1);
@@ -29,6 +31,12 @@ void TMainForm::ActionReportExecute() {
 
 void TMainForm::ActionReportSelExecute() {
   const auto [top, bottom] = Results->SelectedRows();
+  // Row 0 holds the titles, also in a table without results: a block
+  // without results prints nothing.
+  if (top < 1 || bottom < top || Results->Shown().Count() == 0) {
+    SetStatus(msg::NothingToPrint[Config.Lang]);
+    return;
+  }
   RunReport(top, bottom - top + 1);
 }
 

@@ -263,7 +263,7 @@ void TMainForm::ConnectCommands() {
           [this] { CopyGridRows(Grid().FixedRows(), Grid().RowCount() - Grid().FixedRows()); });
   connect(ActionCopySelected, &QAction::triggered, this, [this] {
     const auto [top, bottom] = Results->SelectedRows();
-    CopyGridRows(top, bottom - top + 1);
+    if (bottom >= top) CopyGridRows(top, bottom - top + 1);
   });
   connect(ActionOpen, &QAction::triggered, this, [this] { ActionOpenExecute(); });
   connect(ActionSave, &QAction::triggered, this, [this] { ActionSaveExecute(); });

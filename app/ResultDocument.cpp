@@ -34,7 +34,8 @@ std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merg
     if (why) *why = std::move(refused);
     return std::nullopt;
   }
-  if (target == DeviceLink) {
+  const bool merged = target == DeviceLink;
+  if (merged) {
     // The file's results were appended; removing duplicates reorders them all.
     emit AboutToChange();
     ForgetUndo();
@@ -42,7 +43,11 @@ std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merg
     Adopt(target);
   }
   const TArchDupStat st = DeviceLink->RemoveDuplicates();
-  fileName_ = path;
+  // A merge keeps the file the results came from first as the one Save
+  // writes (none for a download): the merged-in file is never overwritten
+  // with both. What it brought is not saved anywhere yet.
+  if (!merged) fileName_ = path;
+  if (merged && st.New > 0) changed_ = true;
   emit TitleChanged();
   return st;
 }

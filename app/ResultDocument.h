@@ -35,7 +35,8 @@ class TResultDocument : public QObject {
   // Reads an archive file, into the results held (merge) or in place of
   // them; all or nothing: a refused file changes nothing and gives no
   // counts, and says why in why when given. Duplicates go: the counts say
-  // how many.
+  // how many. The file becomes the document's file unless it was merged in:
+  // new results merged in are unsaved changes of the file held.
   std::optional<TArchDupStat> Open(const QString& path, bool merge, std::optional<TError>* why = nullptr);
   // Writes the results to a file, which becomes the document's file; the
   // system's text when it cannot be written, empty on success.

@@ -101,6 +101,9 @@ int TResultsPane::Grad() const { return TabControlTable->currentIndex(); }
 void TResultsPane::SetGrad(int grad) { TabControlTable->setCurrentIndex(grad); }
 
 std::pair<int, int> TResultsPane::SelectedRows() const {
+  // An empty block: Top past Bottom.
+  if (noneSelected_ && !BasicGrid->selectionModel()->hasSelection())
+    return {BasicGrid->FixedRows(), BasicGrid->FixedRows() - 1};
   const TGridRect r = BasicGrid->Selection();
   return {r.Top, r.Bottom};
 }
@@ -186,6 +189,7 @@ int64_t TResultsPane::RowPlace(int row) const { return shown_.Place(int64_t(row)
 // --- selection ----------------------------------------------------------------
 
 void TResultsPane::SelectRow(int row) {
+  noneSelected_ = false;
   const int fixed = BasicGrid->FixedRows();
   if (BasicGrid->RowCount() > fixed) {
     row = std::clamp(row, fixed, BasicGrid->RowCount() - 1);
@@ -198,17 +202,25 @@ void TResultsPane::SelectRow(int row) {
 }
 
 void TResultsPane::SelectPlaces(const std::vector<size_t>& places) {
-  int first = -1, last = -1;
-  for (size_t place : places) {
-    const int64_t row = shown_.RowOfPlace(place);
-    if (row < 0) continue;
-    if (first < 0) first = int(row);
-    last = int(row);
-  }
-  if (first < 0) return SelectRow(BasicGrid->FixedRows());
+  std::vector<int> rows;
+  for (size_t place : places)
+    if (const int64_t row = shown_.RowOfPlace(place); row >= 0) rows.push_back(int(row));
+  if (rows.empty()) return SelectRow(BasicGrid->FixedRows());
+  std::sort(rows.begin(), rows.end());
   const int fixed = BasicGrid->FixedRows();
-  BasicGrid->SetSelection({BasicGrid->FixedCols(), first + fixed, BasicGrid->FixedCols(), last + fixed});
-  lastSelectRow = first + fixed;
+  const int first = rows.front() + fixed, last = rows.back() + fixed;
+  BasicGrid->SetSelection({BasicGrid->FixedCols(), first, BasicGrid->FixedCols(), first});
+  if (last - first + 1 == int(rows.size())) {
+    BasicGrid->SetSelection({BasicGrid->FixedCols(), first, BasicGrid->FixedCols(), last});
+  } else {
+    // Other results lie between them now (the filter was changed): the
+    // grid holds one block of rows, and a block would take those too.
+    // Nothing is selected; the first of them is the current row.
+    BasicGrid->selectionModel()->clearSelection();
+    noneSelected_ = true;
+  }
+  static_cast<QTableView*>(BasicGrid)->scrollTo(BasicGrid->model()->index(first - fixed, 0));
+  lastSelectRow = first;
   ShowComment(RowPlace(lastSelectRow));
 }
 

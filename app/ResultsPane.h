@@ -32,7 +32,8 @@ class TResultsPane : public QWidget {
   int Grad() const;  // the kind on the selected tab
   void SetGrad(int grad);
   const TShownRows& Shown() const { return shown_; }
-  // Top and Bottom grid rows of the selection.
+  // Top and Bottom grid rows of the selection; Bottom < Top when nothing is
+  // selected (see SelectPlaces).
   std::pair<int, int> SelectedRows() const;
   // Store places of the selected rows' results.
   std::vector<size_t> SelectedPlaces() const;
@@ -49,7 +50,8 @@ class TResultsPane : public QWidget {
   // Highlights a row and shows, for editing, its result's comment.
   void SelectRow(int row);
   // Highlights the rows that show these places, as far as the filter shows
-  // them; the first row when none is shown.
+  // them, when they are one block; when other rows lie between them, none,
+  // with the first of them current. The first row when none is shown.
   void SelectPlaces(const std::vector<size_t>& places);
   // The row of a result, picked and scrolled to, when it is shown.
   void PickPlace(size_t place);
@@ -93,6 +95,8 @@ class TResultsPane : public QWidget {
   // The result whose comment the comment box shows, and edits: its store place.
   int64_t commentPlace_ = -1;
   bool fitPending_ = false;
+  // Nothing selected on purpose, until the user selects rows again.
+  bool noneSelected_ = false;
 
   TResultFilterBar* Filter = nullptr;
   QTabBar* TabControlTable = nullptr;

@@ -43,7 +43,7 @@ class Document : public ::testing::Test {
   }
 };
 
-TEST_F(Document, OpenThenMergeCountsTheResultsAndNamesTheFile) {
+TEST_F(Document, OpenThenMergeCountsTheResultsAndKeepsTheFirstFile) {
   const QString a = File(QStringLiteral("a.tarn2"), MakeResults(6, {0, 0, 1}));
   // Two of a's results again, and three new ones.
   std::vector<TBaseResult> some = MakeResults(6, {0, 0, 1});
@@ -62,7 +62,8 @@ TEST_F(Document, OpenThenMergeCountsTheResultsAndNamesTheFile) {
   ASSERT_TRUE(merged);
   EXPECT_EQ(merged->Duplicates, 2);
   EXPECT_EQ(doc.Count(), 9u);
-  EXPECT_EQ(doc.FileName(), b);
+  EXPECT_EQ(doc.FileName(), a) << "a merge keeps the first file to save to";
+  EXPECT_TRUE(doc.Changed()) << "what b brought is not in a yet";
   EXPECT_GT(warned, before) << "the merge reorders what is held";
 }
 

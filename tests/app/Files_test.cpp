@@ -63,11 +63,14 @@ class Files : public ::testing::Test {
     w.Action("ActionSaveAs")->trigger();
     return FormAccess::CurrentFileName(f());
   }
-  enum TMerge { kNotAsked, kYes, kNo };
+  // kNoDiscard: No to the merge, then No to saving the changes held.
+  enum TMerge { kNotAsked, kYes, kNo, kNoDiscard, kCancel };
   void Open(const QString& name, TMerge merge = kNotAsked) {
     dialogs().File(name);
     if (merge == kYes) dialogs().Yes();
-    if (merge == kNo) dialogs().No();
+    if (merge == kNo || merge == kNoDiscard) dialogs().No();
+    if (merge == kNoDiscard) dialogs().No();
+    if (merge == kCancel) dialogs().Closed();
     w.Action("ActionOpen")->trigger();
   }
   // A file of n moisture results of its own, with a comment on the newest.
@@ -122,14 +125,41 @@ TEST_F(Files, ReopenAndMerge) {
   EXPECT_EQ(w.Status(), FileStat(4, 7, 0));
   EXPECT_EQ(w.DataRows(), 7);
 
-  // No: only the file's results.
-  Open(other, kNo);
+  // No: only the file's results; what the merges brought is not kept.
+  Open(other, kNoDiscard);
   EXPECT_EQ(w.Status(), FileStat(0, 3, 3));
   EXPECT_EQ(w.DataRows(), 3);
   EXPECT_FALSE(w.ResultArea()->isHidden());
   EXPECT_EQ(FormAccess::CurrentFileName(f()), other);
   EXPECT_TRUE(dialogs().Errors().isEmpty());
   EXPECT_EQ(dialogs().Unused(), 0);
+}
+
+// Save after a merge writes the file opened first, never the merged-in one;
+// Cancel (or Escape) on the merge question opens nothing.
+TEST_F(Files, AMergeKeepsTheFirstFileAsTheSaveTarget) {
+  const QString a = OtherFile(QStringLiteral("a.tarn2"), 3, 800000000);
+  const QString b = OtherFile(QStringLiteral("b.tarn2"), 2, 900000000);
+  const QByteArray bBefore = ReadAll(b);
+  w.Start(false);
+  Open(a);
+  EXPECT_EQ(f().windowTitle(), QStringLiteral("TARN-2.Connect - a.tarn2"));
+
+  Open(b, kCancel);
+  EXPECT_EQ(w.DataRows(), 3);
+  EXPECT_EQ(f().windowTitle(), QStringLiteral("TARN-2.Connect - a.tarn2"));
+
+  Open(b, kYes);
+  EXPECT_EQ(w.DataRows(), 5);
+  EXPECT_EQ(f().windowTitle(), QStringLiteral("TARN-2.Connect - a.tarn2*"));
+  EXPECT_EQ(FormAccess::CurrentFileName(f()), a);
+  w.Action("ActionSave")->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
+  EXPECT_EQ(FileComments(a).size(), 5u);
+  EXPECT_EQ(ReadAll(b), bBefore);
+  EXPECT_EQ(f().windowTitle(), QStringLiteral("TARN-2.Connect - a.tarn2"));
+  EXPECT_EQ(dialogs().Questions(), (QStringList{kMerge, kMerge}));
+  EXPECT_TRUE(dialogs().Unexpected().isEmpty());
 }
 
 TEST_F(Files, ArchiveFileOnTheCommandLineWithAMeterPresent) {

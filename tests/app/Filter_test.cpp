@@ -189,9 +189,13 @@ TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
   EXPECT_FALSE(w.CommentMemo()->isEnabled());  // no result to write to
   EXPECT_EQ(Panel1(), QStringLiteral("показано 0 из %1").arg(OfKind(0)));
 
-  // Nothing shown: nothing to delete; the report is an empty page.
+  // Nothing shown: nothing to delete; the selected report prints nothing
+  // (not the title row), the whole report is an empty page.
   w.Action("ActionRemove")->trigger();
   EXPECT_EQ(Store().size(), before.size() - shown.size());
+  w.Action("ActionReportSel")->trigger();
+  EXPECT_EQ(FormAccess::ReportPreview(f()), nullptr);
+  EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
   w.Action("ActionReport")->trigger();
   ASSERT_NE(FormAccess::ReportPreview(f()), nullptr);
   EXPECT_TRUE(FormAccess::ReportPreview(f())->Report().rows.empty());
@@ -199,9 +203,20 @@ TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
   Child<QToolButton>(f(), "FilterClear")->click();
   w.Action("ActionUndoDelete")->trigger();
   EXPECT_EQ(Store(), before);
-  // Now unfiltered, the restored rows lie apart: the selection spans them.
-  EXPECT_EQ(QStringList{Cell(2, w.BasicGrid()->Selection().Top)}, Numbers({shown.front()}));
-  EXPECT_EQ(QStringList{Cell(2, w.BasicGrid()->Selection().Bottom)}, Numbers({shown.back()}));
+  // Now unfiltered, other results lie between the restored ones: no block
+  // holds exactly them, so nothing is selected; the first is the current row.
+  EXPECT_FALSE(w.BasicGrid()->selectionModel()->hasSelection());
+  EXPECT_EQ(QStringList{Cell(2, w.BasicGrid()->currentIndex().row() + 1)}, Numbers({shown.front()}));
+  // What acts on the selection has nothing to act on.
+  const size_t held = Store().size();
+  w.Action("ActionRemove")->trigger();
+  EXPECT_EQ(Store().size(), held);
+  w.Action("ActionReportSel")->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
+  // The user's next pick selects as ever.
+  Select(2, 3);
+  w.Action("ActionRemove")->trigger();
+  EXPECT_EQ(Store().size(), held - 2);
 }
 
 // A download that adds results is filtered as the table was.

@@ -41,7 +41,7 @@ struct TCommandCase {
   const char* name;
   const char* action;
   int top, bottom;
-  int answer;  // -1 none asked, 0 No, 1 Yes
+  int answer;  // -1 none asked, 0 No, 1 Yes, 2 closed with Escape
   int first, count;
 };
 
@@ -53,6 +53,7 @@ TEST_P(ReportCommands, TakeTheRowsTheyShould) {
   Select(c.top, c.bottom);
   if (c.answer == 1) w.env.dialogs.Yes();
   if (c.answer == 0) w.env.dialogs.No();
+  if (c.answer == 2) w.env.dialogs.Closed();
   w.Action(c.action)->trigger();
   EXPECT_EQ(w.env.dialogs.Questions(), c.answer < 0 ? QStringList() : QStringList{kBlock});
   ASSERT_NE(Made(), nullptr);
@@ -68,6 +69,7 @@ const TCommandCase kCommands[] = {
     {"one_row_prints_the_table", "ActionReport", 2, 2, -1, 1, 4},
     {"block_yes_prints_the_block", "ActionReport", 2, 3, 1, 2, 2},
     {"block_no_prints_the_table", "ActionReport", 2, 3, 0, 1, 4},
+    {"block_escape_prints_the_block", "ActionReport", 2, 3, 2, 2, 2},
     {"selected_report_of_one_row", "ActionReportSel", 3, 3, -1, 3, 1},
     {"selected_report_of_a_block", "ActionReportSel", 1, 4, -1, 1, 4},
 };
@@ -103,6 +105,16 @@ TEST_F(Reports, NoMoistureResultsGiveAnEmptyPage) {
   ASSERT_NE(Made(), nullptr);
   EXPECT_TRUE(Made()->rows.empty());
   EXPECT_EQ(FormAccess::ReportPreview(f())->Layout().PageCount(), 1);
+}
+
+// A table without moisture results: the selected report has no rows to
+// print (row 0 is the title row), the whole report an empty page.
+TEST_F(Reports, SelectedReportOfAnEmptyTablePrintsNothing) {
+  Start({1});
+  Select(0, 0);
+  w.Action("ActionReportSel")->trigger();
+  EXPECT_EQ(Made(), nullptr);
+  EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
 }
 
 // The fixed texts follow the window language; the column titles are the

@@ -95,10 +95,12 @@ inline bool TScriptedDialogs::Take(bool wantFile, const QString& what, TAnswer& 
   return false;
 }
 
-inline bool TScriptedDialogs::Question(QWidget*, const QString& text, bool) {
+inline bool TScriptedDialogs::Question(QWidget*, const QString& text, bool escapeDeclines) {
   calls_.append({TKind::Question, text, {}, {}});
   TAnswer a;
   if (!Take(false, QStringLiteral("question: ") + text, a)) return false;
+  // A box closed without a button answers as Escape does in the real one.
+  if (a.kind == TAnswerKind::Closed) return !escapeDeclines;
   return a.kind != TAnswerKind::No;
 }
 

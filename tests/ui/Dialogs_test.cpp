@@ -26,7 +26,8 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsWhatWasAsked) {
   d.Yes().No().Closed().File("/tmp/a.tarn2").Cancel();
   EXPECT_TRUE(d.Question(nullptr, "Merge?"));
   EXPECT_FALSE(d.Question(nullptr, "Overwrite?"));
-  EXPECT_TRUE(d.Question(nullptr, "Again?"));  // only an explicit No declines
+  // Closed without a button: only an explicit No declines, unless Escape does.
+  EXPECT_TRUE(d.Question(nullptr, "Again?", false));
   d.Error(nullptr, "Broken");
   EXPECT_EQ(d.OpenFileName(nullptr, "Open", "/home", "TARN-2 File (*.tarn2)"), "/tmp/a.tarn2");
   EXPECT_EQ(d.SaveFileName(nullptr, "Save", "/home", "TARN-2 File (*.tarn2)"), "");
