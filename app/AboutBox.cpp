@@ -13,6 +13,7 @@
 #include "qt/QtText.h"
 #include "ui/Icons.h"
 #include "ui/LinkLabel.h"
+#include "ui/Dialogs.h"
 #include "ui/TranslateForm.h"
 
 namespace tarn2 {
@@ -174,10 +175,15 @@ void TAboutBox::showEvent(QShowEvent* event) {
 
 // Nothing is escaped: the address and the title are plain words.
 void TAboutBox::LabelEMailClick(const QLabel* sender) {
-  env_.openUrl(QUrl(QStringLiteral("mailto:") + sender->text() + QStringLiteral("?Subject=") +
-                    QGuiApplication::applicationDisplayName()));
+  OpenLink(QUrl(QStringLiteral("mailto:") + sender->text() + QStringLiteral("?Subject=") +
+                QGuiApplication::applicationDisplayName()));
 }
 
-void TAboutBox::LabelWWWClick() { env_.openUrl(QUrl(LabelWWW->text())); }
+void TAboutBox::LabelWWWClick() { OpenLink(QUrl(LabelWWW->text())); }
+
+void TAboutBox::OpenLink(const QUrl& url) {
+  if (env_.openUrl(url) || !env_.dialogs) return;
+  env_.dialogs->Information(this, ToQString(msg::NoProgramForLink[CurLang == ruRU ? ruRU : enUS]) + url.toString());
+}
 
 }  // namespace tarn2

@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace tarn2 {
 
+class IDialogs;
 class TLinkLabel;
 
 // The version text and build date compiled into the program.
@@ -26,6 +27,7 @@ QDate ReadBuildDate();
 struct TAboutBoxEnv {
   TTranslateSink translateSink;
   TUrlOpener openUrl;  // empty: the desktop's handler
+  IDialogs* dialogs = nullptr;  // tells of a link no program opened
   // What the version line shows; the build's own by default.
   QString version = ReadFileVersion();
   QDate buildDate = ReadBuildDate();
@@ -43,6 +45,8 @@ class TAboutBox : public QDialog {
 
   // Fills the version line; runs on every showing.
   void FormShow();
+  // Opens a link, or says that no program could.
+  void OpenLink(const QUrl& url);
   // Shared by the three e-mail links; sender is the clicked one.
   void LabelEMailClick(const QLabel* sender);
   void LabelWWWClick();

@@ -119,6 +119,8 @@ class TMainForm : public QMainWindow {
 
   // --- device list
   void ScanDevices();
+  // "Port ... did not answer as a TARN-2 meter".
+  void SetPortSilentStatus(const std::string& port);
   void UpdateDeviceList(const std::string& port, bool arrived);
   void sDevSelectBoxChange();
   bool MeterSelected();  // says "Device not selected" when not

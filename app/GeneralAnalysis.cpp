@@ -19,6 +19,7 @@
 #include "i18n/AnalysisTexts.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
+#include "ui/ScreenPlace.h"
 
 using namespace tarn2;
 
@@ -77,6 +78,7 @@ void TMainForm::ActionChartExecute() {
     env.pick = [this](size_t place) { Results->PickPlace(place); };
     ChartForm = new TChartForm(std::move(env), this);
     ChartForm->SetLanguage(CurLang);
+    PlaceOnScreen(ChartForm, this);
   }
   ChartForm->show();
   ChartForm->raise();

@@ -10,6 +10,7 @@
 #include "app/ResultsPane.h"
 #include "editors/CalibrationEditors.h"
 #include "i18n/Messages.h"
+#include "base/Utf.h"
 #include "qt/QtText.h"
 
 using namespace tarn2;
@@ -46,11 +47,14 @@ void TMainForm::ScanDevices() {
   DeviceList.clear();
   sDevSelectBox->clear();
   const std::vector<std::string> ports = Discovery->EnumerateMeterPorts();
+  std::string silent;
   for (const std::string& port : ports) {
     // Titles follow the window's language; the meter list is read by the user.
     if (auto a = Discovery->Probe(port, Config.Lang)) {
       DeviceList.push_back(*a);
       AddEntry(sDevSelectBox, ToQString(a->Name));
+    } else if (silent.empty()) {
+      silent = port;
     }
   }
   if (!ports.empty() && !Config.isLoadTypeFile) {
@@ -58,12 +62,21 @@ void TMainForm::ScanDevices() {
     sDevSelectBoxChange();
     if (ports.size() > 1 && isVisible()) sDevSelectBox->showPopup();
   }
+  // An empty list with "Ready." would say there is no meter at all.
+  if (DeviceList.empty() && !silent.empty()) SetPortSilentStatus(silent);
+}
+
+void TMainForm::SetPortSilentStatus(const std::string& port) {
+  SetStatus(msg::PortSilent[Config.Lang] + FromUtf8(port) + msg::PortSilentEnd[Config.Lang]);
 }
 
 void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
   if (arrived) {
     const auto a = Discovery->Probe(port, Config.Lang);
-    if (!a) return;
+    if (!a) {
+      if (!downloading_) SetPortSilentStatus(port);
+      return;
+    }
     // The meter may have been pulled out while it answered, after the port
     // poll had already seen it go: then it is not listed.
     const std::vector<std::string> present = Discovery->EnumerateMeterPorts();

@@ -1,11 +1,15 @@
 // The main window's About, help and theme commands.
 #include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "app/AboutBox.h"
 #include "app/General.h"
 #include "app/Help.h"
+#include "i18n/Messages.h"
+#include "qt/QtText.h"
+#include "ui/Dialogs.h"
 #include "ui/Themes.h"
 
 using namespace tarn2;
@@ -33,6 +37,7 @@ void TMainForm::ActionAboutExecute() {
     TAboutBoxEnv about;
     about.translateSink = env_.translateSink;
     about.openUrl = env_.openUrl;
+    about.dialogs = env_.dialogs;
     AboutBox = new TAboutBox(std::move(about), this);
   }
   AboutBox->SetLanguage(Config.Lang);
@@ -55,5 +60,7 @@ void TMainForm::sSkinSelector1Change(const QString& name) {
 
 void TMainForm::ActionHelpExecute() {
   const QUrl help = HelpUrl(env_.programDir, Config.Lang);
-  if (!help.isEmpty()) env_.openUrl(help);
+  if (help.isEmpty() || env_.openUrl(help)) return;
+  env_.dialogs->Information(this, ToQString(msg::NoBrowserForManual[Config.Lang]) +
+                                      QDir::toNativeSeparators(help.toLocalFile()));
 }

@@ -13,6 +13,7 @@
 #include "report/ReportPainter.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportPreview.h"
+#include "ui/ScreenPlace.h"
 #include "ui/StringGridView.h"
 
 using namespace tarn2;
@@ -59,6 +60,7 @@ void TMainForm::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   // Any earlier report is discarded.
   delete reportPreview_;
   reportPreview_ = new report::TReportPreview(std::move(made), *env_.dialogs, Config.Lang);
+  PlaceOnScreen(reportPreview_, this);
   reportPreview_->show();
   reportPreview_->raise();
   reportPreview_->activateWindow();

@@ -380,6 +380,11 @@ void TMainForm::ActionLangSelectExecute() {
   Config.Lang = smEN->isChecked() ? enUS : ruRU;
   smRU->setChecked(!smEN->isChecked());
   if (DeviceLink()) DeviceLink()->SetLang(Config.Lang);
+  // The meters in the device box are titled as the window's title is.
+  for (size_t i = 0; i < DeviceList.size() && int(i) < sDevSelectBox->count(); ++i) {
+    DeviceList[i].Name = DeviceTitleIn(DeviceList[i].Name, Config.Lang);
+    sDevSelectBox->setItemText(int(i), ToQString(DeviceList[i].Name));
+  }
   SetLanguage(Config.Lang);
   if (Editors) Editors->SetLanguage(Config.Lang);  // created later take it on opening
   if (AboutBox) AboutBox->SetLanguage(Config.Lang);

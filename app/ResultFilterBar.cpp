@@ -1,6 +1,7 @@
 #include "app/ResultFilterBar.h"
 
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -139,7 +140,7 @@ void TResultFilterBar::Notify() {
 TResultFilter TResultFilterBar::Filter() const {
   if (!built_) return {};
   TResultFilter f;
-  if (material_->currentIndex() > 0) f.Material = material_->currentText().toStdU16String();
+  if (material_->currentIndex() > 0) f.Material = material_->currentData().toString().toStdU16String();
   if (sensor_->currentIndex() > 0) f.Sensor = sensor_->currentIndex() - 1;
   if (dates_->isChecked()) {
     const QDate a = from_->date(), b = to_->date();
@@ -152,21 +153,33 @@ TResultFilter TResultFilterBar::Filter() const {
 
 void TResultFilterBar::SetMaterials(const std::vector<std::u16string>& names) {
   Build();
-  // A material without a name is a choice too: the chosen one is kept by
-  // its index, not by a text that may be empty.
+  // The names are the items' data; a material without a name is a choice
+  // too, shown as "(no name)".
   const bool has = material_->currentIndex() > 0;
-  const QString chosen = has ? material_->currentText() : QString();
+  const QString chosen = has ? material_->currentData().toString() : QString();
   QStringList items;
   for (const std::u16string& n : names) items << ToQString(n);
   if (has && !items.contains(chosen)) items << chosen;
+  // In the order of the user's alphabet ("Ёлка" beside "Ель", not after
+  // "Я"), the nameless last.
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(items.begin(), items.end(), [&](const QString& a, const QString& b) {
+    if (a.isEmpty() != b.isEmpty()) return b.isEmpty();
+    return collator.compare(a, b) < 0;
+  });
   QStringList now;
-  for (int i = 1; i < material_->count(); ++i) now << material_->itemText(i);
+  for (int i = 1; i < material_->count(); ++i) now << material_->itemData(i).toString();
   if (now == items) return;
   quiet_ = true;
   while (material_->count() > 1) material_->removeItem(1);
-  material_->addItems(items);
+  for (const QString& name : items) material_->addItem(MaterialLabel(name), name);
   material_->setCurrentIndex(has ? int(items.indexOf(chosen)) + 1 : 0);
   quiet_ = false;
+}
+
+QString TResultFilterBar::MaterialLabel(const QString& name) const {
+  return name.isEmpty() ? ToQString(msg::FilterNoName[lang_]) : name;
 }
 
 void TResultFilterBar::SetDateSpan(QDate first, QDate last) {
@@ -183,6 +196,7 @@ void TResultFilterBar::SetLanguage(TLang lang) {
   if (!built_) return;
   quiet_ = true;
   material_->setItemText(0, ToQString(msg::FilterAll[lang]));
+  for (int i = 1; i < material_->count(); ++i) material_->setItemText(i, MaterialLabel(material_->itemData(i).toString()));
   sensor_->setItemText(0, ToQString(msg::FilterAll[lang]));
   for (int s = 0; s < kSensors; ++s) sensor_->setItemText(s + 1, ToQString(SensorName(s, lang)));
   text_->setPlaceholderText(ToQString(msg::FilterCommentHint[lang]));

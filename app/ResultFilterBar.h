@@ -55,6 +55,8 @@ class TResultFilterBar : public QWidget {
 
  private:
   void Notify();
+  // What the material list shows for a name: "(no name)" for an empty one.
+  QString MaterialLabel(const QString& name) const;
 
   TLang lang_ = ruRU;
   bool quiet_ = false;  // while the bar sets its own fields

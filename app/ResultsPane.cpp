@@ -123,9 +123,27 @@ void TResultsPane::SetCommentHeight(int height) {
 }
 
 void TResultsPane::SetLanguage(TLang lang) {
-  FitColumns();
   for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, ToQString(msg::KindNames[i][lang]));
   Filter->SetLanguage(lang);
+  // The headers and sensor names are those of the language the table was
+  // made in: made again, with the same rows selected and the same result
+  // in the comment box.
+  if (document_.Held() && document_.Link()->GetLang() != shown_.Lang()) {
+    const auto [top, bottom] = SelectedRows();
+    const bool none = bottom < top;
+    const int current = lastSelectRow;
+    Refill();
+    if (none) {
+      BasicGrid->SetSelection({BasicGrid->FixedCols(), current, BasicGrid->FixedCols(), current});
+      BasicGrid->selectionModel()->clearSelection();
+    } else {
+      BasicGrid->SetSelection({BasicGrid->FixedCols(), top, BasicGrid->FixedCols(), bottom});
+    }
+    noneSelected_ = none;
+    lastSelectRow = current;
+    ShowComment(RowPlace(current));
+  }
+  FitColumns();
 }
 
 void TResultsPane::FitColumns() { FitGridColumns(*BasicGrid); }

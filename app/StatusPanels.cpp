@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
@@ -76,6 +77,15 @@ void TStatusPanels::SetStatus(const QString& text) {
 void TStatusPanels::SetCount(const QString& text) {
   StatusPanel1->setText(text);
   StatusPanel1->setToolTip(text);
+  // The panel grows for a count its width cannot hold, first letter too.
+  const QMargins m = StatusPanel1->contentsMargins();
+  const int needed = StatusPanel1->fontMetrics().horizontalAdvance(text) + m.left() + m.right() +
+                     2 * StatusPanel1->frameWidth() + kStatusMargin;
+  const int width = std::max(kStatusPanel1Width, needed);
+  if (width == panel1Width_) return;
+  panel1Width_ = width;
+  StatusPanel1->setFixedWidth(width);
+  Layout();
 }
 
 void TStatusPanels::SetLanguage(TLang lang) {
@@ -160,14 +170,14 @@ void TStatusPanels::Layout() {
   const int barWidth = MainStatusBar->width();
   const int panel0 = barWidth / 2;
   const int height = MainStatusBar->height();
-  StatusPanel0->setGeometry(0, 0, ProgressBarLoad->isHidden() ? barWidth - kStatusPanel1Width : panel0, height);
+  StatusPanel0->setGeometry(0, 0, ProgressBarLoad->isHidden() ? barWidth - panel1Width_ : panel0, height);
   const int clientWidth = MainStatusBar->contentsRect().width();
   const int extras = ProgressCancel->isHidden() ? 0 : kProgressCountWidth + kProgressCancelWidth;
-  const int barEnd = clientWidth - kStatusPanel1Width - extras;
+  const int barEnd = clientWidth - panel1Width_ - extras;
   ProgressBarLoad->setGeometry(panel0 + 1, 2, barEnd - panel0, height - 4);
   ProgressCount->setGeometry(barEnd, 0, kProgressCountWidth, height);
   ProgressCancel->setGeometry(barEnd + kProgressCountWidth, 1, kProgressCancelWidth - 2, height - 2);
-  StatusPanel1->setGeometry(barWidth - kStatusPanel1Width, 0, kStatusPanel1Width, height);
+  StatusPanel1->setGeometry(barWidth - panel1Width_, 0, panel1Width_, height);
   FitStatusText();
 }
 

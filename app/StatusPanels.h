@@ -65,6 +65,7 @@ class TStatusPanels : public QObject {
   QToolButton* ProgressCancel = nullptr;  // stops a download, keeping what arrived
   QTimer* progressPaint_ = nullptr;       // the count reported since the last paint, shown later
   QElapsedTimer progressPainted_;
+  int panel1Width_ = 150;  // as wide as its text needs, at least its designed width
 };
 
 }  // namespace tarn2

@@ -12,6 +12,7 @@
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "config/IniFile.h"
+#include "ui/QtTextGaps.h"
 
 namespace tarn2 {
 
@@ -127,6 +128,12 @@ void TWindowSettings::InstallTranslators(TLang lang) {
     translators_.push_back(qt);
   } else {
     delete qt;
+  }
+  // Searched before Qt's own: what that lacks, in Russian.
+  if (lang == ruRU) {
+    auto* gaps = new TQtTextGaps(this);
+    QCoreApplication::installTranslator(gaps);
+    translators_.push_back(gaps);
   }
 }
 

@@ -82,4 +82,13 @@ std::u16string DeviceTitle(const TDeviceInfo& info, TLang lang) {
   return title + FromAscii(digits);
 }
 
+std::u16string DeviceTitleIn(std::u16string_view title, TLang lang) {
+  for (TLang from : {ruRU, enUS}) {
+    const std::u16string_view model = msg::ModelName[from];
+    if (title.substr(0, model.size()) == model && title.substr(model.size(), 3) == u" \u2116 ")
+      return msg::ModelName[lang] + std::u16string(title.substr(model.size()));
+  }
+  return std::u16string(title);
+}
+
 }  // namespace tarn2

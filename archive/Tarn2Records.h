@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "i18n/Lang.h"
 
@@ -89,5 +90,8 @@ using TMatCoeffs = std::array<TCoeffGroup, kCoeffGroups>;
 
 // "TARN-2 № A005": model, numero sign, series letter, serial number.
 std::u16string DeviceTitle(const TDeviceInfo& info, TLang lang);
+// A title made in one language, in the other: the model's name is the part
+// that is translated. Texts that are no title come back as they are.
+std::u16string DeviceTitleIn(std::u16string_view title, TLang lang);
 
 }  // namespace tarn2

@@ -1,6 +1,7 @@
 #include "archive/XlsxExport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -20,6 +21,8 @@ namespace {
 constexpr size_t kMaxDataRows = LXW_ROW_MAX - 1;
 // Characters a cell holds.
 constexpr size_t kCellChars = 32767;
+// Characters; a long comment is cut on screen, not in its cell.
+constexpr size_t kWidestColumn = 60;
 
 // A folder of our own for the workbook until it is complete.
 class TTempFolder {
@@ -76,11 +79,21 @@ void WriteSheet(const TXlsxLibrary& x, lxw_workbook* wb, const TFormats& fmt, co
   std::vector<std::string> headers = {ToUtf8(msg::DateTimeHeader[lang])};
   for (int c = 2; c < ResultColumnCount(grad); ++c) headers.push_back(ToUtf8(ResultHeader(grad, c, lang)));
   headers.push_back(ToUtf8(msg::ReportComment[lang]));
-  for (size_t c = 0; c < headers.size(); ++c)
+  // Each column as wide as its widest text, in characters: the header's or
+  // a cell's; the date as "17.05.2024 13:45:30".
+  std::vector<size_t> widths(headers.size(), 0);
+  const auto fits = [&](lxw_col_t col, std::u16string_view text) {
+    size_t line = 0;
+    for (char16_t ch : text) {
+      if (ch == u'\n') line = 0;
+      else if (ch < 0xDC00 || ch > 0xDFFF) widths[col] = std::max(widths[col], ++line);
+    }
+  };
+  for (size_t c = 0; c < headers.size(); ++c) {
     x.worksheet_write_string(ws, 0, lxw_col_t(c), headers[c].c_str(), fmt.header);
-  x.worksheet_set_column(ws, 0, 0, 19, nullptr);
-  x.worksheet_set_column(ws, 1, lxw_col_t(headers.size() - 2), 12, nullptr);
-  x.worksheet_set_column(ws, lxw_col_t(headers.size() - 1), lxw_col_t(headers.size() - 1), 40, nullptr);
+    fits(lxw_col_t(c), FromUtf8(headers[c]));
+  }
+  fits(0, u"00.00.0000 00:00:00");
   x.worksheet_freeze_panes(ws, 1, 0);
 
   lxw_row_t row = 0;
@@ -92,14 +105,32 @@ void WriteSheet(const TXlsxLibrary& x, lxw_workbook* wb, const TFormats& fmt, co
     const TDevDateTime t = DevSecsToDevDateTime(r.datetime);
     lxw_datetime when = {2000 + t.Year, t.Month, t.Day, t.Hour, t.Minute, double(t.Second)};
     x.worksheet_write_datetime(ws, row, col++, &when, fmt.when);
+    fits(col, FromAscii(std::to_string(r.Num)));
     x.worksheet_write_number(ws, row, col++, r.Num, nullptr);
-    if (grad == 0) x.worksheet_write_string(ws, row, col++, ToUtf8(MaterialText(r)).c_str(), nullptr);
+    if (grad == 0) {
+      const std::u16string material = MaterialText(r);
+      fits(col, material);
+      x.worksheet_write_string(ws, row, col++, ToUtf8(material).c_str(), nullptr);
+    }
+    // The value as its format shows it: one or two decimals and a sign.
+    fits(col, FromAscii(std::to_string(std::abs(int(r.data))) + (r.data < 0 ? "-.0" : ".0")));
     x.worksheet_write_number(ws, row, col++, double(r.data) / (grad ? 100 : 10), fmt.value[grad]);
-    x.worksheet_write_string(ws, row, col++, ToUtf8(SensorName(r.Sensor(), lang)).c_str(), nullptr);
+    const std::u16string_view sensor = SensorName(r.Sensor(), lang);
+    fits(col, sensor);
+    x.worksheet_write_string(ws, row, col++, ToUtf8(sensor).c_str(), nullptr);
+    fits(col, FromAscii(std::to_string(r.Count())));
     x.worksheet_write_number(ws, row, col++, r.Count(), nullptr);
-    if (!store[i].Comment.empty())
-      x.worksheet_write_string(ws, row, col, CommentCell(store[i].Comment).c_str(), nullptr);
+    if (!store[i].Comment.empty()) {
+      const std::string comment = CommentCell(store[i].Comment);
+      fits(col, FromUtf8(comment));
+      x.worksheet_write_string(ws, row, col, comment.c_str(), nullptr);
+    }
   }
+  // A little room beyond the text, and no column so wide that it pushes the
+  // others out of sight.
+  for (size_t c = 0; c < widths.size(); ++c)
+    x.worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), double(std::min<size_t>(widths[c] + 2, kWidestColumn)),
+                           nullptr);
 }
 
 // Copies the finished workbook over the target, which stays whole until then.

@@ -47,11 +47,11 @@ const std::map<std::string, std::string>& Helps() {
        "  --bom           CSV: begin with the UTF-8 byte order mark, for spreadsheet programs\n"
        "  --force  replace an existing OUT (never FILE itself)\n"},
       {"report",
-       "tarn2ctl report FILE --format pdf|html|txt|bmp|jpeg|gif -o OUT [--kind 0|1] [--rows FIRST-LAST] [--force]\n"
-       "  Writes the printed report of FILE's result table: A4 pages with the title, the date,\n"
-       "  the column titles and \"page / pages\" on each. Images are one file per page: OUT.bmp\n"
-       "  gives OUT.1.bmp, OUT.2.bmp, ...\n"
-       "  --kind 0  moisture results (default); --kind 1  graduation results\n"
+       "tarn2ctl report FILE --format pdf|html|txt|bmp|jpeg|gif -o OUT [--rows FIRST-LAST] [--force]\n"
+       "  Writes the printed report of FILE's moisture results as the window prints them (duplicates\n"
+       "  removed, newest first): A4 pages with the title, the date, the column titles and\n"
+       "  \"page / pages\" on each. Images are one file per page: OUT.bmp gives OUT.1.bmp, OUT.2.bmp, ...\n"
+       "  Graduation results have no report: tarn2ctl show FILE --kind 1 lists them.\n"
        "  --rows FIRST-LAST  data rows of the table, counted from 1 (default: all)\n"
        "  --force  replace existing output files (never FILE itself)\n"},
       {"stats",

@@ -16,19 +16,23 @@
 namespace tarn2::cli {
 
 void RunReport(const TCliOptions& o) {
+  // The report's title and columns are those of moisture results.
+  if (o.kind != 0) throw TCliFailure{msg::ReportMoistureOnly[o.lang]};
   CheckNotAnInput(o.output, o.files, o.lang);
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
-  // The rows of the table as show prints it, so that --rows counts the rows
-  // it shows: data rows counted from 1; a range beyond its end stops at the
-  // last row.
-  const std::vector<size_t> places = FilteredRows(link->Store().Results(), o.kind, TResultFilter{});
+  // What the window prints of the same file: it removes duplicates and
+  // orders the results as it opens a file.
+  link->RemoveDuplicates();
+  // --rows counts the rows of that table: data rows counted from 1; a range
+  // beyond its end stops at the last row.
+  const std::vector<size_t> places = FilteredRows(link->Store().Results(), 0, TResultFilter{});
   const int rows = int(std::min<size_t>(places.size(), INT_MAX - 1));
   const int first = o.rowsFirst > 0 ? o.rowsFirst : 1;
   const int last = o.rowsLast > 0 ? std::min(o.rowsLast, rows) : rows;
   if (link->Store().size() == 0 || rows <= 0 || first > last) throw TCliFailure{msg::NothingToPrint[o.lang]};
 
-  report::TReportDataSet data(link->Store().Results(), places, o.kind, o.lang, o.lang, first, last - first + 1);
+  report::TReportDataSet data(link->Store().Results(), places, 0, o.lang, o.lang, first, last - first + 1);
   const report::TPreparedReport made = report::PrepareReportNow(data);
   const report::TReportLayout layout(int64_t(made.rows.size()));
 

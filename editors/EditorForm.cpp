@@ -1,6 +1,5 @@
 #include "editors/EditorForm.h"
 
-#include <algorithm>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -8,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,6 +14,7 @@
 #include "calib/CalibChecks.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
+#include "ui/ScreenPlace.h"
 #include "ui/TranslateForm.h"
 
 namespace tarn2 {
@@ -142,16 +141,7 @@ void TEditorForm::showEvent(QShowEvent* e) {
     if (layout()) layout()->activate();
     FormShow();
     // Centred on the main window, within its screen.
-    if (QWidget* owner = parentWidget()) {
-      QRect r = frameGeometry();
-      r.moveCenter(owner->frameGeometry().center());
-      if (const QScreen* screen = owner->screen()) {
-        const QRect room = screen->availableGeometry();
-        r.moveLeft(std::clamp(r.left(), room.left(), std::max(room.left(), room.right() - r.width())));
-        r.moveTop(std::clamp(r.top(), room.top(), std::max(room.top(), room.bottom() - r.height())));
-      }
-      move(r.topLeft());
-    }
+    if (QWidget* owner = parentWidget()) PlaceOnScreen(this, owner);
   }
   QDialog::showEvent(e);
 }

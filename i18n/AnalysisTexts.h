@@ -7,6 +7,8 @@
 namespace tarn2::msg {
 
 inline constexpr TTextPair FilterAll{u"Все", u"All"};
+// Results whose material has no name.
+inline constexpr TTextPair FilterNoName{u"(без названия)", u"(no name)"};
 // The hint inside the empty comment field.
 inline constexpr TTextPair FilterCommentHint{u"Текст комментария", u"Comment text"};
 // "показано 12 из 40", with CountOf between the numbers.

@@ -66,6 +66,11 @@ inline constexpr TTextPair NothingToPrint{u"Нечего печатать", u"No
 inline constexpr TTextPair ReportBlockQuestion{
     u"Сформировать отчет по выделенному блоку? (\"Нет\" - по всему архиву)",
     u"Generate a report on the selected block? (\"No\" - for the entire archive)"};
+// F1 or a link of the About window found no program to open it.
+inline constexpr TTextPair NoBrowserForManual{u"Не удалось запустить браузер. Руководство пользователя: ",
+                                              u"No browser could be started. The user manual is at: "};
+inline constexpr TTextPair NoProgramForLink{u"Не удалось запустить программу для ссылки: ",
+                                            u"No program could be started for the link: "};
 // The report preview's own texts.
 inline constexpr TTextPair PreviewCaption{u"Предварительный просмотр", u"Preview"};
 inline constexpr TTextPair PreviewPrint{u"Печать...", u"Print..."};
@@ -91,6 +96,9 @@ inline constexpr TTextPair PreviewCancel{u"Прервать", u"Cancel"};
 inline constexpr TTextPair PreviewExportFailed{u"Не удалось записать отчет: ", u"Cannot write the report: "};
 // The two kinds of results: the table's tabs.
 inline constexpr TTextPair KindNames[] = {{u"Влажность", u"Humidity"}, {u"Градуировка", u"Graduation"}};
+// A port of the meter's kind that gave no identity when probed.
+inline constexpr TTextPair PortSilent{u"Порт ", u"Port "};
+inline constexpr TTextPair PortSilentEnd{u" не ответил как прибор ТАРН-2", u" did not answer as a TARN-2 meter"};
 // Why a port cannot be opened, beyond "port busy".
 inline constexpr TTextPair PortNotFound{u"Порт не найден: ", u"Port not found: "};
 inline constexpr TTextPair PortDenied{u"Нет прав на порт ", u"No permission to open the port "};
@@ -134,6 +142,9 @@ inline constexpr TTextPair EndingOnSignal{u"завершение по сигна
 inline constexpr TTextPair UnsavedKeptIn{u"несохраненные результаты записаны в файл ",
                                          u"unsaved results were written to "};
 // tarn2ctl's own texts.
+inline constexpr TTextPair ReportMoistureOnly{
+    u"Отчет печатается только по результатам влажности; результаты градуировки покажет tarn2ctl show ФАЙЛ --kind 1",
+    u"Reports are made of moisture results only; tarn2ctl show FILE --kind 1 lists graduation results"};
 inline constexpr TTextPair FileExists{u"Файл существует (замена: --force): ",
                                       u"The file exists (use --force to replace it): "};
 inline constexpr TTextPair OutputIsInput{u"Файл результата совпадает с исходным: ",

@@ -73,6 +73,7 @@ std::u16string TReportDataSet::GetValue(std::u16string_view name) const {
 
 TPreparedReport PrepareReport(TReportDataSet& data, std::u16string_view date, std::u16string_view time) {
   TPreparedReport r;
+  r.lang = data.Lang();
   data.First();
   r.title = data.GetValue(u"msgReportTitle");
   r.dateLine =

@@ -32,6 +32,8 @@ class TReportDataSet {
   bool CheckEOF() const { return record_ >= linesTotal_; }
   void Next() { ++record_; }
   int64_t Record() const { return record_; }
+  // The language of the report's fixed texts, its date included.
+  TLang Lang() const { return lang_; }
 
   // A field of the current record; "Unknown field" for a name that is none.
   std::u16string GetValue(std::u16string_view name) const;
@@ -55,6 +57,7 @@ class TReportDataSet {
 
 // A report made: the texts every page shows, and each record's cells.
 struct TPreparedReport {
+  TLang lang = ruRU;        // of the fixed texts
   std::u16string title;     // msgReportTitle
   std::u16string dateLine;  // "( report created on 13.12.2026, 10:15:00)"
   std::array<std::u16string, geometry::kColumns> titles;

@@ -96,13 +96,24 @@ std::string ReportText(const TPreparedReport& report, const TReportLayout& layou
 }
 
 std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layout, const TPageProgress& progress) {
-  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\"/>\n<title>" + Escaped(report.title) +
+  // Printed, each page block is one A4 sheet: no margins of the browser's
+  // own, no dashed line between the blocks, a break after each. Frames are
+  // drawn once where cells meet: each cell has its right and bottom edge,
+  // the first column its left, the header its top.
+  std::string out = std::string("<!DOCTYPE html>\n<html lang=\"") + (report.lang == enUS ? "en" : "ru") +
+                    "\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>" + Escaped(report.title) +
                     "</title>\n<style>\n"
-                    ".page{position:relative;width:210mm;height:297mm;overflow:hidden;border-bottom:1px dashed #999;"
+                    "body{margin:0}\n"
+                    ".page{position:relative;box-sizing:border-box;width:210mm;height:297mm;overflow:hidden;"
+                    "border-bottom:1px dashed #999;"
                     "font-family:Arial,'Liberation Sans','DejaVu Sans',sans-serif}\n"
                     ".c{position:absolute;box-sizing:border-box;display:flex;align-items:center;justify-content:center;"
                     "white-space:nowrap;overflow:hidden;font-size:9pt}\n"
-                    ".f{border:1px solid #000}\n.h{font-weight:bold}\n.t{font-size:14pt;font-weight:bold}\n"
+                    ".f{border-right:1px solid #000;border-bottom:1px solid #000}\n.l{border-left:1px solid #000}\n"
+                    ".h{font-weight:bold;border-top:1px solid #000}\n.t{font-size:14pt;font-weight:bold}\n"
+                    "@page{size:A4 portrait;margin:0}\n"
+                    "@media print{.page{border-bottom:none;break-after:page;page-break-after:always}"
+                    ".page:last-child{break-after:auto;page-break-after:auto}}\n"
                     "</style>\n</head>\n<body>\n";
   const auto cell = [&](const TMmRect& r, const std::u16string& text, const char* classes) {
     out += "<div class=\"c " + std::string(classes) + "\" style=\"left:" + Mm(r.x) + ";top:" + Mm(r.y) +
@@ -115,11 +126,12 @@ std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layou
       cell({p.titleBand.x, p.titleBand.y, p.titleBand.w, kTitleLine}, report.title, "t");
       cell({p.titleBand.x, p.titleBand.y + kDateLineTop, p.titleBand.w, kDateLine}, report.dateLine, "");
     }
-    for (int c = 0; c < kColumns; ++c) cell(TReportLayout::Cell(p.header, c), report.titles[size_t(c)], "f h");
+    for (int c = 0; c < kColumns; ++c)
+      cell(TReportLayout::Cell(p.header, c), report.titles[size_t(c)], c == 0 ? "f h l" : "f h");
     for (int i = 0; i < p.records; ++i) {
       const TMmRect band = TReportLayout::DataBand(p, i);
       for (int c = 0; c < kColumns; ++c)
-        cell(TReportLayout::Cell(band, c), report.rows[size_t(p.firstRecord + i)][size_t(c)], "f");
+        cell(TReportLayout::Cell(band, c), report.rows[size_t(p.firstRecord + i)][size_t(c)], c == 0 ? "f l" : "f");
     }
     cell(p.footer, FooterText(page, layout.PageCount()), "");
     out += "</div>\n";

@@ -16,8 +16,9 @@ using TPageProgress = std::function<bool(int done, int pages)>;
 // stopped.
 std::string ReportText(const TPreparedReport& report, const TReportLayout& layout, const TPageProgress& progress = {});
 
-// UTF-8 HTML: one fixed-width A4 block per page with every band's cells
-// where the printed page has them, framed as printed, no background.
+// UTF-8 HTML in the report's language: one fixed-width A4 block per page
+// with every band's cells where the printed page has them, framed as
+// printed (each line once), no background; printed, one block a sheet.
 std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layout, const TPageProgress& progress = {});
 
 }  // namespace tarn2::report

@@ -29,7 +29,9 @@ inline constexpr double kHeaderBand = 13, kHeaderCell = 15;
 inline constexpr double kDataBand = 5;
 inline constexpr double kFooterBand = 6;
 inline constexpr int kColumns = 7;
-inline constexpr std::array<double, kColumns> kColumnWidths = {20, 14, 9, 55, 40, 27, 30};
+// Date, time, number, material, humidity, sensor, count: the number holds
+// five digits and the material a name of 25 letters with room to spare.
+inline constexpr std::array<double, kColumns> kColumnWidths = {20, 14, 13, 63, 30, 27, 28};
 // Point sizes: the title, then the cells.
 inline constexpr double kTitlePoints = 14, kCellPoints = 9;
 }  // namespace geometry

@@ -66,9 +66,18 @@ QString PageFileName(const QString& fileName, int page) {
          (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
+QLocale ReportLocale(TLang lang) {
+  // The user's own formats where they are of the report's language; else
+  // that language's: a Russian report never shows "13 Dec 2026".
+  const QLocale::Language want = lang == enUS ? QLocale::English : QLocale::Russian;
+  const QLocale user;
+  if (user.language() == want) return user;
+  return lang == enUS ? QLocale(QLocale::English, QLocale::UnitedKingdom) : QLocale(QLocale::Russian, QLocale::Russia);
+}
+
 TPreparedReport PrepareReportNow(TReportDataSet& data) {
   const QDateTime now = QDateTime::currentDateTime();
-  const QLocale locale;
+  const QLocale locale = ReportLocale(data.Lang());
   return PrepareReport(data, View(locale.toString(now.date(), QLocale::ShortFormat)),
                        View(locale.toString(now.time(), QStringLiteral("HH:mm:ss"))));
 }

@@ -4,6 +4,7 @@
 // into the device's dots by its resolution.
 #include <QFont>
 #include <QImage>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,8 @@ namespace tarn2::report {
 // The report of the data set, dated now in the locale's short date and the
 // time to the second.
 TPreparedReport PrepareReportNow(TReportDataSet& data);
+// The formats of the report's date: the user's where they are of its language.
+QLocale ReportLocale(TLang lang);
 
 // Arial where installed, else a sans of the same metrics.
 QFont ReportFont(double points, bool bold);

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,7 +13,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -129,10 +127,8 @@ TReportPreview::TReportPreview(TPreparedReport report, IDialogs& dialogs, TLang 
       lang_(lang) {
   setObjectName(QStringLiteral("ReportPreview"));
   setAttribute(Qt::WA_DeleteOnClose);
-  // Room for the whole tool bar, within the screen.
-  const QRect screen =
-      QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
-  resize(std::min(1000, screen.width() - 40), std::min(820, screen.height() - 60));
+  // Room for the whole tool bar; whoever opens it fits it to the screen.
+  resize(1000, 820);
 
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("PreviewPages"));

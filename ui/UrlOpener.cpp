@@ -5,7 +5,7 @@
 namespace tarn2 {
 
 TUrlOpener DesktopOpener() {
-  return [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 }  // namespace tarn2

@@ -6,9 +6,9 @@
 
 namespace tarn2 {
 
-// The outcome is not reported: a missing handler or browser is the desktop's
-// business, not the program's.
-using TUrlOpener = std::function<void(const QUrl& url)>;
+// False when no handler could be started (no browser, no mail program):
+// the caller tells the user, and what it meant to open.
+using TUrlOpener = std::function<bool(const QUrl& url)>;
 
 // QDesktopServices::openUrl.
 TUrlOpener DesktopOpener();

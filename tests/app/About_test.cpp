@@ -19,8 +19,12 @@ namespace {
 
 struct TOpened {
   QList<QUrl> urls;
+  bool started = true;  // false: no browser or mail program could start
   TUrlOpener Opener() {
-    return [this](const QUrl& u) { urls << u; };
+    return [this](const QUrl& u) {
+      urls << u;
+      return started;
+    };
   }
 };
 
@@ -228,6 +232,26 @@ TEST_F(AboutCommands, HelpOpensTheFileOfTheLanguage) {
   help->trigger();
   EXPECT_EQ(opened.urls.size(), 3);
   EXPECT_TRUE(env.dialogs.Calls().isEmpty());
+}
+
+// Without a program to open them, F1 and the About window's links say so,
+// with the manual's path or the link, in the window's language.
+TEST_F(AboutCommands, NoBrowserIsToldWithWhatWasToOpen) {
+  const QString enManual = Put(QStringLiteral("share/tarn2-connect/manual/en/index.html"));
+  Start(enUS);
+  opened.started = false;
+  Child<QAction>(*form, "ActionHelp")->trigger();
+  QString linkSaid;
+  QTimer::singleShot(0, form.get(), [&] {
+    auto* box = form->findChild<TAboutBox*>();
+    QTest::mouseClick(Child<QLabel>(*box, "LabelWWW"), Qt::LeftButton);
+    box->accept();
+  });
+  Child<QAction>(*form, "ActionAbout")->trigger();
+  EXPECT_EQ(env.dialogs.Informations(),
+            (QStringList{QStringLiteral("No browser could be started. The user manual is at: ") +
+                             QDir::toNativeSeparators(enManual),
+                         QStringLiteral("No program could be started for the link: https://www.quorvel.example")}));
 }
 
 }  // namespace

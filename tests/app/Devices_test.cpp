@@ -186,7 +186,16 @@ TEST_F(Devices, SilentMeterPluggedInLaterIsRetriedNotListed) {
   m->silent = true;
   Pump(2000);
   EXPECT_EQ(w.sDevSelectBox()->count(), 0);
-  EXPECT_EQ(w.Status(), QStringLiteral("Готов."));
+  EXPECT_EQ(w.Status(), QStringLiteral("Порт ttyACM0 не ответил как прибор ТАРН-2"));
+}
+
+// At start-up too: an empty list says which port gave no answer.
+TEST_F(Devices, SilentMeterAloneAtStartIsNamed) {
+  w.formEnv.probeTimeoutMs = 300;
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(2))->silent = true;
+  w.Start();
+  EXPECT_EQ(w.sDevSelectBox()->count(), 0);
+  EXPECT_EQ(w.Status(), QStringLiteral("Порт ttyACM0 не ответил как прибор ТАРН-2"));
 }
 
 TEST_F(Devices, RepliesCutIntoPiecesStillDownload) {

@@ -1,6 +1,6 @@
 // The calibration editors in the main window: opened by the reads of the
 // device menu in the window's language, switched by the language menu,
-// closed when their meter goes; and through a real port, writes backed up,
+// read-only when their meter goes; and through a real port, writes backed up,
 // checked and undone.
 #include <gtest/gtest.h>
 
@@ -82,16 +82,22 @@ TEST_F(WindowEditors, TheLanguageMenuSwitchesTheEditors) {
   EXPECT_TRUE(w.env.untranslated.isEmpty()) << w.env.untranslated.join(' ').toStdString();
 }
 
-TEST_F(WindowEditors, UnpluggingTheMeterClosesAnOpenEditorWithoutWriting) {
+// The editor stays open with the user's edits, read-only, and says so; it
+// closes without the question, and nothing is written.
+TEST_F(WindowEditors, UnpluggingTheMeterLeavesAnOpenEditorReadOnlyWithoutWriting) {
   StartWithMeter();
   for (const char* action : {"ActionMatCoeffs", "ActionMatNames"}) {
     SCOPED_TRACE(action);
-    QWidget* form = std::string(action) == "ActionMatNames" ? static_cast<QWidget*>(Texts()) : View();
+    TEditorForm* form = std::string(action) == "ActionMatNames" ? static_cast<TEditorForm*>(Texts()) : View();
     w.Action(action)->trigger();
+    bool stayed = false;
     ASSERT_TRUE(WhileOpen(form, [&] {
       QTest::keyClick(form->findChild<TStringGridView*>(), Qt::Key_Down);  // unsaved changes
       w.meters.Unplug("ttyACM0");
+      stayed = WaitFor([&] { return form->Gone(); }) && form->isVisible();
+      form->close();
     }));
+    EXPECT_TRUE(stayed);
     EXPECT_TRUE(w.WaitStatus(QStringLiteral("Прибор отключен")));
     EXPECT_TRUE(w.env.dialogs.Calls().isEmpty());
     EXPECT_EQ(meter->sim->Handled(cmdNamesWrite) + meter->sim->Handled(cmdCoeffsWrite), 0u);

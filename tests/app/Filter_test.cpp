@@ -69,6 +69,9 @@ TEST_F(FilteredRows, TableShowsTheMatchingResultsAndCountsThem) {
     EXPECT_EQ(ShownNumbers(), Numbers(want));
     const size_t all = OfKind(c.want.tab);
     EXPECT_EQ(Panel1(), want.size() == all ? QString() : QStringLiteral("показано %1 из %2").arg(want.size()).arg(all));
+    // The whole count shows, its first letter too.
+    const QLabel* panel = Child<QLabel>(f(), "StatusPanel1");
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
     Child<QToolButton>(f(), "FilterClear")->click();
     EXPECT_EQ(w.DataRows(), int(all));
     EXPECT_EQ(Panel1(), QString());
@@ -283,6 +286,29 @@ TEST_F(FilteredRows, CountFollowsTheLanguage) {
   EXPECT_EQ(Sensor()->itemText(0), QStringLiteral("All"));
   EXPECT_EQ(Sensor()->itemText(1), QStringLiteral("Sonde"));
   EXPECT_TRUE(w.env.untranslated.isEmpty()) << w.env.untranslated.join(QLatin1Char('|')).toStdString();
+}
+
+// The material list: in the order of the user's alphabet, a material
+// without a name labelled and last, and chosen by its name, not its label.
+TEST(ResultFilterBar, MaterialsInAlphabetOrderWithTheNamelessLabelled) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  TResultFilterBar bar;
+  bar.SetMaterials({u"", u"Ёлка", u"Яблоня", u"Береза", u"ель"});
+  auto* box = bar.findChild<QComboBox*>(QStringLiteral("FilterMaterial"));
+  ASSERT_TRUE(box);
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  EXPECT_EQ(items, (QStringList{"Все", "Береза", "Ёлка", "ель", "Яблоня", "(без названия)"}));
+  box->setCurrentIndex(5);
+  ASSERT_TRUE(bar.Filter().Material);
+  EXPECT_EQ(*bar.Filter().Material, u"");
+  bar.SetLanguage(enUS);
+  EXPECT_EQ(box->itemText(5), QStringLiteral("(no name)"));
+  // A new list keeps the choice by its name.
+  bar.SetMaterials({u"Ясень", u""});
+  EXPECT_EQ(box->currentText(), QStringLiteral("(no name)"));
+  QLocale::setDefault(before);
 }
 
 // The bar makes its fields when first shown or used. Made after a switch to

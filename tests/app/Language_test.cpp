@@ -4,16 +4,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "FakeMeters.h"
 #include "WindowEnv.h"
 #include "ui/Icons.h"
+#include "ui/StringGridView.h"
 
 namespace tarn2::test {
 namespace {
@@ -210,12 +214,43 @@ TEST_F(LanguageMenu, MenuKeepsOneItemChecked) {
 // Qt's own dialogs (file dialogs, button texts) speak the window's language.
 TEST_F(LanguageMenu, QtDialogsFollowTheWindowLanguage) {
   const auto dateColumn = [] { return QCoreApplication::translate("QFileSystemModel", "Date Modified"); };
+  // A text Qt's Russian translation lacks: the type of a folder in the list.
+  const auto folderType = [] { return QCoreApplication::translate("QAbstractFileIconProvider", "Folder"); };
   Start(0);
   EXPECT_EQ(dateColumn(), QStringLiteral("Дата изменения"));
+  EXPECT_EQ(folderType(), QStringLiteral("Папка"));
   Child<QAction>(*form, "smEN")->trigger();
   EXPECT_EQ(dateColumn(), QStringLiteral("Date Modified"));
+  EXPECT_EQ(folderType(), QStringLiteral("Folder"));
   Child<QAction>(*form, "smEN")->trigger();
   EXPECT_EQ(dateColumn(), QStringLiteral("Дата изменения"));
+  EXPECT_EQ(folderType(), QStringLiteral("Папка"));
+}
+
+// A switch makes the table again in the new language, keeping the rows
+// selected, and titles the meters in the device box as the window's title.
+TEST(LanguageSwitch, RebuildsTheTableAndTheDeviceBox) {
+  TMeterWindow w;
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(6, {0, 0, 1}));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  TStringGridView* grid = w.BasicGrid();
+  grid->SetSelection({0, 2, grid->ColCount() - 1, 3});
+  const QString comment = w.CommentMemo()->toPlainText();
+  EXPECT_EQ(w.sDevSelectBox()->currentText(), TFakeMeters::Title(0x0805, ruRU));
+  w.Action("smEN")->trigger();
+  EXPECT_EQ(QString::fromStdU16String(grid->Cell(0, 0)), QStringLiteral("Date"));
+  EXPECT_EQ(QString::fromStdU16String(grid->Cell(5, 0)), QStringLiteral("Sensor"));
+  const QString sensor = QString::fromStdU16String(grid->Cell(5, 1));
+  EXPECT_TRUE(QStringList({"Sonde", "Planar", "Volumetric", "Built-in"}).contains(sensor)) << sensor.toStdString();
+  EXPECT_EQ(grid->Selection().Top, 2);
+  EXPECT_EQ(grid->Selection().Bottom, 3);
+  EXPECT_EQ(w.CommentMemo()->toPlainText(), comment);
+  EXPECT_EQ(w.sDevSelectBox()->currentText(), TFakeMeters::Title(0x0805, enUS));
+  EXPECT_TRUE(w.form->windowTitle().endsWith(TFakeMeters::Title(0x0805, enUS))) << w.form->windowTitle().toStdString();
+  w.Action("smRU")->trigger();
+  EXPECT_EQ(w.sDevSelectBox()->currentText(), TFakeMeters::Title(0x0805, ruRU));
+  EXPECT_EQ(QString::fromStdU16String(grid->Cell(0, 0)), QStringLiteral("Дата"));
 }
 
 // The language chosen from the menu is the one the file keeps.

@@ -117,17 +117,20 @@ TEST_F(Reports, SelectedReportOfAnEmptyTablePrintsNothing) {
   EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
 }
 
-// The fixed texts follow the window language; the column titles are the
-// table's as last built. The open preview follows the language too.
-TEST_F(Reports, LanguageSwitchWithoutTableRefresh) {
+// A language switch makes the table again: the report is wholly in the new
+// language, column titles and sensor names too. The open preview follows
+// the language.
+TEST_F(Reports, LanguageSwitchGivesAReportInTheNewLanguage) {
   Start();
-  const QString header = Cell(0, 0);
+  EXPECT_EQ(Cell(0, 0), QStringLiteral("Дата"));
   w.Action("smEN")->trigger();
+  EXPECT_EQ(Cell(0, 0), QStringLiteral("Date"));
   w.Action("ActionReport")->trigger();
   ASSERT_NE(Made(), nullptr);
   EXPECT_EQ(Made()->title, u"Measured humidity values");
   EXPECT_TRUE(QString::fromStdU16String(Made()->dateLine).startsWith(QStringLiteral("( report created on ")));
-  EXPECT_EQ(QString::fromStdU16String(Made()->titles[0]), header);
+  EXPECT_EQ(QString::fromStdU16String(Made()->titles[0]), QStringLiteral("Date"));
+  for (const auto& row : Made()->rows) EXPECT_TRUE(row[5] == u"Sonde" || row[5] == u"Planar" || row[5] == u"Volumetric" || row[5] == u"Built-in");
   EXPECT_EQ(FormAccess::ReportPreview(f())->windowTitle(), QStringLiteral("Preview"));
   w.Action("smRU")->trigger();
   EXPECT_EQ(FormAccess::ReportPreview(f())->windowTitle(), QStringLiteral("Предварительный просмотр"));

@@ -101,5 +101,18 @@ TEST(DeviceTitle, FollowsSeriesAndNumberRule) {
   }
 }
 
+TEST(DeviceTitle, IsTranslatedWhereItIsATitle) {
+  const struct {
+    std::u16string title;
+    TLang lang;
+    std::u16string want;
+  } cases[] = {
+      {u"ТАРН-2 \u2116 A258", enUS, u"TARN-2 \u2116 A258"}, {u"TARN-2 \u2116 A258", ruRU, u"ТАРН-2 \u2116 A258"},
+      {u"TARN-2 \u2116  042", enUS, u"TARN-2 \u2116  042"}, {u"ТАРН-2", enUS, u"ТАРН-2"},
+      {u"ТАРН-2X \u2116 A1", enUS, u"ТАРН-2X \u2116 A1"},   {u"", ruRU, u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DeviceTitleIn(c.title, c.lang), c.want);
+}
+
 }  // namespace
 }  // namespace tarn2

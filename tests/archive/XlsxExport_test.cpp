@@ -71,6 +71,22 @@ TEST_F(XlsxExportTest, OpensWithNumbersDatesAndTextsOfTheLanguage) {
             "text:Date and time\ttext:№\ttext:dT, us\ttext:Sensor\ttext:Count\ttext:Comment\n");
 }
 
+// Columns as wide as their texts: a long material name is not cut, the
+// number column is no wider than its header, a long comment is capped.
+TEST_F(XlsxExportTest, ColumnsAreSizedToTheirTexts) {
+  store[0].data.MatName.fill(0);
+  std::memcpy(store[0].data.MatName.data(), "Keramzitobeton M-150 (25)", 25);
+  store[0].Comment = std::u16string(300, u'c');
+  const auto file = dir / "widths.xlsx";
+  std::string error;
+  ASSERT_TRUE(ExportXlsx(store, {0, 2}, {1}, enUS, file, error)) << error;
+  const std::string widths = test::OutputOf({"/usr/bin/python3", TARN2_XLSX_READER, test::HostPath(file), "--widths"});
+  // Date and time, №, Material, Humidity %, Sensor, Count, Comment (+2 each).
+  EXPECT_EQ(widths,
+            "sheet Humidity\nA:21 B:5 C:27 D:13 E:8 F:7 G:60\n"
+            "sheet Graduation\nA:21 B:5 C:8 D:10 E:7 F:9\n");
+}
+
 // A cell holds 32767 characters; a longer comment must not leave it empty.
 TEST_F(XlsxExportTest, LongCommentsAreCutToACell) {
   store[0].Comment = std::u16string(40000, u'x');

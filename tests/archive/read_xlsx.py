@@ -1,5 +1,6 @@
 # Prints a workbook as openpyxl reads it: each sheet's title, then each row
-# with the type of every cell ("num", "date", "text" or "none").
+# with the type of every cell ("num", "date", "text" or "none"). With
+# --widths, each sheet's column widths instead of its rows.
 import datetime
 import sys
 
@@ -17,7 +18,13 @@ def cell(v):
 
 
 book = openpyxl.load_workbook(sys.argv[1])
+widths = "--widths" in sys.argv[2:]
 for sheet in book.worksheets:
     print("sheet " + sheet.title)
+    if widths:
+        letters = [openpyxl.utils.get_column_letter(c) for c in range(1, sheet.max_column + 1)]
+        # Whole characters: the writer adds its own fraction of padding.
+        print(" ".join("%s:%d" % (l, int(sheet.column_dimensions[l].width)) for l in letters))
+        continue
     for row in sheet.iter_rows(values_only=True):
         print("\t".join(cell(v) for v in row))

@@ -35,6 +35,7 @@ cases=(
   "report a.tarn2 --format txt -o taken.csv|1|The file exists (use --force to replace it)"
   "report a.tarn2 --format csv -o r.txt|2|tarn2ctl: --format expects pdf"
   "report a.tarn2 --format txt -o r.txt --rows 5-2|2|tarn2ctl: --rows: LAST before FIRST"
+  "report a.tarn2 --format txt -o r.txt --kind 1|1|Reports are made of moisture results only"
   "merge b.tarn2 a.tarn2 -o a.tarn2 --force|1|The output is one of the input files"
   "merge b.tarn2 link.tarn2 -o ./a.tarn2 --force|1|The output is one of the input files"
   "merge a.tarn2 b.tarn2 -o taken.csv|1|The file exists (use --force to replace it)"
@@ -62,8 +63,29 @@ cmp -s taken.csv a.tarn2 && fail "merge --force wrote the wrong file"
 # Reports: the rows asked for, every page's footer, one image per page.
 "$ctl" report a.tarn2 --format txt -o r.txt --rows 3-5
 [ "$(grep -c '^ *[0-9][0-9]\.[0-9][0-9]\.[0-9]\{4\} ' r.txt)" = 3 ] || fail "report --rows 3-5: $(cat r.txt)"
-"$ctl" show a.tarn2 | sed -n 4p | cut -f3 | xargs -I{} grep -q " {} " r.txt || fail "report --rows 3-5 misses row 3"
+# Rows are counted in the window's order, which a merge writes.
+"$ctl" merge a.tarn2 -o ordered.tarn2 >/dev/null
+"$ctl" show ordered.tarn2 | sed -n 4p | cut -f3 | xargs -I{} grep -q " {} " r.txt || fail "report --rows 3-5 misses row 3"
 grep -q '1 / 1$' r.txt || fail "report: no footer"
+# A file in another order than the window's, with every result twice, is
+# reported as the window prints it: as a merge of it orders it, once each.
+python3 - a.tarn2 twice.tarn2 <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+count = struct.unpack_from('<i', data, 56)[0]
+entries, at = [], 60
+for _ in range(count):
+    size = 48 + 2 * max(struct.unpack_from('<i', data, at + 44)[0], 0)
+    entries.append(data[at:at + size])
+    at += size
+entries = entries[::-1] + entries
+open(sys.argv[2], 'wb').write(data[:56] + struct.pack('<i', len(entries)) + b''.join(entries))
+PY
+"$ctl" merge twice.tarn2 -o once.tarn2 >/dev/null
+"$ctl" report twice.tarn2 --format txt -o twice.txt
+"$ctl" report once.tarn2 --format txt -o once.txt
+diff <(grep -v 'report created' twice.txt) <(grep -v 'report created' once.txt) >/dev/null ||
+  fail "report of a file in stored order differs from the window's: $(diff twice.txt once.txt | head)"
 "$sim" --results 200 --seed 5 --save big.tarn2
 "$ctl" report big.tarn2 --format gif -o pages.gif --rows 1-60
 [ -s pages.1.gif ] && [ -s pages.2.gif ] && [ ! -e pages.3.gif ] || fail "report gif: $(ls pages*)"

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,8 +36,8 @@ TEST(ReportLayout, BandsAndColumnsStandWhereThePageHasThem) {
   EXPECT_FALSE(later.title);
   EXPECT_EQ(later.header, (TMmRect{10, 10, 195, 15}));
   EXPECT_EQ(TReportLayout::DataBand(later, 2), (TMmRect{10, 35, 195, 5}));
-  // Column edges: 20, 14, 9, 55, 40, 27, 30 from the left margin.
-  const double edges[] = {10, 30, 44, 53, 108, 148, 175, 205};
+  // Column edges: 20, 14, 13, 63, 30, 27, 28 from the left margin.
+  const double edges[] = {10, 30, 44, 57, 120, 150, 177, 205};
   for (int c = 0; c < geometry::kColumns; ++c) {
     const TMmRect cell = TReportLayout::Cell(later.header, c);
     EXPECT_DOUBLE_EQ(cell.x, edges[c]) << c;
@@ -270,6 +274,37 @@ TEST(ReportHtml, OneFixedWidthPagePerReportPageWithEscapedTexts) {
   EXPECT_EQ(html.find("background"), std::string::npos);
   EXPECT_NE(html.find(">1 / 2<"), std::string::npos);
   EXPECT_NE(html.find(">2 / 2<"), std::string::npos);
+}
+
+// Each frame line is drawn once, by one cell, and every cell edge is drawn.
+TEST(ReportHtml, FramesAreSingleLinesAndPagesPrintOneASheet) {
+  for (const TLang lang : {ruRU, enUS}) {
+    TPreparedReport r = Prepared(3);
+    r.lang = lang;
+    const std::string html = ReportHtml(r, TReportLayout(3));
+    EXPECT_NE(html.find(lang == enUS ? "<html lang=\"en\">" : "<html lang=\"ru\">"), std::string::npos);
+    EXPECT_NE(html.find("@media print"), std::string::npos);
+    EXPECT_NE(html.find("break-after:page"), std::string::npos);
+    // The framed cells: classes and rectangle.
+    std::map<std::array<long, 4>, int> drawn;  // a line (x1, y1, x2, y2 in 1/100 mm) and how often
+    std::set<std::array<long, 4>> edges;
+    const std::regex cellRe(R"re(class="c ([^"]*)" style="left:([\d.]+)mm;top:([\d.]+)mm;width:([\d.]+)mm;height:([\d.]+)mm")re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), cellRe); it != std::sregex_iterator(); ++it) {
+      const std::string classes = (*it)[1];
+      if (classes.find('f') == std::string::npos) continue;
+      const auto mm = [&](int i) { return std::lround(std::stod((*it)[size_t(i)]) * 100); };
+      const long x = mm(2), y = mm(3), w = mm(4), h = mm(5);
+      const std::array<long, 4> top{x, y, x + w, y}, bottom{x, y + h, x + w, y + h}, left{x, y, x, y + h},
+          right{x + w, y, x + w, y + h};
+      for (const auto& e : {top, bottom, left, right}) edges.insert(e);
+      ++drawn[right];
+      ++drawn[bottom];
+      if (classes.find('l') != std::string::npos) ++drawn[left];
+      if (classes.find('h') != std::string::npos) ++drawn[top];
+    }
+    ASSERT_EQ(edges.size(), 4u * 7u * 4u - 3u * 7u - 4u * 6u);  // four rows of seven cells, shared edges once
+    for (const auto& e : edges) EXPECT_EQ(drawn[e], 1) << e[0] << "," << e[1] << " " << e[2] << "," << e[3];
+  }
 }
 
 // ---- PDF information -------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,6 +25,29 @@ QString Output(const QString& program, const QStringList& args) {
   p.start(program, args);
   p.waitForFinished(60000);
   return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The date speaks the report's language, whatever the user's locale: in the
+// user's formats where they are of that language.
+TEST(ReportDate, FollowsTheReportsLanguage) {
+  const struct {
+    QLocale user;
+    TLang lang;
+    const char* date;  // the date line after its caption
+  } cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), ruRU, R"(^\( отчет создан \d\d\.\d\d\.\d{4}, )"},
+      {QLocale(QLocale::Russian, QLocale::Russia), ruRU, R"(^\( отчет создан \d\d\.\d\d\.\d{4}, )"},
+      {QLocale(QLocale::Russian, QLocale::Russia), enUS, R"(^\( report created on \d\d/\d\d/\d{4}, )"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), enUS, R"(^\( report created on \d{1,2}/\d{1,2}/\d\d, )"},
+  };
+  const QLocale before;
+  for (const auto& c : cases) {
+    QLocale::setDefault(c.user);
+    TReportDataSet data({}, {}, 0, c.lang, c.lang, 1, 0);
+    const QString line = QString::fromStdU16String(PrepareReportNow(data).dateLine);
+    EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.date)).match(line).hasMatch()) << line.toStdString();
+  }
+  QLocale::setDefault(before);
 }
 
 TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
@@ -88,6 +112,68 @@ TEST(ReportImages, OneFilePerPageOfA4Proportions) {
       // Black frames and text on white.
       EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
     }
+  }
+}
+
+// The texts a column takes fit it with a millimetre to spare on each side:
+// five-digit numbers, material names of 25 letters, every column title.
+TEST(ReportColumns, HoldTheirWidestTexts) {
+  // Measured on a device of 72 dots per inch: one dot a point.
+  QImage points(1, 1, QImage::Format_RGB32);
+  points.setDotsPerMeterX(qRound(72 / 0.0254));
+  points.setDotsPerMeterY(qRound(72 / 0.0254));
+  const auto widthMm = [&](const QString& text, bool bold) {
+    return QFontMetricsF(ReportFont(geometry::kCellPoints, bold), &points).horizontalAdvance(text) * 25.4 / 72.0;
+  };
+  const struct {
+    int column;
+    QString text;
+    bool bold;
+  } cases[] = {
+      {0, QStringLiteral("31.12.2026"), false},
+      {1, QStringLiteral("23:59"), false},
+      {2, QStringLiteral("65535"), false},
+      {3, QStringLiteral("Ячеистый бетон (p=1000)ЩЩ"), false},
+      {3, QStringLiteral("Керамзитобетон ЖЖЖЖ М-150"), false},
+      {4, QStringLiteral("Влажность, %"), true},
+      {5, QStringLiteral("Volumetric"), false},
+      {6, QStringLiteral("Измерений"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_LE(widthMm(c.text, c.bold) + 2.0, geometry::kColumnWidths[size_t(c.column)]);
+  }
+}
+
+// Every kind of report file is made as any new file: with the permissions
+// the umask leaves, GIF pages too.
+TEST(ReportFiles, NewFilesFollowTheUmask) {
+  QTemporaryDir dir;
+  const TPreparedReport r = SampleReport(3);
+  const TReportLayout layout(3);
+  const struct {
+    const char* format;
+    const char* written;
+  } cases[] = {{"pdf", "r.pdf"},     {"txt", "r.txt"},      {"html", "r.html"},
+               {"bmp", "r.1.bmp"},   {"jpeg", "r.1.jpeg"},  {"gif", "r.1.gif"}};
+  for (const mode_t mask : {mode_t(022), mode_t(002), mode_t(077)}) {
+    const mode_t before = ::umask(mask);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.format) + ", umask " + std::to_string(mask));
+      const QString format = QString::fromLatin1(c.format);
+      const QString out = dir.filePath(QStringLiteral("r.") + format);
+      QFile::remove(dir.filePath(QString::fromLatin1(c.written)));
+      QString why;
+      const bool ok = format == QLatin1String("pdf")   ? ExportPdf(out, r, layout, {}, &why)
+                      : format == QLatin1String("txt")  ? ExportText(out, false, r, layout, {}, &why)
+                      : format == QLatin1String("html") ? ExportText(out, true, r, layout, {}, &why)
+                                                        : !ExportImages(out, format, r, layout, {}, &why).isEmpty();
+      ASSERT_TRUE(ok) << why.toStdString();
+      struct stat st {};
+      ASSERT_EQ(::stat(dir.filePath(QString::fromLatin1(c.written)).toLocal8Bit().constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    }
+    ::umask(before);
   }
 }
 

@@ -109,7 +109,7 @@ TEST_F(Preview, PrintsEveryPage) {
 TEST(ReportHtmlParsed, HoldsEveryCellInOrder) {
   const TPreparedReport r = Made(60);
   const std::string html = ReportHtml(r, TReportLayout(60));
-  QXmlStreamReader xml(QByteArray::fromStdString(html.substr(html.find("<html>"))));
+  QXmlStreamReader xml(QByteArray::fromStdString(html.substr(html.find("<html"))));
   QStringList texts;
   int pages = 0;
   while (!xml.atEnd()) {
