@@ -23,6 +23,8 @@ namespace {
 constexpr int kClientWidth = 314;
 constexpr int kClientHeight = 274;
 constexpr int kIconSize = 48;
+constexpr int kMargin = 6;
+constexpr double kPoints = 8;
 
 // The program's icon. A picture, not a label: the language walk leaves
 // pictures alone, so its hint stays as designed.
@@ -63,7 +65,10 @@ TAboutBox::TAboutBox(TAboutBoxEnv env, QWidget* parent)
   if (!env_.openUrl) env_.openUrl = DesktopOpener();
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(ToQString(u"О программе"));
-  setMinimumSize(kClientWidth, kClientHeight);
+  // The designed area holds the texts at the designed 8 points.
+  QFont small = font();
+  small.setPointSizeF(kPoints);
+  setFont(small);
 
   // Created in the designed order: the language walk follows it.
   Panel1 = new QFrame(this);
@@ -127,6 +132,9 @@ TAboutBox::TAboutBox(TAboutBoxEnv env, QWidget* parent)
   links->setColumnStretch(1, 1);
 
   auto* panel = new QVBoxLayout(Panel1);
+  panel->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  panel->setSpacing(kMargin);
+  links->setVerticalSpacing(1);
   panel->addLayout(head);
   panel->addWidget(LabelNotice);
   panel->addLayout(phones);
@@ -138,9 +146,12 @@ TAboutBox::TAboutBox(TAboutBoxEnv env, QWidget* parent)
   buttons->addWidget(OKButton);
   buttons->addStretch(1);
   auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  outer->setSpacing(kMargin);
   outer->addWidget(Panel1, 1);
   outer->addLayout(buttons);
-  outer->setSizeConstraint(QLayout::SetFixedSize);
+  // The designed client area; the long texts wrap to it.
+  setFixedSize(kClientWidth, kClientHeight);
 
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
   for (TLinkLabel* mail : {LabelEMail, LabelEMailTech, LabelEMailService})

@@ -33,6 +33,7 @@
 #include "qt/SystemComPort.h"
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
+#include "ui/MenuKeys.h"
 #include "ui/ReportPreview.h"
 #include "ui/StringGridView.h"
 #include "ui/TranslateForm.h"
@@ -155,6 +156,7 @@ void TMainForm::CreateActions() {
 
 void TMainForm::CreateMenus() {
   QMenuBar* bar = menuBar();
+  new TMenuKeys(bar);
   smFile = bar->addMenu(ToQString(u"Файл"));
   smFile->setObjectName(QStringLiteral("smFile"));
   smFile->addActions({ActionOpen, ActionSave, ActionSaveAs, ActionExport, ActionReport});

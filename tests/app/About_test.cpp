@@ -66,6 +66,29 @@ TEST_F(AboutBox, VersionLineFollowsTheLanguageAtEachShowing) {
   EXPECT_EQ(Text("Version"), QStringLiteral("1.0.1.13 от 30.06.2023"));
 }
 
+// The designed client area, 314 x 274, in both languages, with every text
+// whole: no label is given less room than its text needs.
+TEST_F(AboutBox, ClientAreaAsDesignedWithEveryTextWhole) {
+  for (const int lang : {ruRU, enUS}) {
+    SCOPED_TRACE(lang);
+    box->SetLanguage(lang);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_EQ(box->size(), QSize(314, 274));
+    for (QLabel* l : box->findChildren<QLabel*>()) {
+      const QSize need = l->wordWrap() ? QSize(l->minimumSizeHint().width(), l->heightForWidth(l->width()))
+                                       : l->sizeHint();
+      EXPECT_GE(l->width(), need.width()) << l->objectName().toStdString();
+      EXPECT_GE(l->height(), need.height()) << l->objectName().toStdString();
+      EXPECT_TRUE(box->rect().contains(QRect(l->mapTo(box.get(), QPoint(0, 0)), l->size())))
+          << l->objectName().toStdString();
+    }
+    const QWidget* ok = Child<QWidget>(*box, "OKButton");
+    EXPECT_TRUE(box->rect().contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
+    box->hide();
+  }
+}
+
 TEST_F(AboutBox, WithoutVersionTheLineSaysSo) {
   TAboutBoxEnv env;
   env.version = QString();

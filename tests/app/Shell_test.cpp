@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -469,6 +471,42 @@ TEST(ShellStatusBar, LongTextIsElidedWithTheWholeTextAsToolTip) {
 }
 
 // The language items are radio items of one exclusive group.
+// Alt and a title's first letter open that menu, in either language;
+// titles that share the letter take turns.
+TEST(ShellMenus, AltAndAFirstLetterOpenTheMenu) {
+  const struct {
+    int lang;
+    QString letter;
+    std::vector<const char*> menus;  // opened by the letter pressed again and again
+  } cases[] = {
+      {0, QStringLiteral("ф"), {"smFile", "smFile"}},
+      {0, QStringLiteral("П"), {"smEdit", "smDevice", "smParams", "smEdit"}},
+      {0, QStringLiteral("а"), {"smAnalysis"}},
+      {1, QStringLiteral("d"), {"smDevice"}},
+      {1, QStringLiteral("p"), {"smParams"}},
+      {1, QStringLiteral("E"), {"smEdit"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letter.toStdString());
+    TWindowEnv env;
+    env.WriteConfig(QByteArray("[Settings]\r\nLanguage=") + QByteArray::number(c.lang) + "\r\n");
+    TMainForm form(env.Env());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const char* menu : c.menus) {
+      QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : &form;
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::AltModifier, c.letter);
+      QApplication::sendEvent(target, &press);
+      EXPECT_EQ(form.menuBar()->activeAction(), Child<QMenu>(form, menu)->menuAction()) << menu;
+    }
+    // A letter no title begins with opens nothing.
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QKeyEvent other(QEvent::KeyPress, 0, Qt::AltModifier, QStringLiteral("z"));
+    QApplication::sendEvent(&form, &other);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+}
+
 TEST(ShellMenus, LanguageItemsCarryRadioMarks) {
   TWindowEnv env;
   TMainForm form(env.Env());
