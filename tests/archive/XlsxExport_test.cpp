@@ -78,8 +78,7 @@ TEST_F(XlsxExportTest, ColumnsAreSizedToTheirTexts) {
   std::memcpy(store[0].data.MatName.data(), "Keramzitobeton M-150 (25)", 25);
   store[0].Comment = std::u16string(300, u'c');
   const auto file = dir / "widths.xlsx";
-  std::string error;
-  ASSERT_TRUE(ExportXlsx(store, {0, 2}, {1}, enUS, file, error)) << error;
+  ASSERT_EQ(ExportXlsx(store, {0, 2}, {1}, enUS, file), std::nullopt);
   const std::string widths = test::OutputOf({"/usr/bin/python3", TARN2_XLSX_READER, test::HostPath(file), "--widths"});
   // Date and time, №, Material, Humidity %, Sensor, Count, Comment (+2 each).
   EXPECT_EQ(widths,
