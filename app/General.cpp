@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "app/MeterSession.h"
 #include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
@@ -61,11 +62,7 @@ void TMainForm::AdoptLink(std::shared_ptr<ITarn2> link) {
 
 const std::shared_ptr<ITarn2>& TMainForm::DeviceLink() const { return Document->Link(); }
 
-void TMainForm::ForgetLinkState() {
-  connectedPort_.clear();
-  ReplyTimer->stop();
-  downloading_ = false;
-}
+void TMainForm::ForgetLinkState() { Session->Forget(); }
 
 // "TARN-2.Connect - name.tarn2" or "TARN-2.Connect - ТАРН-2 № A005", with a
 // "*" while changes are unsaved.
@@ -73,7 +70,7 @@ void TMainForm::UpdateTitle() {
   QString what;
   if (!Document->FileName().isEmpty())
     what = QFileInfo(Document->FileName()).fileName();
-  else if (DeviceLink())
+  else if (DeviceLink() && Session->Connected())
     what = ToQString(DeviceLink()->GetDeviceTitle());
   QString title = QStringLiteral("TARN-2.Connect");
   if (!what.isEmpty()) title += QStringLiteral(" - ") + what;

@@ -13,7 +13,6 @@
 #include "app/DeviceDiscovery.h"
 #include "config/Config.h"
 #include "device/MeterPorts.h"
-#include "device/SilenceWatch.h"
 #include "device/Tarn2Base.h"
 #include "i18n/trans.h"
 #include "qt/LinkWait.h"
@@ -32,6 +31,7 @@ namespace tarn2 {
 class TAboutBox;
 class TCalibrationEditors;
 class TChartForm;
+class TMeterSession;
 class TResultDocument;
 class TResultsPane;
 class TSkinManager;
@@ -121,17 +121,17 @@ class TMainForm : public QMainWindow {
   void ScanDevices();
   // "Port ... did not answer as a TARN-2 meter".
   void SetPortSilentStatus(const std::string& port);
-  void UpdateDeviceList(const std::string& port, bool arrived);
+  void DeviceAdded(int index, bool pluggedIn);
+  void DeviceRemoved(int index);
+  void MeterGone(bool duringDownload);
   void sDevSelectBoxChange();
   bool MeterSelected();  // says "Device not selected" when not
-  std::shared_ptr<tarn2::ITarn2> NewLink();
 
   // --- results
   void CmdComplete(tarn2::TOperationType CMD);
   tarn2::TStringGridView& Grid() const;  // the result table
   void CopyGridRows(int first, int count);
-  void ExchangeStarted(bool download);
-  void ReplyTimerTimer();
+  void NotResponding();
   void ShowLoadProgress();
   // Status panel 0 for a download that ended before the meter's archive did.
   void SetIncompleteStatus(const tarn2::TTextPair& why);
@@ -190,12 +190,8 @@ class TMainForm : public QMainWindow {
   tarn2::TResultDocument* Document = nullptr;  // the results held, their file and changes
   // The link object: it holds the results and talks to the meter.
   const std::shared_ptr<tarn2::ITarn2>& DeviceLink() const;
-  std::vector<TPortAssoc> DeviceList;  // entries of sDevSelectBox, in order
+  tarn2::TMeterSession* Session = nullptr;  // the plugged meters, the connection, downloads
   bool configWritten_ = false;
-  tarn2::TArchLoadProgress loadProgress_{};  // of the running download, as last reported
-  bool downloading_ = false;
-  tarn2::TSilenceWatch silenceWatch_;
-  std::string connectedPort_;                              // the port DeviceLink was connected to
   QPointer<tarn2::report::TReportPreview> reportPreview_;  // the last one shown, while open
 
   // --- controls
@@ -233,8 +229,6 @@ class TMainForm : public QMainWindow {
   tarn2::TResultsPane* Results = nullptr;  // tabs, filter, grid and comment box
   QMenu* BasicPopupMenu = nullptr;
   tarn2::TStatusPanels* Panels = nullptr;
-  QTimer* ReplyTimer = nullptr;                   // ticks of silence during an exchange (silenceWatch_)
-  TDeviceDiscovery* Discovery = nullptr;          // follows the plugged meters; holds DevChangeTimer
   tarn2::TCalibrationEditors* Editors = nullptr;  // the coefficient and names editors
   tarn2::TAboutBox* AboutBox = nullptr;
   tarn2::TSkinManager* sSkinManager1 = nullptr;

@@ -1,16 +1,18 @@
 // The main window's device list: meters found at start-up and followed as
 // they are plugged in and out, probed for their titles, and connected.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/General.h"
+#include "app/MeterSession.h"
 #include "app/ResultDocument.h"
 #include "app/ResultFilterBar.h"
 #include "app/ResultsPane.h"
 #include "editors/CalibrationEditors.h"
-#include "i18n/Messages.h"
 #include "base/Utf.h"
+#include "i18n/Messages.h"
 #include "qt/QtText.h"
 
 using namespace tarn2;
@@ -25,10 +27,18 @@ void AddEntry(QComboBox* box, const QString& name) {
   if (box->currentIndex() != selected) box->setCurrentIndex(selected);
 }
 
+// An open list is laid out afresh: one left open keeps the height of the
+// entries it had, and shows a blank row for each that went.
+void OpenList(QComboBox* box) {
+  if (box->view()->isVisible()) box->hidePopup();
+  if (box->count() > 0) box->showPopup();
+}
+
 void RemoveEntry(QComboBox* box, int index) {
   const int selected = box->currentIndex();
   box->removeItem(index);
   if (index == selected) box->setCurrentIndex(-1);
+  if (box->view()->isVisible()) OpenList(box);
 }
 }  // namespace
 
@@ -37,115 +47,66 @@ void RemoveEntry(QComboBox* box, int index) {
 // way: nothing can ask for them before a meter is selected, and the first
 // table after a download still finds them made.
 void TMainForm::Start() {
-  Discovery->Start();  // before the scan's look at the ports: no plug-in falls between
+  Session->Start();
   if (env_.archiveFile.isEmpty() || OpenArchiveFile(env_.archiveFile)) ScanDevices();
   if (!Editors) CreateEditors();
   Results->FilterBar()->Build();
 }
 
 void TMainForm::ScanDevices() {
-  DeviceList.clear();
-  sDevSelectBox->clear();
-  const std::vector<std::string> ports = Discovery->EnumerateMeterPorts();
-  std::string silent;
-  for (const std::string& port : ports) {
-    // Titles follow the window's language; the meter list is read by the user.
-    if (auto a = Discovery->Probe(port, Config.Lang)) {
-      DeviceList.push_back(*a);
-      AddEntry(sDevSelectBox, ToQString(a->Name));
-    } else if (silent.empty()) {
-      silent = port;
-    }
-  }
-  if (!ports.empty() && !Config.isLoadTypeFile) {
-    sDevSelectBox->setCurrentIndex(DeviceList.empty() ? -1 : 0);
+  Session->Scan();
+  if (Session->ScannedPorts() > 0 && !Config.isLoadTypeFile) {
+    sDevSelectBox->setCurrentIndex(Session->Devices().empty() ? -1 : 0);
     sDevSelectBoxChange();
-    if (ports.size() > 1 && isVisible()) sDevSelectBox->showPopup();
+    if (Session->ScannedPorts() > 1 && isVisible()) sDevSelectBox->showPopup();
   }
   // An empty list with "Ready." would say there is no meter at all.
-  if (DeviceList.empty() && !silent.empty()) SetPortSilentStatus(silent);
+  if (Session->Devices().empty() && !Session->SilentPort().empty()) SetPortSilentStatus(Session->SilentPort());
 }
 
 void TMainForm::SetPortSilentStatus(const std::string& port) {
   SetStatus(msg::PortSilent[Config.Lang] + FromUtf8(port) + msg::PortSilentEnd[Config.Lang]);
 }
 
-void TMainForm::UpdateDeviceList(const std::string& port, bool arrived) {
-  if (arrived) {
-    const auto a = Discovery->Probe(port, Config.Lang);
-    if (!a) {
-      if (!downloading_) SetPortSilentStatus(port);
-      return;
-    }
-    // The meter may have been pulled out while it answered, after the port
-    // poll had already seen it go: then it is not listed.
-    const std::vector<std::string> present = Discovery->EnumerateMeterPorts();
-    if (std::find(present.begin(), present.end(), port) == present.end()) return;
-    DeviceList.push_back(*a);
-    AddEntry(sDevSelectBox, ToQString(a->Name));
-    if (sDevSelectBox->currentIndex() < 0 && !Config.isLoadTypeFile) {
-      sDevSelectBox->setCurrentIndex(0);
-      sDevSelectBoxChange();
-    }
-    if (DeviceList.size() > 1 && isVisible()) sDevSelectBox->showPopup();
-    return;
+void TMainForm::DeviceAdded(int index, bool pluggedIn) {
+  AddEntry(sDevSelectBox, ToQString(Session->Devices()[size_t(index)].Name));
+  if (!pluggedIn) return;  // the scan decides for all it found
+  if (sDevSelectBox->currentIndex() < 0 && !Config.isLoadTypeFile) {
+    sDevSelectBox->setCurrentIndex(0);
+    sDevSelectBoxChange();
   }
-  const auto it =
-      std::find_if(DeviceList.begin(), DeviceList.end(), [&](const TPortAssoc& a) { return a.Port == port; });
-  if (it != DeviceList.end()) {
-    const int index = int(it - DeviceList.begin());
-    DeviceList.erase(it);
-    RemoveEntry(sDevSelectBox, index);  // an entry above the selected one keeps the same meter selected
-  }
-  // The port of an unplugged meter is closed by then, so the link is matched
-  // by the port it was connected to.
-  if (DeviceLink() && connectedPort_ == port) {
-    if (Editors) Editors->MeterGone();
-    connectedPort_.clear();
-    ReplyTimer->stop();
-    // A download cut short shows what did arrive, and says it is incomplete.
-    if (downloading_) {
-      CmdComplete(otArchReadComplete);
-      SetIncompleteStatus(msg::DisconnectedIncomplete);
-    } else {
-      SetStatus(msg::DeviceDisconnected[Config.Lang]);
-    }
-    Config.isLoadTypeFile = true;
-    sDevSelectBox->setCurrentIndex(-1);
-    if (!DeviceList.empty() && isVisible()) sDevSelectBox->showPopup();
-  }
+  if (Session->Devices().size() > 1 && isVisible()) OpenList(sDevSelectBox);
+}
+
+// An entry above the selected one keeps the same meter selected.
+void TMainForm::DeviceRemoved(int index) { RemoveEntry(sDevSelectBox, index); }
+
+void TMainForm::MeterGone(bool duringDownload) {
+  if (Editors) Editors->MeterGone();
+  // A download cut short shows what did arrive, and says it is incomplete.
+  if (duringDownload)
+    SetIncompleteStatus(msg::DisconnectedIncomplete);
+  else
+    SetStatus(msg::DeviceDisconnected[Config.Lang]);
+  Config.isLoadTypeFile = true;
+  sDevSelectBox->setCurrentIndex(-1);
+  UpdateTitle();  // the meter's name goes with it
+  if (!Session->Devices().empty() && isVisible()) OpenList(sDevSelectBox);
 }
 
 void TMainForm::sDevSelectBoxChange() {
   const int index = sDevSelectBox->currentIndex();
-  if (index < 0 || index >= int(DeviceList.size()) || sDevSelectBox->currentText().isEmpty()) return;
-  const TPortAssoc a = DeviceList[size_t(index)];
-  if (!PrepareLink(a.Version)) {
+  if (index < 0 || index >= int(Session->Devices().size()) || sDevSelectBox->currentText().isEmpty()) return;
+  if (!PrepareLink(Session->Devices()[size_t(index)].Version)) {
     // Cancelled: the pick is undone, and the meter held before stays selected.
-    const auto held = std::find_if(DeviceList.begin(), DeviceList.end(),
-                                   [&](const TPortAssoc& d) { return d.Port == connectedPort_; });
-    sDevSelectBox->setCurrentIndex(connectedPort_.empty() || held == DeviceList.end() ? -1
-                                                                                      : int(held - DeviceList.begin()));
+    sDevSelectBox->setCurrentIndex(Session->ConnectedIndex());
     return;
   }
   ShowProgressView();
   Document->ForgetFile();
   if (!DeviceLink()) return;
-  if (DeviceLink()->Connect(a.Port)) {
-    connectedPort_ = a.Port;
-    ExchangeStarted(false);
-  } else {
-    const std::optional<TPortError> why = DeviceLink()->LastPortError();
-    SetStatus(PortErrorText(why.value_or(TPortError(TPortFailure::Busy, a.Port, {})), Config.Lang));
-  }
-}
-
-// A link object in the window's language, reporting to CmdComplete.
-std::shared_ptr<ITarn2> TMainForm::NewLink() {
-  std::shared_ptr<ITarn2> link = TTarn2Base::Create(env_.makePort());
-  link->SetLang(Config.Lang);
-  link->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
-  return link;
+  if (const std::optional<TPortError> why = Session->Connect(size_t(index)))
+    SetStatus(PortErrorText(*why, Config.Lang));
 }
 
 // A meter picked: its results join those held (merge), or a new link object
@@ -155,11 +116,9 @@ bool TMainForm::PrepareLink(TDevVersion generation) {
   if (!merge && !KeepOrSaveChanges()) return false;
   Config.isLoadTypeFile = merge;
   if (merge) return true;
-  if (generation == dev2) {
-    AdoptLink(NewLink());
-  } else if (DeviceLink()) {
-    DeviceLink()->SetLang(Config.Lang);
-    DeviceLink()->SetOnComplete([this](TOperationType cmd) { CmdComplete(cmd); });
-  }
+  if (generation == dev2)
+    AdoptLink(Session->NewLink());
+  else
+    Session->Rewire();
   return true;
 }

@@ -1,6 +1,7 @@
 // The main window's side of the calibration editors: what they are given of
 // the window, the link and the data folder.
 #include "app/General.h"
+#include "app/MeterSession.h"
 #include "app/WindowSettings.h"
 #include "editors/CalibrationEditors.h"
 
@@ -14,6 +15,6 @@ void TMainForm::CreateEditors() {
   env.link = [this] { return DeviceLink(); };
   env.lang = [this] { return Config.Lang; };
   env.setStatus = [this](const std::u16string& text) { SetStatus(text); };
-  env.exchangeStarted = [this] { ExchangeStarted(false); };
+  env.exchangeStarted = [this] { Session->ExchangeStarted(false); };
   Editors = new TCalibrationEditors(std::move(env), this);
 }

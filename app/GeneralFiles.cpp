@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/General.h"
+#include "app/MeterSession.h"
 #include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
@@ -124,13 +125,13 @@ void TMainForm::ActionCloseFileExecute() {
 
 void TMainForm::ActionMatNamesExecute() {
   if (!MeterSelected()) return;
-  ExchangeStarted(false);
+  Session->ExchangeStarted(false);
   DeviceLink()->ReadMatNames();
 }
 
 void TMainForm::ActionMatCoeffsExecute() {
   if (!MeterSelected()) return;
-  ExchangeStarted(false);
+  Session->ExchangeStarted(false);
   DeviceLink()->ReadMatCoeffs();
 }
 

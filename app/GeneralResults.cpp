@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/General.h"
+#include "app/MeterSession.h"
 #include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
@@ -21,40 +22,17 @@
 
 using namespace tarn2;
 
-// Every exchange is watched: a read whose reply is lost is asked again, a
-// meter that stays silent is reported, and a stalled download shows what
-// did arrive.
-void TMainForm::ExchangeStarted(bool download) {
-  downloading_ = downloading_ || download;
-  silenceWatch_.Activity();
-  ReplyTimer->start();
-}
-
-void TMainForm::ReplyTimerTimer() {
-  if (!DeviceLink()) return;
-  if (silenceWatch_.Tick(*DeviceLink()) != TSilenceWatch::Failed) {
-    ReplyTimer->start();
-    return;
-  }
-  // The link ends the download itself, so that nothing arriving later (a
-  // line full of noise) is still taken into it.
-  if (downloading_ && !DeviceLink()->CancelDownload()) CmdComplete(otArchReadComplete);
-  downloading_ = false;
+// The session has stopped the download of a meter that stays silent, with
+// what did arrive.
+void TMainForm::NotResponding() {
   if (Editors) Editors->ExchangeFailed();
   SetStatus(msg::DeviceNotResponding[Config.Lang]);
 }
 
+// The link's events, once the session has taken its part: the end of a
+// download is in the document by then.
 void TMainForm::CmdComplete(TOperationType CMD) {
-  // A port error ends nothing by itself: the watch reports the silence.
-  if (CMD == otArchReadContinue || CMD == otDevConnect) {
-    silenceWatch_.Activity();
-    ReplyTimer->start();
-  } else if (CMD != otDevDisconnected)
-    ReplyTimer->stop();
-  if (CMD == otArchReadComplete) {
-    downloading_ = false;
-    Panels->StopProgress();
-  }
+  if (CMD == otArchReadComplete) Panels->StopProgress();
   if (Editors && Editors->CmdComplete(CMD)) return;  // editors opened, writes checked
   switch (CMD) {
     case otDevConnect:
@@ -63,7 +41,7 @@ void TMainForm::CmdComplete(TOperationType CMD) {
       break;
     case otArchReadContinue: ShowLoadProgress(); break;
     case otArchReadComplete: {
-      const TArchDupStat st = Document->DownloadEnded();
+      const TArchDupStat& st = Session->LastDownload();
       std::u16string status = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, Config.Lang) + u" ";
       if (DeviceLink()->DownloadCutShort()) status += msg::DownloadCutShort[Config.Lang];
       SetStatus(status);
@@ -89,38 +67,32 @@ void TMainForm::ActionReadExecute() {
   if (!MeterSelected()) return;
   ShowProgressView();
   Document->ForgetUndo();  // the download reorders the results
-  loadProgress_ = {};
   Panels->ShowDownloadProgress();
   SetStatus(msg::ArchiveReading[Config.Lang]);
-  ExchangeStarted(true);
-  DeviceLink()->ReadData();
+  Session->Download();
 }
 
-void TMainForm::ShowLoadProgress() {
-  loadProgress_ = DeviceLink()->GetArchLoadProgress();
-  Panels->SetProgress(loadProgress_.Current, loadProgress_.Total);
-}
+void TMainForm::ShowLoadProgress() { Panels->SetProgress(Session->Progress().Current, Session->Progress().Total); }
 
 // "Reading cancelled, the archive is incomplete: 120 of 500 results."
 void TMainForm::SetIncompleteStatus(const TTextPair& why) {
+  const TArchLoadProgress& progress = Session->Progress();
   std::u16string text = why[Config.Lang];
-  text += FromAscii(std::to_string(loadProgress_.Current));
+  text += FromAscii(std::to_string(progress.Current));
   // Before the meter's count arrives there is no whole to name.
-  if (loadProgress_.Total > 0) text += msg::CountOf[Config.Lang] + FromAscii(std::to_string(loadProgress_.Total));
+  if (progress.Total > 0) text += msg::CountOf[Config.Lang] + FromAscii(std::to_string(progress.Total));
   text += msg::ResultsWord[Config.Lang];
   SetStatus(text);
 }
 
 // Cancel in the progress view: the download ends with what has arrived.
 void TMainForm::ProgressCancelClick() {
-  if (!downloading_ || !DeviceLink()) return;
-  if (!DeviceLink()->CancelDownload()) CmdComplete(otArchReadComplete);
-  SetIncompleteStatus(msg::ReadingCancelled);
+  if (Session->CancelDownload()) SetIncompleteStatus(msg::ReadingCancelled);
 }
 
 void TMainForm::ActionClockExecute() {
   if (!MeterSelected()) return;
-  ExchangeStarted(false);
+  Session->ExchangeStarted(false);
   DeviceLink()->SynchronyzeClock();
 }
 

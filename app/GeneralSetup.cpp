@@ -20,6 +20,7 @@
 #include "app/AboutBox.h"
 #include "app/ChartForm.h"
 #include "app/FirstPaint.h"
+#include "app/MeterSession.h"
 #include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
@@ -61,7 +62,11 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   if (!env_.makePort) env_.makePort = MakeSystemComPort;
   if (!env_.listPorts) env_.listPorts = [] { return std::vector<TPortDevice>{}; };
 
-  Document = new TResultDocument([this] { return NewLink(); }, this);
+  // The session outlives the document: the links the document holds report to it.
+  Document = new TResultDocument([this] { return Session->NewLink(); }, this);
+  Session = new TMeterSession({{env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs, env_.watchPorts},
+                               [this] { return Config.Lang; }},
+                              Document, this);
   CreateActions();
   CreateMenus();
   CreateToolBar();
@@ -71,20 +76,6 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   ConnectCommands();
   CreateLook();
 
-  Discovery = new TDeviceDiscovery(
-      {env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs, env_.watchPorts}, this);
-  Discovery->setObjectName(QStringLiteral("Discovery"));
-  Discovery->ListedPorts = [this] {
-    std::vector<std::string> ports;
-    for (const TPortAssoc& a : DeviceList) ports.push_back(a.Port);
-    return ports;
-  };
-  Discovery->OnPortChange = [this](const std::string& port, bool arrived) { UpdateDeviceList(port, arrived); };
-  ReplyTimer = new QTimer(this);
-  ReplyTimer->setObjectName(QStringLiteral("ReplyTimer"));
-  ReplyTimer->setSingleShot(true);
-  ReplyTimer->setInterval(TSilenceWatch::kTickMs);
-  connect(ReplyTimer, &QTimer::timeout, this, &TMainForm::ReplyTimerTimer);
 
   // Designed placement: top left corner, client 800 x 541 below the menu.
   setMinimumSize(kDesignedClientWidth, kDesignedClientHeight);
@@ -279,6 +270,13 @@ void TMainForm::ConnectCommands() {
   connect(ActionReport, &QAction::triggered, this, [this] { ActionReportExecute(); });
   connect(ActionReportSel, &QAction::triggered, this, [this] { ActionReportSelExecute(); });
   connect(sDevSelectBox, QOverload<int>::of(&QComboBox::activated), this, [this] { sDevSelectBoxChange(); });
+  connect(Session, &TMeterSession::DevicesReset, sDevSelectBox, &QComboBox::clear);
+  connect(Session, &TMeterSession::DeviceAdded, this, &TMainForm::DeviceAdded);
+  connect(Session, &TMeterSession::DeviceRemoved, this, &TMainForm::DeviceRemoved);
+  connect(Session, &TMeterSession::MeterGone, this, &TMainForm::MeterGone);
+  connect(Session, &TMeterSession::NotResponding, this, &TMainForm::NotResponding);
+  connect(Session, &TMeterSession::PortSilent, this, &TMainForm::SetPortSilentStatus);
+  connect(Session, &TMeterSession::Completed, this, &TMainForm::CmdComplete);
   connect(ActionChart, &QAction::triggered, this, [this] { ActionChartExecute(); });
   connect(ActionExport, &QAction::triggered, this, [this] { ActionExportExecute(); });
 }
@@ -383,10 +381,9 @@ void TMainForm::ActionLangSelectExecute() {
   smRU->setChecked(!smEN->isChecked());
   if (DeviceLink()) DeviceLink()->SetLang(Config.Lang);
   // The meters in the device box are titled as the window's title is.
-  for (size_t i = 0; i < DeviceList.size() && int(i) < sDevSelectBox->count(); ++i) {
-    DeviceList[i].Name = DeviceTitleIn(DeviceList[i].Name, Config.Lang);
-    sDevSelectBox->setItemText(int(i), ToQString(DeviceList[i].Name));
-  }
+  Session->Retitle(Config.Lang);
+  for (size_t i = 0; i < Session->Devices().size() && int(i) < sDevSelectBox->count(); ++i)
+    sDevSelectBox->setItemText(int(i), ToQString(Session->Devices()[i].Name));
   SetLanguage(Config.Lang);
   if (Editors) Editors->SetLanguage(Config.Lang);  // created later take it on opening
   if (AboutBox) AboutBox->SetLanguage(Config.Lang);

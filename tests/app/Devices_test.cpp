@@ -2,6 +2,7 @@
 // meters that answer badly or not at all.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -105,6 +106,38 @@ TEST_F(Devices, UnpluggedConnectedMeterKeepsTheTableAndIsNotReselected) {
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   EXPECT_EQ(w.Status(), ArchiveStat(5, 5, 0));
   EXPECT_EQ(w.DataRows(), 5);
+}
+
+// A meter pulled out leaves no blank row in the open list, and its name
+// leaves the window's title.
+TEST_F(Devices, UnpluggedMeterLeavesNeitherARowNorItsName) {
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(2));
+  w.meters.Add("ttyACM1", 0x0806, MakeResults(3));
+  w.meters.Add("ttyACM2", 0x0807, MakeResults(4));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  QComboBox* box = w.sDevSelectBox();
+  EXPECT_TRUE(f().windowTitle().contains(TFakeMeters::Title(0x0805))) << f().windowTitle().toStdString();
+  ASSERT_TRUE(box->view()->isVisible());  // opened by itself for three meters
+  const int threeRows = box->view()->height();
+
+  w.meters.Unplug("ttyACM1");
+  ASSERT_TRUE(WaitListed(2));
+  Pump(100);
+  ASSERT_TRUE(box->view()->isVisible());
+  const int twoRows = box->view()->height();
+  EXPECT_LT(twoRows, threeRows);
+  EXPECT_TRUE(f().windowTitle().contains(TFakeMeters::Title(0x0805)));
+
+  w.meters.Unplug("ttyACM0");  // the connected one
+  ASSERT_TRUE(w.WaitStatus(kDisconnected));
+  Pump(100);
+  EXPECT_EQ(Listed(), QStringList{TFakeMeters::Title(0x0807)});
+  ASSERT_TRUE(box->view()->isVisible());
+  EXPECT_LT(box->view()->height(), twoRows);
+  EXPECT_FALSE(f().windowTitle().contains(TFakeMeters::Title(0x0805))) << f().windowTitle().toStdString();
+  EXPECT_TRUE(f().windowTitle().startsWith(QStringLiteral("TARN-2.Connect")));
+  EXPECT_EQ(w.DataRows(), 2);  // what it gave stays
 }
 
 TEST_F(Devices, ReplugAnsweredNoStartsAfresh) {

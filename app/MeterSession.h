@@ -1,0 +1,106 @@
+#pragma once
+// The window's side of the meters, without widgets: the list of plugged
+// meters and its discovery, the link's connection, the watch for a meter
+// that stays silent, and the download with its progress, whose results go
+// into the document.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/DeviceDiscovery.h"
+#include "device/SilenceWatch.h"
+#include "device/Tarn2Base.h"
+
+class QTimer;
+
+namespace tarn2 {
+
+class TResultDocument;
+
+class TMeterSession : public QObject {
+  Q_OBJECT
+ public:
+  struct TEnv {
+    TDeviceDiscovery::TEnv discovery;
+    std::function<TLang()> lang;  // of the titles and of new links
+  };
+  TMeterSession(TEnv env, TResultDocument* document, QObject* parent);
+
+  // Starts following the plugged meters; a meter that arrives or goes is
+  // reported by DeviceAdded and DeviceRemoved.
+  void Start();
+  // Lists the meters plugged in now, in place of the old list.
+  void Scan();
+  // How many meter ports the last scan found, answering or not.
+  size_t ScannedPorts() const { return scannedPorts_; }
+  // The first port of the last scan that gave no identity; empty when none.
+  const std::string& SilentPort() const { return silentPort_; }
+  // The listed meters titled in the language.
+  void Retitle(TLang lang);
+  const std::vector<TPortAssoc>& Devices() const { return devices_; }
+  // The listed meter the link is connected to; -1 when none.
+  int ConnectedIndex() const;
+  bool Connected() const { return !connectedPort_.empty(); }
+
+  // A link in the session's language that reports to it.
+  std::shared_ptr<ITarn2> NewLink();
+  // The held link reports to the session again, in its language.
+  void Rewire();
+  // Connects the held link to the listed meter; the port's failure when it
+  // cannot be opened.
+  std::optional<TPortError> Connect(size_t index);
+  // Forgets the connection and any exchange under way, as when the link is
+  // let go.
+  void Forget();
+
+  // An exchange has begun: a meter silent for too long is reported.
+  void ExchangeStarted(bool download);
+  // Starts reading the meter's archive.
+  void Download();
+  // Ends the download with what has arrived; false when none runs.
+  bool CancelDownload();
+  bool Downloading() const { return downloading_; }
+  const TArchLoadProgress& Progress() const { return progress_; }
+  // Of the last download, once it has ended.
+  const TArchDupStat& LastDownload() const { return lastDownload_; }
+
+ signals:
+  // A meter was listed: by a scan, or plugged in later.
+  void DeviceAdded(int index, bool pluggedIn);
+  void DeviceRemoved(int index);
+  void DevicesReset();
+  // An event of the link, after the session has taken what is its own
+  // (progress, the end of a download into the document).
+  void Completed(tarn2::TOperationType cmd);
+  // The connected meter was pulled out; during a download, what had arrived
+  // was kept.
+  void MeterGone(bool duringDownload);
+  void NotResponding();
+  // A port that came gave no identity; not said during a download.
+  void PortSilent(const std::string& port);
+
+ private:
+  void OnPortChange(const std::string& port, bool arrived);
+  void OnComplete(TOperationType cmd);
+  void ReplyTimerTimer();
+  const std::shared_ptr<ITarn2>& Link() const;
+
+  TEnv env_;
+  QPointer<TResultDocument> document_;
+  TDeviceDiscovery* discovery_ = nullptr;  // holds DevChangeTimer
+  std::vector<TPortAssoc> devices_;        // in the order they were found
+  size_t scannedPorts_ = 0;
+  std::string silentPort_;
+  std::string connectedPort_;  // the port the link was connected to
+  QTimer* replyTimer_ = nullptr;  // ticks of silence during an exchange
+  TSilenceWatch silenceWatch_;
+  bool downloading_ = false;
+  TArchLoadProgress progress_{};  // of the running download, as last reported
+  TArchDupStat lastDownload_{};
+};
+
+}  // namespace tarn2
