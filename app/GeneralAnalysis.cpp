@@ -12,6 +12,7 @@
 #include "app/StatusPanels.h"
 #include "app/WindowSettings.h"
 #include "archive/ResultExport.h"
+#include "archive/ResultFilter.h"
 #include "archive/ResultTable.h"
 #include "archive/XlsxExport.h"
 #include "base/AtomicFile.h"
@@ -22,17 +23,6 @@
 #include "ui/ScreenPlace.h"
 
 using namespace tarn2;
-
-namespace {
-
-// Material names belong to moisture results: on the graduation tab the
-// filter's material choice lets every result through.
-TResultFilter FilterFor(TResultFilter f, int grad) {
-  if (grad != 0) f.Material.reset();
-  return f;
-}
-
-}  // namespace
 
 // "показано 12 из 40" in panel 1 while a filter holds results back; the
 // panel is empty otherwise, as it always was.

@@ -55,7 +55,7 @@ void TMainForm::Start() {
 
 void TMainForm::ScanDevices() {
   Session->Scan();
-  if (Session->ScannedPorts() > 0 && !Config.isLoadTypeFile) {
+  if (Session->ScannedPorts() > 0 && !Settings->isLoadTypeFile) {
     sDevSelectBox->setCurrentIndex(Session->Devices().empty() ? -1 : 0);
     sDevSelectBoxChange();
     if (Session->ScannedPorts() > 1 && isVisible()) sDevSelectBox->showPopup();
@@ -71,7 +71,7 @@ void TMainForm::SetPortSilentStatus(const std::string& port) {
 void TMainForm::DeviceAdded(int index, bool pluggedIn) {
   AddEntry(sDevSelectBox, ToQString(Session->Devices()[size_t(index)].Name));
   if (!pluggedIn) return;  // the scan decides for all it found
-  if (sDevSelectBox->currentIndex() < 0 && !Config.isLoadTypeFile) {
+  if (sDevSelectBox->currentIndex() < 0 && !Settings->isLoadTypeFile) {
     sDevSelectBox->setCurrentIndex(0);
     sDevSelectBoxChange();
   }
@@ -88,7 +88,7 @@ void TMainForm::MeterGone(bool duringDownload) {
     SetIncompleteStatus(msg::DisconnectedIncomplete);
   else
     SetStatus(msg::DeviceDisconnected[Config.Lang]);
-  Config.isLoadTypeFile = true;
+  Settings->isLoadTypeFile = true;
   sDevSelectBox->setCurrentIndex(-1);
   UpdateTitle();  // the meter's name goes with it
   if (!Session->Devices().empty() && isVisible()) OpenList(sDevSelectBox);
@@ -114,7 +114,7 @@ void TMainForm::sDevSelectBoxChange() {
 bool TMainForm::PrepareLink(TDevVersion generation) {
   const bool merge = AskMerge();
   if (!merge && !KeepOrSaveChanges()) return false;
-  Config.isLoadTypeFile = merge;
+  Settings->isLoadTypeFile = merge;
   if (merge) return true;
   if (generation == dev2)
     AdoptLink(Session->NewLink());

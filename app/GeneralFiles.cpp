@@ -68,7 +68,7 @@ bool TMainForm::OpenArchiveFile(const QString& FileName) {
   sDevSelectBox->setCurrentIndex(-1);
   SetStatus(StatLine(msg::FileOpened, st->Duplicates, st->Uniquie, st->New, Config.Lang));
   Results->Reload(Grid().FixedRows());
-  Config.isLoadTypeFile = true;
+  Settings->isLoadTypeFile = true;
   ShowTableView();
   Settings->RememberFolder(FileName);
   return true;

@@ -349,7 +349,6 @@ void TMainForm::LoadConfig() {
   SetLanguage(Config.Lang);
   SetStatus(msg::Ready[Config.Lang]);
   Panels->SetCount({});
-  Config.isLoadTypeFile = false;
   Settings->InstallTranslators(Config.Lang);
 }
 

@@ -14,6 +14,7 @@
 #include "app/ResultFilterBar.h"
 #include "archive/CommentText.h"
 #include "archive/GridFit.h"
+#include "archive/ResultFilter.h"
 #include "archive/ResultTable.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
@@ -22,13 +23,6 @@
 namespace tarn2 {
 
 namespace {
-
-// Material names belong to moisture results: on the graduation tab the
-// filter's material choice lets every result through.
-TResultFilter FilterFor(TResultFilter f, int grad) {
-  if (grad != 0) f.Material.reset();
-  return f;
-}
 
 // The day of the oldest or the newest result held; none for an empty store.
 QDate DayOf(const std::vector<TArchResult>& store, bool newest) {

@@ -21,6 +21,9 @@ class TWindowSettings : public QObject {
   ~TWindowSettings() override;
 
   TConfig Config;
+  // The results held came from files (or from a meter since pulled out): a
+  // meter found later is listed, not taken over. Not kept between runs.
+  bool isLoadTypeFile = false;
 
   // Reads the settings file; false when there is none yet (a first run): the
   // defaults hold then and the data folder is made. An unreadable file

@@ -52,6 +52,11 @@ bool ContainsFolded(std::u16string_view text, std::u16string_view part) {
 
 std::u16string MaterialText(const TBaseResult& r) { return FromCp1251Field(r.MatName.data(), r.MatName.size()); }
 
+TResultFilter FilterFor(TResultFilter f, int grad) {
+  if (grad != 0) f.Material.reset();
+  return f;
+}
+
 bool FilterMatches(const TResultFilter& f, const TArchResult& a) {
   const TBaseResult& r = a.data;
   if (f.Sensor && r.Sensor() != *f.Sensor) return false;

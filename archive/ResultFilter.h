@@ -30,6 +30,11 @@ struct TResultFilter {
 
 bool FilterMatches(const TResultFilter& f, const TArchResult& r);
 
+// The filter as it applies to results of kind `grad`: material names belong
+// to moisture results, so on graduation results the material choice lets
+// every result through.
+TResultFilter FilterFor(TResultFilter f, int grad);
+
 // Store indices of the results of kind `grad` (0 moisture, 1 graduation)
 // that match, in the order the result table lists them (table data row k + 1
 // is rows[k]).

@@ -81,7 +81,6 @@ TConfig ReadConfig(const TIniFile& ini) {
   c.Lang = lang == enUS ? enUS : ruRU;
   c.Dimension = ini.ReadInteger(kSettings, "Dimension", 0);
   c.LastFolder = ini.ReadString(kSettings, "LastFolder", "");
-  c.isLoadTypeFile = false;
   return c;
 }
 

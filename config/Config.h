@@ -46,7 +46,6 @@ struct TConfig {
   int32_t HorizSplitter = kDefaultHorizSplitter;  // comment box height, pixels
   std::string Skin = std::string(kDefaultSkin);
   bool SkinEnable = true;
-  bool isLoadTypeFile = false;
   std::string LastFolder;  // UTF-8; where the file dialogs open, empty: not known yet
 };
 

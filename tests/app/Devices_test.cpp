@@ -89,7 +89,7 @@ TEST_F(Devices, UnpluggedConnectedMeterKeepsTheTableAndIsNotReselected) {
   EXPECT_FALSE(w.ResultArea()->isHidden());
   EXPECT_EQ(w.DataRows(), 5);
   EXPECT_EQ(w.Row(1), firstRow);
-  EXPECT_TRUE(FormAccess::Config(f()).isLoadTypeFile);
+  EXPECT_TRUE(FormAccess::LoadTypeFile(f()));
 
   w.meters.Plug("ttyACM0");
   ASSERT_TRUE(WaitListed(1));
@@ -155,7 +155,7 @@ TEST_F(Devices, ReplugAnsweredNoStartsAfresh) {
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   EXPECT_EQ(w.Status(), ArchiveStat(0, 2, 2));
   EXPECT_EQ(w.DataRows(), 2);
-  EXPECT_FALSE(FormAccess::Config(f()).isLoadTypeFile);
+  EXPECT_FALSE(FormAccess::LoadTypeFile(f()));
 }
 
 TEST_F(Devices, SecondMeterIsAddedAtTheEndWithoutTakingTheSelection) {
@@ -190,7 +190,7 @@ TEST_F(Devices, UnpluggingAnotherMeterAboveKeepsTheSelectedOne) {
   EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0);
   EXPECT_EQ(w.sDevSelectBox()->currentText(), TFakeMeters::Title(0x0806));
   EXPECT_EQ(w.Status(), ArchiveStat(0, 3, 3));  // not the connected meter
-  EXPECT_FALSE(FormAccess::Config(f()).isLoadTypeFile);
+  EXPECT_FALSE(FormAccess::LoadTypeFile(f()));
 }
 
 TEST_F(Devices, SilentMeterIsNotListedAndDoesNotFreezeTheWindow) {

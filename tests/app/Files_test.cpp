@@ -116,7 +116,7 @@ TEST_F(Files, ReopenAndMerge) {
   EXPECT_EQ(w.Status(), FileStat(0, 7, 3));
   EXPECT_EQ(w.DataRows(), 7);
   EXPECT_EQ(w.CommentMemo()->toPlainText(), QStringLiteral("from file"));  // the newest, from the file
-  EXPECT_TRUE(FormAccess::Config(f()).isLoadTypeFile);
+  EXPECT_TRUE(FormAccess::LoadTypeFile(f()));
   EXPECT_EQ(w.sDevSelectBox()->currentIndex(), -1);
   EXPECT_EQ(w.sDevSelectBox()->count(), 1);
 

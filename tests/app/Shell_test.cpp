@@ -169,7 +169,7 @@ TEST(ShellConfig, LanguageAloneStartsEnglishWithTheDesignedRest) {
   EXPECT_TRUE(FormAccess::Config(form).SkinEnable);
   EXPECT_EQ(FormAccess::Config(form).Dimension, 0);
   EXPECT_FALSE(FormAccess::Config(form).Placement.has_value());
-  EXPECT_FALSE(FormAccess::Config(form).isLoadTypeFile);
+  EXPECT_FALSE(FormAccess::LoadTypeFile(form));
   ExpectDesignedPlacement(form);
   ShowWithTable(form);
   EXPECT_EQ(Child<QPlainTextEdit>(form, "CommentMemo")->height(), 98);
@@ -640,7 +640,7 @@ TEST_P(PrepareLinkMerge, KeepsTheLinkUnlessAnsweredNo) {
   ASSERT_TRUE(FormAccess::DeviceLink(form));
   EXPECT_EQ(FormAccess::DeviceLink(form)->GetLang(), GetParam().lang);
   EXPECT_TRUE(FormAccess::DeviceLink(form)->GetOnComplete());
-  EXPECT_FALSE(FormAccess::Config(form).isLoadTypeFile);
+  EXPECT_FALSE(FormAccess::LoadTypeFile(form));
 
   // Marks on the held link that a kept link must still carry.
   const std::weak_ptr<ITarn2> held = FormAccess::DeviceLink(form);
@@ -661,12 +661,12 @@ TEST_P(PrepareLinkMerge, KeepsTheLinkUnlessAnsweredNo) {
   ASSERT_TRUE(FormAccess::DeviceLink(form));
   if (GetParam().answer == TAnswer::No) {
     EXPECT_TRUE(held.expired()) << "the old link goes with its results";
-    EXPECT_FALSE(FormAccess::Config(form).isLoadTypeFile);
+    EXPECT_FALSE(FormAccess::LoadTypeFile(form));
     EXPECT_EQ(FormAccess::DeviceLink(form)->GetLang(), GetParam().lang);
     EXPECT_TRUE(FormAccess::DeviceLink(form)->GetOnComplete());
   } else {
     EXPECT_EQ(FormAccess::DeviceLink(form), held.lock());
-    EXPECT_TRUE(FormAccess::Config(form).isLoadTypeFile);
+    EXPECT_TRUE(FormAccess::LoadTypeFile(form));
     EXPECT_EQ(FormAccess::DeviceLink(form)->GetLang(), otherLang);
     FormAccess::DeviceLink(form)->GetOnComplete()(otDevConnect);
     EXPECT_EQ(marked, 1) << "the handler was left as it was";
@@ -687,7 +687,7 @@ TEST(ShellPrepareLink, OtherGenerationWithoutLink) {
   TMainForm form(env.Env());
   EXPECT_TRUE(FormAccess::PrepareLink(form, devUnknown));
   EXPECT_FALSE(FormAccess::DeviceLink(form));
-  EXPECT_FALSE(FormAccess::Config(form).isLoadTypeFile);
+  EXPECT_FALSE(FormAccess::LoadTypeFile(form));
   EXPECT_TRUE(env.dialogs.Calls().isEmpty());
 }
 

@@ -88,7 +88,6 @@ TEST(Config, OnlyLanguageGivesEnglishAndTheDesignedRest) {
   EXPECT_TRUE(c.SkinEnable);
   EXPECT_EQ(c.Placement, std::nullopt);
   EXPECT_EQ(c.Dimension, 0);
-  EXPECT_FALSE(c.isLoadTypeFile);
 }
 
 TEST(Config, ReadValuesAreWrittenBackUnchanged) {

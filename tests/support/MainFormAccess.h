@@ -9,10 +9,12 @@
 #include "app/General.h"
 #include "app/ResultDocument.h"
 #include "app/StatusPanels.h"
+#include "app/WindowSettings.h"
 #include "ui/ReportPreview.h"
 
 struct TMainFormTestAccess {
   static const tarn2::TConfig& Config(const TMainForm& f) { return f.Config; }
+  static bool LoadTypeFile(const TMainForm& f) { return f.Settings->isLoadTypeFile; }
   static const std::shared_ptr<tarn2::ITarn2>& DeviceLink(const TMainForm& f) { return f.DeviceLink(); }
   static const QString& CurrentFileName(const TMainForm& f) { return f.Document->FileName(); }
   static QString StatusText(const TMainForm& f) { return f.Panels->Status(); }
