@@ -10,6 +10,7 @@
 #include "app/ResultDocument.h"
 #include "app/ResultFilterBar.h"
 #include "app/ResultsPane.h"
+#include "app/WindowSettings.h"
 #include "editors/CalibrationEditors.h"
 #include "base/Utf.h"
 #include "i18n/Messages.h"
