@@ -1,6 +1,6 @@
 // The version and build date as the build wrote them into the program.
 #include "app/AboutBox.h"
-#include "app/BuildInfo.h"
+#include "base/BuildInfo.h"
 
 namespace tarn2 {
 

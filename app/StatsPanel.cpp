@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "archive/NumberText.h"
 #include "i18n/AnalysisTexts.h"
 #include "qt/QtText.h"
 
@@ -40,12 +41,17 @@ TStatsPanel::TStatsPanel(QWidget* parent) : QGroupBox(ToQString(u"Статист
   SetLanguage(ruRU);
 }
 
+std::string TStatsPanel::Text() const {
+  const char16_t point = DecimalSeparator();
+  return StatsTsv(rows_, point < 0x80 ? char(point) : '.');
+}
+
 void TStatsPanel::Show(std::vector<TStatsRow> rows, bool selected, size_t results) {
   rows_ = std::move(rows);
   selected_ = selected;
   results_ = results;
   // The cells show what the copy gives: one formatting for both.
-  const QStringList lines = QString::fromStdString(StatsTsv(rows_)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList lines = QString::fromStdString(Text()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   table_->setRowCount(int(lines.size()) - 1);
   for (int r = 1; r < lines.size(); ++r) {
     const QStringList cells = lines[r].split(QLatin1Char('\t'));

@@ -27,8 +27,8 @@ class TStatsPanel : public QGroupBox {
   // Empties the panel's own texts before the language walk, which finds no
   // twin for them; SetLanguage writes them again.
   void ClearOwnTexts();
-  // What Copy puts on the clipboard.
-  std::string Text() const { return StatsTsv(rows_); }
+  // What Copy puts on the clipboard, with the locale's decimal separator.
+  std::string Text() const;
   void Copy() const;
 
  private:

@@ -6,6 +6,7 @@
 #include "app/FirstPaint.h"
 #include "app/FontWarmup.h"
 #include "app/General.h"
+#include "app/StartOptions.h"
 #include "archive/NumberText.h"
 #include "base/AtomicFile.h"
 #include "qt/PortList.h"
@@ -17,6 +18,7 @@
 #include "ui/TranslateForm.h"
 
 int main(int argc, char* argv[]) {
+  if (const auto status = tarn2::AnswerWithoutWindow(argc, argv)) return *status;
   tarn2::TFontWarmup fonts;  // overlaps the connection to the display
   QApplication app(argc, argv);
   fonts.Wait();

@@ -34,6 +34,18 @@ void AppendQuoted(std::string& out, std::string_view f, char separator) {
   out += '"';
 }
 
+// A sign, digits and at most one decimal point or comma between digits.
+bool IsPlainNumber(std::string_view f) {
+  if (!f.empty() && (f.front() == '+' || f.front() == '-')) f.remove_prefix(1);
+  const size_t point = f.find_first_of(".,");
+  const std::string_view whole = f.substr(0, point);
+  const std::string_view frac = point == std::string_view::npos ? std::string_view() : f.substr(point + 1);
+  const auto digits = [](std::string_view d) {
+    return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return digits(whole) && (point == std::string_view::npos || digits(frac));
+}
+
 // A material field's bytes up to its NUL, the rest zeroed: equal names give
 // equal keys whatever follows the NUL.
 using TNameKey = std::array<uint8_t, TBaseResult::kNameSize>;
@@ -82,7 +94,7 @@ class TResultWriter {
     Decimal(unsigned(r.Count()));
     out_ += sep;
     if (!a.Comment.empty())
-      Field(ToUtf8(csv_ && style_.CommentLines ? JoinedCommentLines(a.Comment, u"\r\n") : a.Comment));
+      Field(ToUtf8(style_.CommentLines ? JoinedCommentLines(a.Comment, csv_ ? u"\r\n" : u"\n") : a.Comment));
     out_ += Eol();
   }
 
@@ -90,7 +102,15 @@ class TResultWriter {
   char Sep() const { return csv_ ? style_.Separator : '\t'; }
   const char* Eol() const { return csv_ ? "\r\n" : "\n"; }
 
-  void Field(std::string_view f) { csv_ ? AppendQuoted(out_, f, style_.Separator) : AppendTsvField(out_, f); }
+  void Field(std::string_view f) {
+    std::string guarded;
+    if (NeedsFormulaGuard(f)) {
+      guarded.reserve(f.size() + 1);
+      guarded.append(1, '\'').append(f);
+      f = guarded;
+    }
+    csv_ ? AppendQuoted(out_, f, style_.Separator) : AppendTsvField(out_, f);
+  }
 
   std::string Encoded(std::string_view f) {
     std::string saved;
@@ -185,6 +205,11 @@ std::string ExportRows(const std::vector<TArchResult>& store, const std::vector<
 
 }  // namespace
 
+bool NeedsFormulaGuard(std::string_view cell) {
+  if (cell.empty() || std::string_view("=+-@\t\r").find(cell.front()) == std::string_view::npos) return false;
+  return !IsPlainNumber(cell);
+}
+
 void AppendCsvField(std::string& out, const std::string& f) { AppendQuoted(out, f, ','); }
 
 void AppendTsvField(std::string& out, std::string_view f) {
@@ -217,8 +242,11 @@ std::string ExportCsv(const std::vector<TArchResult>& store, const std::vector<s
   return ExportRows(store, rows, true, style, lang);
 }
 
-std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang) {
-  return ExportRows(store, rows, false, TCsvStyle{}, lang);
+std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang,
+                      char decimal) {
+  TCsvStyle style;
+  style.Decimal = decimal;
+  return ExportRows(store, rows, false, style, lang);
 }
 
 }  // namespace tarn2

@@ -3,6 +3,7 @@
 // with \t \n \r \\ escapes), one line per result, with a header line.
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/Tarn2Records.h"
@@ -12,8 +13,9 @@ namespace tarn2 {
 enum class TExportFormat { Csv, Tsv };
 
 // Columns: date and time (ISO 8601, the meter's local time), number, kind,
-// material, value (a point as separator), sensor, count, comment. Kind and
-// sensor read in the given language.
+// material, value (a point as separator), sensor, count, comment (its lines
+// joined by a line break). Kind and sensor read in the given language;
+// material and comment are guarded against formulas (NeedsFormulaGuard).
 std::string ExportResults(const std::vector<TArchResult>& results, TExportFormat format, TLang lang);
 
 // How spreadsheet programs of a locale read CSV: where the decimal separator
@@ -23,9 +25,9 @@ struct TCsvStyle {
   char Separator = ',';
   char Decimal = '.';
   bool Bom = false;
-  // Comments as the comment box shows them, one line under another, rather
-  // than in the archive's text form (what people read, not what tools parse).
-  bool CommentLines = false;
+  // Comments as the comment box shows them, one line under another; false:
+  // in the archive's text form.
+  bool CommentLines = true;
 };
 // The style of a locale with the given decimal separator.
 TCsvStyle CsvStyleFor(char16_t decimalSeparator, bool bom);
@@ -35,8 +37,18 @@ TCsvStyle CsvStyleFor(char16_t decimalSeparator, bool bom);
 std::string ExportCsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TCsvStyle style,
                       TLang lang);
 
-// As ExportResults' TSV, for the given store indices only.
-std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang);
+// As ExportResults' TSV, for the given store indices only, values with the
+// given decimal separator.
+std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang,
+                      char decimal = '.');
+
+// Spreadsheet programs take a cell that starts with '=', '+', '-', '@', a
+// tab or a CR for a formula (LibreOffice computes "=1+2", a HYPERLINK can
+// send data away). Such text cells, unless they are a plain number ("-20.0",
+// "+5", "-1,5"), get a leading apostrophe in CSV and TSV: the spreadsheet
+// shows the text as it is, and the apostrophe tells a reader of the file
+// that it was put there.
+bool NeedsFormulaGuard(std::string_view cell);
 
 // Appends one CSV field, quoted when it holds a comma, a quote or a line break.
 void AppendCsvField(std::string& out, const std::string& f);

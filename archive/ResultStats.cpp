@@ -1,6 +1,7 @@
 #include "archive/ResultStats.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -55,11 +56,15 @@ struct TAccumulator {
   }
 };
 
-void AppendFixed3(std::string& out, double v) {
+// Whatever the C library's locale says.
+void AppendFixed3(std::string& out, double v, char decimal) {
   char b[48];
-  std::snprintf(b, sizeof b, "%.3f", v);
+  const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 3);
+  std::string text(b, size_t(r.ptr - b));
   // A tiny negative mean must not read "-0.000".
-  out += std::string_view(b) == "-0.000" ? "0.000" : b;
+  if (text == "-0.000") text.erase(0, 1);
+  std::replace(text.begin(), text.end(), '.', decimal);
+  out += text;
 }
 
 }  // namespace
@@ -91,7 +96,7 @@ std::vector<TStatsRow> ComputeStats(const std::vector<TArchResult>& store, const
   return out;
 }
 
-std::string StatsTsv(const std::vector<TStatsRow>& rows) {
+std::string StatsTsv(const std::vector<TStatsRow>& rows, char decimal) {
   std::string out = "material\tcount\tmean\tmin\tmax\tstddev\tnewest\n";
   for (const TStatsRow& r : rows) {
     AppendTsvField(out, ToUtf8(r.Material));
@@ -99,10 +104,10 @@ std::string StatsTsv(const std::vector<TStatsRow>& rows) {
     out += std::to_string(r.Count);
     for (double v : {r.Mean, r.Min, r.Max}) {
       out += '\t';
-      AppendFixed3(out, v);
+      AppendFixed3(out, v, decimal);
     }
     out += '\t';
-    if (r.StdDev) AppendFixed3(out, *r.StdDev);
+    if (r.StdDev) AppendFixed3(out, *r.StdDev, decimal);
     out += '\t';
     const TDevDateTime t = DevSecsToDevDateTime(r.Newest);
     out += DevDateToStr(t);

@@ -29,8 +29,9 @@ struct TStatsRow {
 std::vector<TStatsRow> ComputeStats(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, int grad);
 
 // Tab-separated under the header "material\tcount\tmean\tmin\tmax\tstddev\tnewest":
-// numbers with '.' and three decimals, stddev empty for a single result,
-// newest as the table's date and time joined by a blank; lines end in '\n'.
-std::string StatsTsv(const std::vector<TStatsRow>& rows);
+// numbers with the given decimal separator (whatever the C library's locale)
+// and three decimals, stddev empty for a single result, newest as the
+// table's date and time joined by a blank; lines end in '\n'.
+std::string StatsTsv(const std::vector<TStatsRow>& rows, char decimal = '.');
 
 }  // namespace tarn2

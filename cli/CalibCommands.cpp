@@ -14,6 +14,7 @@
 #include "calib/CoeffsCsv.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
+#include "cli/JsonWriter.h"
 #include "cli/MeterSession.h"
 #include "config/Config.h"
 
@@ -201,6 +202,30 @@ void RunCoeffs(const TCliOptions& o) {
 void RunBackups(const TCliOptions& o) {
   const std::filesystem::path data = DataFolderOf(o);
   const std::vector<TBackupEntry> list = ListBackups(data);
+  if (o.json) {
+    TJsonWriter json;
+    json.BeginArray();
+    for (const TBackupEntry& e : list) {
+      json.BeginObject();
+      if (e.Error.empty()) {
+        const TDateTime& t = e.Backup.Taken;
+        json.Key("time")
+            .String(IsoDateTime(t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second))
+            .Key("kind")
+            .String(KindWord(e.Backup.Kind))
+            .Key("meter")
+            .String(ToUtf8(DeviceTitle(e.Backup.Info, o.lang)))
+            .Key("serialNumber")
+            .Number(int64_t(e.Backup.Info.SerialNumber));
+      } else {
+        json.Key("error").String(e.Error);
+      }
+      json.Key("file").String(PathText(e.File)).EndObject();
+    }
+    json.EndArray();
+    PrintLine(std::string_view(json.Text()));
+    return;
+  }
   if (list.empty()) PrintError(msg::NoBackups[o.lang] + FromUtf8(PathText(BackupFolder(data))));
   for (const TBackupEntry& e : list) {
     if (!e.Error.empty()) {

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -16,47 +17,68 @@ const std::map<std::string, std::string>& Helps() {
        "  Lists the meters attached: one line per meter, port name, a tab and the meter's title.\n"
        "  --meter-port PATH  treat PATH as a meter port too (repeatable)\n"},
       {"info",
-       "tarn2ctl info --port P\n"
-       "  Prints the title and the identity fields of the meter on port P.\n"},
+       "tarn2ctl info --port P [--json]\n"
+       "  Prints the title and the identity fields of the meter on port P, the software and\n"
+       "  hardware versions as text.\n"
+       "  --json  one JSON object instead: title, port, structVersion, devType, devVersion,\n"
+       "          serialNumber, fabricationYear, fabricationWeek, firmwareCrc (numbers),\n"
+       "          softVersion, hardVersion (texts)\n"},
       {"download",
-       "tarn2ctl download --port P -o FILE [--merge] [--force]\n"
+       "tarn2ctl download --port P -o FILE [--merge] [--force] [--quiet]\n"
        "  Downloads the whole archive of the meter on port P, removes duplicates and saves it to FILE.\n"
+       "  On a terminal a progress line on stderr counts the results received.\n"
+       "  -o -     write the archive to stdout (the statistics line goes to stderr)\n"
        "  --merge  add the download to the results already in FILE\n"
-       "  --force  replace an existing FILE\n"},
+       "  --force  replace an existing FILE\n"
+       "  --quiet  no progress line\n"},
       {"show",
-       "tarn2ctl show FILE [--kind 0|1]\n"
-       "  Prints the result table of FILE as the program shows it, cells separated by tabs.\n"
-       "  --kind 0  moisture results (default); --kind 1  graduation results\n"},
+       "tarn2ctl show FILE [--kind 0|1] [--decimal-comma]\n"
+       "  Prints the result table of FILE (- for stdin) as the program shows it, cells separated\n"
+       "  by tabs, values with a decimal point.\n"
+       "  --kind 0  moisture results (default); --kind 1  graduation results\n"
+       "  --decimal-comma  a decimal comma instead of the point\n"},
       {"merge",
        "tarn2ctl merge FILE... -o OUT [--force]\n"
-       "  Loads the files into one archive, removes duplicates and saves it to OUT, newest first.\n"
+       "  Loads the files (- for stdin) into one archive, removes duplicates and saves it to OUT,\n"
+       "  newest first.\n"
+       "  -o -     write the archive to stdout (the statistics line goes to stderr)\n"
        "  --force  replace an existing OUT (never one of the FILEs)\n"},
       {"export",
        "tarn2ctl export FILE --format csv|tsv|xlsx -o OUT [--kind 0|1] [--material NAME] [--from DATE] [--to DATE] "
-       "[--bom] [--force]\n"
-       "  Writes the results of FILE with date and time (ISO 8601), number, kind, material, value,\n"
-       "  sensor, count and comment. CSV follows RFC 4180 (UTF-8, CR LF, header line); TSV uses tabs\n"
-       "  and LF, with \\t, \\n, \\r and \\\\ standing for tab, line feed, carriage return and backslash.\n"
-       "  XLSX is a workbook with a sheet for each kind, numbers and dates as such, headers in the\n"
-       "  language of --lang.\n"
+       "[--separator CHAR] [--decimal-comma] [--bom] [--force]\n"
+       "  Writes the results of FILE (- for stdin) with date and time (ISO 8601), number, kind,\n"
+       "  material, value, sensor, count and comment (its lines as typed, joined by a line break).\n"
+       "  CSV follows RFC 4180 (UTF-8, CR LF, header line); TSV uses tabs and LF, with \\t, \\n,\n"
+       "  \\r and \\\\ standing for tab, line feed, carriage return and backslash. A material or\n"
+       "  comment that starts with =, +, -, @, a tab or a CR and is no plain number gets a\n"
+       "  leading apostrophe, so that a spreadsheet shows it as text and never runs it as a\n"
+       "  formula. XLSX is a workbook with a sheet for each kind, numbers and dates as such,\n"
+       "  headers in the language of --lang.\n"
+       "  -o -            write to stdout\n"
        "  --kind 0|1      only moisture (0) or graduation (1) results (default: both)\n"
        "  --material NAME only moisture results of this material, named as the table shows it\n"
        "                  (graduation results are kept)\n"
        "  --from DATE     only results of this day or later; DATE is YYYY-MM-DD (2024-05-17)\n"
        "  --to DATE       only results of this day or earlier\n"
+       "  --separator CHAR  CSV: the field separator, one of , ; | or tab (default ,)\n"
+       "  --decimal-comma   CSV and TSV: a decimal comma instead of the point\n"
        "  --bom           CSV: begin with the UTF-8 byte order mark, for spreadsheet programs\n"
+       "                  (--separator ';' --decimal-comma --bom is what a spreadsheet under a\n"
+       "                  Russian locale reads, as the window writes it there)\n"
        "  --force  replace an existing OUT (never FILE itself)\n"},
       {"report",
        "tarn2ctl report FILE --format pdf|html|txt|bmp|jpeg|gif -o OUT [--rows FIRST-LAST] [--force]\n"
-       "  Writes the printed report of FILE's moisture results as the window prints them (duplicates\n"
-       "  removed, newest first): A4 pages with the title, the date, the column titles and\n"
-       "  \"page / pages\" on each. Images are one file per page: OUT.bmp gives OUT.1.bmp, OUT.2.bmp, ...\n"
+       "  Writes the printed report of FILE's moisture results (- for stdin) as the window prints\n"
+       "  them (duplicates removed, newest first): A4 pages with the title, the date, the column\n"
+       "  titles and \"page / pages\" on each, numbers as the locale writes them. Images are one\n"
+       "  file per page: OUT.bmp gives OUT.1.bmp, OUT.2.bmp, ...\n"
        "  Graduation results have no report: tarn2ctl show FILE --kind 1 lists them.\n"
+       "  -o -      pdf, html and txt: write to stdout\n"
        "  --rows FIRST-LAST  data rows of the table, counted from 1 (default: all)\n"
        "  --force  replace existing output files (never FILE itself)\n"},
       {"stats",
-       "tarn2ctl stats FILE [--kind 0|1] [--material NAME] [--from DATE] [--to DATE]\n"
-       "  Prints statistics of FILE's results as tab-separated lines under the header\n"
+       "tarn2ctl stats FILE [--kind 0|1] [--material NAME] [--from DATE] [--to DATE] [--decimal-comma] [--json]\n"
+       "  Prints statistics of FILE's results (- for stdin) as tab-separated lines under the header\n"
        "  material, count, mean, min, max, stddev, newest: one line per material (graduation\n"
        "  results: one line, material \"-\"), values as the table shows them, three decimals with\n"
        "  a point, the sample standard deviation (empty for a single result), the newest date\n"
@@ -64,7 +86,11 @@ const std::map<std::string, std::string>& Helps() {
        "  --kind 0  moisture results (default); --kind 1  graduation results\n"
        "  --material NAME  only moisture results of this material, named as the table shows it\n"
        "  --from DATE      only results of this day or later; DATE is YYYY-MM-DD (2024-05-17)\n"
-       "  --to DATE        only results of this day or earlier\n"},
+       "  --to DATE        only results of this day or earlier\n"
+       "  --decimal-comma  a decimal comma instead of the point\n"
+       "  --json  one JSON object instead: kind and rows, each with material, count, mean, min,\n"
+       "          max, stddev (numbers; stddev null for a single result) and newest (ISO 8601,\n"
+       "          the meter's local time)\n"},
       {"clock",
        "tarn2ctl clock --port P\n"
        "  Sets the clock of the meter on port P to this computer's local time.\n"},
@@ -91,8 +117,12 @@ const std::map<std::string, std::string>& Helps() {
        "  back and fails (exit 1) with the differences when the meter holds anything else.\n"
        "  --data-folder DIR  the folder whose backups folder is used (default: the program's)\n"},
       {"backups",
-       "tarn2ctl backups [--data-folder DIR]\n"
-       "  Lists the backups of names and coefficients, newest first: time, kind, meter and file.\n"},
+       "tarn2ctl backups [--data-folder DIR] [--json]\n"
+       "  Lists the backups of names and coefficients, newest first: time, kind, meter and file.\n"
+       "  --data-folder DIR  the folder whose backups folder is listed (default: the program's)\n"
+       "  --json  one JSON array instead, of objects with time (ISO 8601, local time), kind\n"
+       "          (\"names\" or \"coeffs\"), meter, serialNumber and file; a backup that cannot\n"
+       "          be read has error and file only\n"},
   };
   return helps;
 }
@@ -127,11 +157,19 @@ uint32_t DateOption(const std::string& v, bool end, TLang lang) {
   return end ? DayEnd(y, m, d) : DayStart(y, m, d);
 }
 
+// One of the separators that spreadsheets offer on import.
+char SeparatorOption(const std::string& v) {
+  if (v == "tab" || v == "\\t" || v == "\t") return '\t';
+  if (v == "," || v == ";" || v == "|") return v[0];
+  throw TUsageError{"--separator expects , ; | or tab: " + v};
+}
+
 }  // namespace
 
 std::string HelpText(const std::string& command) {
   const auto it = Helps().find(command);
-  if (it != Helps().end()) return it->second + "\nCommon options: --lang ru|en, --verbose, --help\n";
+  if (it != Helps().end())
+    return it->second + "\nCommon options: --lang ru|en, --verbose, --quiet, --help, --version\n";
   std::string all =
       "tarn2ctl: the TARN-2 meter and archive file tool.\n\n"
       "Usage: tarn2ctl COMMAND [OPTIONS]\n\n"
@@ -143,7 +181,13 @@ std::string HelpText(const std::string& command) {
       "  --port NAME   a port name or a device path (pseudo-terminals too)\n"
       "  --verbose     after talking to a meter, tell on stderr what the line dropped\n"
       "                (bytes skipped, frames abandoned, replies refused): a flaky cable shows\n"
-      "  --help        help of the command\n"
+      "  --quiet, -q   no progress line while downloading\n"
+      "  --help, -h    help of the command\n"
+      "  --version     the version, commit and build date\n"
+      "\nFILE - reads an archive from stdin, -o - writes to stdout. Output that scripts read\n"
+      "(show, stats, export, the JSON of --json) is the same under every locale: --lang\n"
+      "changes texts only, numbers keep a decimal point unless --decimal-comma is given.\n"
+      "The JSON documents of --json are stable: fields are only ever added.\n"
       "\nExit status: 0 success, 1 failure, 2 usage error.\n";
   return all;
 }
@@ -152,6 +196,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   TCliOptions o;
   o.lang = defaultLang;
   std::string fromText, toText;
+  bool separatorGiven = false;
   auto value = [&](size_t& i) -> const std::string& {
     if (i + 1 >= args.size()) throw TUsageError{args[i] + " needs a value"};
     return args[++i];
@@ -160,6 +205,17 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--json") {
+      o.json = true;
+    } else if (a == "--quiet" || a == "-q") {
+      o.quiet = true;
+    } else if (a == "--decimal-comma") {
+      o.decimalComma = true;
+    } else if (a == "--separator") {
+      o.separator = SeparatorOption(value(i));
+      separatorGiven = true;
     } else if (a == "--lang") {
       const std::string& v = value(i);
       if (v != "ru" && v != "en") throw TUsageError{"--lang expects ru or en: " + v};
@@ -216,7 +272,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.files.push_back(a);
     }
   }
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   if (o.command.empty()) throw TUsageError{"no command given"};
   if (!Helps().count(o.command)) throw TUsageError{"unknown command: " + o.command};
 
@@ -245,6 +301,20 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   if (!filtering && (o.filter.Material || !fromText.empty() || !toText.empty()))
     throw TUsageError{"--material, --from and --to are for stats and export"};
   if (o.bom && !(o.command == "export" && o.format == "csv")) throw TUsageError{"--bom is for export --format csv"};
+  if (separatorGiven && !(o.command == "export" && o.format == "csv"))
+    throw TUsageError{"--separator is for export --format csv"};
+  if (o.decimalComma && !(o.command == "show" || o.command == "stats" ||
+                          (o.command == "export" && (o.format == "csv" || o.format == "tsv"))))
+    throw TUsageError{"--decimal-comma is for show, stats and export --format csv|tsv"};
+  if (o.json && o.command != "info" && o.command != "stats" && o.command != "backups")
+    throw TUsageError{"--json is for info, stats and backups"};
+  if (std::count_if(o.files.begin(), o.files.end(), IsStdStream) > 1)
+    throw TUsageError{"- (stdin) can be read only once"};
+  if (IsStdStream(o.output)) {
+    if (o.command == "report" && o.format != "pdf" && o.format != "html" && o.format != "txt")
+      throw TUsageError{"-o - is for pdf, html and txt: a report in " + o.format + " is a file per page"};
+    if (o.command == "download" && o.merge) throw TUsageError{"--merge needs a FILE to merge into, not -o -"};
+  }
   if (!fromText.empty()) o.filter.From = DateOption(fromText, false, o.lang);
   if (!toText.empty()) o.filter.To = DateOption(toText, true, o.lang);
   if (o.filter.From && o.filter.To && *o.filter.From > *o.filter.To)

@@ -25,8 +25,12 @@ struct TCliOptions {
   bool kindGiven = false;  // export: only results of this kind
   // stats and export: --material, --from and --to (whole days, inclusive).
   TResultFilter filter;
-  bool bom = false;   // export --format csv: UTF-8 BOM first
-  int rowsFirst = 0;  // report --rows FIRST-LAST, data rows from 1; 0: not given
+  bool bom = false;           // export --format csv: UTF-8 BOM first
+  char separator = ',';       // export --format csv: the field separator
+  bool decimalComma = false;  // show, stats, export: a comma before decimals instead of a point
+  bool json = false;          // info, stats, backups: one JSON document
+  bool quiet = false;         // download: no progress line
+  int rowsFirst = 0;          // report --rows FIRST-LAST, data rows from 1; 0: not given
   int rowsLast = 0;
   int group = 0;
   int sensor = 0;
@@ -34,7 +38,11 @@ struct TCliOptions {
   bool force = false;
   bool verbose = false;
   bool help = false;
+  bool version = false;
 };
+
+// "-" for a file to read is standard input, for -o standard output.
+inline bool IsStdStream(const std::string& name) { return name == "-"; }
 
 // A usage error: the message for stderr; the tool exits with 2.
 struct TUsageError {

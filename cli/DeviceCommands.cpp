@@ -5,30 +5,32 @@
 #include <system_error>
 #include <thread>
 
+#include "base/Cp1251.h"
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
+#include "cli/DownloadProgress.h"
 #include "cli/FileAccess.h"
+#include "cli/JsonWriter.h"
 #include "cli/MeterSession.h"
+#include "cli/ToolConsole.h"
 #include "qt/PortList.h"
 
 namespace tarn2::cli {
 namespace {
 
-std::string Hex(const uint8_t* p, size_t n) {
-  std::string s;
-  char b[4];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(b, sizeof b, "%02X", p[i]);
-    if (i) s += ' ';
-    s += b;
-  }
-  return s;
+// A version field of the identity: its text up to the first NUL, control
+// characters shown as '?'.
+std::string VersionField(const uint8_t* p, size_t n) {
+  std::u16string text = FromCp1251Field(p, n);
+  for (char16_t& c : text)
+    if (c < 0x20 || c == 0x7F) c = u'?';
+  return ToUtf8(text);
 }
 
 std::string Field(const char* name, const std::string& value) { return std::string(name) + ":\t" + value; }
 
-std::string Num(unsigned v, const char* fmt = "%u") {
+std::string Num(unsigned v, const char* fmt) {
   char b[32];
   std::snprintf(b, sizeof b, fmt, v);
   return b;
@@ -57,21 +59,48 @@ void RunInfo(const TCliOptions& o) {
   TMeterSession s(o.lang, o.verbose);
   s.Connect(o.port);
   const TDeviceInfo& d = s.Link().DevInfo();
+  struct TNumber {
+    const char* name;  // in the text
+    const char* key;   // in JSON
+    unsigned value;
+    const char* format;
+  };
+  const TNumber numbers[] = {
+      {"StructVersion", "structVersion", d.StructVersion, "%u"},
+      {"DevType", "devType", d.DevType, "%u"},
+      {"DevVersion", "devVersion", d.DevVersion, "%u"},
+      {"SerialNumber", "serialNumber", d.SerialNumber, "0x%04X"},
+      {"FabricationYear", "fabricationYear", d.FabricationYear, "%u"},
+      {"FabricationWeek", "fabricationWeek", d.FabricationWeek, "%u"},
+      {"FirmwareCRC", "firmwareCrc", d.FirmwareCRC, "0x%08X"},
+  };
+  struct TText {
+    const char* name;
+    const char* key;
+    std::string text;
+  };
+  const TText texts[] = {
+      {"SoftVersion", "softVersion", VersionField(d.SoftVersion.data(), d.SoftVersion.size())},
+      {"HardVersion", "hardVersion", VersionField(d.HardVersion.data(), d.HardVersion.size())},
+  };
+  if (o.json) {
+    TJsonWriter json;
+    json.BeginObject().Key("title").String(ToUtf8(s.Link().GetDeviceTitle()));
+    json.Key("port").String(s.Link().GetPortName());
+    for (const TNumber& n : numbers) json.Key(n.key).Number(int64_t(n.value));
+    for (const TText& t : texts) json.Key(t.key).String(t.text);
+    PrintLine(std::string_view(json.EndObject().Text()));
+    return;
+  }
   PrintLine(s.Link().GetDeviceTitle());
   PrintLine(Field("Port", s.Link().GetPortName()));
-  PrintLine(Field("StructVersion", Num(d.StructVersion)));
-  PrintLine(Field("DevType", Num(d.DevType)));
-  PrintLine(Field("DevVersion", Num(d.DevVersion)));
-  PrintLine(Field("SerialNumber", Num(d.SerialNumber, "0x%04X")));
-  PrintLine(Field("FabricationYear", Num(d.FabricationYear)));
-  PrintLine(Field("FabricationWeek", Num(d.FabricationWeek)));
-  PrintLine(Field("FirmwareCRC", Num(d.FirmwareCRC, "0x%08X")));
-  PrintLine(Field("SoftVersion", Hex(d.SoftVersion.data(), d.SoftVersion.size())));
-  PrintLine(Field("HardVersion", Hex(d.HardVersion.data(), d.HardVersion.size())));
+  for (const TNumber& n : numbers) PrintLine(Field(n.name, Num(n.value, n.format)));
+  for (const TText& t : texts) PrintLine(Field(t.name, t.text));
 }
 
 void RunDownload(const TCliOptions& o) {
   const bool mergeInto = o.merge && QFileInfo::exists(QString::fromStdString(o.output));
+  TDownloadProgress progress(o.lang, !o.quiet && ErrorIsTerminal());
   if (!mergeInto) CheckReplaceable(o.output, o.force, o.lang);
   TMeterSession s(o.lang, o.verbose);
   if (mergeInto) {
@@ -85,9 +114,14 @@ void RunDownload(const TCliOptions& o) {
   s.Link().Store().Reserve(s.Link().Store().size() + TTarn2Base::kMaxDownload);
   const size_t held = s.Link().Store().size();
   std::optional<TCliFailure> stalled;
+  s.OnEvent([&](TOperationType op) {
+    if (op == otArchReadContinue || op == otArchReadComplete) progress.Show(s.Link().GetArchLoadProgress());
+  });
   try {
     s.Run(&ITarn2::ReadData, otArchReadComplete);
+    progress.End();
   } catch (const TCliFailure& f) {
+    progress.End();
     // A meter that stops answering, goes away or sends only noise midway:
     // what arrived is saved all the same, and the failure still ends the run.
     s.Link().CancelDownload();
@@ -120,7 +154,9 @@ void RunDownload(const TCliOptions& o) {
   else
     finish();
   if (failure) std::rethrow_exception(failure);
-  PrintLine(StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ");
+  const std::u16string line = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ";
+  // stdout may carry the archive itself.
+  IsStdStream(o.output) ? PrintError(line) : PrintLine(line);
   if (stalled) throw *stalled;
   // What arrived is saved, but a script must not take it for the archive.
   if (s.Link().DownloadCutShort()) throw TCliFailure{msg::DownloadCutShort[o.lang]};

@@ -1,16 +1,76 @@
 #include "cli/FileAccess.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
 
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
+#include "base/System.h"
 #include "base/Utf.h"
+#include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
 #include "qt/SystemComPort.h"
 
 namespace tarn2::cli {
+
+namespace {
+
+// A folder of the tool's own in the system's temporary folder, removed with
+// everything in it when done: archive files are read and written by path,
+// so stdin and stdout pass through a file there.
+class TScratchFolder {
+ public:
+  explicit TScratchFolder(TLang lang) {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::mt19937_64 rnd(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ std::random_device{}());
+    for (int tries = 0; !ec && tries < 100; ++tries) {
+      const std::filesystem::path p = base / ("tarn2ctl-" + std::to_string(rnd() % 1000000000000ull));
+      if (std::filesystem::create_directory(p, ec)) {
+        path_ = p;
+        return;
+      }
+    }
+    throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(PathText(base)) + u": " + FromUtf8(ec.message())};
+  }
+  ~TScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+  std::filesystem::path File(const char* name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+using TFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// Copies all of from to to; false on a read or write failure.
+bool Copy(std::FILE* from, std::FILE* to) {
+  char buf[1 << 16];
+  for (;;) {
+    const size_t n = std::fread(buf, 1, sizeof buf, from);
+    if (n && std::fwrite(buf, 1, n, to) != n) return false;
+    if (n < sizeof buf) return !std::ferror(from);
+  }
+}
+
+[[noreturn]] void FailStdout(TLang lang) { throw TCliFailure{std::u16string(msg::CannotWrite[lang]) + u"stdout"}; }
+
+void CopyToStdout(const std::filesystem::path& file, TLang lang) {
+  const TFile in(OpenFile(file, "rb"), &std::fclose);
+  if (!in || !Copy(in.get(), stdout) || std::fflush(stdout) != 0) FailStdout(lang);
+}
+
+}  // namespace
 
 std::shared_ptr<TTarn2Base> MakeOfflineLink(TLang lang) {
   auto link = TTarn2Base::Create(MakeSystemComPort());
@@ -19,7 +79,16 @@ std::shared_ptr<TTarn2Base> MakeOfflineLink(TLang lang) {
 }
 
 void LoadArchive(ITarn2& link, const std::string& file, TLang lang) {
-  if (const std::optional<TError> why = link.LoadResults(TextPath(file)))
+  std::filesystem::path path = TextPath(file);
+  std::optional<TScratchFolder> scratch;
+  if (IsStdStream(file)) {
+    scratch.emplace(lang);
+    path = scratch->File("stdin.tarn2");
+    const TFile out(OpenFile(path, "wb"), &std::fclose);
+    if (!out || !Copy(stdin, out.get()) || std::fflush(out.get()) != 0)
+      throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
+  }
+  if (const std::optional<TError> why = link.LoadResults(path))
     throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file) + u"\n" + FileErrorText(*why, lang)};
 }
 
@@ -45,14 +114,29 @@ void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files) {
 }
 
 void SaveArchive(ITarn2& link, const std::string& file, TLang lang) {
-  try {
-    link.SaveToFile(TextPath(file));
-  } catch (const EInOutError& e) {
-    FailToWrite(file, e.Error, lang);
-  }
+  WriteThroughPath(file, lang, [&](const std::filesystem::path& path) {
+    try {
+      link.SaveToFile(path);
+    } catch (const EInOutError& e) {
+      FailToWrite(file, e.Error, lang);
+    }
+  });
+}
+
+void WriteThroughPath(const std::string& file, TLang lang,
+                      const std::function<void(const std::filesystem::path&)>& write) {
+  if (!IsStdStream(file)) return write(TextPath(file));
+  const TScratchFolder scratch(lang);
+  const std::filesystem::path path = scratch.File("stdout");
+  write(path);
+  CopyToStdout(path, lang);
 }
 
 void WriteTextFile(const std::string& file, const std::string& text, TLang lang) {
+  if (IsStdStream(file)) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) FailStdout(lang);
+    return;
+  }
   try {
     WriteWholeFile(TextPath(file), text);
   } catch (const EInOutError& e) {
@@ -61,6 +145,7 @@ void WriteTextFile(const std::string& file, const std::string& text, TLang lang)
 }
 
 void CheckReplaceable(const std::string& file, bool force, TLang lang) {
+  if (IsStdStream(file)) return;
   std::error_code ec;
   // Checked before anything is written, so that a report of several page
   // files stops before the first; the writers refuse such a file as well.
@@ -71,7 +156,9 @@ void CheckReplaceable(const std::string& file, bool force, TLang lang) {
 }
 
 void CheckNotAnInput(const std::string& output, const std::vector<std::string>& inputs, TLang lang) {
+  if (IsStdStream(output)) return;
   for (const std::string& in : inputs) {
+    if (IsStdStream(in)) continue;
     std::error_code ec;  // an output that does not exist yet is no input
     if (std::filesystem::equivalent(TextPath(in), TextPath(output), ec))
       throw TCliFailure{msg::OutputIsInput[lang] + FromUtf8(output)};

@@ -1,5 +1,8 @@
 #pragma once
-// Archive files as the tool reads and writes them.
+// Archive files as the tool reads and writes them. "-" names standard input
+// for files read and standard output for files written.
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +25,10 @@ void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files);
 void SaveArchive(ITarn2& link, const std::string& file, TLang lang);
 // Writes a whole text file, replacing an old one only when complete.
 void WriteTextFile(const std::string& file, const std::string& text, TLang lang);
+// Writes a file that a writer makes under a path of its own: to the path,
+// or for "-" to a scratch file that then goes to stdout.
+void WriteThroughPath(const std::string& file, TLang lang,
+                      const std::function<void(const std::filesystem::path&)>& write);
 // Throws TCliFailure when the file exists and may not be replaced.
 void CheckReplaceable(const std::string& file, bool force, TLang lang);
 // Throws TCliFailure when the output is one of the inputs under any name

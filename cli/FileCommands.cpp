@@ -3,7 +3,6 @@
 #include "archive/ResultExport.h"
 #include "archive/ResultFilter.h"
 #include "archive/XlsxExport.h"
-#include "base/AtomicFile.h"
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
@@ -34,7 +33,9 @@ void RunMerge(const TCliOptions& o) {
     st = link->RemoveDuplicates();
   }
   SaveArchive(*link, o.output, o.lang);
-  PrintLine(StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, o.lang));
+  const std::u16string line = StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, o.lang);
+  // stdout may carry the archive itself.
+  IsStdStream(o.output) ? PrintError(line) : PrintLine(line);
 }
 
 void RunExport(const TCliOptions& o) {
@@ -47,20 +48,23 @@ void RunExport(const TCliOptions& o) {
     const auto kind = [&](int grad) {
       return o.kindGiven && o.kind != grad ? std::vector<size_t>() : FilteredRows(store, grad, o.filter);
     };
-    if (const std::optional<TError> error = ExportXlsx(store, kind(0), kind(1), o.lang, TextPath(o.output)))
-      FailToWrite(o.output, *error, o.lang);
+    WriteThroughPath(o.output, o.lang, [&](const std::filesystem::path& path) {
+      if (const std::optional<TError> error = ExportXlsx(store, kind(0), kind(1), o.lang, path))
+        FailToWrite(o.output, *error, o.lang);
+    });
     return;
   }
-  const TExportFormat format = o.format == "csv" ? TExportFormat::Csv : TExportFormat::Tsv;
-  if (o.filter.Empty() && !o.kindGiven && !o.bom)
-    return WriteTextFile(o.output, ExportResults(store, format, o.lang), o.lang);
-  // Both kinds in the file's order, as without a filter.
+  // Both kinds in the file's order.
   std::vector<size_t> rows;
   for (size_t i = 0; i < store.size(); ++i)
     if ((!o.kindGiven || store[i].data.Grad() == o.kind) && FilterMatches(o.filter, store[i])) rows.push_back(i);
+  const char decimal = o.decimalComma ? ',' : '.';
+  TCsvStyle csv;
+  csv.Separator = o.separator;
+  csv.Decimal = decimal;
+  csv.Bom = o.bom;
   WriteTextFile(o.output,
-                format == TExportFormat::Csv ? ExportCsv(store, rows, TCsvStyle{',', '.', o.bom}, o.lang)
-                                             : ExportTsv(store, rows, o.lang),
+                o.format == "csv" ? ExportCsv(store, rows, csv, o.lang) : ExportTsv(store, rows, o.lang, decimal),
                 o.lang);
 }
 

@@ -17,7 +17,10 @@ TMeterSession::TMeterSession(TLang lang, bool verbose)
     bytesSeen_ = true;
     inner(data, size);
   };
-  link_->SetOnComplete([this](TOperationType) { watch_.Activity(); });
+  link_->SetOnComplete([this](TOperationType op) {
+    watch_.Activity();
+    if (onEvent_) onEvent_(op);
+  });
 }
 
 void TMeterSession::Connect(const std::string& port) {

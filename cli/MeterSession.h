@@ -25,6 +25,9 @@ class TMeterSession {
   void Run(void (ITarn2::*start)(), TOperationType done);
   void Run(const std::function<void()>& start, TOperationType done);
 
+  // Told of every event of the link, after the session has taken it.
+  void OnEvent(std::function<void(TOperationType)> handler) { onEvent_ = std::move(handler); }
+
   TTarn2Base& Link() { return *link_; }
 
  private:
@@ -35,6 +38,7 @@ class TMeterSession {
   std::shared_ptr<TTarn2Base> link_;
   TSilenceWatch watch_;
   bool bytesSeen_ = false;  // since the last tick
+  std::function<void(TOperationType)> onEvent_;
 };
 
 }  // namespace tarn2::cli

@@ -45,15 +45,19 @@ void RunReport(const TCliOptions& o) {
   } else {
     CheckReplaceable(o.output, o.force, o.lang);
   }
-  QString why;
-  bool ok = false;
-  if (o.format == "pdf")
-    ok = report::ExportPdf(out, made, layout, {}, &why);
-  else if (images)
-    ok = !report::ExportImages(out, QString::fromStdString(o.format), made, layout, {}, &why).isEmpty();
-  else
-    ok = report::ExportText(out, o.format == "html", made, layout, {}, &why);
-  if (!ok) throw TCliFailure{msg::CannotWrite[o.lang] + FromUtf8(o.output) + u": " + why.toStdU16String()};
+  // -o - (pdf, html, txt) writes through a scratch file to stdout.
+  WriteThroughPath(o.output, o.lang, [&](const std::filesystem::path& path) {
+    const QString file = IsStdStream(o.output) ? QString::fromStdU16String(path.u16string()) : out;
+    QString why;
+    bool ok = false;
+    if (o.format == "pdf")
+      ok = report::ExportPdf(file, made, layout, {}, &why);
+    else if (images)
+      ok = !report::ExportImages(file, QString::fromStdString(o.format), made, layout, {}, &why).isEmpty();
+    else
+      ok = report::ExportText(file, o.format == "html", made, layout, {}, &why);
+    if (!ok) throw TCliFailure{msg::CannotWrite[o.lang] + FromUtf8(o.output) + u": " + why.toStdU16String()};
+  });
 }
 
 }  // namespace tarn2::cli

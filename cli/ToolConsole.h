@@ -11,5 +11,7 @@ namespace tarn2::cli {
 // The arguments after the program's name.
 std::vector<std::string> ToolArguments(int argc, char* argv[]);
 void PrepareConsole();
+// Whether standard error is a terminal that a person watches.
+bool ErrorIsTerminal();
 
 }  // namespace tarn2::cli

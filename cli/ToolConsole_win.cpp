@@ -22,10 +22,14 @@ std::vector<std::string> ToolArguments(int, char*[]) {
 }
 
 void PrepareConsole() {
-  // A console shows UTF-8 as such; a pipe or file gets the bytes as written.
+  // A console shows UTF-8 as such; a pipe or file gets the bytes as written,
+  // and an archive read from stdin its bytes.
   SetConsoleOutputCP(CP_UTF8);
+  _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 }
+
+bool ErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 
 }  // namespace tarn2::cli

@@ -1,19 +1,23 @@
 #include "cli/ToolMain.h"
 
 #include <QLocale>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "archive/NumberText.h"
+#include "base/BuildInfo.h"
 #include "cli/CliOutput.h"
 #include "cli/ToolConsole.h"
 
 namespace tarn2::cli {
 
 int RunTool(int argc, char* argv[], TDispatch dispatch) {
+  // Numbers that scripts read never follow the locale (Qt has set the C
+  // library's to the user's); the language of texts does.
+  std::setlocale(LC_NUMERIC, "C");
   const QLocale locale = QLocale::system();
-  SetDecimalSeparator(locale.decimalPoint().at(0).unicode());
   const TLang defaultLang = locale.language() == QLocale::Russian ? ruRU : enUS;
 
   PrepareConsole();
@@ -30,6 +34,14 @@ int RunTool(int argc, char* argv[], TDispatch dispatch) {
     std::fputs(HelpText(opts.command).c_str(), stdout);
     return 0;
   }
+  if (opts.version) {
+    std::fputs(VersionText("tarn2ctl").c_str(), stdout);
+    return 0;
+  }
+  // The printed report is for people and writes numbers as the locale does,
+  // as the window's printout; everything else keeps a point unless asked.
+  const char16_t localePoint = locale.decimalPoint().isEmpty() ? u'.' : locale.decimalPoint().at(0).unicode();
+  SetDecimalSeparator(opts.command == "report" ? localePoint : opts.decimalComma ? u',' : u'.');
   try {
     return dispatch(opts, argv);
   } catch (const TCliFailure& f) {

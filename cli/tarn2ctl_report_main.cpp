@@ -8,7 +8,22 @@
 
 using namespace tarn2::cli;
 
+namespace {
+
+QtMessageHandler gQtMessages = nullptr;
+
+// Under cron, or as root without a login session, there is no runtime
+// folder; Qt falls back to one of its own and says so on every run. The
+// report needs none of it, and a script must not read that as a fault.
+void DropRuntimeDirNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (gQtMessages) gQtMessages(type, context, text);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  gQtMessages = qInstallMessageHandler(DropRuntimeDirNotice);
   // Painting pages takes a GUI application; without a display it runs on
   // the offscreen platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -12,14 +12,19 @@ if(EXISTS "${SOURCE_DIR}/.git")
     if(NOT failed AND described)
       set(version "${VERSION}+${described}")
     endif()
+    execute_process(COMMAND "${GIT_EXECUTABLE}" describe --always --dirty --abbrev=12 --exclude=*
+                    WORKING_DIRECTORY "${SOURCE_DIR}" OUTPUT_VARIABLE commit
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
 endif()
 string(TIMESTAMP date "%Y-%m-%d" UTC)
 set(text "// Generated at build time; do not edit.
-#include \"app/BuildInfo.h\"
+#include \"base/BuildInfo.h\"
 
 namespace tarn2 {
+const char* const kProjectVersion = \"${VERSION}\";
 const char* const kBuildVersion = \"${version}\";
+const char* const kBuildCommit = \"${commit}\";
 const char* const kBuildDate = \"${date}\";
 }  // namespace tarn2
 ")

@@ -311,6 +311,10 @@ inline constexpr TTextPair XlsxTooManyRows{u"Результатов больше
                                            u"More results than a sheet holds (1048575)"};
 inline constexpr TTextPair BadDate{u"Дата задается как ГГГГ-ММ-ДД: ", u"A date is given as YYYY-MM-DD: "};
 inline constexpr TTextPair DatesReversed{u"Дата --from позже даты --to: ", u"The --from date is after the --to date: "};
+// tarn2ctl download's progress line: "Downloading: 1200 of 65535 results (1%)".
+inline constexpr TTextPair Downloading{u"Загрузка архива: ", u"Downloading: "};
+inline constexpr TTextPair ProgressOf{u" из ", u" of "};
+inline constexpr TTextPair ProgressResults{u" результатов", u" results"};
 }  // namespace msg
 
 }  // namespace tarn2

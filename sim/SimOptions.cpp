@@ -57,6 +57,7 @@ std::string SimUsage() {
          "                    or coefficient wrong and is acknowledged all the same\n"
          "  --log             one line per request on standard error\n"
          "  --help            show this text\n"
+         "  --version         show the version, commit and build date\n"
          "\n"
          "Exit status: 0 after a signal or an unplug, 1 on a failure, 2 on a usage error.\n";
 }
@@ -102,6 +103,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& out, std
     uint64_t v = 0;
     if (name == "--help" || name == "-h") {
       if (!flag(out.Help)) return false;
+    } else if (name == "--version") {
+      if (!flag(out.Version)) return false;
     } else if (name == "--results") {
       if (!number(kMaxSimArchive, v)) return false;
       out.Results = uint32_t(v);

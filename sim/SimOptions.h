@@ -28,6 +28,7 @@ struct TSimOptions {
   uint32_t CorruptWrites = 0;  // the write that stores a value wrong, from 1; 0 none
   bool Log = false;
   bool Help = false;
+  bool Version = false;
 };
 
 // Parses the arguments after the program name ("--opt value" or

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/BuildInfo.h"
 #include "sim/LineFaults.h"
 #include "sim/MeterSim.h"
 #include "sim/SimArchive.h"
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
   }
   if (opt.Help) {
     std::fputs(SimUsage().c_str(), stdout);
+    return 0;
+  }
+  if (opt.Version) {
+    std::fputs(VersionText("tarn2-sim").c_str(), stdout);
     return 0;
   }
 

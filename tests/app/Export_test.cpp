@@ -70,6 +70,19 @@ TEST_F(Export, GraduationTabAndMissingSuffix) {
   EXPECT_EQ(w.env.dialogs.Calls().back().folder, Dir());
 }
 
+// A comment that a spreadsheet would take for a formula is written as text.
+TEST_F(Export, CsvGuardsFormulas) {
+  QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+  const size_t place = Expected({0, nullptr}).front();
+  Link().Store().SetComment(place, u"=HYPERLINK(\"http://x\";1)");
+  const QString name = Dir() + QStringLiteral("/guarded.csv");
+  w.env.dialogs.File(name);
+  w.Action("ActionExport")->trigger();
+  const std::string bytes = Read(name).toStdString();
+  EXPECT_NE(bytes.find(";\"'=HYPERLINK(\"\"http://x\"\";1)\"\r\n"), std::string::npos) << bytes.substr(0, 300);
+  EXPECT_EQ(bytes.find(";=HYPERLINK"), std::string::npos);
+}
+
 // The workbook: one sheet per kind with the filtered results, numbers and
 // dates as such; read back by openpyxl.
 TEST_F(Export, WorkbookReadsBack) {

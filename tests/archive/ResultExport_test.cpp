@@ -20,9 +20,10 @@ TArchResult Result(uint8_t flags, int16_t data, const char* cp1251Name, std::u16
 
 TEST(ResultExport, CsvQuotesOnlyWhereNeededAndTsvEscapes) {
   const std::vector<TArchResult> results = {
-      Result(0x1A, -15, "\xC4\xF3\xE1", u"plain"),                  // moisture, planar, count 3, "Дуб"
-      Result(0x07, 32767, "ignored", u"two\r\nlines, \"quoted\""),  // graduation, built-in, count 0
-      Result(0x00, 1000, "a,b", u"tab\there\\"),
+      Result(0x1A, -15, "\xC4\xF3\xE1", u"plain"),  // moisture, planar, count 3, "Дуб"
+      Result(0x07, 32767, "ignored",
+             CommentFromLines({u"two", u"lines, \"quoted\""})),  // graduation, built-in, count 0
+      Result(0x00, 1000, "a,b", CommentFromLines({u"tab\there\\"})),
   };
   const std::string csv = ExportResults(results, TExportFormat::Csv, enUS);
   EXPECT_EQ(csv,
@@ -34,14 +35,14 @@ TEST(ResultExport, CsvQuotesOnlyWhereNeededAndTsvEscapes) {
   EXPECT_EQ(tsv,
             "datetime\tnumber\tkind\tmaterial\tvalue\tsensor\tcount\tcomment\n"
             "2024-05-17T13:45:30\t42\tВлажность\tДуб\t-1.5\tПланарный\t3\tplain\n"
-            "2024-05-17T13:45:30\t42\tГрадуировка\t\t327.67\tВстроенный\t0\ttwo\\r\\nlines, \"quoted\"\n"
+            "2024-05-17T13:45:30\t42\tГрадуировка\t\t327.67\tВстроенный\t0\ttwo\\nlines, \"quoted\"\n"
             "2024-05-17T13:45:30\t42\tВлажность\ta,b\t100.0\tЗондовый\t0\ttab\\there\\\\\n");
 }
 
 TEST(ResultExport, CsvInEachLocaleStyle) {
   const std::vector<TArchResult> store = {
-      Result(0x1A, -15, "\xC4\xF3\xE1", u"a;b"),    // moisture, planar, count 3, "Дуб"
-      Result(0x07, 1234, "ignored", u"1,5 \"x\""),  // graduation, built-in, count 0
+      Result(0x1A, -15, "\xC4\xF3\xE1", u"a;b"),                        // moisture, planar, count 3, "Дуб"
+      Result(0x07, 1234, "ignored", CommentFromLines({u"1,5 \"x\""})),  // graduation, built-in, count 0
       Result(0x00, 1000, "a,b", u""),
   };
   const std::vector<size_t> rows = {2, 0, 1};
@@ -63,17 +64,59 @@ TEST(ResultExport, CsvInEachLocaleStyle) {
             "2024-05-17T13:45:30,42,Humidity,Дуб,\"-1,5\",Planar,3,a;b\r\n");
 }
 
-// For people the comment reads as the comment box shows it: its lines, not
-// the archive's text form with its apostrophes; tools keep the stored form.
-TEST(ResultExport, CsvCommentLinesForPeople) {
+// The comment reads as the comment box shows it: its lines, not the
+// archive's text form with its apostrophes, unless that form is asked for.
+TEST(ResultExport, CommentLinesAsTyped) {
   const std::u16string comment = CommentFromLines({u"north wall", u"it's wet", u"x"});
   const std::vector<TArchResult> store = {Result(0x00, 1000, "Oak", comment)};
-  TCsvStyle people = CsvStyleFor(u',', false);
-  people.CommentLines = true;
-  EXPECT_EQ(ExportCsv(store, {0}, people, enUS),
+  EXPECT_EQ(ExportCsv(store, {0}, CsvStyleFor(u',', false), enUS),
             "datetime;number;kind;material;value;sensor;count;comment\r\n"
             "2024-05-17T13:45:30;42;Humidity;Oak;100,0;Sonde;0;\"north wall\r\nit's wet\r\nx\"\r\n");
-  EXPECT_NE(ExportCsv(store, {0}, CsvStyleFor(u',', false), enUS).find(ToUtf8(comment)), std::string::npos);
+  EXPECT_EQ(ExportTsv(store, {0}, enUS).substr(ExportTsv(store, {}, enUS).size()),
+            "2024-05-17T13:45:30\t42\tHumidity\tOak\t100.0\tSonde\t0\tnorth wall\\nit's wet\\nx\n");
+  TCsvStyle stored = CsvStyleFor(u',', false);
+  stored.CommentLines = false;
+  EXPECT_NE(ExportCsv(store, {0}, stored, enUS).find(ToUtf8(comment)), std::string::npos);
+}
+
+// Each text cell as a spreadsheet will read it: what would start a formula
+// gets an apostrophe first, numbers and ordinary texts stay as typed.
+TEST(ResultExport, CellsThatWouldBeFormulasAreGuarded) {
+  struct Case {
+    std::vector<std::u16string> lines;  // the comment as typed
+    const char* csv;                    // its cell in CSV
+    const char* tsv;                    // and in TSV
+  } cases[] = {
+      {{u"plain comment"}, "plain comment", "plain comment"},
+      {{u"first", u"second"}, "\"first\r\nsecond\"", "first\\nsecond"},
+      {{u"It's wet"}, "It's wet", "It's wet"},
+      {{u"=1+2"}, "'=1+2", "'=1+2"},
+      {{u"+7 912"}, "'+7 912", "'+7 912"},
+      {{u"-20.0"}, "-20.0", "-20.0"},
+      {{u"+5"}, "+5", "+5"},
+      {{u"-"}, "'-", "'-"},
+      {{u"@SUM(A1:A9)"}, "'@SUM(A1:A9)", "'@SUM(A1:A9)"},
+      {{u"\t=1+2"}, "'\t=1+2", "'\\t=1+2"},
+      {{u"\r=1"}, "\"'\r=1\"", "'\\r=1"},
+      {{u"=HYPERLINK(\"http://x\")", u"b"}, "\"'=HYPERLINK(\"\"http://x\"\")\r\nb\"", "'=HYPERLINK(\"http://x\")\\nb"},
+      {{u"a=1"}, "a=1", "a=1"},
+  };
+  const std::string csvHeader = ExportCsv({}, {}, TCsvStyle{}, enUS);
+  const std::string tsvHeader = ExportTsv({}, {}, enUS);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.csv);
+    const std::vector<TArchResult> store = {Result(0x00, 1000, "Oak", CommentFromLines(c.lines))};
+    EXPECT_EQ(ExportCsv(store, {0}, TCsvStyle{}, enUS).substr(csvHeader.size()),
+              std::string("2024-05-17T13:45:30,42,Humidity,Oak,100.0,Sonde,0,") + c.csv + "\r\n");
+    EXPECT_EQ(ExportTsv(store, {0}, enUS).substr(tsvHeader.size()),
+              std::string("2024-05-17T13:45:30\t42\tHumidity\tOak\t100.0\tSonde\t0\t") + c.tsv + "\n");
+  }
+  // Material names come from the meter and are guarded the same way; the
+  // values themselves are numbers, negative ones too.
+  const std::vector<TArchResult> store = {Result(0x00, -200, "=1+2", u""), Result(0x00, -15, "-5", u"")};
+  EXPECT_EQ(ExportCsv(store, {0, 1}, CsvStyleFor(u',', false), enUS).substr(csvHeader.size()),
+            "2024-05-17T13:45:30;42;Humidity;'=1+2;-20,0;Sonde;0;\r\n"
+            "2024-05-17T13:45:30;42;Humidity;-5;-1,5;Sonde;0;\r\n");
 }
 
 // Texts kept from one line for the next (dates, names) are those of each line alone.

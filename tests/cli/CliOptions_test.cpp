@@ -78,6 +78,17 @@ TEST(CliOptions, UsageErrors) {
       "stats a --from 2024-04-31",
       "stats a --from 2024-00-10",
       "stats a --from 2024-05-18 --to 2024-05-17",  // reversed
+      "show a --json",                              // JSON is for info, stats and backups
+      "export a -o b --format csv --json",
+      "export a -o b --format csv --separator :",  // a separator spreadsheets do not offer
+      "export a -o b --format csv --separator ;;",
+      "export a -o b --format tsv --separator ;",  // TSV separates by tabs
+      "export a -o b --format xlsx --decimal-comma",
+      "info --port p --decimal-comma",
+      "merge - - -o b",              // stdin read twice
+      "report a --format bmp -o -",  // pages are files of their own
+      "report a --format gif -o -",
+      "download --port p -o - --merge",  // nothing to merge into
   };
   for (const char* c : cases) {
     EXPECT_THROW(ParseOptions(Words(c), enUS), TUsageError) << c;
@@ -98,6 +109,32 @@ TEST(CliOptions, FiltersTakeWholeDays) {
   EXPECT_EQ(e.filter.To, 59u * 86400 + 86399);
   EXPECT_TRUE(ParseOptions(Words("export a -o b --format xlsx --kind 0"), enUS).kindGiven);
   EXPECT_TRUE(ParseOptions(Words("stats a"), enUS).filter.Empty());
+}
+
+// "-" is a file name (stdin or stdout), never an option; the output
+// styles go where they mean something.
+TEST(CliOptions, StreamsAndOutputStyles) {
+  const auto e = ParseOptions(Words("export - --format csv -o - --separator ; --decimal-comma --bom"), enUS);
+  EXPECT_EQ(e.files, std::vector<std::string>{"-"});
+  EXPECT_TRUE(IsStdStream(e.output));
+  EXPECT_EQ(e.separator, ';');
+  EXPECT_TRUE(e.decimalComma);
+  EXPECT_EQ(ParseOptions(Words("export a -o b --format csv"), enUS).separator, ',');
+  for (const char* tab : {"tab", "\\t", "\t"}) {
+    std::vector<std::string> w = Words("export a -o b --format csv --separator");
+    w.push_back(tab);
+    EXPECT_EQ(ParseOptions(w, enUS).separator, '\t') << tab;
+  }
+  EXPECT_TRUE(ParseOptions(Words("stats - --json --decimal-comma"), enUS).json);
+  EXPECT_TRUE(ParseOptions(Words("show - --decimal-comma"), enUS).decimalComma);
+  EXPECT_TRUE(ParseOptions(Words("info --port p --json"), enUS).json);
+  EXPECT_TRUE(ParseOptions(Words("backups --json"), enUS).json);
+  EXPECT_TRUE(ParseOptions(Words("download --port p -o a -q"), enUS).quiet);
+  EXPECT_TRUE(IsStdStream(ParseOptions(Words("report - --format pdf -o -"), enUS).output));
+  EXPECT_EQ(ParseOptions(Words("merge a - -o -"), enUS).files, (std::vector<std::string>{"a", "-"}));
+  // --version answers before anything is checked, as --help does.
+  EXPECT_TRUE(ParseOptions(Words("--version"), enUS).version);
+  EXPECT_TRUE(ParseOptions(Words("download --version"), enUS).version);
 }
 
 // A wrong date is told in the user's language.

@@ -67,6 +67,18 @@ grep -q "holds a backup of coefficients" "$work/err" || fail "backup of the wron
 expect_eq "$(wc -l <"$work/list")" 3 "listed backups"
 expect_eq "$(cut -f 2 "$work/list" | tr '\n' ' ')" "coeffs coeffs names " "kinds, newest first"
 head -n 1 "$work/list" | grep -q $'\tTARN-2 № A005\t' || fail "meter in the list: $(head -n 1 "$work/list")"
+# The same list as JSON: times in ISO 8601, the serial number as a number.
+"$ctl" backups --data-folder "$data" --json >"$work/list.json"
+/usr/bin/python3 - "$work/list.json" "$work/list" <<'PY' || fail "backups --json: $(cat "$work/list.json")"
+import json, sys
+items = json.load(open(sys.argv[1]))
+lines = [l.rstrip("\n").split("\t") for l in open(sys.argv[2])]
+assert len(items) == len(lines), (items, lines)
+for item, (time, kind, meter, path) in zip(items, lines):
+    assert item["time"] == time.replace(" ", "T"), item
+    assert (item["kind"], item["meter"], item["file"]) == (kind, meter, path), item
+    assert item["serialNumber"] == 0x0805, item
+PY
 
 # A meter that stores a value wrong is caught: exit 1, the difference, the backup.
 names_backup=$(ls "$data"/backups/0805-names-*.tarn2cal)

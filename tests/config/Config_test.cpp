@@ -223,11 +223,8 @@ TEST(Config, SkinSurvivesRunsWhateverItHolds) {
 TEST(Config, SkinSetWithBreaksIsStoredAsOneLine) {
   using namespace std::string_literals;
   const std::pair<std::string, std::string> cases[] = {
-      {"a\rb"s, "a b"},
-      {"a\r\nb"s, "a  b"},
-      {"a\nb"s, "a b"},
-      {"a\0b"s, "a b"},
-      {"a\r"s, "a"},  // trailing blanks are trimmed on reading
+      {"a\rb"s, "a b"}, {"a\r\nb"s, "a  b"}, {"a\nb"s, "a b"},
+      {"a\0b"s, "a b"}, {"a\r"s, "a"},  // trailing blanks are trimmed on reading
   };
   for (const auto& [set, stored] : cases) {
     SCOPED_TRACE(stored);

@@ -420,7 +420,9 @@ TEST_F(StringGridViewTest, RowsTakenReadDrawAndMeasureAsTheirCells) {
       for (int r = 0; r < view.RowCount(); ++r) {
         ASSERT_EQ(view.Cell(c, r), cells.Cell(c, r)) << c << "," << r;
         widest = std::max(widest, view.TextWidth(cells.Cell(c, r)));
-        if (r >= view.FixedRows()) EXPECT_EQ(Shown(r - view.FixedRows(), c), Q(cells.Cell(c, r)));
+        if (r >= view.FixedRows()) {
+          EXPECT_EQ(Shown(r - view.FixedRows(), c), Q(cells.Cell(c, r)));
+        }
       }
       EXPECT_EQ(view.WidestText(c), widest) << c;
     }

@@ -1,0 +1,43 @@
+#include "app/StartOptions.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "base/BuildInfo.h"
+
+namespace tarn2 {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tarn2-connect [--meter-port PORT]... [FILE]\n"
+    "The desktop companion of the TARN-2 moisture meter: finds the meters attached\n"
+    "over USB, downloads their archive of results and shows it in a table.\n"
+    "\n"
+    "  FILE               a .tarn2 archive file to open\n"
+    "  --meter-port PORT  treat PORT as a meter port too, such as a pseudo-terminal\n"
+    "                     of tarn2-sim (repeatable)\n"
+    "  --help             show this text\n"
+    "  --version          show the version, commit and build date\n"
+    "\n"
+    "Qt's own options (such as -platform NAME) are taken as well.\n";
+
+}  // namespace
+
+std::optional<int> AnswerWithoutWindow(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--meter-port") {
+      ++i;  // its value is a port, whatever it reads
+    } else if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--version") {
+      std::fputs(VersionText("tarn2-connect").c_str(), stdout);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarn2
