@@ -15,8 +15,12 @@ trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The options a help text names: --words and -o.
-options() { grep -o -- '\(^\|[ [|(]\)\(--[a-z][a-z-]*\|-o\)\b' | sed 's/^[ [|(]//' | sort -u; }
+# The options a help text names in its usage line and its option lines
+# (those that start with an option): --words and -o.
+options() {
+  awk 'NR == 1 { print; next } /^ +-/ { print $1 }' | grep -o -- '\(^\|[ [|(]\)\(--[a-z][a-z-]*\|-o\)\b' |
+    sed 's/^[ [|(]//' | sort -u
+}
 # A man page's text with \- as -.
 page() { sed 's/\\-/-/g' "$man/$1"; }
 # The lines of a page between a line matching $2 and the next section or subsection.
