@@ -49,7 +49,9 @@ bool TWindowSettings::Load() {
   }
   Config = ReadConfig(ini);
   const QString last = QString::fromStdString(Config.LastFolder);
-  if (!last.isEmpty() && QFileInfo(last).isDir()) dialogFolder_ = last;
+  // Without a folder of its own a dialog would open wherever the program was
+  // started from.
+  dialogFolder_ = !last.isEmpty() && QFileInfo(last).isDir() ? last : QString::fromStdString(PathText(DataFolder()));
   return true;
 }
 

@@ -285,7 +285,8 @@ TEST_F(Files, RefusedFileChangesNothingTheWindowHolds) {
 }
 
 // The file dialogs open in the folder of the last file opened or saved, in
-// this run and in the next; a folder gone by then is not offered.
+// this run and in the next; a folder gone by then is not offered, the data
+// folder is.
 TEST_F(Files, DialogsOpenWhereTheLastFileWas) {
   StartWithDownload();
   const QString a = dir + QStringLiteral("объект А");
@@ -315,7 +316,7 @@ TEST_F(Files, DialogsOpenWhereTheLastFileWas) {
     dialogs().Cancel();
     w.Action("ActionOpen")->trigger();
     if (gone)
-      EXPECT_NE(lastFolder(), b);
+      EXPECT_EQ(lastFolder(), w.env.documents.path() + QStringLiteral("/Quorvel/TARN2/"));
     else
       EXPECT_EQ(lastFolder(), b);
     w.form.reset();
