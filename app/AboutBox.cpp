@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
@@ -84,11 +85,17 @@ TAboutBox::TAboutBox(TAboutBoxEnv env, QWidget* parent)
   ProductName->setFont(big);
   Label1 = NewLabel("Label1", u"Версия:", Panel1);
   Version = NewLabel("Version", u"", Panel1);
+  Version->setWordWrap(true);  // a long build version wraps, not cut
   LabelNotice = NewLabel("LabelNotice", contact::NoticeRu, Panel1);
   LabelNotice->setWordWrap(true);
   LabelFax = NewLabel("LabelFax", u"тел./факс.:", Panel1);
   Comments = NewLabel("Comments", contact::Phones, Panel1);
   Comments->setWordWrap(true);
+  // Each number on one line; the notes beside them take what is left.
+  int widest = 0;
+  for (const QString& line : Comments->text().split(QLatin1Char('\n')))
+    widest = std::max(widest, Comments->fontMetrics().horizontalAdvance(line));
+  Comments->setMinimumWidth(widest + 1);
   Comments->setTextInteractionFlags(Qt::TextSelectableByMouse);
   LabelMulti = NewLabel("LabelMulti", u"(многоканальный)", Panel1);
   LabelMulti2 = NewLabel("LabelMulti2", u"(многоканальный)", Panel1);
@@ -120,6 +127,7 @@ TAboutBox::TAboutBox(TAboutBoxEnv env, QWidget* parent)
   phones->addWidget(LabelMulti2, 1, 2);
   phones->setColumnStretch(2, 1);
   phones->setVerticalSpacing(0);
+  phones->setHorizontalSpacing(4);
 
   auto* links = new QGridLayout;
   const std::pair<QLabel*, QLabel*> rows[] = {

@@ -35,6 +35,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Icons.h"
 #include "ui/MenuKeys.h"
+#include "ui/ScreenPlace.h"
 #include "ui/ReportPreview.h"
 #include "ui/StringGridView.h"
 #include "ui/TranslateForm.h"
@@ -46,6 +47,7 @@ namespace {
 constexpr int kDesignedClientWidth = 800;
 constexpr int kDesignedClientHeight = 541;
 constexpr int kCommentHeight = 98;
+constexpr int kTitleRoom = 32;  // the title bar above the client area
 
 }  // namespace
 
@@ -343,6 +345,13 @@ void TMainForm::LoadConfig() {
     ApplySkin();  // the default look, for the first-run language question too
     Config.Lang = env_.chooseLanguage ? TLang(env_.chooseLanguage() == 1 ? enUS : ruRU) : ruRU;
   }
+  // The designed size on a screen too small for it (or at a large scale)
+  // is fitted into the screen, status bar and all.
+  if (!Config.Placement)
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QSize room = screen->availableGeometry().size();
+      if (width() > room.width() || height() + kTitleRoom > room.height()) PlaceOnScreen(this, nullptr);
+    }
   ApplySkin();
   smRU->setChecked(Config.Lang == ruRU);
   smEN->setChecked(Config.Lang == enUS);

@@ -8,6 +8,10 @@
 
 namespace tarn2 {
 
+namespace {
+constexpr qint64 kAgainMs = 1500;
+}  // namespace
+
 TMenuKeys::TMenuKeys(QMenuBar* bar) : QObject(bar), bar_(bar) { qApp->installEventFilter(this); }
 
 bool TMenuKeys::eventFilter(QObject* watched, QEvent* event) {
@@ -33,9 +37,17 @@ bool TMenuKeys::eventFilter(QObject* watched, QEvent* event) {
     event->accept();  // ours, before any shortcut of the window
     return true;
   }
-  const int at = int(matching.indexOf(bar_->activeAction()));
+  // The same letter again soon after opens the next menu of that letter:
+  // the Alt pressed anew has closed the open menu by then.
+  QAction* current = bar_->activeAction();
+  if (!matching.contains(current) && letter == lastLetter_ && again_.isValid() && again_.elapsed() < kAgainMs)
+    current = last_;
+  const int at = int(matching.indexOf(current));
   QAction* next = matching[(at + 1) % int(matching.size())];
   bar_->setActiveAction(next);
+  last_ = next;
+  lastLetter_ = letter;
+  again_.start();
   return true;
 }
 

@@ -4,8 +4,12 @@
 // carry no marked letters, and marks would change the texts the language
 // table knows. Titles that share a first letter take turns, as marked
 // letters shared on one bar do.
+#include <QChar>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 
+class QAction;
 class QMenuBar;
 
 namespace tarn2 {
@@ -20,6 +24,9 @@ class TMenuKeys : public QObject {
 
  private:
   QMenuBar* bar_;
+  QPointer<QAction> last_;  // the menu the last letter opened
+  QChar lastLetter_;
+  QElapsedTimer again_;
 };
 
 }  // namespace tarn2
