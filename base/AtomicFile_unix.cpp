@@ -97,7 +97,10 @@ TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : targ
     struct stat now {};
     if (::fstat(fd_, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
       // Only root may give a file away; others can often keep the group.
-      if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, uid_t(-1), old.st_gid);
+      // The second try's failure leaves the group as it is (a cast to void
+      // does not quiet the unused-result warning of fortified builds).
+      if (::fchown(fd_, old.st_uid, old.st_gid) != 0 && ::fchown(fd_, uid_t(-1), old.st_gid) != 0) {
+      }
     }
     // After fchown, which clears the set-id bits.
     (void)::fchmod(fd_, old.st_mode & 07777);

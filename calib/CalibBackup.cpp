@@ -112,8 +112,9 @@ std::string BackupFileName(uint16_t serial, TCalibKind kind, const TDateTime& t,
   std::snprintf(b, sizeof b, "%04X-%s-%04d-%02d-%02dT%02d%02d%02d", unsigned(serial), KindWord(kind), t.Year, t.Month,
                 t.Day, t.Hour, t.Minute, t.Second);
   std::string name = b;
-  if (copy > 1) name += "-" + std::to_string(copy);
-  return name + kBackupExtension;
+  // Appended: GCC 12 takes "x" + string for an overlapping copy.
+  if (copy > 1) name.append("-").append(std::to_string(copy));
+  return name.append(kBackupExtension);
 }
 
 std::filesystem::path BackupFolder(const std::filesystem::path& dataFolder) { return dataFolder / "backups"; }

@@ -21,7 +21,11 @@ std::u16string CodePoint(char32_t c) {
 }
 
 std::u16string Quoted(std::u16string_view s, TLang lang) {
-  return LangIndex(lang) ? u"\"" + std::u16string(s) + u"\"" : u"\u00AB" + std::u16string(s) + u"\u00BB";
+  // Built by appending: GCC 12 takes "x" + string for an overlapping copy.
+  const bool en = LangIndex(lang) != 0;
+  std::u16string q(1, en ? u'"' : u'\u00AB');
+  q.append(s).push_back(en ? u'"' : u'\u00BB');
+  return q;
 }
 
 }  // namespace

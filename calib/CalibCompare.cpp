@@ -19,7 +19,11 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 std::u16string Num(long long v) { return FromAscii(std::to_string(v)); }
 
 std::u16string Quoted(std::u16string_view s, TLang lang) {
-  return LangIndex(lang) ? u"\"" + std::u16string(s) + u"\"" : u"\u00AB" + std::u16string(s) + u"\u00BB";
+  // Built by appending: GCC 12 takes "x" + string for an overlapping copy.
+  const bool en = LangIndex(lang) != 0;
+  std::u16string q(1, en ? u'"' : u'\u00AB');
+  q.append(s).push_back(en ? u'"' : u'\u00BB');
+  return q;
 }
 
 std::u16string EntryText(const TMatNames& names, int r) {

@@ -100,7 +100,9 @@ TEST(EndToEnd, HarshLinesAndHostileMetersEndInBoundedTime) {
     took.start();
     ASSERT_TRUE(WaitFor([&] { return FormAccess::StatusText(form).startsWith(c.status); }, 60000))
         << FormAccess::StatusText(form).toStdString();
-    if (c.atMost >= 0) EXPECT_LT(took.elapsed(), 15000);
+    if (c.atMost >= 0) {
+      EXPECT_LT(took.elapsed(), 15000);
+    }
     const std::shared_ptr<ITarn2> link = FormAccess::DeviceLink(form);
     ASSERT_TRUE(link);
     EXPECT_GE(link->Store().size(), size_t(c.results)) << FormAccess::StatusText(form).toStdString();
