@@ -37,6 +37,12 @@ class TXlsxLibrary {
   decltype(&::lxw_strerror) lxw_strerror = nullptr;
 
  private:
+  // The system's part: open by file name (nullptr and error_ set on
+  // failure), one symbol's address, close.
+  void* Open(const char* file);
+  void* Symbol(const char* name) const;
+  void Close();
+
   void* handle_ = nullptr;
   bool loaded_ = false;
   std::string error_;

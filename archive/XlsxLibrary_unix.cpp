@@ -3,39 +3,18 @@
 #include "archive/XlsxLibrary.h"
 
 namespace tarn2 {
-namespace {
 
-template <class F>
-bool Find(void* handle, const char* name, F& f, std::string& error) {
-  f = reinterpret_cast<F>(dlsym(handle, name));
-  if (!f && error.empty()) error = std::string("no ") + name + " in the workbook library";
-  return f != nullptr;
-}
-
-}  // namespace
-
-TXlsxLibrary::TXlsxLibrary() : TXlsxLibrary(TARN2_XLSXWRITER_SONAME) {}
-
-TXlsxLibrary::TXlsxLibrary(const char* file) {
-  handle_ = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-  if (!handle_) {
+void* TXlsxLibrary::Open(const char* file) {
+  void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
     const char* why = dlerror();
     error_ = why ? why : file;
-    return;
   }
-  // Each function by its own name, into the member of that name.
-#define TARN2_FIND(name) all &= Find(handle_, #name, name, error_)
-  bool all = true;
-  TARN2_FIND(workbook_new_opt), TARN2_FIND(workbook_add_worksheet), TARN2_FIND(workbook_add_format);
-  TARN2_FIND(workbook_close), TARN2_FIND(format_set_bold), TARN2_FIND(format_set_num_format);
-  TARN2_FIND(worksheet_write_string), TARN2_FIND(worksheet_write_number), TARN2_FIND(worksheet_write_datetime);
-  TARN2_FIND(worksheet_set_column), TARN2_FIND(worksheet_freeze_panes), TARN2_FIND(lxw_strerror);
-#undef TARN2_FIND
-  loaded_ = all;
+  return handle;
 }
 
-TXlsxLibrary::~TXlsxLibrary() {
-  if (handle_) dlclose(handle_);
-}
+void* TXlsxLibrary::Symbol(const char* name) const { return dlsym(handle_, name); }
+
+void TXlsxLibrary::Close() { dlclose(handle_); }
 
 }  // namespace tarn2

@@ -2,6 +2,7 @@
 // steps with CreateFileW, WriteFile, FlushFileBuffers and
 // MoveFileExW(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
 #include "base/AtomicFile.h"
+#include "base/TempNames.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 
 namespace tarn2 {
 
@@ -22,45 +22,10 @@ int RetryFsync(int fd) {
   return rc;
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-}
-
-// Temporary names are "<target name>.tmp<process id>-<counter>".
-std::string TempStem(const std::filesystem::path& target) { return PathText(target.filename()) + ".tmp"; }
-
-std::filesystem::path NextTempName(const std::filesystem::path& target) {
-  static unsigned counter = 0;
-  return target.parent_path() / (TempStem(target) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-}
-
-// The process id in a temporary name of the target, or 0.
-pid_t TempOwner(const std::string& name, const std::string& stem) {
-  if (!name.starts_with(stem)) return 0;
-  const char* p = name.data() + stem.size();
-  const char* end = name.data() + name.size();
-  pid_t pid = 0;
-  const auto [dash, ec] = std::from_chars(p, end, pid);
-  if (ec != std::errc() || pid <= 0 || dash == end || *dash != '-' || dash + 1 == end) return 0;
-  unsigned counter = 0;
-  const auto [rest, ec2] = std::from_chars(dash + 1, end, counter);
-  return ec2 == std::errc() && rest == end ? pid : 0;
-}
-
 // A process killed between naming its temporary file and the rename leaves
 // the file behind; the next writer of the target removes it. Files of
 // processes that still run are theirs.
-void RemoveStaleTemps(const std::filesystem::path& target) {
-  const std::string stem = TempStem(target);
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
-    const pid_t pid = TempOwner(PathText(it->path().filename()), stem);
-    if (pid == 0 || pid == ::getpid()) continue;
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    std::error_code ignored;
-    if (it->is_regular_file(ignored)) ::unlink(it->path().c_str());
-  }
-}
+bool ProcessRuns(unsigned long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
 
 // Makes a new name in the folder durable; the data is safe already if this fails.
 void SyncFolder(const std::filesystem::path& file) {
@@ -88,7 +53,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : targ
   if (exists && S_ISDIR(old.st_mode)) FailErrno(EISDIR);
   if (exists && !S_ISREG(old.st_mode)) Fail("not a regular file", TFailure::NotAFile);
 
-  RemoveStaleTemps(target_);
+  RemoveStaleTemps(target_, static_cast<unsigned long>(::getpid()), ProcessRuns);
   if (!OpenUnnamed()) OpenNamed();
 
   // A replaced file keeps its owner and permissions; a new one gets the
@@ -127,7 +92,7 @@ bool TAtomicFileWriter::OpenUnnamed() {
 
 void TAtomicFileWriter::OpenNamed() {
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = NextTempName(target_);
+    temp_ = NextTempName(target_, static_cast<unsigned long>(::getpid()));
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }
@@ -141,7 +106,7 @@ void TAtomicFileWriter::OpenNamed() {
 void TAtomicFileWriter::LinkUnnamed() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto name = NextTempName(target_);
+    const auto name = NextTempName(target_, static_cast<unsigned long>(::getpid()));
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp_ = name;
       unnamed_ = false;

@@ -10,61 +10,24 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 
 #include "base/AtomicFile.h"
+#include "base/TempNames.h"
 #include "base/WinText.h"
 
 namespace tarn2 {
 
 namespace {
 
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-}
-
-// Temporary names are "<target name>.tmp<process id>-<counter>".
-std::string TempStem(const std::filesystem::path& target) { return PathText(target.filename()) + ".tmp"; }
-
-std::filesystem::path NextTempName(const std::filesystem::path& target) {
-  static unsigned counter = 0;
-  return target.parent_path() /
-         TextPath(TempStem(target) + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter));
-}
-
-// The process id in a temporary name of the target, or 0.
-DWORD TempOwner(const std::string& name, const std::string& stem) {
-  if (!name.starts_with(stem)) return 0;
-  const char* p = name.data() + stem.size();
-  const char* end = name.data() + name.size();
-  DWORD pid = 0;
-  const auto [dash, ec] = std::from_chars(p, end, pid);
-  if (ec != std::errc() || pid == 0 || dash == end || *dash != '-' || dash + 1 == end) return 0;
-  unsigned counter = 0;
-  const auto [rest, ec2] = std::from_chars(dash + 1, end, counter);
-  return ec2 == std::errc() && rest == end ? pid : 0;
-}
-
 // A process that cannot be opened for its state has ended (or never was);
 // one that can and has no exit code yet still runs.
-bool ProcessRuns(DWORD pid) {
-  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+bool ProcessRuns(unsigned long pid) {
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
   if (!h) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's: theirs
   DWORD code = 0;
   const bool runs = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
   CloseHandle(h);
   return runs;
-}
-
-void RemoveStaleTemps(const std::filesystem::path& target) {
-  const std::string stem = TempStem(target);
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
-    const DWORD pid = TempOwner(PathText(it->path().filename()), stem);
-    if (pid == 0 || pid == GetCurrentProcessId() || ProcessRuns(pid)) continue;
-    std::error_code ignored;
-    if (it->is_regular_file(ignored)) DeleteFileW(it->path().c_str());
-  }
 }
 
 }  // namespace
@@ -88,7 +51,7 @@ TAtomicFileWriter::TAtomicFileWriter(const std::filesystem::path& target) : targ
     if (type != FILE_TYPE_DISK) Fail("not a regular file", TFailure::NotAFile);
   }
 
-  RemoveStaleTemps(target_);
+  RemoveStaleTemps(target_, GetCurrentProcessId(), ProcessRuns);
   if (!OpenUnnamed()) OpenNamed();
   buf_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
 }
@@ -97,7 +60,7 @@ bool TAtomicFileWriter::OpenUnnamed() { return false; }
 
 void TAtomicFileWriter::OpenNamed() {
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = NextTempName(target_);
+    temp_ = NextTempName(target_, GetCurrentProcessId());
     fd_ = _wopen(temp_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd_ < 0 && errno != EEXIST) break;
   }

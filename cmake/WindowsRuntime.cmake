@@ -5,6 +5,9 @@
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # windows.h without the macros that rename our functions (SetPort, min, max).
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
+# mingw's GCC 12 warns of overlapping copies inside std::string's own
+# operator+ at -O2 (a known false alarm of that release); nothing of ours.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
 # The About window shows the day the program was linked.
 add_link_options(-Wl,--insert-timestamp)
 

@@ -30,6 +30,7 @@ class TPortWatch : public QObject {
   TSource Source() const { return source_; }
 
  private:
+  void WatchPaths();
   bool WatchFolder(const std::string& folder);
   void ReadFolderEvents();
   std::vector<bool> PathsPresent() const;

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include "qt/PortWatch.h"
 #include "qt/UdevMonitor.h"
@@ -24,17 +23,7 @@ TPortWatch::TPortWatch(std::function<void()> onChange, TOptions options, QObject
   // so its appearing in the folder is the moment to look.
   if (source_ == TSource::None && !options_.deviceFolder.empty() && WatchFolder(options_.deviceFolder))
     source_ = TSource::DeviceFolder;
-  if (!options_.paths.empty()) {
-    pathsPresent_ = PathsPresent();
-    pathTimer_ = new QTimer(this);
-    connect(pathTimer_, &QTimer::timeout, this, [this] {
-      std::vector<bool> now = PathsPresent();
-      if (now == pathsPresent_) return;
-      pathsPresent_ = std::move(now);
-      onChange_();
-    });
-    pathTimer_->start(options_.pathPollMs);
-  }
+  WatchPaths();
 }
 
 TPortWatch::~TPortWatch() {

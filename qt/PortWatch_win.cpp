@@ -56,17 +56,7 @@ TPortWatch::TPortWatch(std::function<void()> onChange, TOptions options, QObject
     new TDeviceChangeFilter([this] { onChange_(); }, this);
     source_ = TSource::SystemMessages;
   }
-  if (!options_.paths.empty()) {
-    pathsPresent_ = PathsPresent();
-    pathTimer_ = new QTimer(this);
-    connect(pathTimer_, &QTimer::timeout, this, [this] {
-      std::vector<bool> now = PathsPresent();
-      if (now == pathsPresent_) return;
-      pathsPresent_ = std::move(now);
-      onChange_();
-    });
-    pathTimer_->start(options_.pathPollMs);
-  }
+  WatchPaths();
 }
 
 TPortWatch::~TPortWatch() = default;
