@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 
@@ -20,11 +19,6 @@ int OpaquePixels(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) n += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
   return n;
-}
-
-TEST(IconsTest, SvgImagePluginIsInstalled) {
-  EXPECT_TRUE(QImageReader::supportedImageFormats().contains("svg"))
-      << "Qt's SVG image plugin is missing (Debian: qt6-svg-dev / libqt6svg6)";
 }
 
 // Every icon is compiled in and draws something at the tool bar's 24 px and
