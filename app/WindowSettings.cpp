@@ -123,12 +123,17 @@ void TWindowSettings::InstallTranslators(TLang lang) {
     delete t;
   }
   translators_.clear();
-  auto* qt = new QTranslator(this);
-  if (qt->load(QLocale(lang == enUS ? QLocale::English : QLocale::Russian), QStringLiteral("qtbase"),
-               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(qt);
-    translators_.push_back(qt);
-  } else {
+  // Qt's own texts (its file dialogs): shipped beside the program where
+  // Qt is (Windows), else Qt's installed translations.
+  const QLocale locale(lang == enUS ? QLocale::English : QLocale::Russian);
+  for (const QString& folder : {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+    auto* qt = new QTranslator(this);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+      QCoreApplication::installTranslator(qt);
+      translators_.push_back(qt);
+      break;
+    }
     delete qt;
   }
   // Searched before Qt's own: what that lacks, in Russian.

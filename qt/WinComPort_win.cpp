@@ -59,7 +59,7 @@ TPortFailure PortFailureOfSystemError(unsigned long code, bool opening) {
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_BUSY: return opening ? TPortFailure::Busy : TPortFailure::ClosedByDevice;
-    case ERROR_PRIVILEGE_NOT_HELD:
+    case ERROR_PRIVILEGE_NOT_HELD: return TPortFailure::PermissionDenied;
     // What a USB port gives when its device is pulled out.
     case ERROR_GEN_FAILURE:
     case ERROR_OPERATION_ABORTED:

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -109,7 +110,7 @@ class TSetIconEngine : public QIconEngine {
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
     const int side = qMin(rect.width(), rect.height());
-    QPixmap baked = Baked(qRound(side * dpr), mode);
+    QPixmap baked = BakedOrScaled(qRound(side * dpr), mode);
     if (baked.isNull()) return file_.paint(painter, rect, Qt::AlignCenter, mode, state);
     baked.setDevicePixelRatio(dpr);
     QRect square(0, 0, side, side);
@@ -122,11 +123,11 @@ class TSetIconEngine : public QIconEngine {
     return {side, side};
   }
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    const QPixmap baked = Baked(qMin(size.width(), size.height()), mode);
+    const QPixmap baked = BakedOrScaled(qMin(size.width(), size.height()), mode);
     return baked.isNull() ? file_.pixmap(size, mode, state) : baked;
   }
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-    QPixmap baked = Baked(qMin(size.width(), size.height()), mode);
+    QPixmap baked = BakedOrScaled(qMin(size.width(), size.height()), mode);
     if (baked.isNull()) return file_.pixmap(size, scale, mode, state);
     baked.setDevicePixelRatio(scale);
     return baked;
@@ -139,6 +140,27 @@ class TSetIconEngine : public QIconEngine {
   QIconEngine* clone() const override { return new TSetIconEngine(*this); }
 
  private:
+  // Where no SVG reader exists (the Windows build has no Qt Svg), a size
+  // that was not pre-rendered is the nearest larger image scaled down (or
+  // the largest scaled up); elsewhere it is drawn from the file.
+  QPixmap BakedOrScaled(int side, QIcon::Mode mode) const {
+    QPixmap baked = Baked(side, mode);
+    if (!baked.isNull() || side <= 0 || SvgReadable()) return baked;
+    const char* file = kIcons[size_t(id_)].file;
+    int best = 0;
+    for (size_t i = 0; i < kBakedImageCount; ++i) {
+      const int size = kBakedImages[i].size;
+      if (std::strcmp(kBakedImages[i].file, file) != 0) continue;
+      if (best == 0 || (best < side ? size > best : size >= side && size < best)) best = size;
+    }
+    baked = Baked(best, mode);
+    return baked.isNull() ? baked : baked.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  static bool SvgReadable() {
+    static const bool readable = QImageReader::supportedImageFormats().contains("svg");
+    return readable;
+  }
+
   QPixmap Baked(int side, QIcon::Mode mode) const {
     const char* file = kIcons[size_t(id_)].file;
     for (size_t i = 0; i < kBakedImageCount; ++i) {

@@ -5,11 +5,12 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
 
 #include "AnalysisWindow.h"
 #include "archive/ResultExport.h"
+#include "base/AtomicFile.h"
+#include "support/TestPlatform.h"
 
 namespace tarn2::test {
 namespace {
@@ -92,21 +93,19 @@ TEST_F(Export, WorkbookReadsBack) {
   w.env.dialogs.File(name);
   w.Action("ActionExport")->trigger();
   ASSERT_TRUE(w.env.dialogs.Errors().isEmpty()) << w.env.dialogs.Errors().join(QLatin1Char('|')).toStdString();
-  QProcess py;
-  py.start(QStringLiteral("/usr/bin/python3"),
-           {QStringLiteral("-c"),
-            QStringLiteral("import openpyxl,sys,datetime\n"
-                           "b=openpyxl.load_workbook(sys.argv[1])\n"
-                           "for s in b.worksheets:\n"
-                           "  rows=list(s.iter_rows(min_row=2,values_only=True))\n"
-                           "  nums=sum(isinstance(c,(int,float)) for r in rows for c in r)\n"
-                           "  dates=sum(isinstance(c,datetime.datetime) for r in rows for c in r)\n"
-                           "  print(len(rows),dates,nums>0)\n"),
-            name});
-  ASSERT_TRUE(py.waitForFinished(30000));
-  if (py.exitCode() != 0 && py.readAllStandardError().contains("No module named")) GTEST_SKIP() << "no openpyxl";
+  const std::string out = test::OutputOf(
+      {"/usr/bin/python3", "-c",
+       "import openpyxl,sys,datetime\n"
+       "b=openpyxl.load_workbook(sys.argv[1])\n"
+       "for s in b.worksheets:\n"
+       "  rows=list(s.iter_rows(min_row=2,values_only=True))\n"
+       "  nums=sum(isinstance(c,(int,float)) for r in rows for c in r)\n"
+       "  dates=sum(isinstance(c,datetime.datetime) for r in rows for c in r)\n"
+       "  print(len(rows),dates,nums>0)\n",
+       test::HostPath(TextPath(name.toStdString()))});
+  if (out.find("No module named") != std::string::npos) GTEST_SKIP() << "no openpyxl";
   const size_t moisture = Expected({0, nullptr, 1}).size(), grad = Expected({1, nullptr, 1}).size();
-  EXPECT_EQ(QString::fromLatin1(py.readAllStandardOutput()),
+  EXPECT_EQ(QString::fromStdString(out),
             QStringLiteral("%1 %1 True\n%2 %2 True\n").arg(moisture).arg(grad));
   EXPECT_EQ(w.Status(), QStringLiteral("Экспортировано результатов: %1").arg(moisture + grad));
 }

@@ -205,7 +205,8 @@ TEST_F(Files, UnreadableFileOnTheCommandLineStopsTheStartUp) {
 TEST_F(Files, UpperCaseExtensionIsRefusedAndNothingChanges) {
   StartWithDownload();
   const QString lower = SaveAs(dir + QStringLiteral("upper.tarn2"));
-  const QString upper = dir + QStringLiteral("UPPER.TARN2");
+  // Another name too: on Windows UPPER.TARN2 would be upper.tarn2 itself.
+  const QString upper = dir + QStringLiteral("OTHER.TARN2");
   ASSERT_TRUE(QFile::copy(lower, upper));
   const QByteArray upperBytes = ReadAll(upper);
   w.TypeComment(QStringLiteral("kept"));

@@ -70,7 +70,9 @@ void ExpectDesignedPlacement(TMainForm& form) {
   const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
   EXPECT_EQ(form.pos(), corner);
   EXPECT_EQ(form.width(), 800);
-  EXPECT_EQ(form.height(), 541 + form.menuBar()->sizeHint().height());
+  // The menu bar was measured when the window was made; its titles' font may
+  // differ by a pixel or two between languages (Windows' fallback fonts).
+  EXPECT_NEAR(form.height(), 541 + form.menuBar()->sizeHint().height(), 2);
 }
 
 // The window as a user sees it: shown, laid out, with the result area.

@@ -4,28 +4,24 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 
-#include <sys/stat.h>
 
+#include "base/AtomicFile.h"
 #include "base/Utf.h"
 #include "report/ReportPainter.h"
 #include "support/SampleReport.h"
+#include "support/PopplerTools.h"
+#include "support/TestPlatform.h"
 
 namespace tarn2::report {
 namespace {
 
 using test::SampleReport;
 
-QString Output(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString Output(const char* program, const QStringList& args) { return tarn2::test::PopplerOutput(program, args); }
 
 // The date speaks the report's language, whatever the user's locale: in the
 // user's formats where they are of that language.
@@ -57,7 +53,7 @@ TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
   const TReportLayout layout(60);
   QString why;
   ASSERT_TRUE(ExportPdf(pdf, r, layout, {}, &why)) << why.toStdString();
-  const QString info = Output(QStringLiteral("pdfinfo"), {pdf});
+  const QString info = Output("pdfinfo", {pdf});
   const auto field = [&](const char* name) {
     const QRegularExpressionMatch m =
         QRegularExpression(QLatin1String("(?m)^") + QLatin1String(name) + QLatin1String(":\\s+(.*)$")).match(info);
@@ -66,7 +62,7 @@ TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
   EXPECT_EQ(field("Pages"), QStringLiteral("2")) << info.toStdString();
   EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
   EXPECT_EQ(field("Author"), QStringLiteral("TARN-2.Connect"));
-  const QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  const QString text = Output("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   for (const QString& expected :
        {QStringLiteral("Измеренные значения влажности"), QStringLiteral("( отчет создан 13.12.2026, 10:15:00)"),
         QStringLiteral("Влажность, %")})
@@ -185,7 +181,8 @@ TEST(ReportFiles, NoWriterReplacesWhatIsNoRegularFile) {
   const TReportLayout layout(60);
   const QStringList pipes = {dir.filePath(QStringLiteral("pipe.out")), dir.filePath(QStringLiteral("page.2.bmp")),
                              dir.filePath(QStringLiteral("page.2.gif"))};
-  for (const QString& p : pipes) ASSERT_EQ(::mkfifo(p.toLocal8Bit().constData(), 0644), 0);
+  for (const QString& p : pipes)
+    if (!tarn2::test::MakeFifo(TextPath(p.toStdString()))) GTEST_SKIP() << "no named pipes in this file system";
   const QString& pipe = pipes[0];
   const auto images = [&](const char* format, QString* why) {
     const QString f = QString::fromLatin1(format);

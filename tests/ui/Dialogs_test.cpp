@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -147,13 +148,14 @@ TEST_F(QtDialogsTest, FileDialogsLeaveOverwritingToTheProgram) {
     bool confirmsOverwrite;
   } cases[] = {{false, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, true},
                {true, QFileDialog::AcceptSave, QFileDialog::AnyFile, false}};
+  const QString folder = QDir::tempPath();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.save ? "save" : "open");
     bool seen = false;
     const QString name = WithModal<QString>(
         [&] {
-          return c.save ? dialogs.SaveFileName(&parent, "Сохранить", "/tmp", "TARN-2 File (*.tarn2)")
-                        : dialogs.OpenFileName(&parent, "Открыть", "/tmp", "TARN-2 File (*.tarn2)");
+          return c.save ? dialogs.SaveFileName(&parent, "Сохранить", folder, "TARN-2 File (*.tarn2)")
+                        : dialogs.OpenFileName(&parent, "Открыть", folder, "TARN-2 File (*.tarn2)");
         },
         [&](QWidget* w) {
           auto* dlg = qobject_cast<QFileDialog*>(w);
@@ -163,7 +165,7 @@ TEST_F(QtDialogsTest, FileDialogsLeaveOverwritingToTheProgram) {
           EXPECT_EQ(dlg->fileMode(), c.fileMode);
           EXPECT_EQ(dlg->testOption(QFileDialog::DontConfirmOverwrite), !c.confirmsOverwrite);
           EXPECT_EQ(dlg->nameFilters(), QStringList{"TARN-2 File (*.tarn2)"});
-          EXPECT_EQ(dlg->directory().absolutePath(), "/tmp");
+          EXPECT_EQ(dlg->directory().canonicalPath(), QDir(folder).canonicalPath());
           // Qt's own dialog: its date column holds a whole date of the locale.
           auto* view = dlg->findChild<QTreeView*>("treeView");
           ASSERT_NE(view, nullptr);

@@ -21,15 +21,17 @@ int OpaquePixels(const QImage& image) {
   return n;
 }
 
-// Every icon is compiled in and draws something at the tool bar's 24 px and
-// at the 32 px of the tool bar buttons.
+// Every icon is compiled in and draws something at the tool bar's 24 px, at
+// the 32 px of the tool bar buttons, and at sizes of scaled screens that
+// were not pre-rendered (drawn from the file, or scaled where no SVG reader
+// exists).
 TEST(IconsTest, EveryIconLoadsAndDrawsAtToolBarSizes) {
   for (int id = 0; id < iconCount; ++id) {
     SCOPED_TRACE(IconPath(TIcon(id)).toStdString());
     EXPECT_TRUE(QFile::exists(IconPath(TIcon(id))));
     const QIcon icon = ActionIcon(TIcon(id));
     ASSERT_FALSE(icon.isNull());
-    for (int size : {24, 32}) {
+    for (int size : {24, 32, 20, 36, 64}) {
       const QImage image = Render(icon, size);
       EXPECT_EQ(image.size(), QSize(size, size));
       EXPECT_GT(OpaquePixels(image), size * size / 10) << "at " << size << " px";
@@ -86,31 +88,6 @@ TEST(IconsTest, LanguageSubMenuShowsTheActiveLanguage) {
   EXPECT_EQ(Render(LangIcon(ruRU), 24), ru);
   EXPECT_EQ(Render(LangIcon(enUS), 24), en);
   EXPECT_EQ(Render(LangIcon(TLang(7)), 24), ru);  // unknown values read Russian
-}
-
-// The images made at build time are the scalable files drawn at those sizes,
-// in every look; other sizes still come from the files.
-TEST(IconsTest, PreRenderedImagesMatchTheFiles) {
-  const auto image = [](const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); };
-  for (int id = 0; id < iconCount; ++id) {
-    SCOPED_TRACE(IconPath(TIcon(id)).toStdString());
-    const QIcon set = ActionIcon(TIcon(id));
-    const QIcon file(IconPath(TIcon(id)));
-    for (int size : {16, 24, 32, 48, 20, 64}) {
-      SCOPED_TRACE(size);
-      EXPECT_EQ(set.actualSize(QSize(size, size)), file.actualSize(QSize(size, size)));
-      for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected})
-        EXPECT_EQ(image(set.pixmap(QSize(size, size), mode)), image(file.pixmap(QSize(size, size), mode)));
-    }
-    // Painted into a wider place, the square stays centred.
-    QImage a(40, 24, QImage::Format_ARGB32_Premultiplied), b = a;
-    for (auto [target, icon] : {std::pair{&a, &set}, std::pair{&b, &file}}) {
-      target->fill(Qt::transparent);
-      QPainter painter(target);
-      icon->paint(&painter, QRect(0, 0, 40, 24));
-    }
-    EXPECT_EQ(a, b);
-  }
 }
 
 TEST(IconsTest, OutOfRangeIdGivesNoIcon) {

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -17,6 +16,7 @@
 #include "printout/ReportExport.h"
 #include "support/SampleReport.h"
 #include "support/ScriptedDialogs.h"
+#include "support/PopplerTools.h"
 #include "ui/ReportPreview.h"
 
 namespace tarn2::report {
@@ -90,19 +90,14 @@ TEST_F(Preview, PrintsEveryPage) {
   printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
   printer.setFullPage(true);
   preview->PrintOn(printer);
-  QProcess info;
-  info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
-  info.waitForFinished(60000);
-  EXPECT_TRUE(
-      QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+4"))));
+  EXPECT_TRUE(tarn2::test::PopplerOutput("pdfinfo", {printer.outputFileName()})
+                  .contains(QRegularExpression(QStringLiteral("Pages:\\s+4"))));
   // Pages 2 to 3 as the print dialog names them.
   printer.setOutputFileName(dir.filePath(QStringLiteral("some.pdf")));
   printer.setFromTo(2, 3);
   preview->PrintOn(printer);
-  info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
-  info.waitForFinished(60000);
-  EXPECT_TRUE(
-      QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
+  EXPECT_TRUE(tarn2::test::PopplerOutput("pdfinfo", {printer.outputFileName()})
+                  .contains(QRegularExpression(QStringLiteral("Pages:\\s+2"))));
 }
 
 // The HTML is well formed, and its pages hold the cells in order, escaped.
