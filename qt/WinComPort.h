@@ -32,6 +32,7 @@ std::wstring ComDevicePath(const std::string& name);
 class TWinComPort : public TComPort {
  public:
   static constexpr int kRxIdleMs = 100;
+  static constexpr int kAbortedWaitPauseMs = 2;
 
   TWinComPort();
   ~TWinComPort() override;

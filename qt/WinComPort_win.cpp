@@ -175,7 +175,26 @@ void TWinComPort::OnCommEvent() {
   DWORD ignored = 0;
   io_->waitPending = false;
   if (!GetOverlappedResult(static_cast<HANDLE>(handle_), &io_->wait, &ignored, FALSE)) {
-    Fail(SystemFailure(port_, GetLastError(), false));
+    const DWORD code = GetLastError();
+    DWORD errors = 0;
+    COMSTAT stat{};
+    if (code != ERROR_OPERATION_ABORTED || !ClearCommError(static_cast<HANDLE>(handle_), &errors, &stat)) {
+      Fail(SystemFailure(port_, code, false));
+      return;
+    }
+    // Wine ends the wait as aborted when the line (a pseudo-terminal) has no
+    // modem lines to report, while the port itself still answers: read what
+    // came and wait again a moment later, so an idle line is no busy loop.
+    notifier_->setEnabled(false);
+    const auto life = life_;
+    if (!life_->writing) ReadQueued();
+    if (!life->alive || !handle_) return;
+    QTimer::singleShot(kAbortedWaitPauseMs, idle_, [this, life] {
+      if (!life->alive || !handle_ || !ArmWait()) return;
+      notifier_->setEnabled(true);
+      // Bytes that came during the pause raise no event of their own.
+      if (QueuedBytes() > 0) ReadQueued();
+    });
     return;
   }
   if (life_->writing) {
