@@ -103,6 +103,7 @@ TEST_F(XlsxExportTest, FailuresLeaveTheOldFileAndSayWhy) {
   std::ofstream(old) << "old";
   std::filesystem::create_directory(dir / "folder.xlsx");
   const std::vector<size_t> tooMany(1048576, 0);
+  const TFailure kFileInPath = FailureOf(std::error_code(tarn2::test::kParentIsAFileErrno, std::generic_category()));
   const struct {
     const char* name;
     std::filesystem::path file;
@@ -114,8 +115,10 @@ TEST_F(XlsxExportTest, FailuresLeaveTheOldFileAndSayWhy) {
       {"missing folder", dir / "missing" / "out.xlsx", {0}, TFailure::NotFound, u"The file does not exist."},
       {"a folder in the way", dir / "folder.xlsx", {0}, TFailure::NotAFile,
        u"This is a folder or a device, not a file."},
-      {"a file in the path", old / "out.xlsx", {0}, TFailure::NotAFolder,
-       u"A file stands in the path where a folder belongs."},
+      // Windows says only that the path was not found.
+      {"a file in the path", old / "out.xlsx", {0}, kFileInPath,
+       kFileInPath == TFailure::NotAFolder ? u"A file stands in the path where a folder belongs."
+                                           : u"The file does not exist."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -144,6 +144,7 @@ TEST(ReportColumns, HoldTheirWidestTexts) {
 // Every kind of report file is made as any new file: with the permissions
 // the umask leaves, GIF pages too.
 TEST(ReportFiles, NewFilesFollowTheUmask) {
+  if (!tarn2::test::FilesHaveModeBits()) GTEST_SKIP() << "no mode bits on this system";
   QTemporaryDir dir;
   const TPreparedReport r = SampleReport(3);
   const TReportLayout layout(3);

@@ -91,6 +91,9 @@ class TFileSizeLimit {
   long long saved_[2] = {0, 0};
 };
 
+// True where files carry POSIX mode bits that the umask shapes.
+bool FilesHaveModeBits();
+
 // True when a folder without write permission still takes new files from
 // this process (root, or a system whose folders have no such permission).
 bool WritesIntoReadOnlyFolders();

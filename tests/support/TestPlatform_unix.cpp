@@ -135,4 +135,6 @@ std::string OutputOf(const std::vector<std::string>& command) {
   return out;
 }
 
+bool FilesHaveModeBits() { return true; }
+
 }  // namespace tarn2::test

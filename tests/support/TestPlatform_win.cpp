@@ -211,4 +211,6 @@ std::string OutputOf(const std::vector<std::string>& command) {
   return out;
 }
 
+bool FilesHaveModeBits() { return false; }
+
 }  // namespace tarn2::test
