@@ -317,7 +317,8 @@ TEST_F(Files, DialogsOpenWhereTheLastFileWas) {
     dialogs().Cancel();
     w.Action("ActionOpen")->trigger();
     if (gone)
-      EXPECT_EQ(lastFolder(), w.env.documents.path() + QStringLiteral("/Quorvel/TARN2/"));
+      EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(lastFolder())),
+                QDir::cleanPath(w.env.documents.path() + QStringLiteral("/Quorvel/TARN2")));
     else
       EXPECT_EQ(lastFolder(), b);
     w.form.reset();
