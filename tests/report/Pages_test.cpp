@@ -21,8 +21,6 @@ namespace {
 
 using test::SampleReport;
 
-QString Output(const char* program, const QStringList& args) { return tarn2::test::PopplerOutput(program, args); }
-
 // The date speaks the report's language, whatever the user's locale: in the
 // user's formats where they are of that language.
 TEST(ReportDate, FollowsTheReportsLanguage) {
@@ -53,7 +51,7 @@ TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
   const TReportLayout layout(60);
   QString why;
   ASSERT_TRUE(ExportPdf(pdf, r, layout, {}, &why)) << why.toStdString();
-  const QString info = Output("pdfinfo", {pdf});
+  const QString info = tarn2::test::PopplerOutput("pdfinfo", {pdf});
   const auto field = [&](const char* name) {
     const QRegularExpressionMatch m =
         QRegularExpression(QLatin1String("(?m)^") + QLatin1String(name) + QLatin1String(":\\s+(.*)$")).match(info);
@@ -62,7 +60,7 @@ TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
   EXPECT_EQ(field("Pages"), QStringLiteral("2")) << info.toStdString();
   EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
   EXPECT_EQ(field("Author"), QStringLiteral("TARN-2.Connect"));
-  const QString text = Output("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  const QString text = tarn2::test::PopplerOutput("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
   for (const QString& expected :
        {QStringLiteral("Измеренные значения влажности"), QStringLiteral("( отчет создан 13.12.2026, 10:15:00)"),
         QStringLiteral("Влажность, %")})
