@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "archive/CommentText.h"
+#include "archive/ResultStats.h"
 #include "archive/ResultTable.h"
 #include "base/Cp1251.h"
 #include "base/MCU_utils.h"
@@ -62,8 +63,8 @@ struct TNameKeyHash {
 // of a day) are encoded once. Millions of results pass through here.
 class TResultWriter {
  public:
-  TResultWriter(std::string& out, bool csv, TCsvStyle style, TLang lang)
-      : out_(out), csv_(csv), style_(style), lang_(lang) {
+  TResultWriter(std::string& out, bool csv, TCsvStyle style, TLang lang, const TDryingGoals* goals = nullptr)
+      : out_(out), csv_(csv), style_(style), lang_(lang), goals_(goals) {
     for (int k = 0; k < 2; ++k) kinds_[k] = Encoded(ToUtf8(msg::KindNames[k][lang_]));
     for (int s = 0; s < 4; ++s) sensors_[s] = Encoded(ToUtf8(SensorName(s, lang_)));
   }
@@ -72,6 +73,10 @@ class TResultWriter {
     for (size_t i = 0; i < std::size(kHeader); ++i) {
       if (i) out_ += Sep();
       out_ += kHeader[i];
+    }
+    if (goals_) {
+      out_ += Sep();
+      out_ += "goal";
     }
     out_ += Eol();
   }
@@ -85,7 +90,8 @@ class TResultWriter {
     out_ += sep;
     out_ += kinds_[r.Grad()];
     out_ += sep;
-    if (!r.Grad()) out_ += Material(r);
+    const TMaterial* material = r.Grad() ? nullptr : &Material(r);
+    if (material) out_ += material->text;
     out_ += sep;
     Value(r);
     out_ += sep;
@@ -95,6 +101,10 @@ class TResultWriter {
     out_ += sep;
     if (!a.Comment.empty())
       Field(ToUtf8(style_.CommentLines ? JoinedCommentLines(a.Comment, csv_ ? u"\r\n" : u"\n") : a.Comment));
+    if (goals_) {
+      out_ += sep;
+      if (material && material->goal) out_ += VerdictWord(JudgeOn(*material->goal, ResultValue(r)));
+    }
     out_ += Eol();
   }
 
@@ -168,12 +178,21 @@ class TResultWriter {
       out_.append(b, size_t(p - b));
   }
 
-  const std::string& Material(const TBaseResult& r) {
+  // A material's text as the file holds it, and its goal.
+  struct TMaterial {
+    std::string text;
+    const TDryingGoal* goal = nullptr;
+  };
+
+  const TMaterial& Material(const TBaseResult& r) {
     TNameKey key{};
     const size_t n = FieldTextLength(r.MatName.data(), r.MatName.size());
     std::memcpy(key.data(), r.MatName.data(), n);
     auto it = materials_.find(key);
-    if (it == materials_.end()) it = materials_.emplace(key, Encoded(ToUtf8(FromCp1251Field(key.data(), n)))).first;
+    if (it == materials_.end()) {
+      const std::u16string name = FromCp1251Field(key.data(), n);
+      it = materials_.emplace(key, TMaterial{Encoded(ToUtf8(name)), goals_ ? goals_->Find(name) : nullptr}).first;
+    }
     return it->second;
   }
 
@@ -181,9 +200,10 @@ class TResultWriter {
   const bool csv_;
   const TCsvStyle style_;
   const TLang lang_;
+  const TDryingGoals* goals_;
   std::string kinds_[2];
   std::string sensors_[4];
-  std::unordered_map<TNameKey, std::string, TNameKeyHash> materials_;
+  std::unordered_map<TNameKey, TMaterial, TNameKeyHash> materials_;
   std::string date_;
   uint32_t day_ = 0;
   bool haveDay_ = false;
@@ -192,11 +212,11 @@ class TResultWriter {
 constexpr size_t kBytesPerLine = 72;
 
 std::string ExportRows(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, bool csv,
-                       TCsvStyle style, TLang lang) {
+                       TCsvStyle style, TLang lang, const TDryingGoals* goals) {
   std::string out;
   out.reserve(rows.size() * kBytesPerLine + 128);
   if (csv && style.Bom) out += "\xEF\xBB\xBF";
-  TResultWriter w(out, csv, style, lang);
+  TResultWriter w(out, csv, style, lang, goals);
   w.Header();
   for (size_t i : rows)
     if (i < store.size()) w.Row(store[i]);
@@ -238,15 +258,15 @@ std::string ExportResults(const std::vector<TArchResult>& results, TExportFormat
 }
 
 std::string ExportCsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TCsvStyle style,
-                      TLang lang) {
-  return ExportRows(store, rows, true, style, lang);
+                      TLang lang, const TDryingGoals* goals) {
+  return ExportRows(store, rows, true, style, lang, goals);
 }
 
 std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang,
-                      char decimal) {
+                      char decimal, const TDryingGoals* goals) {
   TCsvStyle style;
   style.Decimal = decimal;
-  return ExportRows(store, rows, false, style, lang);
+  return ExportRows(store, rows, false, style, lang, goals);
 }
 
 }  // namespace tarn2

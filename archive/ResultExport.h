@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/DryingGoals.h"
 #include "archive/Tarn2Records.h"
 
 namespace tarn2 {
@@ -33,14 +34,16 @@ struct TCsvStyle {
 TCsvStyle CsvStyleFor(char16_t decimalSeparator, bool bom);
 
 // As ExportResults' CSV, for the given store indices only, in the given
-// style; the default style gives ExportResults' bytes.
+// style; the default style gives ExportResults' bytes. With goals a last
+// column "goal" holds each moisture result's verdict (VerdictWord), empty
+// where its material has no goal and for graduation results.
 std::string ExportCsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TCsvStyle style,
-                      TLang lang);
+                      TLang lang, const TDryingGoals* goals = nullptr);
 
 // As ExportResults' TSV, for the given store indices only, values with the
-// given decimal separator.
+// given decimal separator; goals as for ExportCsv.
 std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang,
-                      char decimal = '.');
+                      char decimal = '.', const TDryingGoals* goals = nullptr);
 
 // Spreadsheet programs take a cell that starts with '=', '+', '-', '@', a
 // tab or a CR for a formula (LibreOffice computes "=1+2", a HYPERLINK can

@@ -32,7 +32,7 @@ bool CommentMatches(std::u16string_view comment, std::u16string_view part) {
 
 }  // namespace
 
-bool TResultFilter::Empty() const { return !Material && !Sensor && !From && !To && Text.empty(); }
+bool TResultFilter::Empty() const { return !Material && !Sensor && !From && !To && Text.empty() && !OutsideGoal; }
 
 char16_t FoldCase(char16_t c) {
   if (c >= u'A' && c <= u'Z') return char16_t(c + 0x20);
@@ -53,7 +53,10 @@ bool ContainsFolded(std::u16string_view text, std::u16string_view part) {
 std::u16string MaterialText(const TBaseResult& r) { return FromCp1251Field(r.MatName.data(), r.MatName.size()); }
 
 TResultFilter FilterFor(TResultFilter f, int grad) {
-  if (grad != 0) f.Material.reset();
+  if (grad != 0) {
+    f.Material.reset();
+    f.OutsideGoal.reset();
+  }
   return f;
 }
 
@@ -68,6 +71,10 @@ bool FilterMatches(const TResultFilter& f, const TArchResult& a) {
     if (n != f.Material->size()) return false;
     for (size_t i = 0; i < n; ++i)
       if (Cp1251ToChar(r.MatName[i]) != (*f.Material)[i]) return false;
+  }
+  if (f.OutsideGoal && r.Grad() == 0) {
+    const TVerdict v = f.OutsideGoal->Judge(r);
+    if (v != TVerdict::Below && v != TVerdict::Above) return false;
   }
   return CommentMatches(a.Comment, f.Text);
 }

@@ -4,11 +4,13 @@
 // filtered table stands for the store index rows[k].
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archive/DryingGoals.h"
 #include "archive/Tarn2Records.h"
 
 namespace tarn2 {
@@ -24,6 +26,11 @@ struct TResultFilter {
   // matches all. It is looked for in the comment's lines as the comment box
   // shows them, one line at a time.
   std::u16string Text;
+  // When set, only moisture results outside their material's goal (below
+  // or above it); results of materials without a goal are held back.
+  // Graduation results are never judged and are not held back by it.
+  // Equal filters share the same goals.
+  std::shared_ptr<const TDryingGoals> OutsideGoal;
   bool Empty() const;
   bool operator==(const TResultFilter&) const = default;
 };
@@ -31,8 +38,8 @@ struct TResultFilter {
 bool FilterMatches(const TResultFilter& f, const TArchResult& r);
 
 // The filter as it applies to results of kind `grad`: material names belong
-// to moisture results, so on graduation results the material choice lets
-// every result through.
+// to moisture results, so on graduation results the material choice (and
+// the goal's) lets every result through.
 TResultFilter FilterFor(TResultFilter f, int grad);
 
 // Store indices of the results of kind `grad` (0 moisture, 1 graduation)

@@ -96,9 +96,42 @@ std::vector<TStatsRow> ComputeStats(const std::vector<TArchResult>& store, const
   return out;
 }
 
-std::string StatsTsv(const std::vector<TStatsRow>& rows, char decimal) {
-  std::string out = "material\tcount\tmean\tmin\tmax\tstddev\tnewest\n";
-  for (const TStatsRow& r : rows) {
+std::vector<std::optional<TGoalCounts>> ComputeGoalCounts(const std::vector<TArchResult>& store,
+                                                          const std::vector<size_t>& rows, int grad,
+                                                          const std::vector<TStatsRow>& stats,
+                                                          const TDryingGoals& goals) {
+  std::vector<std::optional<TGoalCounts>> out(stats.size());
+  if (grad != 0) return out;
+  // Stats rows by material; graduation rows ("-") have no material.
+  std::map<std::u16string_view, size_t, std::less<>> rowOf;
+  for (size_t i = 0; i < stats.size(); ++i)
+    if (goals.Find(stats[i].Material)) rowOf.emplace(stats[i].Material, i);
+  if (rowOf.empty()) return out;
+  for (size_t i : rows) {
+    if (i >= store.size() || store[i].data.Grad() != 0) continue;
+    const TBaseResult& r = store[i].data;
+    char16_t name[TBaseResult::kNameSize];
+    const std::u16string_view material(name, FromCp1251(r.MatName.data(), FieldTextLength(r.MatName.data(), r.MatName.size()), name));
+    const auto it = rowOf.find(material);
+    if (it == rowOf.end()) continue;
+    std::optional<TGoalCounts>& counts = out[it->second];
+    if (!counts) counts.emplace();
+    switch (goals.Judge(material, ResultValue(r))) {
+      case TVerdict::Within: ++counts->Within; break;
+      case TVerdict::Below: ++counts->Below; break;
+      case TVerdict::Above: ++counts->Above; break;
+      case TVerdict::None: break;
+    }
+  }
+  return out;
+}
+
+std::string StatsTsv(const std::vector<TStatsRow>& rows, char decimal,
+                     const std::vector<std::optional<TGoalCounts>>* goals) {
+  std::string out = "material\tcount\tmean\tmin\tmax\tstddev\tnewest";
+  out += goals ? "\twithin\tbelow\tabove\n" : "\n";
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const TStatsRow& r = rows[row];
     AppendTsvField(out, ToUtf8(r.Material));
     out += '\t';
     out += std::to_string(r.Count);
@@ -113,6 +146,13 @@ std::string StatsTsv(const std::vector<TStatsRow>& rows, char decimal) {
     out += DevDateToStr(t);
     out += ' ';
     out += DevTimeToStr(t);
+    if (goals) {
+      const std::optional<TGoalCounts> g = row < goals->size() ? (*goals)[row] : std::nullopt;
+      for (size_t n : {g ? g->Within : 0, g ? g->Below : 0, g ? g->Above : 0}) {
+        out += '\t';
+        if (g) out += std::to_string(n);
+      }
+    }
     out += '\n';
   }
   return out;

@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "base/MCU_utils.h"
 #include "base/Utf.h"
+#include "i18n/GoalTexts.h"
 #include "i18n/Messages.h"
 
 namespace tarn2 {
@@ -73,12 +74,15 @@ struct TFormats {
 };
 
 void WriteSheet(const TXlsxLibrary& x, lxw_workbook* wb, const TFormats& fmt, const std::vector<TArchResult>& store,
-                const std::vector<size_t>& rows, int grad, TLang lang) {
+                const std::vector<size_t>& rows, int grad, TLang lang, const TDryingGoals* goals) {
+  // Graduation results are never judged.
+  if (grad != 0) goals = nullptr;
   lxw_worksheet* ws = x.workbook_add_worksheet(wb, ToUtf8(msg::KindNames[grad][lang]).c_str());
   // Columns: date and time, then the table's columns after them, then the comment.
   std::vector<std::string> headers = {ToUtf8(msg::DateTimeHeader[lang])};
   for (int c = 2; c < ResultColumnCount(grad); ++c) headers.push_back(ToUtf8(ResultHeader(grad, c, lang)));
   headers.push_back(ToUtf8(msg::ReportComment[lang]));
+  if (goals) headers.push_back(ToUtf8(msg::GoalColumn[lang]));
   // Each column as wide as its widest text, in characters: the header's or
   // a cell's; the date as "17.05.2024 13:45:30".
   std::vector<size_t> widths(headers.size(), 0);
@@ -125,6 +129,11 @@ void WriteSheet(const TXlsxLibrary& x, lxw_workbook* wb, const TFormats& fmt, co
       fits(col, FromUtf8(comment));
       x.worksheet_write_string(ws, row, col, comment.c_str(), nullptr);
     }
+    if (const TVerdict v = goals ? goals->Judge(r) : TVerdict::None; v != TVerdict::None) {
+      const char16_t* word = msg::GoalVerdicts[int(v) - 1][lang];
+      fits(lxw_col_t(col + 1), word);
+      x.worksheet_write_string(ws, row, lxw_col_t(col + 1), ToUtf8(word).c_str(), nullptr);
+    }
   }
   // A little room beyond the text, and no column so wide that it pushes the
   // others out of sight.
@@ -151,7 +160,8 @@ void CopyInPlace(const std::filesystem::path& from, const std::filesystem::path&
 }  // namespace
 
 std::optional<TError> ExportXlsx(const std::vector<TArchResult>& store, const std::vector<size_t>& moistureRows,
-                                 const std::vector<size_t>& gradRows, TLang lang, const std::filesystem::path& file) {
+                                 const std::vector<size_t>& gradRows, TLang lang, const std::filesystem::path& file,
+                                 const TDryingGoals* goals) {
   const auto fail = [&](TFailure kind, std::string why) { return TError(kind, PathText(file), std::move(why)); };
   if (moistureRows.size() > kMaxDataRows || gradRows.size() > kMaxDataRows)
     return fail(TFailure::TooManyRows, "more than " + std::to_string(kMaxDataRows) + " rows on a sheet");
@@ -178,8 +188,8 @@ std::optional<TError> ExportXlsx(const std::vector<TArchResult>& store, const st
     x.format_set_num_format(fmt.value[0], "0.0");
     fmt.value[1] = x.workbook_add_format(wb);
     x.format_set_num_format(fmt.value[1], "0.00");
-    WriteSheet(x, wb, fmt, store, moistureRows, 0, lang);
-    WriteSheet(x, wb, fmt, store, gradRows, 1, lang);
+    WriteSheet(x, wb, fmt, store, moistureRows, 0, lang, goals);
+    WriteSheet(x, wb, fmt, store, gradRows, 1, lang, goals);
     const lxw_error e = x.workbook_close(wb);
     if (e != LXW_NO_ERROR) return fail(TFailure::IoError, x.lxw_strerror(e));
   }

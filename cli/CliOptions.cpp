@@ -45,7 +45,7 @@ const std::map<std::string, std::string>& Helps() {
        "  --force  replace an existing OUT (never one of the FILEs)\n"},
       {"export",
        "tarn2ctl export FILE --format csv|tsv|xlsx -o OUT [--kind 0|1] [--material NAME] [--from DATE] [--to DATE] "
-       "[--separator CHAR] [--decimal-comma] [--bom] [--force]\n"
+       "[--separator CHAR] [--decimal-comma] [--bom] [--goals GOALS] [--force]\n"
        "  Writes the results of FILE (- for stdin) with date and time (ISO 8601), number, kind,\n"
        "  material, value, sensor, count and comment (its lines as typed, joined by a line break).\n"
        "  CSV follows RFC 4180 (UTF-8, CR LF, header line); TSV uses tabs and LF, with \\t, \\n,\n"
@@ -65,6 +65,10 @@ const std::map<std::string, std::string>& Helps() {
        "  --bom           CSV: begin with the UTF-8 byte order mark, for spreadsheet programs\n"
        "                  (--separator ';' --decimal-comma --bom is what a spreadsheet under a\n"
        "                  Russian locale reads, as the window writes it there)\n"
+       "  --goals GOALS   judge moisture results by the drying goals of GOALS (a CSV file with the\n"
+       "                  header material,min,max): a last column goal holds within, below or\n"
+       "                  above (in XLSX in the language of --lang), empty for a material\n"
+       "                  without a goal and for graduation results\n"
        "  --force  replace an existing OUT (never FILE itself)\n"},
       {"report",
        "tarn2ctl report FILE --format pdf|html|txt|bmp|jpeg|gif -o OUT [--rows FIRST-LAST] [--force]\n"
@@ -77,7 +81,8 @@ const std::map<std::string, std::string>& Helps() {
        "  --rows FIRST-LAST  data rows of the table, counted from 1 (default: all)\n"
        "  --force  replace existing output files (never FILE itself)\n"},
       {"stats",
-       "tarn2ctl stats FILE [--kind 0|1] [--material NAME] [--from DATE] [--to DATE] [--decimal-comma] [--json]\n"
+       "tarn2ctl stats FILE [--kind 0|1] [--material NAME] [--from DATE] [--to DATE] [--decimal-comma] [--goals GOALS] "
+       "[--json]\n"
        "  Prints statistics of FILE's results (- for stdin) as tab-separated lines under the header\n"
        "  material, count, mean, min, max, stddev, newest: one line per material (graduation\n"
        "  results: one line, material \"-\"), values as the table shows them, three decimals with\n"
@@ -88,9 +93,14 @@ const std::map<std::string, std::string>& Helps() {
        "  --from DATE      only results of this day or later; DATE is YYYY-MM-DD (2024-05-17)\n"
        "  --to DATE        only results of this day or earlier\n"
        "  --decimal-comma  a decimal comma instead of the point\n"
+       "  --goals GOALS    judge moisture results by the drying goals of GOALS (a CSV file with\n"
+       "                   the header material,min,max): three more columns within, below and\n"
+       "                   above count the results of each material in, under and over its\n"
+       "                   goal, empty for a material without a goal\n"
        "  --json  one JSON object instead: kind and rows, each with material, count, mean, min,\n"
        "          max, stddev (numbers; stddev null for a single result) and newest (ISO 8601,\n"
-       "          the meter's local time)\n"},
+       "          the meter's local time); with --goals also within, below and above (numbers,\n"
+       "          null for a material without a goal)\n"},
       {"clock",
        "tarn2ctl clock --port P\n"
        "  Sets the clock of the meter on port P to this computer's local time.\n"},
@@ -254,6 +264,8 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.writeFile = value(i);
     } else if (a == "--restore") {
       o.restoreFile = value(i);
+    } else if (a == "--goals") {
+      o.goalsFile = value(i);
     } else if (a == "--data-folder") {
       o.dataFolder = value(i);
     } else if (a == "--csv") {
@@ -300,6 +312,8 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   const bool filtering = o.command == "stats" || o.command == "export";
   if (!filtering && (o.filter.Material || !fromText.empty() || !toText.empty()))
     throw TUsageError{"--material, --from and --to are for stats and export"};
+  if (!o.goalsFile.empty() && o.command != "stats" && o.command != "export")
+    throw TUsageError{"--goals is for stats and export"};
   if (o.bom && !(o.command == "export" && o.format == "csv")) throw TUsageError{"--bom is for export --format csv"};
   if (separatorGiven && !(o.command == "export" && o.format == "csv"))
     throw TUsageError{"--separator is for export --format csv"};

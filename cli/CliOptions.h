@@ -19,6 +19,7 @@ struct TCliOptions {
   std::string writeFile;    // names/coeffs --write: the values to write
   std::string restoreFile;  // names/coeffs --restore: a backup to write back
   std::string dataFolder;   // where the backups folder is; empty: the program's
+  std::string goalsFile;    // stats, export, report --goals: the drying goals to judge by
   bool csv = false;         // coeffs --csv
   TLang lang = enUS;
   int kind = 0;

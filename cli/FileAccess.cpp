@@ -15,6 +15,7 @@
 #include "base/Utf.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
+#include "i18n/GoalTexts.h"
 #include "qt/SystemComPort.h"
 
 namespace tarn2::cli {
@@ -90,6 +91,19 @@ void LoadArchive(ITarn2& link, const std::string& file, TLang lang) {
   }
   if (const std::optional<TError> why = link.LoadResults(path))
     throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file) + u"\n" + FileErrorText(*why, lang)};
+}
+
+TDryingGoals LoadGoalsFile(const std::string& file, TLang lang) {
+  TGoalsRead read;
+  try {
+    read = LoadGoals(TextPath(file));
+  } catch (const EInOutError& e) {
+    throw TCliFailure{msg::GoalsFileUnreadable[lang] + FromUtf8(file) + u"\n" + FileErrorText(e.Error, lang)};
+  }
+  if (read.Problems.empty()) return std::move(read.Goals);
+  std::u16string text = msg::GoalsFileBad[lang] + FromUtf8(file);
+  for (const TGoalProblem& p : read.Problems) text += u"\n" + GoalProblemText(p, lang);
+  throw TCliFailure{std::move(text)};
 }
 
 void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/DryingGoals.h"
 #include "base/Errors.h"
 #include "device/Tarn2Base.h"
 
@@ -16,6 +17,9 @@ namespace tarn2::cli {
 std::shared_ptr<TTarn2Base> MakeOfflineLink(TLang lang);
 // Appends the file's results; throws TCliFailure "The file is unreadable or corrupted:<name>".
 void LoadArchive(ITarn2& link, const std::string& file, TLang lang);
+// The goals of a goals file; throws TCliFailure naming the file, with every
+// row refused (its line and reason) or the reason it cannot be read under it.
+TDryingGoals LoadGoalsFile(const std::string& file, TLang lang);
 // Makes room in the store for every result the files can hold, so that
 // loading them one after another never moves the results loaded before.
 void ReserveForFiles(TTarn2Base& link, const std::vector<std::string>& files);

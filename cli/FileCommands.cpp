@@ -39,8 +39,14 @@ void RunMerge(const TCliOptions& o) {
 }
 
 void RunExport(const TCliOptions& o) {
-  CheckNotAnInput(o.output, o.files, o.lang);
+  std::vector<std::string> inputs = o.files;
+  if (!o.goalsFile.empty()) inputs.push_back(o.goalsFile);
+  CheckNotAnInput(o.output, inputs, o.lang);
   CheckReplaceable(o.output, o.force, o.lang);
+  // A goals file that is refused stops the export before anything is written.
+  std::optional<TDryingGoals> goals;
+  if (!o.goalsFile.empty()) goals = LoadGoalsFile(o.goalsFile, o.lang);
+  const TDryingGoals* judge = goals ? &*goals : nullptr;
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
   const std::vector<TArchResult>& store = link->Store().Results();
@@ -49,7 +55,7 @@ void RunExport(const TCliOptions& o) {
       return o.kindGiven && o.kind != grad ? std::vector<size_t>() : FilteredRows(store, grad, o.filter);
     };
     WriteThroughPath(o.output, o.lang, [&](const std::filesystem::path& path) {
-      if (const std::optional<TError> error = ExportXlsx(store, kind(0), kind(1), o.lang, path))
+      if (const std::optional<TError> error = ExportXlsx(store, kind(0), kind(1), o.lang, path, judge))
         FailToWrite(o.output, *error, o.lang);
     });
     return;
@@ -64,7 +70,8 @@ void RunExport(const TCliOptions& o) {
   csv.Decimal = decimal;
   csv.Bom = o.bom;
   WriteTextFile(o.output,
-                o.format == "csv" ? ExportCsv(store, rows, csv, o.lang) : ExportTsv(store, rows, o.lang, decimal),
+                o.format == "csv" ? ExportCsv(store, rows, csv, o.lang, judge)
+                                  : ExportTsv(store, rows, o.lang, decimal, judge),
                 o.lang);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Results and links for the archive tests.
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,17 @@ inline TArchResult MakeResult(uint32_t datetime, uint16_t num, int grad = 0, std
   r.data.CRC = crc;
   r.Comment = std::move(comment);
   return r;
+}
+
+// A result of a kind with its value and material (Windows-1251 bytes),
+// sensor 0 and one measurement.
+inline TArchResult MakeValued(int grad, int16_t data, const char* cp1251Name, uint32_t when) {
+  TArchResult a;
+  a.data.flags = uint8_t(grad | (1 << 3));
+  a.data.data = data;
+  a.data.datetime = when;
+  std::memcpy(a.data.MatName.data(), cp1251Name, std::strlen(cp1251Name));
+  return a;
 }
 
 // Holds the fake port's state for as long as the link lives.

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <numeric>
+
+#include "archive/ResultMaker.h"
 
 namespace tarn2 {
 namespace {
@@ -11,12 +12,7 @@ namespace {
 constexpr uint32_t k17May2024_1345 = 769268730;  // 17.05.2024 13:45:30
 
 TArchResult Result(int grad, int16_t data, const char* cp1251Name, uint32_t when = k17May2024_1345) {
-  TArchResult a;
-  a.data.flags = uint8_t(grad | (1 << 3));
-  a.data.data = data;
-  a.data.datetime = when;
-  std::memcpy(a.data.MatName.data(), cp1251Name, std::strlen(cp1251Name));
-  return a;
+  return test::MakeValued(grad, data, cp1251Name, when);
 }
 
 std::vector<size_t> AllOf(const std::vector<TArchResult>& store) {

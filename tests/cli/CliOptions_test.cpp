@@ -89,6 +89,9 @@ TEST(CliOptions, UsageErrors) {
       "report a --format bmp -o -",  // pages are files of their own
       "report a --format gif -o -",
       "download --port p -o - --merge",  // nothing to merge into
+      "show a --goals g.csv",            // goals are for stats and export
+      "merge a -o b --goals g.csv",
+      "stats a --goals",                 // no goals file named
   };
   for (const char* c : cases) {
     EXPECT_THROW(ParseOptions(Words(c), enUS), TUsageError) << c;
@@ -109,6 +112,8 @@ TEST(CliOptions, FiltersTakeWholeDays) {
   EXPECT_EQ(e.filter.To, 59u * 86400 + 86399);
   EXPECT_TRUE(ParseOptions(Words("export a -o b --format xlsx --kind 0"), enUS).kindGiven);
   EXPECT_TRUE(ParseOptions(Words("stats a"), enUS).filter.Empty());
+  EXPECT_EQ(ParseOptions(Words("stats a --goals g.csv"), enUS).goalsFile, "g.csv");
+  EXPECT_EQ(ParseOptions(Words("export a -o b --format xlsx --goals g.csv"), enUS).goalsFile, "g.csv");
 }
 
 // "-" is a file name (stdin or stdout), never an option; the output

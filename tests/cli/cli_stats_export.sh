@@ -109,6 +109,84 @@ grep -q '^sheet Влажность$' book.txt && grep -q '^sheet Градуир�
 [ "$(grep -c $'^date:[^\t]*\tnum:[^\t]*\tnum:' book.txt)" == "$("$ctl" show a.tarn2 --kind 1 | tail -n +2 | wc -l)" ] ||
   fail "xlsx: graduation rows"
 
+# Drying goals: a bound on both sides, only above, only below; a quoted name.
+printf '\xEF\xBB\xBFmaterial,min,max\r\nOak,8,40\r\n"Дуб",,30\r\nПесок речной,5,\r\n\r\n' >goals.csv
+# The verdict on each moisture row of the table (value as shown), by
+# material, within the material and days given as to table_rows.
+table_verdicts() {
+  table_rows 0 "${1:-}" "${2:-}" "${3:-}" | awk -F'\t' '
+    { v = $5 + 0; g = "" }
+    $4 == "Oak" { g = v < 8 ? "below" : v > 40 ? "above" : "within" }
+    $4 == "Дуб" { g = v > 30 ? "above" : "within" }
+    $4 == "Песок речной" { g = v < 5 ? "below" : "within" }
+    { print $4 "\t" g }'
+}
+"$ctl" stats a.tarn2 --goals goals.csv >g.stats
+"$ctl" stats a.tarn2 >plain.stats
+[ "$(head -n 1 g.stats)" == "$(printf 'material\tcount\tmean\tmin\tmax\tstddev\tnewest\twithin\tbelow\tabove')" ] ||
+  fail "stats --goals: header [$(head -n 1 g.stats)]"
+cut -f 1-7 g.stats | tail -n +2 | cmp -s - <(tail -n +2 plain.stats) || fail "stats --goals changed the other columns"
+want=$(table_verdicts "" "" | awk -F'\t' '
+  $2 != "" { n[$1 "\t" $2]++; seen[$1] = 1 }
+  END { for (m in seen) printf "%s\t%d\t%d\t%d\n", m, n[m "\twithin"], n[m "\tbelow"], n[m "\tabove"] }' | sort)
+got=$(awk -F'\t' 'NR > 1 && $8 != "" { print $1 "\t" $8 "\t" $9 "\t" $10 }' g.stats | sort)
+[ "$got" == "$want" ] || fail "stats --goals: counts [$got] expected [$want]"
+[ "$(wc -l <<<"$got")" == 3 ] || fail "stats --goals: materials judged [$got]"
+awk -F'\t' 'NR > 1 && $8 != "" && $8 + $9 + $10 != $2' g.stats | grep -q . && fail "stats --goals: counts do not add up"
+awk -F'\t' 'NR > 1 && $8 == "" && ($9 != "" || $10 != "")' g.stats | grep -q . && fail "stats --goals: half-empty row"
+"$ctl" stats a.tarn2 --goals goals.csv --kind 1 | head -n 2 | tail -n 1 | grep -q $'\t\t\t$' ||
+  fail "stats --goals --kind 1: graduation judged"
+"$ctl" stats a.tarn2 --goals goals.csv --json | grep -q '"material":"Oak","count":[0-9]*,.*"within":[0-9]*,"below":[0-9]*,"above":[0-9]*}' ||
+  fail "stats --goals --json"
+# The same filter narrows the counts as it narrows the table.
+"$ctl" stats a.tarn2 --goals goals.csv --material Oak --from 2023-01-01 >g.oak
+[ "$(tail -n +2 g.oak | cut -f 1,8-10)" == "$(table_verdicts Oak 20230101 "" | awk -F'\t' '
+  { n[$2]++ } END { printf "Oak\t%d\t%d\t%d\n", n["within"], n["below"], n["above"] }')" ] || fail "stats --goals with filters"
+
+"$ctl" export a.tarn2 --format tsv -o goal.tsv --goals goals.csv
+"$ctl" export a.tarn2 --format tsv -o plain.tsv
+[ "$(head -n 1 goal.tsv)" == "$(head -n 1 plain.tsv)"$'\tgoal' ] || fail "export --goals: header"
+awk -F'\t' '{ NF = 8; print }' OFS='\t' goal.tsv | tail -n +2 | cmp -s - <(tail -n +2 plain.tsv) ||
+  fail "export --goals changed the other columns"
+awk -F'\t' 'NR > 1 && $3 == "Graduation" && $9 != ""' goal.tsv | grep -q . && fail "export --goals judged graduation"
+# Newest first in the table, file order in the export: compare as sets.
+[ "$(awk -F'\t' 'NR > 1 && $3 == "Humidity" { print $4 "\t" $9 }' goal.tsv | sort)" == "$(table_verdicts "" "" | sort)" ] ||
+  fail "export --goals: verdicts"
+"$ctl" export a.tarn2 --format csv -o goal.csv --goals goals.csv --separator ';' --decimal-comma
+head -n 1 goal.csv | grep -q $';comment;goal\r$' || fail "export csv --goals: header"
+[ "$(grep -c $';\\(within\\|below\\|above\\)\r$' goal.csv)" == "$(table_verdicts "" "" | grep -c $'\t.')" ] ||
+  fail "export csv --goals: verdicts"
+"$ctl" export a.tarn2 --format xlsx -o goal.xlsx --goals goals.csv --lang ru
+/usr/bin/python3 "$reader" goal.xlsx >gbook.txt || fail "the workbook with goals does not open"
+sed -n 2p gbook.txt | grep -q $'\ttext:Комментарий\ttext:Цель$' || fail "xlsx --goals: header [$(sed -n 2p gbook.txt)]"
+[ "$(grep -c $'\ttext:\\(в пределах\\|ниже\\|выше\\)$' gbook.txt)" == "$(table_verdicts "" "" | grep -c $'\t.')" ] ||
+  fail "xlsx --goals: verdicts"
+
+# A goals file that is refused: every bad line with its reason, exit 1,
+# nothing written and an old output kept.
+printf 'material,min,max\nOak,12,8\nAsh,1,2\nAsh,3,4\nPine,dry,\n' >bad.csv
+echo keep >old.tsv
+for args in "stats a.tarn2" "export a.tarn2 --format tsv -o new.tsv" "export a.tarn2 --format xlsx -o new.xlsx" \
+  "export a.tarn2 --format csv -o old.tsv --force"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$ctl" $args --goals bad.csv >out 2>err
+  rc=$?
+  set -e
+  [ "$rc" == 1 ] || fail "$args with bad goals: exit $rc"
+  [ ! -s out ] || fail "$args with bad goals: output [$(cat out)]"
+  [ "$(cat err)" == $'The goals file is refused: bad.csv\nline 2: min is above max\nline 4: this material already has a goal on line 3\nline 5: not a number (a point before decimals): dry' ] ||
+    fail "$args with bad goals: [$(cat err)]"
+done
+[ ! -e new.tsv ] && [ ! -e new.xlsx ] || fail "bad goals: an export was written"
+[ "$(cat old.tsv)" == keep ] || fail "bad goals: the old output was replaced"
+set +e
+"$ctl" stats a.tarn2 --goals missing.csv --lang ru 2>err
+rc=$?
+set -e
+[ "$rc" == 1 ] || fail "missing goals: exit $rc"
+[ "$(cat err)" == $'Не удалось прочитать файл целей: missing.csv\nФайл не найден.' ] || fail "missing goals: [$(cat err)]"
+
 # Errors: a wrong date in the user's language, a workbook that cannot be written.
 set +e
 "$ctl" stats a.tarn2 --from 2024-02-30 --lang ru 2>err
