@@ -71,7 +71,8 @@ const std::map<std::string, std::string>& Helps() {
        "                  without a goal and for graduation results\n"
        "  --force  replace an existing OUT (never FILE itself)\n"},
       {"report",
-       "tarn2ctl report FILE --format pdf|html|txt|bmp|jpeg|gif -o OUT [--rows FIRST-LAST] [--force]\n"
+       "tarn2ctl report FILE --format pdf|html|txt|bmp|jpeg|gif -o OUT [--rows FIRST-LAST] [--object TEXT] "
+       "[--customer TEXT] [--operator TEXT] [--notes TEXT]... [--comments] [--goals GOALS] [--force]\n"
        "  Writes the printed report of FILE's moisture results (- for stdin) as the window prints\n"
        "  them (duplicates removed, newest first): A4 pages with the title, the date, the column\n"
        "  titles and \"page / pages\" on each, numbers as the locale writes them. Images are one\n"
@@ -79,6 +80,13 @@ const std::map<std::string, std::string>& Helps() {
        "  Graduation results have no report: tarn2ctl show FILE --kind 1 lists them.\n"
        "  -o -      pdf, html and txt: write to stdout\n"
        "  --rows FIRST-LAST  data rows of the table, counted from 1 (default: all)\n"
+       "  --object TEXT     the object or site, printed under the title of page 1\n"
+       "  --customer TEXT   the customer, under it\n"
+       "  --operator TEXT   who measured, under it\n"
+       "  --notes TEXT      a line of notes under them (repeatable, one line each)\n"
+       "  --comments        a comments column after the others\n"
+       "  --goals GOALS     end the report with a summary per material against the drying goals\n"
+       "                    of GOALS (as for stats): results, within, below, above and the range\n"
        "  --force  replace existing output files (never FILE itself)\n"},
       {"stats",
        "tarn2ctl stats FILE [--kind 0|1] [--material NAME] [--from DATE] [--to DATE] [--decimal-comma] [--goals GOALS] "
@@ -207,6 +215,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   o.lang = defaultLang;
   std::string fromText, toText;
   bool separatorGiven = false;
+  bool detailsGiven = false;
   auto value = [&](size_t& i) -> const std::string& {
     if (i + 1 >= args.size()) throw TUsageError{args[i] + " needs a value"};
     return args[++i];
@@ -266,6 +275,22 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.restoreFile = value(i);
     } else if (a == "--goals") {
       o.goalsFile = value(i);
+    } else if (a == "--object") {
+      o.details.Object = FromUtf8(value(i));
+      detailsGiven = true;
+    } else if (a == "--customer") {
+      o.details.Customer = FromUtf8(value(i));
+      detailsGiven = true;
+    } else if (a == "--operator") {
+      o.details.Operator = FromUtf8(value(i));
+      detailsGiven = true;
+    } else if (a == "--notes") {
+      if (!o.details.Notes.empty()) o.details.Notes += u'\n';
+      o.details.Notes += FromUtf8(value(i));
+      detailsGiven = true;
+    } else if (a == "--comments") {
+      o.details.Comments = true;
+      detailsGiven = true;
     } else if (a == "--data-folder") {
       o.dataFolder = value(i);
     } else if (a == "--csv") {
@@ -312,8 +337,10 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   const bool filtering = o.command == "stats" || o.command == "export";
   if (!filtering && (o.filter.Material || !fromText.empty() || !toText.empty()))
     throw TUsageError{"--material, --from and --to are for stats and export"};
-  if (!o.goalsFile.empty() && o.command != "stats" && o.command != "export")
-    throw TUsageError{"--goals is for stats and export"};
+  if (!o.goalsFile.empty() && o.command != "stats" && o.command != "export" && o.command != "report")
+    throw TUsageError{"--goals is for stats, export and report"};
+  if (detailsGiven && o.command != "report")
+    throw TUsageError{"--object, --customer, --operator, --notes and --comments are for report"};
   if (o.bom && !(o.command == "export" && o.format == "csv")) throw TUsageError{"--bom is for export --format csv"};
   if (separatorGiven && !(o.command == "export" && o.format == "csv"))
     throw TUsageError{"--separator is for export --format csv"};

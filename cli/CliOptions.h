@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/ResultFilter.h"
+#include "printout/ReportDetails.h"
 #include "i18n/Lang.h"
 
 namespace tarn2::cli {
@@ -20,6 +21,8 @@ struct TCliOptions {
   std::string restoreFile;  // names/coeffs --restore: a backup to write back
   std::string dataFolder;   // where the backups folder is; empty: the program's
   std::string goalsFile;    // stats, export, report --goals: the drying goals to judge by
+  // report: --object, --customer, --operator, --notes (each one a line) and --comments.
+  TReportDetails details;
   bool csv = false;         // coeffs --csv
   TLang lang = enUS;
   int kind = 0;

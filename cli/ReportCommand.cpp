@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "archive/ResultFilter.h"
@@ -18,7 +19,12 @@ namespace tarn2::cli {
 void RunReport(const TCliOptions& o) {
   // The report's title and columns are those of moisture results.
   if (o.kind != 0) throw TCliFailure{msg::ReportMoistureOnly[o.lang]};
-  CheckNotAnInput(o.output, o.files, o.lang);
+  std::vector<std::string> inputs = o.files;
+  if (!o.goalsFile.empty()) inputs.push_back(o.goalsFile);
+  CheckNotAnInput(o.output, inputs, o.lang);
+  // A goals file that is refused stops the report before anything is written.
+  std::optional<TDryingGoals> goals;
+  if (!o.goalsFile.empty()) goals = LoadGoalsFile(o.goalsFile, o.lang);
   auto link = MakeOfflineLink(o.lang);
   LoadArchive(*link, o.files.front(), o.lang);
   // What the window prints of the same file: it removes duplicates and
@@ -33,8 +39,11 @@ void RunReport(const TCliOptions& o) {
   if (link->Store().size() == 0 || rows <= 0 || first > last) throw TCliFailure{msg::NothingToPrint[o.lang]};
 
   report::TReportDataSet data(link->Store().Results(), places, 0, o.lang, o.lang, first, last - first + 1);
-  const report::TPreparedReport made = report::PrepareReportNow(data);
-  const report::TReportLayout layout(int64_t(made.rows.size()));
+  report::TReportAdditions additions;
+  additions.details = &o.details;
+  if (goals) additions.goals = &*goals;
+  const report::TPreparedReport made = report::PrepareReportNow(data, additions);
+  const report::TReportLayout layout = report::LayoutOf(made);
 
   const QString out = QString::fromStdString(o.output);
   const bool images = o.format == "bmp" || o.format == "jpeg" || o.format == "gif";

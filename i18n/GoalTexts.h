@@ -1,6 +1,7 @@
 #pragma once
-// Texts of drying goals: the verdicts, the reasons a row of goals.csv is
-// refused, and the headers of the goal columns and of the report's summary.
+// Texts of drying goals and report details: the verdicts, the reasons a
+// row of goals.csv is refused, the headers of the goal columns and of the
+// report's summary, and the labels of the details under a report's title.
 #include "i18n/Messages.h"
 
 namespace tarn2::msg {
@@ -33,9 +34,16 @@ inline constexpr TTextPair GoalFaults[] = {
 
 // The summary at the end of a report.
 inline constexpr TTextPair GoalSummaryTitle{u"Итоги по целям сушки", u"Drying goal summary"};
+// A material without a goal, in the summary's range column.
+inline constexpr TTextPair GoalNone{u"цель не задана", u"no goal"};
 inline constexpr TTextPair GoalSummaryHeaders[6] = {
     {u"Материал", u"Material"}, {u"Результатов", u"Results"}, {u"В пределах", u"Within"},
     {u"Ниже", u"Below"},       {u"Выше", u"Above"},          {u"Диапазон", u"Range"},
 };
+
+// Object or site, customer, operator, notes.
+inline constexpr TTextPair DetailLabels[4] = {
+    {u"Объект: ", u"Object: "}, {u"Заказчик: ", u"Customer: "}, {u"Исполнитель: ", u"Operator: "},
+    {u"Примечания: ", u"Notes: "}};
 
 }  // namespace tarn2::msg

@@ -7,13 +7,16 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archive/DryingGoals.h"
 #include "archive/Tarn2Records.h"
 #include "i18n/Lang.h"
+#include "printout/ReportDetails.h"
 #include "printout/ReportLayout.h"
 
 namespace tarn2::report {
@@ -37,6 +40,8 @@ class TReportDataSet {
 
   // A field of the current record; "Unknown field" for a name that is none.
   std::u16string GetValue(std::u16string_view name) const;
+  // The result of record k (from 0); none past the results.
+  const TArchResult* ResultOfRecord(int64_t k) const { return ResultOfRow(int64_t(firstLine_) + k); }
 
  private:
   // The result of a table row; none for the title row and rows past the
@@ -55,6 +60,14 @@ class TReportDataSet {
   int64_t record_ = 0;
 };
 
+// The goal summary: per material of the report's results, how many there
+// are and how many lie within, below and above the goal, and its range.
+struct TReportSummary {
+  std::u16string title;
+  std::array<std::u16string, geometry::kSummaryColumns> titles;
+  std::vector<std::array<std::u16string, geometry::kSummaryColumns>> rows;
+};
+
 // A report made: the texts every page shows, and each record's cells.
 struct TPreparedReport {
   TLang lang = ruRU;        // of the fixed texts
@@ -62,12 +75,36 @@ struct TPreparedReport {
   std::u16string dateLine;  // "( report created on 13.12.2026, 10:15:00)"
   std::array<std::u16string, geometry::kColumns> titles;
   std::vector<std::array<std::u16string, geometry::kColumns>> rows;
+  // What report details add; nothing by default.
+  std::vector<std::u16string> details;         // lines under the date line
+  std::optional<std::u16string> commentTitle;  // set: the comments column is printed
+  std::vector<std::u16string> comments;        // per record, its lines on one line
+  std::optional<TReportSummary> summary;
+};
+
+// The title of column c and the text of record k's cell, the comments
+// column (7) included when printed.
+const std::u16string& TitleText(const TPreparedReport& report, int column);
+const std::u16string& CellText(const TPreparedReport& report, int64_t record, int column);
+
+// The pages of a report made.
+TReportExtras ExtrasOf(const TPreparedReport& report);
+TReportLayout LayoutOf(const TPreparedReport& report);
+
+// What goes into a report besides its records.
+struct TReportAdditions {
+  const TReportDetails* details = nullptr;  // page 1's details, the comments column
+  // With goals the report ends in their summary, unless the details turn
+  // it off.
+  const TDryingGoals* goals = nullptr;
 };
 
 // Runs the data set from First to its end as the template reads it: the
 // title, the date caption, "Title0".."Title6" and, per record,
-// "Data0".."Data6". date and time are the moment's texts.
-TPreparedReport PrepareReport(TReportDataSet& data, std::u16string_view date, std::u16string_view time);
+// "Data0".."Data6" ("DataComment" too for the comments column). date and
+// time are the moment's texts.
+TPreparedReport PrepareReport(TReportDataSet& data, std::u16string_view date, std::u16string_view time,
+                              const TReportAdditions& additions = {});
 
 // "1 / 3": the footer of page (from 0) of pages.
 std::u16string FooterText(int page, int pages);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "base/Utf.h"
 
@@ -53,24 +54,32 @@ std::string Mm(double v) {
 
 std::string ReportText(const TPreparedReport& report, const TReportLayout& layout, const TPageProgress& progress) {
   // Each column as wide as its widest text; columns empty throughout go.
-  std::array<size_t, kColumns> widths{};
-  for (int c = 0; c < kColumns; ++c) widths[size_t(c)] = Width(report.titles[size_t(c)]);
-  for (const auto& row : report.rows)
-    for (int c = 0; c < kColumns; ++c) widths[size_t(c)] = std::max(widths[size_t(c)], Width(row[size_t(c)]));
+  const int columns = layout.Columns();
+  std::vector<size_t> widths(size_t(columns), 0);
+  for (int c = 0; c < columns; ++c) widths[size_t(c)] = Width(TitleText(report, c));
+  for (int64_t k = 0; k < int64_t(report.rows.size()); ++k)
+    for (int c = 0; c < columns; ++c) widths[size_t(c)] = std::max(widths[size_t(c)], Width(CellText(report, k, c)));
+  std::vector<size_t> summaryWidths(kSummaryColumns, 0);
+  if (report.summary) {
+    for (int c = 0; c < kSummaryColumns; ++c) summaryWidths[size_t(c)] = Width(report.summary->titles[size_t(c)]);
+    for (const auto& row : report.summary->rows)
+      for (int c = 0; c < kSummaryColumns; ++c)
+        summaryWidths[size_t(c)] = std::max(summaryWidths[size_t(c)], Width(row[size_t(c)]));
+  }
   size_t total = 0, shown = 0;
   for (size_t w : widths)
     if (w > 0) total += w, ++shown;
   total += shown > 0 ? shown - 1 : 0;
 
   std::string out;
-  const auto line = [&](const auto& cells) {
+  const auto line = [&](const std::vector<size_t>& w, const auto& cell) {
     std::string l;
     bool first = true;
-    for (int c = 0; c < kColumns; ++c) {
-      if (widths[size_t(c)] == 0) continue;
+    for (size_t c = 0; c < w.size(); ++c) {
+      if (w[c] == 0) continue;
       if (!first) l += ' ';
       first = false;
-      Centred(l, cells[size_t(c)], widths[size_t(c)]);
+      Centred(l, cell(int(c)), w[c]);
     }
     TrimRight(l);
     if (!l.empty()) out += l + '\n';
@@ -81,14 +90,28 @@ std::string ReportText(const TPreparedReport& report, const TReportLayout& layou
     TrimRight(l);
     if (!l.empty()) out += l + '\n';
   };
+  const auto leftLine = [&](const std::u16string& text) {
+    std::string l = ToUtf8(text);
+    TrimRight(l);
+    if (!l.empty()) out += l + '\n';
+  };
   for (int page = 0; page < layout.PageCount(); ++page) {
     const TPageBands p = layout.Page(page);
     if (p.title) {
       centredLine(report.title);
       centredLine(report.dateLine);
+      for (const std::u16string& d : report.details) leftLine(d);
     }
-    line(report.titles);
-    for (int i = 0; i < p.records; ++i) line(report.rows[size_t(p.firstRecord + i)]);
+    if (p.headerShown) line(widths, [&](int c) -> const std::u16string& { return TitleText(report, c); });
+    for (int i = 0; i < p.records; ++i)
+      line(widths, [&](int c) -> const std::u16string& { return CellText(report, p.firstRecord + i, c); });
+    if (p.summary && report.summary) {
+      const TReportSummary& s = *report.summary;
+      if (p.summaryTitle.h > 0) leftLine(s.title);
+      line(summaryWidths, [&](int c) -> const std::u16string& { return s.titles[size_t(c)]; });
+      for (int i = 0; i < p.summaryRows; ++i)
+        line(summaryWidths, [&](int c) -> const std::u16string& { return s.rows[size_t(p.firstSummaryRow + i)][size_t(c)]; });
+    }
     centredLine(FooterText(page, layout.PageCount()));
     if (progress && !progress(page + 1, layout.PageCount())) return {};
   }
@@ -111,6 +134,8 @@ std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layou
                     "white-space:nowrap;overflow:hidden;font-size:9pt}\n"
                     ".f{border-right:1px solid #000;border-bottom:1px solid #000}\n.l{border-left:1px solid #000}\n"
                     ".h{font-weight:bold;border-top:1px solid #000}\n.t{font-size:14pt;font-weight:bold}\n"
+                    ".d{justify-content:flex-start;padding-left:1mm;text-overflow:ellipsis}\n"
+                    ".s{justify-content:flex-start;font-size:11pt;font-weight:bold}\n"
                     "@page{size:A4 portrait;margin:0}\n"
                     "@media print{.page{border-bottom:none;break-after:page;page-break-after:always}"
                     ".page:last-child{break-after:auto;page-break-after:auto}}\n"
@@ -125,13 +150,29 @@ std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layou
     if (p.title) {
       cell({p.titleBand.x, p.titleBand.y, p.titleBand.w, kTitleLine}, report.title, "t");
       cell({p.titleBand.x, p.titleBand.y + kDateLineTop, p.titleBand.w, kDateLine}, report.dateLine, "");
+      for (size_t i = 0; i < report.details.size(); ++i) cell(DetailBand(p, int(i)), report.details[i], "d");
     }
-    for (int c = 0; c < kColumns; ++c)
-      cell(TReportLayout::Cell(p.header, c), report.titles[size_t(c)], c == 0 ? "f h l" : "f h");
+    const int columns = layout.Columns();
+    if (p.headerShown)
+      for (int c = 0; c < columns; ++c)
+        cell(layout.ColumnCell(p.header, c), TitleText(report, c), c == 0 ? "f h l" : "f h");
     for (int i = 0; i < p.records; ++i) {
       const TMmRect band = TReportLayout::DataBand(p, i);
-      for (int c = 0; c < kColumns; ++c)
-        cell(TReportLayout::Cell(band, c), report.rows[size_t(p.firstRecord + i)][size_t(c)], c == 0 ? "f l" : "f");
+      for (int c = 0; c < columns; ++c)
+        cell(layout.ColumnCell(band, c), CellText(report, p.firstRecord + i, c),
+             c == 0 ? "f l" : c == kColumns ? "f d" : "f");
+    }
+    if (p.summary && report.summary) {
+      const TReportSummary& s = *report.summary;
+      if (p.summaryTitle.h > 0) cell(p.summaryTitle, s.title, "s");
+      for (int c = 0; c < kSummaryColumns; ++c)
+        cell(TReportLayout::SummaryCell(p.summaryHeader, c), s.titles[size_t(c)], c == 0 ? "f h l" : "f h");
+      for (int i = 0; i < p.summaryRows; ++i) {
+        const TMmRect band = TReportLayout::SummaryRow(p, i);
+        for (int c = 0; c < kSummaryColumns; ++c)
+          cell(TReportLayout::SummaryCell(band, c), s.rows[size_t(p.firstSummaryRow + i)][size_t(c)],
+               c == 0 ? "f l" : "f");
+      }
     }
     cell(p.footer, FooterText(page, layout.PageCount()), "");
     out += "</div>\n";

@@ -14,38 +14,97 @@ constexpr double kFooterTop = kPageHeight - kMarginBottom - kFooterBand;
 // tolerance keeps a band that ends exactly there from rounding out.
 constexpr double kEpsilon = 1e-6;
 
-int DataRowsBetween(double top) { return int(std::floor((kFooterTop - top + kEpsilon) / kDataBand)); }
+int RowsBetween(double top, double row) { return std::max(0, int(std::floor((kFooterTop - top + kEpsilon) / row))); }
+int DataRowsBetween(double top) { return RowsBetween(top, kDataBand); }
 
-double HeaderTop(bool title) { return kMarginTop + (title ? kTitleBand : 0); }
+// The title band grows to hold the details under the date line.
+double TitleBandOf(int detailLines) {
+  return detailLines > 0 ? std::max(kTitleBand, kDetailsTop + kDetailLine * detailLines + kDetailsBottomGap)
+                         : kTitleBand;
+}
+
+double HeaderTop(bool title, int detailLines = 0) { return kMarginTop + (title ? TitleBandOf(detailLines) : 0); }
+
+TMmRect CellOf(const TMmRect& band, int column, const double* widths, int columns) {
+  column = std::clamp(column, 0, columns - 1);
+  double x = band.x;
+  for (int c = 0; c < column; ++c) x += widths[c];
+  return {x, band.y, widths[column], band.h};
+}
 
 }  // namespace
 
 int TReportLayout::RecordsOnFirstPage() { return DataRowsBetween(HeaderTop(true) + kHeaderCell); }
 int TReportLayout::RecordsOnLaterPages() { return DataRowsBetween(HeaderTop(false) + kHeaderCell); }
 
-TReportLayout::TReportLayout(int64_t records) : records_(std::max<int64_t>(records, 0)) {
-  const int64_t first = RecordsOnFirstPage(), later = RecordsOnLaterPages();
+TReportLayout::TReportLayout(int64_t records, const TReportExtras& extras)
+    : records_(std::max<int64_t>(records, 0)), extras_(extras) {
+  extras_.detailLines = std::max(extras_.detailLines, 0);
+  extras_.summaryRows = extras_.summary ? std::max(extras_.summaryRows, 0) : 0;
+  firstPage_ = DataRowsBetween(HeaderTop(true, extras_.detailLines) + kHeaderCell);
+  const int64_t first = firstPage_, later = RecordsOnLaterPages();
   pages_ = records_ <= first ? 1 : 1 + (records_ - first + later - 1) / later;
+  dataPages_ = pages_;
+  if (extras_.summary) PlaceSummary();
+}
+
+void TReportLayout::PlaceSummary() {
+  // It starts under the last record, or on a page of its own when its
+  // title, column titles and first row do not fit there.
+  const TPageBands last = Page(int(dataPages_ - 1));
+  double top = last.dataTop + kDataBand * last.records;
+  int page = int(dataPages_ - 1);
+  const double head = kSummaryGap + kSummaryTitle + kSummaryHeader;
+  const double first = extras_.summaryRows > 0 ? kSummaryRow : 0;
+  if (top + head + first > kFooterTop + kEpsilon) {
+    ++page;
+    top = kMarginTop - kSummaryGap;
+  }
+  int64_t row = 0;
+  TSummarySlice slice{page, top + kSummaryGap, true, 0, 0};
+  for (;;) {
+    const double rowsTop = slice.top + (slice.title ? kSummaryTitle : 0) + kSummaryHeader;
+    slice.firstRow = row;
+    slice.rows = int(std::min<int64_t>(RowsBetween(rowsTop, kSummaryRow), extras_.summaryRows - row));
+    summary_.push_back(slice);
+    row += slice.rows;
+    if (row >= extras_.summaryRows) break;
+    slice = {slice.page + 1, kMarginTop, false, 0, 0};
+  }
+  pages_ = std::max<int64_t>(pages_, summary_.back().page + 1);
 }
 
 TPageBands TReportLayout::Page(int page) const {
   page = std::clamp(page, 0, PageCount() - 1);
   TPageBands p;
   p.title = page == 0;
-  if (p.title) p.titleBand = {kMarginLeft, kMarginTop, kPrintableWidth, kTitleBand};
-  p.header = {kMarginLeft, HeaderTop(p.title), kPrintableWidth, kHeaderCell};
+  if (p.title) p.titleBand = {kMarginLeft, kMarginTop, kPrintableWidth, TitleBandOf(extras_.detailLines)};
+  p.headerShown = page < dataPages_;
+  p.header = {kMarginLeft, HeaderTop(p.title, extras_.detailLines), kPrintableWidth, kHeaderCell};
   p.dataTop = p.header.Bottom();
-  p.firstRecord = page == 0 ? 0 : RecordsOnFirstPage() + int64_t(page - 1) * RecordsOnLaterPages();
-  const int capacity = page == 0 ? RecordsOnFirstPage() : RecordsOnLaterPages();
-  p.records = int(std::clamp<int64_t>(records_ - p.firstRecord, 0, capacity));
+  p.firstRecord = page == 0 ? 0 : firstPage_ + int64_t(page - 1) * RecordsOnLaterPages();
+  const int capacity = page == 0 ? firstPage_ : RecordsOnLaterPages();
+  p.records = int(std::clamp<int64_t>(records_ - p.firstRecord, 0, p.headerShown ? capacity : 0));
   p.footer = {kMarginLeft, kFooterTop, kPrintableWidth, kFooterBand};
+  for (const TSummarySlice& s : summary_) {
+    if (s.page != page) continue;
+    p.summary = true;
+    p.summaryTitle = {kMarginLeft, s.top, kPrintableWidth, s.title ? kSummaryTitle : 0};
+    p.summaryHeader = {kMarginLeft, p.summaryTitle.Bottom(), kPrintableWidth, kSummaryHeader};
+    p.firstSummaryRow = s.firstRow;
+    p.summaryRows = s.rows;
+  }
   return p;
 }
 
 int TReportLayout::PageOfRecord(int64_t record) const {
   record = std::clamp<int64_t>(record, 0, std::max<int64_t>(records_ - 1, 0));
-  if (record < RecordsOnFirstPage()) return 0;
-  return int(std::min<int64_t>(1 + (record - RecordsOnFirstPage()) / RecordsOnLaterPages(), pages_ - 1));
+  if (record < firstPage_) return 0;
+  return int(std::min<int64_t>(1 + (record - firstPage_) / RecordsOnLaterPages(), dataPages_ - 1));
+}
+
+TMmRect DetailBand(const TPageBands& p, int i) {
+  return {p.titleBand.x, p.titleBand.y + kDetailsTop + kDetailLine * i, p.titleBand.w, kDetailLine};
 }
 
 TMmRect TReportLayout::DataBand(const TPageBands& p, int i) {
@@ -53,10 +112,19 @@ TMmRect TReportLayout::DataBand(const TPageBands& p, int i) {
 }
 
 TMmRect TReportLayout::Cell(const TMmRect& band, int column) {
-  column = std::clamp(column, 0, kColumns - 1);
-  double x = band.x;
-  for (int c = 0; c < column; ++c) x += kColumnWidths[size_t(c)];
-  return {x, band.y, kColumnWidths[size_t(column)], band.h};
+  return CellOf(band, column, kColumnWidths.data(), kColumns);
+}
+
+TMmRect TReportLayout::ColumnCell(const TMmRect& band, int column) const {
+  return extras_.comments ? CellOf(band, column, kCommentColumnWidths.data(), kCommentColumns) : Cell(band, column);
+}
+
+TMmRect TReportLayout::SummaryRow(const TPageBands& p, int i) {
+  return {kMarginLeft, p.summaryHeader.Bottom() + kSummaryRow * i, kPrintableWidth, kSummaryRow};
+}
+
+TMmRect TReportLayout::SummaryCell(const TMmRect& band, int column) {
+  return CellOf(band, column, kSummaryWidths.data(), kSummaryColumns);
 }
 
 }  // namespace tarn2::report

@@ -34,23 +34,59 @@ inline constexpr int kColumns = 7;
 inline constexpr std::array<double, kColumns> kColumnWidths = {20, 14, 13, 63, 30, 27, 28};
 // Point sizes: the title, then the cells.
 inline constexpr double kTitlePoints = 14, kCellPoints = 9;
+// With a comments column the others give it room: the material keeps a
+// name of 25 letters, the headers stay whole.
+inline constexpr int kCommentColumns = kColumns + 1;
+inline constexpr std::array<double, kCommentColumns> kCommentColumnWidths = {19, 11, 11, 56, 24, 19, 20, 35};
+// The details under the date line: the title band grows to hold them.
+inline constexpr double kDetailsTop = 16, kDetailLine = 4.5, kDetailsBottomGap = 3;
+inline constexpr double kDetailPoints = 9;
+// The goal summary after the last record: a gap, its title, its column
+// titles (again on each page it goes on to) and its rows.
+inline constexpr double kSummaryGap = 4, kSummaryTitle = 7, kSummaryHeader = 6, kSummaryRow = 5;
+inline constexpr double kSummaryTitlePoints = 11;
+inline constexpr int kSummaryColumns = 6;
+// Material, results, within, below, above, range.
+inline constexpr std::array<double, kSummaryColumns> kSummaryWidths = {63, 22, 22, 22, 22, 44};
 }  // namespace geometry
+
+// What a report adds to the template's bands; none by default, which gives
+// the template's pages.
+struct TReportExtras {
+  int detailLines = 0;    // lines under the date line
+  bool comments = false;  // a comments column after the others
+  bool summary = false;   // the goal summary after the last record
+  int summaryRows = 0;
+  bool operator==(const TReportExtras&) const = default;
+};
 
 // Where a page's bands stand, and which records it holds.
 struct TPageBands {
   bool title = false;       // the report title band (first page only)
   TMmRect titleBand;        // valid when title
+  bool headerShown = true;  // false on a page that holds only the goal summary
   TMmRect header;           // the column titles
   int64_t firstRecord = 0;  // records [firstRecord, firstRecord + records)
   int records = 0;
   double dataTop = 0;  // top of the first data band
   TMmRect footer;
+  // The goal summary's part on this page: its title (on its first page
+  // only), its column titles and rows [firstSummaryRow, + summaryRows).
+  bool summary = false;
+  TMmRect summaryTitle;  // empty height where the title is on an earlier page
+  TMmRect summaryHeader;
+  int64_t firstSummaryRow = 0;
+  int summaryRows = 0;
 };
+
+// Line i (from 0) of the details under the date line of the first page.
+TMmRect DetailBand(const TPageBands& p, int i);
 
 class TReportLayout {
  public:
   // A report of the given number of records (negative counts as none).
-  explicit TReportLayout(int64_t records);
+  explicit TReportLayout(int64_t records, const TReportExtras& extras = {});
+  const TReportExtras& Extras() const { return extras_; }
 
   int64_t Records() const { return records_; }
   // Never less than one: a report without records still has its title,
@@ -64,13 +100,37 @@ class TReportLayout {
   static TMmRect DataBand(const TPageBands& p, int i);
   // Column c (0..6) of a band: its left edge plus the widths before it.
   static TMmRect Cell(const TMmRect& band, int column);
+  // The columns of this report: 7, or 8 with the comments column.
+  int Columns() const { return extras_.comments ? geometry::kCommentColumns : geometry::kColumns; }
+  // Column c of a band in this report's columns.
+  TMmRect ColumnCell(const TMmRect& band, int column) const;
+  // Row i of the summary on a page (from 0), and column c of a summary band.
+  static TMmRect SummaryRow(const TPageBands& p, int i);
+  static TMmRect SummaryCell(const TMmRect& band, int column);
 
+  // Records on the first page of the template, and on later pages.
   static int RecordsOnFirstPage();
   static int RecordsOnLaterPages();
+  // Records on this report's first page: fewer under details.
+  int FirstPageRecords() const { return firstPage_; }
 
  private:
+  // Where the summary goes on one page.
+  struct TSummarySlice {
+    int page = 0;
+    double top = 0;  // of its title, or of its column titles without one
+    bool title = false;
+    int64_t firstRow = 0;
+    int rows = 0;
+  };
+  void PlaceSummary();
+
   int64_t records_ = 0;
   int64_t pages_ = 1;
+  int64_t dataPages_ = 1;  // pages with the column titles
+  TReportExtras extras_;
+  int firstPage_ = 0;
+  std::vector<TSummarySlice> summary_;
 };
 
 }  // namespace tarn2::report

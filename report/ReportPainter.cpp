@@ -29,6 +29,8 @@ namespace {
 constexpr double kDefaultPoints = 10;
 // Frames as thin as a printed hairline.
 constexpr double kFrameMm = 0.2;
+// Room between a frame and text that starts at the left.
+constexpr double kCellPadMm = 1;
 
 QRectF Dots(const TMmRect& r, double dpi) {
   const double k = dpi / 25.4;
@@ -41,6 +43,20 @@ void Text(QPainter& p, const TMmRect& r, double dpi, const QString& text, bool f
   p.save();
   p.setClipRect(box);
   p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text);
+  p.restore();
+}
+
+// Text from the left edge, cut with an ellipsis where it is longer than
+// the box: details and comments.
+void LeftText(QPainter& p, const TMmRect& r, double dpi, const QString& text, bool frame) {
+  const QRectF box = Dots(r, dpi);
+  if (frame) p.drawRect(box);
+  const double pad = kCellPadMm * dpi / 25.4;
+  const QRectF inner = box.adjusted(pad, 0, -pad, 0);
+  p.save();
+  p.setClipRect(box);
+  p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+             p.fontMetrics().elidedText(text, Qt::ElideRight, int(inner.width())));
   p.restore();
 }
 
@@ -75,11 +91,11 @@ QLocale ReportLocale(TLang lang) {
   return lang == enUS ? QLocale(QLocale::English, QLocale::UnitedKingdom) : QLocale(QLocale::Russian, QLocale::Russia);
 }
 
-TPreparedReport PrepareReportNow(TReportDataSet& data) {
+TPreparedReport PrepareReportNow(TReportDataSet& data, const TReportAdditions& additions) {
   const QDateTime now = QDateTime::currentDateTime();
   const QLocale locale = ReportLocale(data.Lang());
   return PrepareReport(data, View(locale.toString(now.date(), QLocale::ShortFormat)),
-                       View(locale.toString(now.time(), QStringLiteral("HH:mm:ss"))));
+                       View(locale.toString(now.time(), QStringLiteral("HH:mm:ss"))), additions);
 }
 
 QFont ReportFont(double points, bool bold) {
@@ -103,15 +119,42 @@ void PaintPage(QPainter& p, const TPreparedReport& report, const TReportLayout& 
     p.setFont(ReportFont(kDefaultPoints, false));
     Text(p, {bands.titleBand.x, bands.titleBand.y + kDateLineTop, bands.titleBand.w, kDateLine}, dpi,
          ToQString(report.dateLine), false);
+    p.setFont(ReportFont(kDetailPoints, false));
+    for (size_t i = 0; i < report.details.size(); ++i)
+      LeftText(p, DetailBand(bands, int(i)), dpi, ToQString(report.details[i]), false);
   }
-  p.setFont(ReportFont(kCellPoints, true));
-  for (int c = 0; c < kColumns; ++c)
-    Text(p, TReportLayout::Cell(bands.header, c), dpi, ToQString(report.titles[size_t(c)]), true);
+  const int columns = layout.Columns();
+  if (bands.headerShown) {
+    p.setFont(ReportFont(kCellPoints, true));
+    for (int c = 0; c < columns; ++c) Text(p, layout.ColumnCell(bands.header, c), dpi, ToQString(TitleText(report, c)), true);
+  }
   p.setFont(ReportFont(kCellPoints, false));
   for (int i = 0; i < bands.records; ++i) {
     const TMmRect band = TReportLayout::DataBand(bands, i);
-    const auto& row = report.rows[size_t(bands.firstRecord + i)];
-    for (int c = 0; c < kColumns; ++c) Text(p, TReportLayout::Cell(band, c), dpi, ToQString(row[size_t(c)]), true);
+    for (int c = 0; c < columns; ++c) {
+      const QString text = ToQString(CellText(report, bands.firstRecord + i, c));
+      if (c == kColumns)
+        LeftText(p, layout.ColumnCell(band, c), dpi, text, true);
+      else
+        Text(p, layout.ColumnCell(band, c), dpi, text, true);
+    }
+  }
+  if (bands.summary && report.summary) {
+    const TReportSummary& s = *report.summary;
+    if (bands.summaryTitle.h > 0) {
+      p.setFont(ReportFont(kSummaryTitlePoints, true));
+      LeftText(p, bands.summaryTitle, dpi, ToQString(s.title), false);
+    }
+    p.setFont(ReportFont(kCellPoints, true));
+    for (int c = 0; c < kSummaryColumns; ++c)
+      Text(p, TReportLayout::SummaryCell(bands.summaryHeader, c), dpi, ToQString(s.titles[size_t(c)]), true);
+    p.setFont(ReportFont(kCellPoints, false));
+    for (int i = 0; i < bands.summaryRows; ++i) {
+      const auto& row = s.rows[size_t(bands.firstSummaryRow + i)];
+      const TMmRect band = TReportLayout::SummaryRow(bands, i);
+      for (int c = 0; c < kSummaryColumns; ++c)
+        Text(p, TReportLayout::SummaryCell(band, c), dpi, ToQString(row[size_t(c)]), true);
+    }
   }
   p.setFont(ReportFont(kDefaultPoints, false));
   Text(p, bands.footer, dpi, ToQString(FooterText(page, layout.PageCount())), false);

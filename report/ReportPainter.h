@@ -18,7 +18,7 @@ namespace tarn2::report {
 
 // The report of the data set, dated now in the locale's short date and the
 // time to the second.
-TPreparedReport PrepareReportNow(TReportDataSet& data);
+TPreparedReport PrepareReportNow(TReportDataSet& data, const TReportAdditions& additions = {});
 // The formats of the report's date: the user's where they are of its language.
 QLocale ReportLocale(TLang lang);
 

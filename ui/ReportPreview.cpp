@@ -93,7 +93,7 @@ class TPagesView : public QWidget {
       if (foundRecord >= 0 && layout_.PageOfRecord(foundRecord) == page) {
         const TPageBands bands = layout_.Page(page);
         const TMmRect cell =
-            TReportLayout::Cell(TReportLayout::DataBand(bands, int(foundRecord - bands.firstRecord)), foundColumn);
+            layout_.ColumnCell(TReportLayout::DataBand(bands, int(foundRecord - bands.firstRecord)), foundColumn);
         const double k = Dpi() / 25.4;
         p.fillRect(QRectF(at.left() + cell.x * k, at.top() + cell.y * k, cell.w * k, cell.h * k),
                    QColor(255, 200, 0, 90));
@@ -122,7 +122,7 @@ class TPagesView : public QWidget {
 TReportPreview::TReportPreview(TPreparedReport report, IDialogs& dialogs, TLang lang, QWidget* parent)
     : QMainWindow(parent, Qt::Window),
       report_(std::move(report)),
-      layout_(int64_t(report_.rows.size())),
+      layout_(LayoutOf(report_)),
       dialogs_(dialogs),
       lang_(lang) {
   setObjectName(QStringLiteral("ReportPreview"));
@@ -295,9 +295,8 @@ bool TReportPreview::Find(const QString& text) {
   const int64_t n = int64_t(report_.rows.size());
   for (int64_t k = 0; k < n; ++k) {
     const int64_t record = (findFrom_ + k) % n;
-    const auto& row = report_.rows[size_t(record)];
-    for (int c = 0; c < kColumns; ++c) {
-      if (ToQString(row[size_t(c)]).contains(text, Qt::CaseInsensitive)) {
+    for (int c = 0; c < layout_.Columns(); ++c) {
+      if (ToQString(CellText(report_, record, c)).contains(text, Qt::CaseInsensitive)) {
         findFrom_ = record + 1;
         pages_->foundRecord = record;
         pages_->foundColumn = c;

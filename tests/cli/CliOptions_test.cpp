@@ -92,6 +92,8 @@ TEST(CliOptions, UsageErrors) {
       "show a --goals g.csv",            // goals are for stats and export
       "merge a -o b --goals g.csv",
       "stats a --goals",                 // no goals file named
+      "stats a --object x",              // details are for report
+      "export a -o b --format csv --comments",
   };
   for (const char* c : cases) {
     EXPECT_THROW(ParseOptions(Words(c), enUS), TUsageError) << c;
@@ -114,6 +116,14 @@ TEST(CliOptions, FiltersTakeWholeDays) {
   EXPECT_TRUE(ParseOptions(Words("stats a"), enUS).filter.Empty());
   EXPECT_EQ(ParseOptions(Words("stats a --goals g.csv"), enUS).goalsFile, "g.csv");
   EXPECT_EQ(ParseOptions(Words("export a -o b --format xlsx --goals g.csv"), enUS).goalsFile, "g.csv");
+  const auto r = ParseOptions(
+      Words("report a -o r --format txt --object Дом --customer C --operator O --notes one --notes two --comments"), enUS);
+  EXPECT_EQ(r.details.Object, u"Дом");
+  EXPECT_EQ(r.details.Customer, u"C");
+  EXPECT_EQ(r.details.Operator, u"O");
+  EXPECT_EQ(r.details.Notes, u"one\ntwo");
+  EXPECT_TRUE(r.details.Comments);
+  EXPECT_TRUE(ParseOptions(Words("report a -o r --format txt"), enUS).details.Blank());
 }
 
 // "-" is a file name (stdin or stdout), never an option; the output

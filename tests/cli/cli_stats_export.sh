@@ -134,9 +134,11 @@ got=$(awk -F'\t' 'NR > 1 && $8 != "" { print $1 "\t" $8 "\t" $9 "\t" $10 }' g.st
 [ "$(wc -l <<<"$got")" == 3 ] || fail "stats --goals: materials judged [$got]"
 awk -F'\t' 'NR > 1 && $8 != "" && $8 + $9 + $10 != $2' g.stats | grep -q . && fail "stats --goals: counts do not add up"
 awk -F'\t' 'NR > 1 && $8 == "" && ($9 != "" || $10 != "")' g.stats | grep -q . && fail "stats --goals: half-empty row"
-"$ctl" stats a.tarn2 --goals goals.csv --kind 1 | head -n 2 | tail -n 1 | grep -q $'\t\t\t$' ||
+"$ctl" stats a.tarn2 --goals goals.csv --kind 1 >g1.stats
+sed -n 2p g1.stats | grep -q $'\t\t\t$' ||
   fail "stats --goals --kind 1: graduation judged"
-"$ctl" stats a.tarn2 --goals goals.csv --json | grep -q '"material":"Oak","count":[0-9]*,.*"within":[0-9]*,"below":[0-9]*,"above":[0-9]*}' ||
+"$ctl" stats a.tarn2 --goals goals.csv --json >g.json
+grep -q '"material":"Oak","count":[0-9]*,.*"within":[0-9]*,"below":[0-9]*,"above":[0-9]*}' g.json ||
   fail "stats --goals --json"
 # The same filter narrows the counts as it narrows the table.
 "$ctl" stats a.tarn2 --goals goals.csv --material Oak --from 2023-01-01 >g.oak
@@ -162,12 +164,47 @@ sed -n 2p gbook.txt | grep -q $'\ttext:Комментарий\ttext:Цель$' |
 [ "$(grep -c $'\ttext:\\(в пределах\\|ниже\\|выше\\)$' gbook.txt)" == "$(table_verdicts "" "" | grep -c $'\t.')" ] ||
   fail "xlsx --goals: verdicts"
 
+# A report with every detail and the goals: the details under the title,
+# the comments column, a summary whose counts are those of stats (on the
+# file without duplicates, as reports are made), in every format; pages as
+# many as the PDF has.
+details=(--object "Склад №2" --customer "ООО Ромашка" --operator "Иванов" --notes "после прогрева" --notes "этаж 2"
+  --comments --goals goals.csv --lang ru)
+"$ctl" report a.tarn2 --format txt -o rep.txt "${details[@]}"
+for line in "Объект: Склад №2" "Заказчик: ООО Ромашка" "Исполнитель: Иванов" "Примечания: после прогрева" "этаж 2" \
+  "Итоги по целям сушки"; do
+  grep -qx "$line" rep.txt || fail "report: no line [$line]"
+done
+grep -q 'Комментарий$' rep.txt || fail "report: no comments column"
+while IFS=$'\t' read -r material _ _ _ _ _ _ within below above; do
+  case $material in Oak) range="8 – 40" ;; Дуб) range="≤ 30" ;; "Песок речной") range="≥ 5" ;; *) continue ;; esac
+  count=$((within + below + above))
+  grep -qE "^ *$material +$count +$within +$below +$above +$range\$" rep.txt ||
+    fail "report: summary of $material: $count $within $below $above $range"
+done < <("$ctl" merge a.tarn2 -o - 2>/dev/null | "$ctl" stats - --goals goals.csv | tail -n +2)
+grep -qE "^ *Бетон М300 +[0-9]+ +цель не задана\$" rep.txt || fail "report: a material without a goal"
+"$ctl" report a.tarn2 --format html -o rep.html "${details[@]}"
+for part in ">Объект: Склад №2<" ">Комментарий<" ">Итоги по целям сушки<" ">8 – 40<"; do
+  grep -q "$part" rep.html || fail "report html: no $part"
+done
+"$ctl" report a.tarn2 --format pdf -o rep.pdf "${details[@]}"
+pdftotext -layout rep.pdf rep.pdf.txt
+grep -q 'Итоги по целям сушки' rep.pdf.txt || fail "report pdf: no summary"
+pdftotext -layout -f 1 -l 1 rep.pdf rep.page1.txt
+grep -q 'Объект: Склад №2' rep.page1.txt || fail "report pdf: no details on page 1"
+pages=$(pdfinfo rep.pdf | awk '/^Pages:/ { print $2 }')
+"$ctl" report a.tarn2 --format bmp -o rep.bmp "${details[@]}"
+[ -e "rep.$pages.bmp" ] && [ ! -e "rep.$((pages + 1)).bmp" ] || fail "report bmp: not $pages pages"
+# Without them the report is as it always was.
+"$ctl" report a.tarn2 --format txt -o plain.txt
+grep -q -e 'Итоги' -e 'Summary' -e 'Object' plain.txt && fail "report without details has some"
+
 # A goals file that is refused: every bad line with its reason, exit 1,
 # nothing written and an old output kept.
 printf 'material,min,max\nOak,12,8\nAsh,1,2\nAsh,3,4\nPine,dry,\n' >bad.csv
 echo keep >old.tsv
 for args in "stats a.tarn2" "export a.tarn2 --format tsv -o new.tsv" "export a.tarn2 --format xlsx -o new.xlsx" \
-  "export a.tarn2 --format csv -o old.tsv --force"; do
+  "export a.tarn2 --format csv -o old.tsv --force" "report a.tarn2 --format pdf -o new.pdf"; do
   set +e
   # shellcheck disable=SC2086
   "$ctl" $args --goals bad.csv >out 2>err
@@ -178,7 +215,7 @@ for args in "stats a.tarn2" "export a.tarn2 --format tsv -o new.tsv" "export a.t
   [ "$(cat err)" == $'The goals file is refused: bad.csv\nline 2: min is above max\nline 4: this material already has a goal on line 3\nline 5: not a number (a point before decimals): dry' ] ||
     fail "$args with bad goals: [$(cat err)]"
 done
-[ ! -e new.tsv ] && [ ! -e new.xlsx ] || fail "bad goals: an export was written"
+[ ! -e new.tsv ] && [ ! -e new.xlsx ] && [ ! -e new.pdf ] || fail "bad goals: an export or report was written"
 [ "$(cat old.tsv)" == keep ] || fail "bad goals: the old output was replaced"
 set +e
 "$ctl" stats a.tarn2 --goals missing.csv --lang ru 2>err

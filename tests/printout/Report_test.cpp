@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -10,14 +11,19 @@
 #include <vector>
 
 #include "../archive/ResultMaker.h"
+#include "archive/DryingGoals.h"
 #include "archive/MemoryGrid.h"
+#include "archive/ResultFilter.h"
 #include "archive/ResultTable.h"
+#include "base/AtomicFile.h"
 #include "base/Utf.h"
 #include "i18n/Messages.h"
 #include "printout/PdfInfo.h"
 #include "printout/ReportDataSet.h"
+#include "printout/ReportDetails.h"
 #include "printout/ReportExport.h"
 #include "printout/ReportLayout.h"
+#include "support/TestPlatform.h"
 
 namespace tarn2::report {
 namespace {
@@ -305,6 +311,282 @@ TEST(ReportHtml, FramesAreSingleLinesAndPagesPrintOneASheet) {
     ASSERT_EQ(edges.size(), 4u * 7u * 4u - 3u * 7u - 4u * 6u);  // four rows of seven cells, shared edges once
     for (const auto& e : edges) EXPECT_EQ(drawn[e], 1) << e[0] << "," << e[1] << " " << e[2] << "," << e[3];
   }
+}
+
+// ---- Details, the comments column and the goal summary ---------------------------
+
+TEST(ReportLayout, WithoutAdditionsThePagesAreTheTemplates) {
+  for (int64_t records : {0, 47, 48, 200}) {
+    const TReportLayout plain(records), none(records, TReportExtras{});
+    ASSERT_EQ(none.PageCount(), plain.PageCount()) << records;
+    EXPECT_EQ(none.Columns(), geometry::kColumns);
+    EXPECT_EQ(none.FirstPageRecords(), TReportLayout::RecordsOnFirstPage());
+    for (int p = 0; p < plain.PageCount(); ++p) {
+      EXPECT_TRUE(none.Page(p).headerShown);
+      EXPECT_FALSE(none.Page(p).summary);
+      EXPECT_EQ(none.Page(p).records, plain.Page(p).records);
+      EXPECT_EQ(none.Page(p).header, plain.Page(p).header);
+    }
+  }
+}
+
+TEST(ReportLayout, DetailsGrowTheTitleBandAndTheCommentsTakeAColumn) {
+  const struct {
+    int lines;
+    double titleBand;
+    int firstPage;
+  } cases[] = {{0, 19, 47}, {1, 23.5, 46}, {4, 37, 43}, {16, 91, 33}};
+  for (const auto& c : cases) {
+    TReportExtras e;
+    e.detailLines = c.lines;
+    const TReportLayout layout(200, e);
+    const TPageBands first = layout.Page(0);
+    EXPECT_DOUBLE_EQ(first.titleBand.h, c.titleBand) << c.lines;
+    EXPECT_DOUBLE_EQ(first.header.y, 10 + c.titleBand) << c.lines;
+    EXPECT_EQ(first.records, c.firstPage) << c.lines;
+    EXPECT_EQ(layout.Page(1).firstRecord, c.firstPage) << c.lines;
+    // The last detail line ends above the column titles.
+    if (c.lines) {
+      EXPECT_LE(DetailBand(first, c.lines - 1).Bottom(), first.header.y) << c.lines;
+    }
+  }
+  TReportExtras comments;
+  comments.comments = true;
+  const TReportLayout layout(10, comments);
+  ASSERT_EQ(layout.Columns(), 8);
+  const TPageBands p = layout.Page(0);
+  EXPECT_DOUBLE_EQ(layout.ColumnCell(p.header, 0).x, 10);
+  EXPECT_DOUBLE_EQ(layout.ColumnCell(p.header, 7).Right(), 205);
+  for (int c = 1; c < 8; ++c)
+    EXPECT_DOUBLE_EQ(layout.ColumnCell(p.header, c).x, layout.ColumnCell(p.header, c - 1).Right()) << c;
+}
+
+TEST(ReportLayout, TheSummaryFollowsTheLastRecordAndGoesOnToNewPages) {
+  const struct {
+    const char* what;
+    int64_t records;
+    int summaryRows;
+    int pages;
+    int summaryFirstPage;
+    bool ownPage;  // the summary starts on a page without records
+  } cases[] = {
+      {"under a few records", 5, 3, 1, 0, false},
+      {"without rows", 5, 0, 1, 0, false},
+      {"no records", 0, 2, 1, 0, false},
+      {"a full first page leaves no room", 47, 2, 2, 1, true},
+      {"room for the title but not a row", 44, 2, 2, 1, true},
+      {"many rows run on", 40, 120, 4, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TReportExtras e;
+    e.summary = true;
+    e.summaryRows = c.summaryRows;
+    const TReportLayout layout(c.records, e);
+    ASSERT_EQ(layout.PageCount(), c.pages);
+    int64_t rows = 0, records = 0;
+    bool titled = false;
+    for (int page = 0; page < layout.PageCount(); ++page) {
+      const TPageBands p = layout.Page(page);
+      records += p.records;
+      EXPECT_EQ(p.headerShown, p.records > 0 || page == 0);
+      if (page < c.summaryFirstPage) {
+        EXPECT_FALSE(p.summary);
+        continue;
+      }
+      ASSERT_TRUE(p.summary);
+      EXPECT_EQ(p.summaryTitle.h > 0, page == c.summaryFirstPage);
+      titled |= p.summaryTitle.h > 0;
+      if (page == c.summaryFirstPage && !c.ownPage) {
+        EXPECT_GE(p.summaryTitle.y, TReportLayout::DataBand(p, p.records).y);
+      }
+      if (c.ownPage && page == c.summaryFirstPage) {
+        EXPECT_EQ(p.records, 0);
+        EXPECT_DOUBLE_EQ(p.summaryTitle.y, geometry::kMarginTop);
+      }
+      EXPECT_EQ(p.firstSummaryRow, rows);
+      rows += p.summaryRows;
+      if (p.summaryRows > 0) {
+        EXPECT_LE(TReportLayout::SummaryRow(p, p.summaryRows - 1).Bottom(), p.footer.y);
+      }
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(rows, c.summaryRows);
+    EXPECT_EQ(records, c.records);
+  }
+}
+
+TEST(ReportDetails, LinesUnderTheTitle) {
+  TReportDetails d;
+  EXPECT_TRUE(d.Blank());
+  EXPECT_TRUE(DetailLines(d, ruRU).empty());
+  d.Object = u"  Склад №2, ул. Лесная 5 ";
+  d.Operator = u"Иванов";
+  d.Notes = u"Стяжка после прогрева\n\n  второй этаж  \n";
+  EXPECT_FALSE(d.Blank());
+  EXPECT_EQ(DetailLines(d, ruRU), (std::vector<std::u16string>{u"Объект: Склад №2, ул. Лесная 5", u"Исполнитель: Иванов",
+                                                                u"Примечания: Стяжка после прогрева", u"",
+                                                                u"  второй этаж"}));
+  EXPECT_EQ(DetailLines(d, enUS)[0], u"Object: Склад №2, ул. Лесная 5");
+  // Long texts break between words; notes stop at their limit.
+  TReportDetails longer;
+  longer.Customer = std::u16string(70, u'a') + u" " + std::u16string(300, u'c');
+  std::u16string notes;
+  for (int i = 0; i < 30; ++i) notes += u"line\n";
+  longer.Notes = notes;
+  const std::vector<std::u16string> lines = DetailLines(longer, enUS);
+  ASSERT_EQ(lines.size(), 2 + kNotesLinesMax);
+  EXPECT_EQ(lines[0], u"Customer: " + std::u16string(70, u'a'));
+  EXPECT_EQ(lines[1], std::u16string(kDetailLineChars, u'c') + u"…");  // a word longer than a line is cut
+  EXPECT_EQ(lines.back(), u"line…");
+  for (const std::u16string& l : lines) EXPECT_LE(l.size(), kDetailLineChars + 1);
+  TReportDetails commentsOnly;
+  commentsOnly.Comments = true;
+  EXPECT_FALSE(commentsOnly.Blank());
+}
+
+TEST(ReportDetails, KeptInAFileThatNeverStopsAReport) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tarn2-details-" + std::to_string(::tarn2::test::ProcessId()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = dir / kReportDetailsFileName;
+  TReportDetails d;
+  d.Object = u"Дом = \\\\сервер\\n";
+  d.Customer = u"ООО \"Ромашка\"; отдел";
+  d.Operator = u"Petrov";
+  d.Notes = u"first\nsecond \\ third\n\nfourth";
+  d.Comments = true;
+  d.GoalSummary = false;
+  SaveReportDetails(file, d);
+  EXPECT_EQ(LoadReportDetails(file), d);
+  // Missing, a folder, not text at all, too large: empty details.
+  EXPECT_EQ(LoadReportDetails(dir / "missing.ini"), TReportDetails());
+  EXPECT_EQ(LoadReportDetails(dir), TReportDetails());
+  WriteWholeFile(dir / "garbage.ini", std::string("\0\xFF\xFE[Report\nObject", 18));
+  EXPECT_EQ(LoadReportDetails(dir / "garbage.ini"), TReportDetails());
+  WriteWholeFile(dir / "huge.ini", "[Report]\nObject=x\n" + std::string(size_t(2) << 20, ';'));
+  EXPECT_EQ(LoadReportDetails(dir / "huge.ini"), TReportDetails());
+  std::filesystem::remove_all(dir);
+}
+
+// Results of three materials, one without a goal, a graduation result, a
+// comment of two lines; goals below and above.
+std::vector<TArchResult> GoalStore() {
+  std::vector<TArchResult> s;
+  const auto add = [&](int grad, int16_t data, const char* name, std::u16string comment = {}) {
+    TArchResult a = ::tarn2::test::MakeValued(grad, data, name, 1000 + uint32_t(s.size()));
+    a.Comment = std::move(comment);
+    s.push_back(a);
+  };
+  add(0, 80, "Oak", u"'first line' 'second'");
+  add(0, 130, "Oak");
+  add(0, 70, "Oak");
+  add(1, 500, "Oak");
+  add(0, 25, "Screed");
+  add(0, 15, "Screed");
+  add(0, 300, "Pine");
+  add(0, 90, "");
+  return s;
+}
+
+TEST(ReportDataSet, DetailsCommentsAndTheGoalSummary) {
+  const std::vector<TArchResult> store = GoalStore();
+  const std::vector<size_t> places = FilteredRows(store, 0, TResultFilter{});
+  TDryingGoals goals;
+  goals.Set({u"Oak", 8, 12});
+  goals.Set({u"Screed", {}, 2});
+  TReportDetails details;
+  details.Object = u"Site";
+  details.Comments = true;
+
+  const struct {
+    const char* what;
+    int first, count;
+    const TReportDetails* details;
+    const TDryingGoals* goals;
+    size_t detailLines;
+    bool comments;
+    std::vector<std::array<std::u16string, 6>> summary;  // none: no summary
+  } cases[] = {
+      {"nothing added", 1, 7, nullptr, nullptr, 0, false, {}},
+      {"details, all rows, goals",
+       1,
+       7,
+       &details,
+       &goals,
+       1,
+       true,
+       {{u"(no name)", u"1", u"", u"", u"", u"no goal"},
+        {u"Oak", u"3", u"1", u"1", u"1", u"8 – 12"},
+        {u"Pine", u"1", u"", u"", u"", u"no goal"},
+        {u"Screed", u"2", u"1", u"0", u"1", u"≤ 2"}}},
+      {"a block of rows counts its own results", 2, 2, nullptr, &goals, 0, false,
+       {{u"Oak", u"2", u"0", u"1", u"1", u"8 – 12"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TReportDataSet data(store, places, 0, enUS, enUS, c.first, c.count);
+    TReportAdditions add;
+    add.details = c.details;
+    add.goals = c.goals;
+    const TPreparedReport r = PrepareReport(data, u"d", u"t", add);
+    EXPECT_EQ(r.details.size(), c.detailLines);
+    EXPECT_EQ(r.commentTitle.has_value(), c.comments);
+    EXPECT_EQ(r.comments.size(), c.comments ? r.rows.size() : 0u);
+    ASSERT_EQ(r.summary.has_value(), c.goals != nullptr);
+    if (r.summary) {
+      EXPECT_EQ(r.summary->rows, c.summary);
+      EXPECT_EQ(r.summary->titles[5], u"Range");
+    }
+    const TReportExtras e = ExtrasOf(r);
+    EXPECT_EQ(e.detailLines, int(c.detailLines));
+    EXPECT_EQ(e.comments, c.comments);
+    EXPECT_EQ(e.summaryRows, int(c.summary.size()));
+  }
+  // Newest first is the store's order here: row 1 is the first result, its
+  // comment on one line in the comments column.
+  TReportDataSet data(store, places, 0, enUS, enUS, 1, 7);
+  const TPreparedReport r = PrepareReport(data, u"d", u"t", {&details, &goals});
+  EXPECT_EQ(CellText(r, 0, 7), u"first line / second");
+  EXPECT_EQ(TitleText(r, 7), u"Comment");
+  EXPECT_EQ(CellText(r, 0, 3), u"Oak");
+  EXPECT_EQ(CellText(r, 99, 3), u"");
+  // The details turn the summary off; goals without any goal add none.
+  details.GoalSummary = false;
+  TReportDataSet again(store, places, 0, enUS, enUS, 1, 7);
+  EXPECT_FALSE(PrepareReport(again, u"d", u"t", {&details, &goals}).summary);
+  const TDryingGoals noGoals;
+  TReportDataSet third(store, places, 0, enUS, enUS, 1, 7);
+  EXPECT_FALSE(PrepareReport(third, u"d", u"t", {nullptr, &noGoals}).summary);
+}
+
+TEST(ReportText, DetailsCommentsAndSummaryInTheirPlaces) {
+  TPreparedReport r = Prepared(3);
+  r.details = {u"Object: Site", u"Notes: dry"};
+  r.commentTitle = u"Comment";
+  r.comments = {u"wet", u"", u"a / b"};
+  r.summary.emplace();
+  r.summary->title = u"Drying goal summary";
+  r.summary->titles = {u"Material", u"Results", u"Within", u"Below", u"Above", u"Range"};
+  r.summary->rows = {{u"Oak", u"3", u"1", u"1", u"1", u"8 – 12"}};
+  const std::string text = ReportText(r, LayoutOf(r));
+  EXPECT_EQ(text,
+            "                   Measured humidity values\n"
+            "          ( report created on 13.12.2026, 10:15:00)\n"
+            "Object: Site\n"
+            "Notes: dry\n"
+            "   Date    Time  № Material Humidity, %  Sensor  Count Comment\n"
+            "13.12.2026 10:00 0             12.5     Зондовый   3     wet\n"
+            "13.12.2026 10:01 1             12.5     Зондовый   3\n"
+            "13.12.2026 10:02 2             12.5     Зондовый   3    a / b\n"
+            "Drying goal summary\n"
+            "Material Results Within Below Above Range\n"
+            "  Oak       3      1      1     1   8 – 12\n"
+            "                            1 / 1\n");
+  const std::string html = ReportHtml(r, LayoutOf(r));
+  for (const char* part : {">Object: Site<", ">Comment<", ">a / b<", ">Drying goal summary<", ">8 – 12<"})
+    EXPECT_NE(html.find(part), std::string::npos) << part;
 }
 
 // ---- PDF information -------------------------------------------------------------

@@ -129,6 +129,7 @@ TEST(ReportColumns, HoldTheirWidestTexts) {
       {2, QStringLiteral("65535"), false},
       {3, QStringLiteral("Ячеистый бетон (p=1000)ЩЩ"), false},
       {3, QStringLiteral("Керамзитобетон ЖЖЖЖ М-150"), false},
+      {3, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"), false},
       {4, QStringLiteral("Влажность, %"), true},
       {5, QStringLiteral("Volumetric"), false},
       {6, QStringLiteral("Измерений"), true},
@@ -136,7 +137,53 @@ TEST(ReportColumns, HoldTheirWidestTexts) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
     EXPECT_LE(widthMm(c.text, c.bold) + 2.0, geometry::kColumnWidths[size_t(c.column)]);
+    // With the comments column they keep their room.
+    EXPECT_LE(widthMm(c.text, c.bold) + 2.0, geometry::kCommentColumnWidths[size_t(c.column)]);
   }
+  const struct {
+    int column;
+    QString text;
+    bool bold;
+  } summary[] = {
+      {0, QStringLiteral("Ячеистый бетон (p=1000)ЩЩ"), false}, {1, QStringLiteral("Результатов"), true},
+      {2, QStringLiteral("В пределах"), true},                  {3, QStringLiteral("65535"), false},
+      {5, QStringLiteral("-12.25 – 120.75"), false},
+  };
+  for (const auto& c : summary) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_LE(widthMm(c.text, c.bold) + 2.0, geometry::kSummaryWidths[size_t(c.column)]);
+  }
+}
+
+// A report with every addition: its details under the title, the comments
+// column and the goal summary at the end, as other programs read the PDF.
+TEST(ReportPdf, DetailsCommentsAndSummaryAreOnTheirPages) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("all.pdf"));
+  TPreparedReport r = SampleReport(60);
+  r.details = {u"Объект: Склад №2", u"Примечания: после прогрева"};
+  r.commentTitle = u"Комментарий";
+  for (int i = 0; i < 60; ++i) r.comments.push_back(i == 59 ? u"последний" : u"");
+  r.summary.emplace();
+  r.summary->title = u"Итоги по целям сушки";
+  r.summary->titles = {u"Материал", u"Результатов", u"В пределах", u"Ниже", u"Выше", u"Диапазон"};
+  r.summary->rows = {{u"Сосна & <ель>", u"60", u"50", u"4", u"6", u"8 – 12"}};
+  const TReportLayout layout = LayoutOf(r);
+  QString why;
+  ASSERT_TRUE(ExportPdf(pdf, r, layout, {}, &why)) << why.toStdString();
+  const auto page = [&](int n) {
+    return tarn2::test::PopplerOutput("pdftotext", {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(n),
+                                                    QStringLiteral("-l"), QString::number(n), pdf, QStringLiteral("-")});
+  };
+  ASSERT_EQ(layout.PageCount(), 2);
+  const QString first = page(1), last = page(2);
+  EXPECT_TRUE(first.contains(QStringLiteral("Объект: Склад №2")) && first.contains(QStringLiteral("Комментарий")))
+      << first.toStdString();
+  EXPECT_FALSE(first.contains(QStringLiteral("Итоги")));
+  for (const QString& expected : {QStringLiteral("последний"), QStringLiteral("Итоги по целям сушки"),
+                                  QStringLiteral("В пределах"), QStringLiteral("8 – 12")})
+    EXPECT_TRUE(last.contains(expected)) << expected.toStdString() << "\n" << last.toStdString();
+  EXPECT_FALSE(last.contains(QStringLiteral("Объект")));
 }
 
 // Every kind of report file is made as any new file: with the permissions
