@@ -1,88 +1,413 @@
-// The main window's views and state that every group of commands uses: the
-// status, the progress and table views, the title, the link held.
 #include "app/General.h"
 
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
-#include <QTimer>
+#include <QDateTime>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cstdio>
 
+#include "app/AnalysisCommands.h"
+#include "app/FileCommands.h"
+#include "app/FirstPaint.h"
+#include "app/LookCommands.h"
+#include "app/MeterCommands.h"
 #include "app/MeterSession.h"
+#include "app/ReportCommands.h"
+#include "app/ResultCommands.h"
 #include "app/ResultDocument.h"
+#include "app/ResultFilterBar.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
+#include "app/WindowSettings.h"
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
+#include "base/Utf.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
 #include "qt/SystemComPort.h"
 #include "ui/Dialogs.h"
-#include "ui/StringGridView.h"
+#include "ui/Icons.h"
+#include "ui/MenuKeys.h"
+#include "ui/ScreenPlace.h"
+#include "ui/TranslateForm.h"
+#include "ui/UrlOpener.h"
 
 using namespace tarn2;
 
-void TMainForm::SetStatus(const std::u16string& text) { Panels->SetStatus(ToQString(text)); }
+namespace {
 
-// --- views --------------------------------------------------------------------
+constexpr int kDesignedClientWidth = 800;
+constexpr int kDesignedClientHeight = 541;
+constexpr int kCommentHeight = 98;
+constexpr int kTitleRoom = 32;  // the title bar above the client area
 
-// The comment box is emptied with the table; what it held stays with its result.
-void TMainForm::ShowProgressView() {
-  Results->Clear();
-  Results->hide();
-  Panels->ShowIdleProgress();
-  FormResize();
+}  // namespace
+
+TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
+    : QMainWindow(parent),
+      env_(std::move(env)),
+      Settings(new TWindowSettings(env_.documents, this)),
+      Config(Settings->Config) {
+  InitResources();
+  setWindowTitle(QStringLiteral("TARN-2.Connect"));
+  // Rendering the icon's sizes for the window manager would hold up the
+  // window's first showing; the task bar gets it a moment later.
+  AfterFirstPaint(this, 1000, [this] { setWindowIcon(ActionIcon(iconApp)); });
+  if (!env_.makePort) env_.makePort = MakeSystemComPort;
+  if (!env_.listPorts) env_.listPorts = [] { return std::vector<TPortDevice>{}; };
+  if (!env_.openUrl) env_.openUrl = DesktopOpener();
+  if (env_.programDir.isEmpty()) env_.programDir = QCoreApplication::applicationDirPath();
+
+  // The session outlives the document: the links the document holds report to it.
+  Document = new TResultDocument([this] { return Session->NewLink(); }, this);
+  Session = new TMeterSession({{env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs, env_.watchPorts},
+                               [this] { return Config.Lang; }},
+                              Document, this);
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateCentralArea();
+  Panels = new TStatusPanels(this);
+  parts_ = {this, &env_, Settings, Document, Results, Session, Panels, sDevSelectBox};
+  CreateCommands();
+
+  // Designed placement: top left corner, client 800 x 541 below the menu.
+  setMinimumSize(kDesignedClientWidth, kDesignedClientHeight);
+  setMaximumSize(2560, 1440);
+  resize(kDesignedClientWidth, kDesignedClientHeight + menuBar()->sizeHint().height());
+  if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().topLeft());
+
+  LoadConfig();
+  parts_.ShowProgressView();
+  // The hidden editors wait for Start, once the window is on screen.
 }
 
-void TMainForm::ShowTableView() {
-  Panels->HideProgress();
-  Results->show();
-  FormResize();
+TMainForm::~TMainForm() {
+  delete Reports;  // its preview is a window of its own, outside the language walk
+  if (!configWritten_) SaveConfig();
+  // The grid goes with the widgets, after this form is gone: it must not call
+  // back. Its signals reach this window only while it is whole.
+  delete Results;
 }
 
-void TMainForm::FormResize() {
-  Results->ScheduleFit();
-  Panels->Layout();
-}
-
-void TMainForm::resizeEvent(QResizeEvent* e) {
-  QMainWindow::resizeEvent(e);
-  FormResize();
-}
-
-// --- the link -----------------------------------------------------------------
-
-// The merge question, asked only while results are held: true keeps them
-// (Yes; Escape too, since only No may drop results).
-bool TMainForm::AskMerge() {
-  return DeviceLink() && env_.dialogs->Question(this, ToQString(msg::MergeQuestion[Config.Lang]), false);
-}
-
-// A new link replaces the results held, with their changes and deletions.
-void TMainForm::AdoptLink(std::shared_ptr<ITarn2> link) {
-  Document->Adopt(std::move(link));
-  ForgetLinkState();
+// The meters are asked first. The hidden editors and the filter's fields are
+// made once the scan has connected the meter, while its identity is on the
+// way: nothing can ask for them before a meter is selected, and the first
+// table after a download still finds them made.
+void TMainForm::Start() {
+  Session->Start();
+  if (env_.archiveFile.isEmpty() || Files->OpenArchiveFile(env_.archiveFile)) Meters->ScanDevices();
+  Meters->CreateEditors();
+  Results->FilterBar()->Build();
 }
 
 const std::shared_ptr<ITarn2>& TMainForm::DeviceLink() const { return Document->Link(); }
 
-void TMainForm::ForgetLinkState() { Session->Forget(); }
+// --- layout -------------------------------------------------------------------
 
-// "TARN-2.Connect - name.tarn2" or "TARN-2.Connect - ТАРН-2 № A005", with a
-// "*" while changes are unsaved.
-void TMainForm::UpdateTitle() {
-  QString what;
-  if (!Document->FileName().isEmpty())
-    what = QFileInfo(Document->FileName()).fileName();
-  else if (DeviceLink() && Session->Connected())
-    what = ToQString(DeviceLink()->GetDeviceTitle());
-  QString title = QStringLiteral("TARN-2.Connect");
-  if (!what.isEmpty()) title += QStringLiteral(" - ") + what;
-  if (Document->Changed()) title += QLatin1Char('*');
-  setWindowTitle(title);
+void TMainForm::CreateActions() {
+  struct Def {
+    QAction*& action;
+    const char* name;
+    const char16_t* caption;
+    const char16_t* hint;  // nullptr: the caption
+    QKeySequence shortcut;
+    TIcon icon;
+  };
+  const Def defs[] = {
+      {ActionOpen, "ActionOpen", u"Открыть", nullptr, QKeySequence(Qt::CTRL | Qt::Key_O), iconOpen},
+      {ActionSave, "ActionSave", u"Сохранить", nullptr, QKeySequence(Qt::CTRL | Qt::Key_S), iconSave},
+      {ActionSaveAs, "ActionSaveAs", u"Сохранить как...", nullptr, {}, iconSaveAs},
+      {ActionReport, "ActionReport", u"Печать...", u"Напечатать отчёт", QKeySequence(Qt::CTRL | Qt::Key_P), iconReport},
+      {ActionCloseFile, "ActionCloseFile", u"Закрыть", nullptr, {}, iconCloseFile},
+      {ActionExit, "ActionExit", u"Выход", nullptr, QKeySequence(Qt::ALT | Qt::Key_F4), iconExit},
+      {ActionRead, "ActionRead", u"Чтение из прибора", nullptr, {}, iconRead},
+      {ActionMatNames, "ActionMatNames", u"Редактирование материалов", nullptr, {}, iconMatNames},
+      {ActionMatCoeffs, "ActionMatCoeffs", u"Редактирование коэффициентов", nullptr, {}, iconMatCoeffs},
+      {ActionClock, "ActionClock", u"Синхронизация времени", nullptr, {}, iconClock},
+      {ActionSetSkin, "ActionSetSkin", u"Внешний вид...", nullptr, {}, iconSetSkin},
+      {ActionHelp, "ActionHelp", u"Вызов справки", nullptr, QKeySequence(Qt::Key_F1), iconHelp},
+      {ActionAbout, "ActionAbout", u"О программе", nullptr, {}, iconAbout},
+      {ActionCopyTable, "ActionCopyTable", u"Копировать таблицу", nullptr, {}, iconCopyTable},
+      {ActionCopySelected, "ActionCopySelected", u"Копировать выделенное", nullptr, QKeySequence(Qt::CTRL | Qt::Key_C),
+       iconCopySelected},
+      {ActionReportSel, "ActionReportSel", u"Отчет по выделенному", u"", {}, iconReportSel},
+      {ActionRemove, "ActionRemove", u"Удалить результаты", nullptr, {}, iconRemove},
+      {ActionUndoDelete, "ActionUndoDelete", u"Отменить удаление", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Z),
+       iconUndoDelete},
+      {ActionChart, "ActionChart", u"График", nullptr, {}, iconChart},
+      {ActionExport, "ActionExport", u"Экспорт...", nullptr, {}, iconExport},
+  };
+  for (const Def& d : defs) {
+    d.action = new QAction(ActionIcon(d.icon), ToQString(d.caption), this);
+    d.action->setObjectName(QString::fromLatin1(d.name));
+    const QString hint = d.hint ? ToQString(d.hint) : ToQString(d.caption);
+    // Hints are tool tips only: a status tip would paint over the panels.
+    d.action->setToolTip(hint);
+    if (!d.shortcut.isEmpty()) {
+      d.action->setShortcut(d.shortcut);
+      d.action->setShortcutContext(Qt::WindowShortcut);
+    }
+    addAction(d.action);  // shortcuts work wherever the focus is
+  }
 }
 
-// Commands that talk to the meter need one selected; without it they only say so.
-bool TMainForm::MeterSelected() {
-  const bool selected = sDevSelectBox->currentIndex() >= 0 && DeviceLink();
-  if (!selected) SetStatus(msg::DeviceNotSelected[Config.Lang]);
-  return selected;
+void TMainForm::CreateMenus() {
+  QMenuBar* bar = menuBar();
+  new TMenuKeys(bar);
+  smFile = bar->addMenu(ToQString(u"Файл"));
+  smFile->setObjectName(QStringLiteral("smFile"));
+  smFile->addActions({ActionOpen, ActionSave, ActionSaveAs, ActionExport, ActionReport});
+  smFile->addSeparator();
+  smFile->addActions({ActionCloseFile, ActionExit});
+
+  smEdit = bar->addMenu(ToQString(u"Правка"));
+  smEdit->setObjectName(QStringLiteral("smEdit"));
+  smEdit->addAction(ActionUndoDelete);
+  smEdit->addSeparator();
+  smEdit->addActions({ActionCopyTable, ActionCopySelected, ActionRemove});
+  ActionUndoDelete->setEnabled(false);
+
+  smDevice = bar->addMenu(ToQString(u"Прибор"));
+  smDevice->setObjectName(QStringLiteral("smDevice"));
+  smDevice->addActions({ActionRead, ActionMatNames, ActionMatCoeffs, ActionClock});
+
+  smAnalysis = bar->addMenu(ToQString(u"Анализ"));
+  smAnalysis->setObjectName(QStringLiteral("smAnalysis"));
+  smAnalysis->addAction(ActionChart);
+
+  smParams = bar->addMenu(ToQString(u"Параметры"));
+  smParams->setObjectName(QStringLiteral("smParams"));
+  smLang = smParams->addMenu(ToQString(u"Язык(Language)"));
+  smLang->setObjectName(QStringLiteral("smLang"));
+  smLang->setIcon(ActionIcon(iconLangRu));
+  // The items carry no flag: a style paints an item's icon over its radio
+  // mark. The submenu's icon shows the flag of the active language.
+  smRU = smLang->addAction(ToQString(u"Русский"));
+  smRU->setObjectName(QStringLiteral("smRU"));
+  smEN = smLang->addAction(ToQString(u"English"));
+  smEN->setObjectName(QStringLiteral("smEN"));
+  // Radio items: the group draws the radio marks. A click toggles the
+  // item; the language follows the English item, so a click on a checked
+  // English means Russian and one on a checked Russian keeps it.
+  auto* langs = new QActionGroup(smLang);
+  langs->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (QAction* a : {smRU, smEN}) {
+    a->setCheckable(true);
+    a->setToolTip(a->text());
+    langs->addAction(a);
+    connect(a, &QAction::triggered, this, [this] { ActionLangSelectExecute(); });
+  }
+  smParams->addAction(ActionSetSkin);
+
+  smHelp = bar->addMenu(ToQString(u"Справка"));
+  smHelp->setObjectName(QStringLiteral("smHelp"));
+  smHelp->addActions({ActionHelp, ActionAbout});
+
+  BasicPopupMenu = new QMenu(this);
+  BasicPopupMenu->setObjectName(QStringLiteral("BasicPopupMenu"));
+  BasicPopupMenu->addActions({ActionCopyTable, ActionCopySelected, ActionReportSel, ActionRemove, ActionUndoDelete});
 }
 
-TStringGridView& TMainForm::Grid() const { return *Results->Grid(); }
+void TMainForm::CreateToolBar() {
+  MainToolBar = addToolBar(QStringLiteral("MainToolBar"));
+  MainToolBar->setObjectName(QStringLiteral("MainToolBar"));
+  MainToolBar->setMovable(false);
+  MainToolBar->setFloatable(false);
+  MainToolBar->toggleViewAction()->setVisible(false);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  MainToolBar->setIconSize(QSize(24, 24));
+  MainToolBar->setFixedHeight(36);
+  MainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  auto addButton = [this](QAction* a) {
+    MainToolBar->addAction(a);
+    if (auto* b = qobject_cast<QToolButton*>(MainToolBar->widgetForAction(a))) b->setFixedSize(32, 32);
+  };
+  for (QAction* a : {ActionOpen, ActionSave, ActionReport, ActionCloseFile}) addButton(a);
+  sDevSelectBox = new QComboBox(MainToolBar);
+  sDevSelectBox->setObjectName(QStringLiteral("sDevSelectBox"));
+  sDevSelectBox->setEditable(false);
+  sDevSelectBox->setFixedWidth(137);
+  MainToolBar->addWidget(sDevSelectBox);
+  for (QAction* a : {ActionRead, ActionClock}) addButton(a);
+  addButton(ActionChart);
+}
+
+void TMainForm::CreateCentralArea() {
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(0, 0, 0, 0);
+  Results = new TResultsPane(*Document, kCommentHeight, central);
+  outer->addWidget(Results, 1);
+  setCentralWidget(central);
+}
+
+// Each group of commands gets the parts it works on; the actions and the
+// parts' signals reach the groups here.
+void TMainForm::CreateCommands() {
+  Files = new TFileCommands(parts_, ActionOpen, ActionSaveAs, this);
+  Meters = new TMeterCommands(parts_, *Files, this);
+  Rows = new TResultCommands(parts_, this);
+  Analysis = new TAnalysisCommands(parts_, ActionExport, this);
+  Reports = new TReportCommands(parts_, this);
+  Look = new TLookCommands(parts_, smParams, this);
+  const auto on = [this](QAction* action, auto command) { connect(action, &QAction::triggered, this, command); };
+  on(ActionOpen, [this] { Files->Open(); });
+  on(ActionSave, [this] { Files->Save(); });
+  on(ActionSaveAs, [this] { Files->SaveAs(); });
+  on(ActionCloseFile, [this] { Files->CloseFile(); });
+  connect(ActionExit, &QAction::triggered, this, &QWidget::close);
+  on(ActionRead, [this] { Meters->Read(); });
+  on(ActionClock, [this] { Meters->Clock(); });
+  on(ActionMatNames, [this] { Meters->MatNames(); });
+  on(ActionMatCoeffs, [this] { Meters->MatCoeffs(); });
+  on(ActionRemove, [this] { Rows->Remove(); });
+  on(ActionUndoDelete, [this] { Rows->UndoDelete(); });
+  on(ActionCopyTable, [this] { Rows->CopyTable(); });
+  on(ActionCopySelected, [this] { Rows->CopySelected(); });
+  on(ActionChart, [this] { Analysis->Chart(); });
+  on(ActionExport, [this] { Analysis->Export(); });
+  on(ActionReport, [this] { Reports->Report(); });
+  on(ActionReportSel, [this] { Reports->ReportSel(); });
+  on(ActionHelp, [this] { Look->Help(); });
+  on(ActionAbout, [this] { Look->About(); });
+  on(ActionSetSkin, [this] { Look->SetSkin(); });
+
+  connect(Results, &TResultsPane::Refilled, this, [this] {
+    Analysis->ShowShownCount();
+    Analysis->FollowResults();
+  });
+  connect(Results, &TResultsPane::TabChanged, this, [this](int grad) {
+    ActionReport->setEnabled(grad == 0);
+    ActionReportSel->setEnabled(grad == 0);
+  });
+  connect(Results, &TResultsPane::SelectionChanged, this, [this] { Analysis->FollowSelection(); });
+  connect(Results, &TResultsPane::ContextMenuRequested, this, [this](const QPoint& at) { BasicPopupMenu->popup(at); });
+  connect(Results, &TResultsPane::CommentHeightChanged, this, [this](int height) { Config.HorizSplitter = height; });
+  connect(Document, &TResultDocument::TitleChanged, this, [this] { parts_.UpdateTitle(); });
+  connect(Document, &TResultDocument::UndoChanged, ActionUndoDelete, &QAction::setEnabled);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  parts_.Relayout();
+}
+
+// Qt shows the status tip of a hovered action in the status bar, over the
+// panels; the hints are tool tips.
+bool TMainForm::event(QEvent* e) {
+  if (e->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(e);
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  if (!Files->KeepOrSaveChanges()) {
+    e->ignore();
+    return;
+  }
+  if (!configWritten_) {
+    SaveConfig();
+    configWritten_ = true;
+  }
+  QMainWindow::closeEvent(e);
+}
+
+void TMainForm::EndOnSignal(int signal, const std::string& signalName) {
+  WriteBeforeEnding(signalName);
+  // Every loop ends, the nested ones of open boxes and editors too.
+  QCoreApplication::exit(128 + signal);
+}
+
+std::filesystem::path TMainForm::WriteBeforeEnding(const std::string& signalName) {
+  const TLang lang = Config.Lang;
+  std::fprintf(stderr, "tarn2-connect: %s%s\n", ToUtf8(msg::EndingOnSignal[lang]).c_str(), signalName.c_str());
+  Results->StoreComment();
+  std::filesystem::path kept;
+  if (Document->Changed()) {
+    // Never over a file of the user's: a name of its own beside the settings.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHHmmss"));
+    const std::filesystem::path folder = Settings->DataFolder();
+    const std::filesystem::path file = folder / ("unsaved-" + stamp.toStdString() + ".tarn2");
+    try {
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      Document->Link()->SaveToFile(file);
+      kept = file;
+      std::fprintf(stderr, "tarn2-connect: %s%s\n", ToUtf8(msg::UnsavedKeptIn[lang]).c_str(), PathText(file).c_str());
+    } catch (const EInOutError& e) {
+      std::fprintf(stderr, "tarn2-connect: %s\n", e.what());
+    }
+  }
+  if (!configWritten_) {
+    SaveConfig();
+    configWritten_ = true;
+  }
+  return kept;
+}
+
+// --- configuration ------------------------------------------------------------
+
+void TMainForm::LoadConfig() {
+  if (Settings->Load()) {
+    Results->SetCommentHeight(Config.HorizSplitter);
+    Settings->ApplyPlacement(*this);
+  } else {
+    Look->ApplySkin();  // the default look, for the first-run language question too
+    Config.Lang = env_.chooseLanguage ? TLang(env_.chooseLanguage() == 1 ? enUS : ruRU) : ruRU;
+  }
+  // The designed size on a screen too small for it (or at a large scale)
+  // is fitted into the screen, status bar and all.
+  if (!Config.Placement)
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QSize room = screen->availableGeometry().size();
+      if (width() > room.width() || height() + kTitleRoom > room.height()) PlaceOnScreen(this, nullptr);
+    }
+  Look->ApplySkin();
+  smRU->setChecked(Config.Lang == ruRU);
+  smEN->setChecked(Config.Lang == enUS);
+  SetLanguage(Config.Lang);
+  parts_.SetStatus(msg::Ready[Config.Lang]);
+  Panels->SetCount({});
+  Settings->InstallTranslators(Config.Lang);
+}
+
+void TMainForm::SaveConfig() {
+  if (const int height = Results->CommentHeight(); height > 0) Config.HorizSplitter = height;
+  const QString error = Settings->Save(*this);
+  if (!error.isEmpty() && env_.dialogs) env_.dialogs->Error(this, error);
+}
+
+// --- language -----------------------------------------------------------------
+
+void TMainForm::SetLanguage(int32_t value) {
+  // The title names a file or a meter: not a text the table knows.
+  setWindowTitle(QStringLiteral("TARN-2.Connect"));
+  SetFormLanguage(this, CurLang, value, env_.translateSink, [this](TLang lang) {
+    CurLang = lang;
+    smLang->setIcon(LangIcon(lang));
+    Results->SetLanguage(lang);
+    Panels->SetLanguage(lang);
+    Analysis->ShowShownCount();
+  });
+  Reports->SetLanguage(TLang(CurLang));
+  Analysis->SetLanguage(TLang(CurLang));
+  parts_.UpdateTitle();
+}
+
+void TMainForm::ActionLangSelectExecute() {
+  Config.Lang = smEN->isChecked() ? enUS : ruRU;
+  smRU->setChecked(!smEN->isChecked());
+  Meters->Retitle(Config.Lang);
+  SetLanguage(Config.Lang);
+  Meters->SetEditorsLanguage(Config.Lang);
+  Look->SetLanguage(Config.Lang);
+  Settings->InstallTranslators(Config.Lang);
+  parts_.SetStatus(msg::LanguageChanged[Config.Lang]);
+}

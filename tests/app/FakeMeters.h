@@ -31,6 +31,10 @@
 // Readable failures for texts of the window.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
+namespace tarn2 {
+class TStringGridView;
+}  // namespace tarn2
+
 namespace tarn2::test {
 
 class TFakeMeterPort;

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/General.h"
+#include "app/MeterCommands.h"
+#include "app/ReportCommands.h"
 #include "app/ResultDocument.h"
 #include "app/StatusPanels.h"
 #include "app/WindowSettings.h"
@@ -18,13 +20,13 @@ struct TMainFormTestAccess {
   static const std::shared_ptr<tarn2::ITarn2>& DeviceLink(const TMainForm& f) { return f.DeviceLink(); }
   static const QString& CurrentFileName(const TMainForm& f) { return f.Document->FileName(); }
   static QString StatusText(const TMainForm& f) { return f.Panels->Status(); }
-  static void SetStatus(TMainForm& f, const QString& text) { f.SetStatus(text.toStdU16String()); }
-  static bool PrepareLink(TMainForm& f, tarn2::TDevVersion generation) { return f.PrepareLink(generation); }
-  static void ShowTableView(TMainForm& f) { f.ShowTableView(); }
+  static void SetStatus(TMainForm& f, const QString& text) { f.parts_.SetStatus(text.toStdU16String()); }
+  static bool PrepareLink(TMainForm& f, tarn2::TDevVersion generation) { return f.Meters->PrepareLink(generation); }
+  static void ShowTableView(TMainForm& f) { f.parts_.ShowTableView(); }
   // The user's pick in the meter list, as the list reports it.
-  static void sDevSelectBoxChange(TMainForm& f) { f.sDevSelectBoxChange(); }
+  static void sDevSelectBoxChange(TMainForm& f) { f.Meters->sDevSelectBoxChange(); }
   // The report last made, while its preview is open.
-  static tarn2::report::TReportPreview* ReportPreview(const TMainForm& f) { return f.reportPreview_; }
+  static tarn2::report::TReportPreview* ReportPreview(const TMainForm& f) { return f.Reports->Preview(); }
 };
 
 namespace tarn2::test {

@@ -1,0 +1,36 @@
+#pragma once
+// The window's views of the results beyond the table: the count of shown
+// results in panel 1, the chart window with its statistics, and the export
+// to CSV or .xlsx.
+#include <QObject>
+
+#include "app/WindowParts.h"
+
+class QAction;
+
+namespace tarn2 {
+
+class TChartForm;
+
+class TAnalysisCommands : public QObject {
+  Q_OBJECT
+ public:
+  // The export's dialog is titled as its action is.
+  TAnalysisCommands(const TWindowParts& parts, const QAction* exportAction, QObject* parent);
+
+  // "показано 12 из 40" in panel 1 while a filter holds results back.
+  void ShowShownCount();
+  void FollowResults();    // the chart window, while open
+  void FollowSelection();  // its statistics
+  void Chart();
+  void Export();
+  void SetLanguage(TLang lang);  // the window's language, for the chart
+
+ private:
+  const TWindowParts& parts_;
+  const QAction* export_;
+  TLang lang_ = ruRU;  // the window's, which the chart speaks
+  TChartForm* ChartForm = nullptr;  // made when first asked for
+};
+
+}  // namespace tarn2

@@ -1,0 +1,76 @@
+#include "app/ReportCommands.h"
+
+#include <QMainWindow>
+#include <span>
+
+#include "app/ResultDocument.h"
+#include "app/ResultsPane.h"
+#include "i18n/Messages.h"
+#include "printout/ReportDataSet.h"
+#include "qt/QtText.h"
+#include "report/ReportPainter.h"
+#include "ui/Dialogs.h"
+#include "ui/ReportPreview.h"
+#include "ui/ScreenPlace.h"
+
+namespace tarn2 {
+
+TReportCommands::TReportCommands(const TWindowParts& parts, QObject* parent) : QObject(parent), parts_(parts) {}
+
+// A window of its own, outside the window's language walk.
+TReportCommands::~TReportCommands() { delete reportPreview_; }
+
+void TReportCommands::Report() {
+  const auto [top, bottom] = parts_.results->SelectedRows();
+  const int32_t whole = int32_t(parts_.results->Shown().Count());
+  // One row, or none selected: the whole table, unasked.
+  if (bottom <= top) return RunReport(1, whole);
+  // Only an explicit No means the whole table; Escape keeps to the block.
+  if (!parts_.Dialogs().Question(parts_.window, ToQString(msg::ReportBlockQuestion[parts_.Lang()]), false))
+    RunReport(1, whole);
+  else
+    RunReport(top, bottom - top + 1);
+}
+
+void TReportCommands::ReportSel() {
+  const auto [top, bottom] = parts_.results->SelectedRows();
+  // Row 0 holds the titles, also in a table without results: a block
+  // without results prints nothing.
+  if (top < 1 || bottom < top || parts_.results->Shown().Count() == 0) {
+    parts_.SetStatus(msg::NothingToPrint[parts_.Lang()]);
+    return;
+  }
+  RunReport(top, bottom - top + 1);
+}
+
+void TReportCommands::RunReport(int32_t FirstLine, int32_t LinesTotal) {
+  const TLang lang = parts_.Lang();
+  // The true count: the link's 16-bit view wraps to 0 at 65,536 merged
+  // results, which would print nothing.
+  if (parts_.document->Count() == 0) {
+    parts_.SetStatus(msg::NothingToPrint[lang]);
+    return;
+  }
+  parts_.results->StoreComment();
+  // The report is made once, from the results the table shows and in the
+  // language it was made in; the preview pages keep those texts.
+  std::span<const TArchResult> results;
+  if (const std::vector<TArchResult>* all = parts_.document->Results()) results = *all;
+  const TShownRows& shown = parts_.results->Shown();
+  report::TReportDataSet frxMirelDataSet(results, shown.AllPlaces(), shown.Grad(), shown.Lang(), lang, FirstLine,
+                                         LinesTotal);
+  report::TPreparedReport made = report::PrepareReportNow(frxMirelDataSet);
+  // Any earlier report is discarded.
+  delete reportPreview_;
+  reportPreview_ = new report::TReportPreview(std::move(made), parts_.Dialogs(), lang);
+  PlaceOnScreen(reportPreview_, parts_.window);
+  reportPreview_->show();
+  reportPreview_->raise();
+  reportPreview_->activateWindow();
+}
+
+void TReportCommands::SetLanguage(TLang lang) {
+  if (reportPreview_) reportPreview_->SetLanguage(lang);
+}
+
+}  // namespace tarn2
