@@ -7,6 +7,7 @@
 #include "base/ByteIO.h"
 #include "base/Cp1251.h"
 #include "base/MCU_utils.h"
+#include "sim/DemoMaterials.h"
 #include "sim/SimRandom.h"
 
 namespace tarn2 {
@@ -55,6 +56,36 @@ void SetName(std::array<uint8_t, TBaseResult::kNameSize>& field, std::u16string_
   std::copy_n(bytes.begin(), std::min(bytes.size(), field.size()), field.begin());
 }
 
+// Kind, sensor, count, value and name of a result whose kind bit is drawn.
+void FullRangeValues(TSimRandom& rnd, bool grad, TBaseResult& r) {
+  const unsigned sensor = unsigned(rnd.Below(4));
+  const unsigned repeats = unsigned(rnd.Below(32));
+  r.flags = uint8_t((grad ? 1 : 0) | (sensor << 1) | (repeats << 3));
+  if (rnd.Percent(4))
+    r.data = rnd.Percent(50) ? int16_t(-32768) : int16_t(32767);
+  else if (grad)
+    r.data = int16_t(rnd.Range(-2000, 30000));
+  else
+    r.data = int16_t(rnd.Range(-50, 1200));
+  if (!grad || rnd.Percent(50)) SetName(r.MatName, kResultNames[rnd.Below(std::size(kResultNames))]);
+}
+
+void PlausibleValues(TSimRandom& rnd, bool grad, TBaseResult& r) {
+  if (grad) {
+    // dT of 2 to 200 us; half of them carry a material's name.
+    const unsigned sensor = unsigned(rnd.Below(4));
+    r.flags = uint8_t(1 | (sensor << 1) | (unsigned(rnd.Range(1, 10)) << 3));
+    r.data = int16_t(rnd.Range(200, 20000));
+    const std::span<const TDemoMaterial> named = DemoMaterials();
+    if (rnd.Percent(50)) SetName(r.MatName, named[rnd.Below(named.size())].Name);
+    return;
+  }
+  const TPlausibleReading reading = PlausibleReading(rnd);
+  r.flags = uint8_t((reading.Sensor << 1) | (reading.Count << 3));
+  r.data = reading.Value;
+  SetName(r.MatName, reading.Material->Name);
+}
+
 uint32_t RecordCheck(const TBaseResult& r) {
   uint8_t image[TBaseResult::kSize];
   r.Encode(image);
@@ -63,7 +94,7 @@ uint32_t RecordCheck(const TBaseResult& r) {
 
 }  // namespace
 
-std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed, uint16_t firstIdx) {
+std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed, uint16_t firstIdx, TSimValues values) {
   count = std::min(count, kMaxSimArchive);
   TSimRandom rnd(seed);
   std::vector<TBaseResult> out;
@@ -93,16 +124,10 @@ std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed, uint16_t f
     r.datetime = uint32_t(when);
     r.Num = num;
     const bool grad = rnd.Percent(25);
-    const unsigned sensor = unsigned(rnd.Below(4));
-    const unsigned repeats = unsigned(rnd.Below(32));
-    r.flags = uint8_t((grad ? 1 : 0) | (sensor << 1) | (repeats << 3));
-    if (rnd.Percent(4))
-      r.data = rnd.Percent(50) ? int16_t(-32768) : int16_t(32767);
-    else if (grad)
-      r.data = int16_t(rnd.Range(-2000, 30000));
+    if (values == TSimValues::FullRange)
+      FullRangeValues(rnd, grad, r);
     else
-      r.data = int16_t(rnd.Range(-50, 1200));
-    if (!grad || rnd.Percent(50)) SetName(r.MatName, kResultNames[rnd.Below(std::size(kResultNames))]);
+      PlausibleValues(rnd, grad, r);
     out.push_back(r);
   }
   NumberArchive(out, firstIdx);
@@ -110,8 +135,8 @@ std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed, uint16_t f
   return out;
 }
 
-std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed) {
-  return GenerateArchive(count, seed, DefaultFirstIdx(std::min(count, kMaxSimArchive)));
+std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed, TSimValues values) {
+  return GenerateArchive(count, seed, DefaultFirstIdx(std::min(count, kMaxSimArchive)), values);
 }
 
 TDeviceInfo SimDeviceInfo(uint16_t serial) {

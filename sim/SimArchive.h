@@ -24,12 +24,21 @@ uint16_t DefaultFirstIdx(size_t count);
 void NumberArchive(std::vector<TBaseResult>& records, uint16_t firstIdx);
 bool HasUniqueIdx(const std::vector<TBaseResult>& records);
 
+// What the generated values are like. The full range holds what the
+// records can hold: moisture of -5 % to 120 %, the 16-bit extremes, counts
+// 0..31, any sensor, odd and empty names. Plausible results are what a
+// user meets on site: materials of four kinds (DemoMaterials.h), each in
+// its kind's range with a few near each usual bound, the kind's sensors,
+// counts 1..10, no empty names.
+enum class TSimValues { FullRange, Plausible };
+
 // N results (at most 65535) in the meter's reading order, oldest first,
-// the same for the same seed: both kinds, all sensors, counts 0..31,
-// negative values, datetimes over a few years (some equal with different
-// Num), Cyrillic and 25-byte names, and a few exact duplicates.
-std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed, uint16_t firstIdx);
-std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed);
+// the same for the same seed: both kinds, datetimes over a few years (some
+// equal with different Num), Cyrillic and 25-byte names, and a few exact
+// duplicates.
+std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed, uint16_t firstIdx,
+                                         TSimValues values = TSimValues::FullRange);
+std::vector<TBaseResult> GenerateArchive(size_t count, uint64_t seed, TSimValues values = TSimValues::FullRange);
 
 TDeviceInfo SimDeviceInfo(uint16_t serial);
 TMatNames SimMatNames();

@@ -35,8 +35,14 @@ std::string SimUsage() {
          "  --archive FILE    serve the results of a .tarn2 archive file, in file order,\n"
          "                    with the file's meter identity (--serial overrides its\n"
          "                    serial number)\n"
+         "  --full-range      generated results over all the values a record holds\n"
+         "                    (moisture of -5 % to 120 %, 16-bit extremes, odd names)\n"
+         "                    instead of plausible readings of wood, concrete and\n"
+         "                    screed, brick, sand and bulk materials\n"
          "  --save FILE       write the meter's identity and archive to an archive file\n"
          "                    (comments empty) and exit without serving\n"
+         "  --save-goals FILE  write a goals file (material,min,max) for the materials\n"
+         "                    of the plausible results and exit without serving\n"
          "  --cut             write replies in random pieces with pauses of 0-5 ms\n"
          "  --noise           put random line noise before replies\n"
          "  --false-starts    now and then a start byte whose length ends inside the\n"
@@ -91,6 +97,11 @@ bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& out, std
       text = args[++i];
       return true;
     };
+    auto fileName = [&](std::string& field) {
+      if (!value(field)) return false;
+      if (field.empty()) error = name + " needs a file name";
+      return !field.empty();
+    };
     auto number = [&](uint64_t max, uint64_t& v) {
       std::string text;
       if (!value(text)) return false;
@@ -127,17 +138,15 @@ bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& out, std
       if (!number(0xFFFF, v)) return false;
       out.FirstIdx = uint16_t(v);
     } else if (name == "--archive") {
-      if (!value(out.Archive)) return false;
-      if (out.Archive.empty()) {
-        error = "--archive needs a file name";
-        return false;
-      }
+      if (!fileName(out.Archive)) return false;
     } else if (name == "--save") {
-      if (!value(out.Save)) return false;
-      if (out.Save.empty()) {
-        error = "--save needs a file name";
-        return false;
-      }
+      if (!fileName(out.Save)) return false;
+    } else if (name == "--save-goals") {
+      if (!fileName(out.SaveGoals)) return false;
+    } else if (name == "--full-range") {
+      bool full = false;
+      if (!flag(full)) return false;
+      out.Values = TSimValues::FullRange;
     } else if (name == "--cut") {
       if (!flag(out.Cut)) return false;
     } else if (name == "--noise") {
@@ -185,8 +194,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, TSimOptions& out, std
       return false;
     }
   }
-  if (out.ResultsGiven && !out.Archive.empty()) {
-    error = "--results and --archive exclude each other";
+  if (!out.Archive.empty() && (out.ResultsGiven || out.Values == TSimValues::FullRange)) {
+    error = std::string(out.ResultsGiven ? "--results" : "--full-range") + " and --archive exclude each other";
     return false;
   }
   return true;
@@ -199,8 +208,8 @@ bool SetUpMeter(const TSimOptions& opt, TMeterSim& meter, std::string& error, st
   meter.Info = SimDeviceInfo(opt.Serial);
   std::vector<TBaseResult> records;
   if (opt.Archive.empty()) {
-    records =
-        opt.FirstIdx ? GenerateArchive(opt.Results, opt.Seed, *opt.FirstIdx) : GenerateArchive(opt.Results, opt.Seed);
+    records = opt.FirstIdx ? GenerateArchive(opt.Results, opt.Seed, *opt.FirstIdx, opt.Values)
+                           : GenerateArchive(opt.Results, opt.Seed, opt.Values);
   } else {
     TArchiveFileContents file;
     if (!ReadArchiveFile(opt.Archive, file, error)) {

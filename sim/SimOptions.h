@@ -7,6 +7,7 @@
 
 #include "sim/LineFaults.h"
 #include "sim/MeterSim.h"
+#include "sim/SimArchive.h"
 
 namespace tarn2 {
 
@@ -18,8 +19,10 @@ struct TSimOptions {
   bool SerialGiven = false;
   int Chunk = TMeterSim::kDefaultRecordsPerChunk;
   std::optional<uint16_t> FirstIdx;
-  std::string Archive;  // serve this archive file's results
-  std::string Save;     // write the meter's archive to this file and quit
+  std::string Archive;    // serve this archive file's results
+  std::string Save;       // write the meter's archive to this file and quit
+  std::string SaveGoals;  // write the goals of the plausible materials and quit
+  TSimValues Values = TSimValues::Plausible;
   bool Cut = false;
   TLineFaultSet Line;  // --noise and the harsh faults
   THostileMeter Hostile = THostileMeter::None;

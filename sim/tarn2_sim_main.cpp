@@ -16,7 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "base/BuildInfo.h"
+#include "base/Errors.h"
+#include "sim/DemoMaterials.h"
 #include "sim/LineFaults.h"
 #include "sim/MeterSim.h"
 #include "sim/SimArchive.h"
@@ -138,13 +141,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const std::string& w : warnings) Log(w);
-  if (!opt.Save.empty()) {
-    if (!WriteArchiveFile(opt.Save, meter.Info, meter.Archive(), error)) {
-      Log(error);
+  if (!opt.SaveGoals.empty()) {
+    try {
+      WriteWholeFile(TextPath(opt.SaveGoals), DemoGoalsCsv());
+    } catch (const EInOutError& e) {
+      Log(e.what());
       return 1;
     }
-    return 0;
   }
+  if (!opt.Save.empty() && !WriteArchiveFile(opt.Save, meter.Info, meter.Archive(), error)) {
+    Log(error);
+    return 1;
+  }
+  if (!opt.Save.empty() || !opt.SaveGoals.empty()) return 0;
   if (opt.Log) meter.OnRequest = Log;
 
   struct sigaction sa {};

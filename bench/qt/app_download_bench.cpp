@@ -26,7 +26,8 @@ namespace {
 using tarn2::test::Child;
 using tarn2::test::FormAccess;
 
-const QStringList kSimArgs = {QStringLiteral("--results"), QStringLiteral("65535")};
+// The full range: the widest texts, as the figures before were measured.
+const QStringList kSimArgs = {QStringLiteral("--results"), QStringLiteral("65535"), QStringLiteral("--full-range")};
 
 // The window with its own documents folder, Russian, no dialogs expected.
 struct Window {

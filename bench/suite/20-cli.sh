@@ -87,7 +87,7 @@ fi
 
 # Download of a full meter, chunks of 50, against the bare loop.
 if want download; then
-"$sim" --results 65535 --seed 7 >"$work/sim.out" &
+"$sim" --results 65535 --seed 7 --full-range >"$work/sim.out" &
 simpid=$!
 for _ in $(seq 100); do
   port=$(head -n 1 "$work/sim.out" 2>/dev/null || true)

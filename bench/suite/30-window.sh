@@ -63,7 +63,7 @@ min() { sort -g | head -n1; }
 start_sim() {
   local out="$work/sim.out"
   : >"$out"
-  "$sim" --results 65535 --chunk 50 --log >"$out" \
+  "$sim" --results 65535 --chunk 50 --full-range --log >"$out" \
     2> >(
       {
         while IFS= read -r line; do

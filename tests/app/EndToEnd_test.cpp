@@ -65,13 +65,14 @@ TEST(EndToEnd, HarshLinesAndHostileMetersEndInBoundedTime) {
     int atMost = -1;  // what it holds at most (-1: what a meter can hold)
   } cases[] = {
       {"lost, doubled and garbled replies",
-       {"--results", "300", "--lose", "10", "--duplicate", "10", "--garbage", "--false-starts", "--seed", "4"},
+       {"--results", "300", "--lose", "10", "--duplicate", "10", "--garbage", "--false-starts", "--seed", "4",
+        "--full-range"},
        QStringLiteral("Архив прочитан"),
        290,
        false},
       // Its invented records repeat their numbers: 1001 of 66,001 are unique.
       {"endless archive",
-       {"--hostile", "endless", "--results", "100", "--chunk", "1000"},
+       {"--hostile", "endless", "--results", "100", "--chunk", "1000", "--full-range"},
        QStringLiteral("Архив прочитан"),
        1001,
        true},

@@ -8,9 +8,10 @@ sim=$2
 source "$(dirname "$0")/meter_harness.sh"
 start_sim() { start_meter "$sim" "$@"; }
 
+# The full range: the 16-bit extremes and negative values cross the line too.
 results=3000
 seed=7
-"$sim" --results $results --seed $seed --save "$work/truth.tarn2"
+"$sim" --results $results --seed $seed --full-range --save "$work/truth.tarn2"
 
 # The simulator's archive in store order, and its statistics.
 truth_line=$("$ctl" merge "$work/truth.tarn2" -o "$work/sorted.tarn2")
@@ -25,7 +26,7 @@ unique=${BASH_REMATCH[2]}
 harsh=("--lose 15 --duplicate 15" "--garbage --noise --cut" "--false-starts --lose 5 --duplicate 5 --garbage")
 for fault in "" --cut --noise "${harsh[@]}"; do
   # shellcheck disable=SC2086
-  start_sim --results $results --seed $seed $fault
+  start_sim --results $results --seed $seed --full-range $fault
   rm -f "$work/dl.tarn2"
   line=$("$ctl" download --port "$port" -o "$work/dl.tarn2")
   expect_eq "$line" "Archive readed: $dups duplicate, $unique unique, $unique new results. " "download $fault"

@@ -12,7 +12,8 @@ cd "$work"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$sim" --results 400 --seed 5 --save a.tarn2
+# Negative values and the 16-bit extremes among them.
+"$sim" --results 400 --seed 5 --full-range --save a.tarn2
 
 # The table's rows of a kind within the days FROM..TO (yyyymmdd, empty: open),
 # of one material (moisture only; empty: all): the table's cells as they are.

@@ -23,7 +23,7 @@ done
 help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$app" --help) || fail "tarn2-connect --help: exit $?"
 grep -q -- '--meter-port PORT' <<<"$help" && grep -q 'FILE' <<<"$help" || fail "tarn2-connect --help: [$help]"
 
-"$sim" --results 400 --seed 5 --save a.tarn2
+"$sim" --results 400 --seed 5 --full-range --save a.tarn2
 
 # - reads stdin and writes stdout: the same bytes as through files.
 "$ctl" show a.tarn2 >show.file

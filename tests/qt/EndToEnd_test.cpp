@@ -51,7 +51,8 @@ TEST(EndToEnd, FullSessionBringsTheSameStoreWhateverTheLine) {
   std::vector<TBaseResult> first;
   for (const auto& l : lines) {
     SCOPED_TRACE(l.line);
-    TSimProcess sim(TARN2_SIM_PATH, QStringList{"--results", "2000", "--seed", "11", "--serial", "2053"} + l.extra);
+    TSimProcess sim(TARN2_SIM_PATH,
+                    QStringList{"--results", "2000", "--seed", "11", "--serial", "2053", "--full-range"} + l.extra);
     ASSERT_FALSE(sim.Port().isEmpty());
     Session s;
 

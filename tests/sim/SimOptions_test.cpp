@@ -19,14 +19,16 @@ TEST(SimOptions, DefaultsWithoutArguments) {
   EXPECT_FALSE(o.Cut || o.Line.Noise || o.Silent || o.Log || o.Help);
   EXPECT_FALSE(o.UnplugAfter.has_value());
   EXPECT_FALSE(o.FirstIdx.has_value());
+  EXPECT_EQ(o.Values, TSimValues::Plausible);
 }
 
 TEST(SimOptions, ParsesEveryOption) {
   TSimOptions o;
   std::string error;
   ASSERT_TRUE(ParseSimOptions(
-      {"--results", "65535", "--seed=9", "--serial", "0x1FfF", "--chunk", "1638", "--first-idx", "65535", "--cut",
-       "--noise", "--silent", "--log", "--unplug-after", "3", "--corrupt-writes", "2", "--help"},
+      {"--results", "65535",        "--seed=9",     "--serial", "0x1FfF", "--chunk",        "1638", "--first-idx",
+       "65535",     "--cut",        "--noise",      "--silent", "--log",  "--unplug-after", "3",    "--corrupt-writes",
+       "2",         "--full-range", "--save-goals", "g.csv",    "--help"},
       o, error))
       << error;
   EXPECT_EQ(o.Results, 65535u);
@@ -37,6 +39,8 @@ TEST(SimOptions, ParsesEveryOption) {
   EXPECT_TRUE(o.Cut && o.Line.Noise && o.Silent && o.Log && o.Help);
   EXPECT_EQ(o.UnplugAfter, 3u);
   EXPECT_EQ(o.CorruptWrites, 2u);
+  EXPECT_EQ(o.Values, TSimValues::FullRange);
+  EXPECT_EQ(o.SaveGoals, "g.csv");
 
   ASSERT_TRUE(
       ParseSimOptions({"--serial=2053", "--archive", "a b.tarn2", "--unplug-after=0", "--save", "t.tarn2"}, o, error))
@@ -69,6 +73,10 @@ TEST(SimOptions, UsageErrors) {
       {"--corrupt-writes", "0"},
       {"--corrupt-writes"},
       {"--results", "5", "--archive", "f.tarn2"},
+      {"--full-range", "--archive", "f.tarn2"},
+      {"--full-range=yes"},
+      {"--save-goals"},
+      {"--save-goals="},
   };
   for (const auto& args : cases) {
     TSimOptions o;
@@ -82,8 +90,9 @@ TEST(SimOptions, UsageErrors) {
 
 TEST(SimOptions, UsageNamesEveryOption) {
   const std::string usage = SimUsage();
-  for (const char* name : {"--results", "--seed", "--serial", "--chunk", "--archive", "--cut", "--noise", "--silent",
-                           "--unplug-after", "--corrupt-writes", "--log", "--save", "--help"})
+  for (const char* name :
+       {"--results", "--seed", "--serial", "--chunk", "--archive", "--cut", "--noise", "--silent", "--unplug-after",
+        "--corrupt-writes", "--log", "--save", "--save-goals", "--full-range", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
@@ -99,7 +108,10 @@ TEST(SimOptions, SetsUpTheMeterFromTheOptions) {
   EXPECT_EQ(m.Info.SerialNumber, 0x0A01);
   EXPECT_EQ(m.RecordsPerChunk(), 7);
   EXPECT_EQ(m.CorruptWrite, 5u);
-  EXPECT_EQ(m.Archive(), GenerateArchive(20, 4));
+  EXPECT_EQ(m.Archive(), GenerateArchive(20, 4, TSimValues::Plausible));
+  ASSERT_TRUE(ParseSimOptions({"--results", "20", "--seed", "4", "--full-range"}, o, error));
+  ASSERT_TRUE(SetUpMeter(o, m, error, warnings)) << error;
+  EXPECT_EQ(m.Archive(), GenerateArchive(20, 4, TSimValues::FullRange));
 
   ASSERT_TRUE(ParseSimOptions({"--archive", "/nonexistent/x.tarn2"}, o, error));
   EXPECT_FALSE(SetUpMeter(o, m, error, warnings));

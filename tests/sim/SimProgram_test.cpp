@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "base/ByteIO.h"
 #include "device/FrameAssembler.h"
 #include "device/Frames.h"
+#include "sim/DemoMaterials.h"
 #include "sim/SimArchive.h"
 
 extern char** environ;
@@ -160,12 +163,14 @@ TEST(SimProgram, AnswersAnIdentityRequestAndStopsOnSigterm) {
 }
 
 // A whole download through the program, on a clean line and on a cut,
-// noisy one: the records are those the same seed generates.
+// noisy one: the records are those the same seed generates (the full range:
+// the 16-bit extremes hold bytes that look like a frame's start).
 TEST(SimProgram, ServesTheGeneratedArchive) {
   const std::vector<std::vector<std::string>> lines = {{}, {"--cut", "--noise"}};
   for (const auto& faults : lines) {
     SCOPED_TRACE(faults.empty() ? "clean" : "cut and noisy");
-    std::vector<std::string> args{"--results", "60", "--seed", "5", "--chunk", "7", "--first-idx", "65530"};
+    std::vector<std::string> args{"--results", "60",          "--seed", "5",           "--chunk",
+                                  "7",         "--first-idx", "65530",  "--full-range"};
     args.insert(args.end(), faults.begin(), faults.end());
     SimProcess sim(args);
     Client port(sim.FirstLine());
@@ -222,7 +227,21 @@ TEST(SimProgram, SavesTheArchiveItWouldServe) {
   ASSERT_TRUE(ReadArchiveFile(path, file, error)) << error;
   std::remove(path.c_str());
   EXPECT_EQ(file.Info.SerialNumber, 77);
-  EXPECT_EQ(file.Results, GenerateArchive(40, 3));
+  EXPECT_EQ(file.Results, GenerateArchive(40, 3, TSimValues::Plausible));
+}
+
+TEST(SimProgram, SavesTheDemoGoals) {
+  const std::string path = ::testing::TempDir() + "tarn2_sim_goals.csv";
+  SimProcess sim({"--save-goals", path});
+  EXPECT_EQ(sim.FirstLine(), "");
+  EXPECT_EQ(sim.Wait(std::chrono::seconds(10)), 0);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  std::remove(path.c_str());
+  EXPECT_EQ(text, DemoGoalsCsv());
+
+  SimProcess refused({"--save-goals", ::testing::TempDir() + "no such folder/goals.csv"});
+  EXPECT_EQ(refused.Wait(std::chrono::seconds(10)), 1);
 }
 
 TEST(SimProgram, UsageErrorExitsWithTwo) {
