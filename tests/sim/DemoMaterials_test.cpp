@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 
+#include "archive/DryingGoals.h"
 #include "base/Cp1251.h"
 #include "base/MCU_utils.h"
 #include "base/Utf.h"
@@ -24,35 +25,11 @@ std::optional<TMaterialKind> KindOf(const std::string& name) {
   return std::nullopt;
 }
 
-struct TGoal {
-  std::optional<double> Min, Max;
-};
-
-// The goals file as the window reads it: a header, then material,min,max.
-std::map<std::string, TGoal> ParseGoals(const std::string& csv) {
-  std::istringstream in(csv);
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line, "material,min,max");
-  std::map<std::string, TGoal> goals;
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::istringstream row(line);
-    for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
-    if (line.back() == ',') fields.emplace_back();
-    EXPECT_EQ(fields.size(), 3u) << line;
-    if (fields.size() != 3) continue;
-    TGoal g;
-    for (auto [text, bound] : {std::pair{fields[1], &g.Min}, std::pair{fields[2], &g.Max}}) {
-      if (text.empty()) continue;
-      size_t used = 0;
-      *bound = std::stod(text, &used);
-      EXPECT_EQ(used, text.size()) << line;
-    }
-    EXPECT_TRUE(g.Min || g.Max) << line;
-    EXPECT_TRUE(goals.emplace(fields[0], g).second) << "twice: " << fields[0];
-  }
-  return goals;
+// The goals file as the window reads it: every row taken.
+TDryingGoals DemoGoals() {
+  TGoalsRead read = ParseGoals(DemoGoalsCsv());
+  for (const TGoalProblem& p : read.Problems) ADD_FAILURE() << ToUtf8(GoalProblemText(p, enUS));
+  return read.Goals;
 }
 
 // Each kind stays where such readings lie on site, whatever the seed.
@@ -91,55 +68,47 @@ TEST(DemoMaterials, EveryReadingLiesInItsKindsRange) {
 
 // Judged by the demonstration's own goals, the first screen of the demo
 // (500 results, seed 1) holds results within, below and above in every
-// kind, some on a bound, and a material without a goal.
+// kind, some on a bound, and a material without a goal; the goal rows name
+// materials as the table shows them.
 TEST(DemoMaterials, DemoGoalsGiveEveryVerdict) {
-  const std::map<std::string, TGoal> goals = ParseGoals(DemoGoalsCsv());
-  ASSERT_FALSE(goals.empty());
-  std::map<TMaterialKind, int> within, below, above;
+  const TDryingGoals goals = DemoGoals();
+  ASSERT_FALSE(goals.Empty());
+  std::map<TMaterialKind, std::map<TVerdict, int>> verdicts;
   std::set<TMaterialKind> withMin;
-  int onBound = 0, unjudged = 0;
+  std::set<std::u16string> shown;
+  int onBound = 0;
   for (const TBaseResult& r : GenerateArchive(500, 1, TSimValues::Plausible)) {
     if (r.Grad()) continue;
-    const std::string name = NameOf(r);
-    const auto goal = goals.find(name);
-    if (goal == goals.end()) {
-      ++unjudged;
-      continue;
-    }
-    const TMaterialKind kind = KindOf(name).value();
+    const std::u16string name = FromCp1251Field(r.MatName.data(), r.MatName.size());
+    shown.insert(name);
+    const TMaterialKind kind = KindOf(ToUtf8(name)).value();
+    ++verdicts[kind][goals.Judge(r)];
+    const TDryingGoal* goal = goals.Find(name);
+    if (!goal) continue;
+    if (goal->Min) withMin.insert(kind);
     const double v = r.data / 10.0;
-    const TGoal& g = goal->second;
-    if (g.Min) withMin.insert(kind);
-    if (g.Min && v < *g.Min)
-      ++below[kind];
-    else if (g.Max && v > *g.Max)
-      ++above[kind];
-    else
-      ++within[kind];
-    onBound += (g.Min && v == *g.Min) || (g.Max && v == *g.Max);
+    onBound += v == goal->Min || v == goal->Max;
   }
-  EXPECT_GT(unjudged, 0);
   EXPECT_GT(onBound, 0);
+  int unjudged = 0;
   for (TMaterialKind kind : {TMaterialKind::Wood, TMaterialKind::Concrete, TMaterialKind::Brick, TMaterialKind::Bulk}) {
     SCOPED_TRACE(int(kind));
-    EXPECT_GT(within[kind], 0);
-    EXPECT_GT(above[kind], 0);
-    if (withMin.count(kind)) {
-      EXPECT_GT(below[kind], 0);
-    }
+    EXPECT_GT(verdicts[kind][TVerdict::Within], 0);
+    EXPECT_GT(verdicts[kind][TVerdict::Above], 0);
+    EXPECT_EQ(verdicts[kind][TVerdict::Below] > 0, withMin.count(kind) > 0);
+    unjudged += verdicts[kind][TVerdict::None];
   }
+  EXPECT_GT(unjudged, 0);
   EXPECT_FALSE(withMin.empty());
+  for (const TDryingGoal& g : goals.All()) EXPECT_TRUE(shown.count(g.Material)) << ToUtf8(g.Material);
 }
 
-// Goal rows name materials as the table shows them: what the meter's
-// 25-byte field gives back.
-TEST(DemoMaterials, GoalNamesAreTheTablesNames) {
-  std::set<std::string> shown;
-  for (const TBaseResult& r : GenerateArchive(2000, 3, TSimValues::Plausible))
-    if (!r.Grad()) shown.insert(NameOf(r));
-  for (const auto& [name, goal] : ParseGoals(DemoGoalsCsv())) {
-    EXPECT_TRUE(shown.count(name)) << name;
-    EXPECT_LE(ToCp1251(FromUtf8(name)).size(), TBaseResult::kNameSize) << name;
+// The manual's sample goals are read whole, as the demo's are.
+TEST(DemoMaterials, ManualSampleGoalsAreRead) {
+  for (const char* lang : {"ru", "en"}) {
+    const TGoalsRead read = LoadGoals(std::filesystem::path(TARN2_SOURCE_DIR) / "manual" / lang / "goals-example.csv");
+    for (const TGoalProblem& p : read.Problems) ADD_FAILURE() << lang << ": " << ToUtf8(GoalProblemText(p, enUS));
+    EXPECT_GE(read.Goals.Size(), 5u) << lang;
   }
 }
 
