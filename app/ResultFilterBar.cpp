@@ -76,6 +76,15 @@ void TResultFilterBar::Build() {
     row->addWidget(w);
   row->addWidget(text_, 1);
   row->addWidget(clear_);
+  // Made after the table below them, the fields would come after it on
+  // Tab: they go next to the field before the bar.
+  QWidget* previous = previousInFocusChain();
+  while (previous != this && (isAncestorOf(previous) || !(previous->focusPolicy() & Qt::TabFocus)))
+    previous = previous->previousInFocusChain();
+  for (QWidget* w : std::initializer_list<QWidget*>{material_, sensor_, dates_, from_, to_, text_, clear_}) {
+    if (previous != this) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
 
   typing_ = new QTimer(this);
   typing_->setSingleShot(true);

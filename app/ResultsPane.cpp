@@ -59,9 +59,14 @@ TResultsPane::TResultsPane(TResultDocument& document, int commentHeight, QWidget
   BasicGrid->setObjectName(QStringLiteral("BasicGrid"));
   BasicGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   BasicGrid->SetEditable(false);
+  // Tab leaves the table for the comment box: moving cell by cell means
+  // nothing where whole rows are chosen, and would keep the focus for good.
+  BasicGrid->setTabKeyNavigation(false);
   CommentMemo = new QPlainTextEdit(CommentSplitter);
   CommentMemo->setObjectName(QStringLiteral("CommentMemo"));
   CommentMemo->installEventFilter(this);
+  // A comment is a line or a few; Tab goes on to the next field.
+  CommentMemo->setTabChangesFocus(true);
   CommentSplitter->addWidget(BasicGrid);
   CommentSplitter->addWidget(CommentMemo);
   CommentSplitter->setStretchFactor(0, 1);
