@@ -36,14 +36,17 @@ bool IsUtf8(std::string_view s) {
 
 // The fields of one line, RFC 4180 quoting within the line; false for a
 // quote left open or followed by more than blanks before the comma.
-bool SplitFields(std::string_view s, std::vector<std::string>& out) {
+// quoted[i] tells whether field i was quoted.
+bool SplitFields(std::string_view s, std::vector<std::string>& out, std::vector<bool>& quoted) {
   out.clear();
+  quoted.clear();
   size_t i = 0;
   for (;;) {
     std::string f;
     size_t j = i;
     while (j < s.size() && IsBlank(s[j])) ++j;
-    if (j < s.size() && s[j] == '"') {
+    const bool inQuotes = j < s.size() && s[j] == '"';
+    if (inQuotes) {
       for (i = j + 1;; ++i) {
         if (i >= s.size()) return false;
         if (s[i] != '"') {
@@ -64,6 +67,7 @@ bool SplitFields(std::string_view s, std::vector<std::string>& out) {
       i = comma == std::string_view::npos ? s.size() : comma;
     }
     out.push_back(std::move(f));
+    quoted.push_back(inQuotes);
     if (i >= s.size()) return true;
     ++i;
   }
@@ -176,6 +180,7 @@ TGoalsRead ParseGoals(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   std::map<std::u16string, int, std::less<>> firstLine;
   std::vector<std::string> fields;
+  std::vector<bool> quoted;
   bool header = false;
   int line = 0;
   for (size_t pos = 0; pos < bytes.size();) {
@@ -187,7 +192,7 @@ TGoalsRead ParseGoals(std::string_view bytes) {
     const auto refuse = [&](TGoalFault fault, std::u16string detail = {}) {
       out.Problems.push_back({line, fault, std::move(detail)});
     };
-    const bool split = SplitFields(text, fields);
+    const bool split = SplitFields(text, fields, quoted);
     // Blank lines, and rows a spreadsheet leaves as bare commas.
     if (split && std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return Trim(f).empty(); }))
       continue;
@@ -212,7 +217,8 @@ TGoalsRead ParseGoals(std::string_view bytes) {
       continue;
     }
     TDryingGoal goal;
-    goal.Material = FromUtf8(fields[0]);
+    // Blanks around a name count only where quoted: "Oak , 8, 12" is Oak.
+    goal.Material = FromUtf8(quoted[0] ? std::string_view(fields[0]) : Trim(fields[0]));
     if (Trim(fields[0]).empty()) {
       refuse(TGoalFault::NoMaterial);
       continue;
@@ -251,7 +257,12 @@ std::string GoalNumber(double v) {
 std::string GoalsCsv(const TDryingGoals& goals) {
   std::string out = "material,min,max\r\n";
   for (const TDryingGoal& g : goals.All()) {
-    AppendCsvField(out, ToUtf8(g.Material));
+    const std::string name = ToUtf8(g.Material);
+    // Blanks at either end survive only in quotes.
+    if (!name.empty() && (IsBlank(name.front()) || IsBlank(name.back())) && name.find('"') == std::string::npos)
+      out += '"' + name + '"';
+    else
+      AppendCsvField(out, name);
     out += ',';
     if (g.Min) out += GoalNumber(*g.Min);
     out += ',';
@@ -300,6 +311,10 @@ TGoalsRead LoadGoals(const std::filesystem::path& file) {
     FailRead(file, FailureOf(why), why.message());
   }
   return ParseGoals(bytes);
+}
+
+std::u16string GoalsFileErrorText(const TError& error, TLang lang) {
+  return error.Kind == TFailure::TooLarge ? msg::GoalsFileTooLarge[lang] : FileErrorText(error, lang);
 }
 
 void SaveGoals(const std::filesystem::path& file, const TDryingGoals& goals) { WriteWholeFile(file, GoalsCsv(goals)); }

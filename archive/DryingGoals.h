@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive/Tarn2Records.h"
+#include "base/Errors.h"
 #include "i18n/Lang.h"
 
 namespace tarn2 {
@@ -117,6 +118,8 @@ inline constexpr const char* kGoalsFileName = "goals.csv";
 // that is not there, NotAFile for a folder, TooLarge beyond kGoalsFileMax).
 TGoalsRead LoadGoals(const std::filesystem::path& file);
 inline constexpr size_t kGoalsFileMax = size_t(1) << 20;
+// Why LoadGoals failed, in the language.
+std::u16string GoalsFileErrorText(const TError& error, TLang lang);
 // Saves the goals so that the old file is replaced only when the new one is
 // complete; throws EInOutError.
 void SaveGoals(const std::filesystem::path& file, const TDryingGoals& goals);

@@ -98,7 +98,7 @@ TDryingGoals LoadGoalsFile(const std::string& file, TLang lang) {
   try {
     read = LoadGoals(TextPath(file));
   } catch (const EInOutError& e) {
-    throw TCliFailure{msg::GoalsFileUnreadable[lang] + FromUtf8(file) + u"\n" + FileErrorText(e.Error, lang)};
+    throw TCliFailure{msg::GoalsFileUnreadable[lang] + FromUtf8(file) + u"\n" + GoalsFileErrorText(e.Error, lang)};
   }
   if (read.Problems.empty()) return std::move(read.Goals);
   std::u16string text = msg::GoalsFileBad[lang] + FromUtf8(file);

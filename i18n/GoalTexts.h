@@ -15,6 +15,8 @@ inline constexpr TTextPair GoalShareWithin{u"Доля в пределах", u"Sh
 inline constexpr TTextPair GoalLine{u"строка ", u"line "};
 inline constexpr TTextPair GoalsFileBad{u"Файл целей не принят: ", u"The goals file is refused: "};
 inline constexpr TTextPair GoalsFileUnreadable{u"Не удалось прочитать файл целей: ", u"Cannot read the goals file: "};
+inline constexpr TTextPair GoalsFileTooLarge{u"Файл больше 1 МБ: файл целей не бывает таким.",
+                                             u"The file is over 1 MB, more than any goals file."};
 
 // By TGoalFault, in its order.
 inline constexpr TTextPair GoalFaults[] = {

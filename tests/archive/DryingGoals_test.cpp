@@ -96,7 +96,7 @@ TEST(DryingGoals, ReadsTheFileInItsForms) {
       {"plain", "material,min,max\nOak,8,12\n", wood},
       {"BOM, CR LF, no line end at the end", "\xEF\xBB\xBFmaterial,min,max\r\nOak,8,12", wood},
       {"header in capitals with blanks, blank lines and bare commas",
-       "\n  MATERIAL , Min ,MAX\n\n,,\r\n  \nOak, 8 , 12\n\n",
+       "\n  MATERIAL , Min ,MAX\n\n,,\r\n  \n Oak , 8 , 12\n\n",
        wood},
       {"signs, decimals and exponents", "material,min,max\nOak,+8.0,1.2e1\n", wood},
       {"quoted names with commas, quotes and blanks",
@@ -169,11 +169,12 @@ TEST(DryingGoals, ProblemsReadInBothLanguages) {
 
 TEST(DryingGoals, TheFileWrittenReadsBackTheSame) {
   const TDryingGoals goals = Goals({Goal(u"Board, 40 \"dry\"", 0.1, 12.25), Goal(u"Бетон", {}, 4),
-                                    Goal(u"Sand", -0.0, {}), Goal(u"Tiny", 1e-7, 3e20)});
+                                    Goal(u"Sand", -0.0, {}), Goal(u"Tiny", 1e-7, 3e20), Goal(u" Pad ", 1, 2),
+                                    Goal(u" \"x\"", 1, 2)});
   const std::string text = GoalsCsv(goals);
   EXPECT_EQ(text,
-            "material,min,max\r\n\"Board, 40 \"\"dry\"\"\",0.1,12.25\r\nSand,0,\r\nTiny,1e-07,3e+20\r\n"
-            "Бетон,,4\r\n");
+            "material,min,max\r\n\" \"\"x\"\"\",1,2\r\n\" Pad \",1,2\r\n\"Board, 40 \"\"dry\"\"\",0.1,12.25\r\n"
+            "Sand,0,\r\nTiny,1e-07,3e+20\r\nБетон,,4\r\n");
   const TGoalsRead read = ParseGoals(text);
   EXPECT_TRUE(read.Problems.empty());
   EXPECT_EQ(read.Goals, goals);
@@ -218,6 +219,8 @@ TEST_F(GoalsFileTest, SavedWholeAndLoadedWithReasonsForFailure) {
   EXPECT_EQ(failure(dir / "sub"), TFailure::NotAFile);
   WriteWholeFile(dir / "huge.csv", "material,min,max\n" + std::string(kGoalsFileMax, '\n'));
   EXPECT_EQ(failure(dir / "huge.csv"), TFailure::TooLarge);
+  EXPECT_EQ(GoalsFileErrorText(TError(TFailure::TooLarge, "g", ""), enUS), u"The file is over 1 MB, more than any goals file.");
+  EXPECT_EQ(GoalsFileErrorText(TError(TFailure::NotFound, "g", ""), enUS), u"The file does not exist.");
 }
 
 // Statistics, filter and export over the same results, with and without a
