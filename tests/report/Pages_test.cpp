@@ -132,6 +132,7 @@ TEST(ReportColumns, HoldTheirWidestTexts) {
       {3, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"), false},
       {4, QStringLiteral("Влажность, %"), true},
       {5, QStringLiteral("Volumetric"), false},
+      {5, QStringLiteral("Встроенный"), false},
       {6, QStringLiteral("Измерений"), true},
   };
   for (const auto& c : cases) {
