@@ -73,12 +73,18 @@ void TAnalysisCommands::Chart() {
     env.pick = [results](size_t place) { results->PickPlace(place); };
     ChartForm = new TChartForm(std::move(env), parts_.window);
     ChartForm->SetLanguage(lang_);
+    ChartForm->SetGoals(goals_);
     PlaceOnScreen(ChartForm, parts_.window);
   }
   ChartForm->show();
   ChartForm->raise();
   ChartForm->activateWindow();
   FollowResults();
+}
+
+void TAnalysisCommands::SetGoals(std::shared_ptr<const TDryingGoals> goals) {
+  goals_ = std::move(goals);
+  if (ChartForm) ChartForm->SetGoals(goals_);
 }
 
 void TAnalysisCommands::SetLanguage(TLang lang) {

@@ -3,6 +3,7 @@
 // results in panel 1, the chart window with its statistics, and the export
 // to CSV or .xlsx.
 #include <QObject>
+#include <memory>
 
 #include "app/WindowParts.h"
 
@@ -11,6 +12,7 @@ class QAction;
 namespace tarn2 {
 
 class TChartForm;
+class TDryingGoals;
 
 class TAnalysisCommands : public QObject {
   Q_OBJECT
@@ -25,12 +27,14 @@ class TAnalysisCommands : public QObject {
   void Chart();
   void Export();
   void SetLanguage(TLang lang);  // the window's language, for the chart
+  void SetGoals(std::shared_ptr<const TDryingGoals> goals);  // drawn and counted by the chart
 
  private:
   const TWindowParts& parts_;
   const QAction* export_;
   TLang lang_ = ruRU;  // the window's, which the chart speaks
   TChartForm* ChartForm = nullptr;  // made when first asked for
+  std::shared_ptr<const TDryingGoals> goals_;
 };
 
 }  // namespace tarn2

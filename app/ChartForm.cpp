@@ -137,6 +137,12 @@ void TChartForm::SetSelection(std::vector<size_t> places) {
   UpdateStats();
 }
 
+void TChartForm::SetGoals(std::shared_ptr<const TDryingGoals> goals) {
+  goals_ = std::move(goals);
+  Rebuild();
+  UpdateStats();
+}
+
 void TChartForm::Rebuild() {
   points_ = 0;
   const std::vector<TArchResult>* store = store_ ? &store_->Results() : nullptr;
@@ -177,6 +183,13 @@ void TChartForm::Rebuild() {
     for (const auto& [x, place] : pts) {
       s.points.emplace_back(qreal(x), ResultValue((*store)[place].data));
       s.places.push_back(place);
+    }
+    if (const TDryingGoal* goal = goals_ && grad_ == 0 ? goals_->Find(MaterialText((*store)[pts.front().second].data))
+                                                       : nullptr) {
+      s.goalMin = goal->Min, s.goalMax = goal->Max;
+      // The band is in view with the points.
+      for (const std::optional<double>& bound : {goal->Min, goal->Max})
+        if (bound) lo = std::min(lo, *bound), hi = std::max(hi, *bound);
     }
   }
   // A lone point, or equal values, still get a range to stand in.
@@ -232,7 +245,10 @@ void TChartForm::UpdateStats() {
   const std::vector<TArchResult>& store = store_ ? store_->Results() : none;
   const bool selected = selected_.size() > 1;
   const std::vector<size_t>& rows = selected ? selected_ : places_;
-  stats_->Show(ComputeStats(store, rows, grad_), selected, rows.size());
+  std::vector<TStatsRow> stats = ComputeStats(store, rows, grad_);
+  std::vector<std::optional<TGoalCounts>> counts;
+  if (goals_) counts = ComputeGoalCounts(store, rows, grad_, stats, *goals_);
+  stats_->Show(std::move(stats), selected, rows.size(), std::move(counts));
 }
 
 void TChartForm::UpdateTexts() {

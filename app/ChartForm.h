@@ -17,6 +17,7 @@ class QSplitter;
 namespace tarn2 {
 
 class IDialogs;
+class TDryingGoals;
 class TResultPlot;
 class TStatsPanel;
 class TResultStore;
@@ -41,6 +42,9 @@ class TChartForm : public QWidget {
   // The rows selected in the table: with more than one, the statistics are
   // taken over them.
   void SetSelection(std::vector<size_t> places);
+  // Each material's goal is drawn as a band, and the statistics count the
+  // verdicts on its results. None: no goals.
+  void SetGoals(std::shared_ptr<const TDryingGoals> goals);
   void SetLanguage(int32_t lang);
   int32_t Language() const { return lang_; }
 
@@ -70,6 +74,7 @@ class TChartForm : public QWidget {
   int grad_ = 0;
   std::vector<size_t> places_;
   std::vector<size_t> selected_;
+  std::shared_ptr<const TDryingGoals> goals_;
   size_t points_ = 0;
   TResultPlot* view_ = nullptr;
   TStatsPanel* stats_ = nullptr;

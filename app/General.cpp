@@ -16,6 +16,7 @@
 #include "app/AnalysisCommands.h"
 #include "app/FileCommands.h"
 #include "app/FirstPaint.h"
+#include "app/GoalCommands.h"
 #include "app/LookCommands.h"
 #include "app/MeterCommands.h"
 #include "app/MeterSession.h"
@@ -85,6 +86,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().topLeft());
 
   LoadConfig();
+  Goals->Load();
   parts_.ShowProgressView();
   // The hidden editors wait for Start, once the window is on screen.
 }
@@ -144,6 +146,7 @@ void TMainForm::CreateActions() {
        iconUndoDelete},
       {ActionChart, "ActionChart", u"График", nullptr, {}, iconChart},
       {ActionExport, "ActionExport", u"Экспорт...", nullptr, {}, iconExport},
+      {ActionGoals, "ActionGoals", u"Цели сушки...", nullptr, {}, iconCount},  // no icon of its own
   };
   for (const Def& d : defs) {
     d.action = new QAction(ActionIcon(d.icon), ToQString(d.caption), this);
@@ -181,7 +184,7 @@ void TMainForm::CreateMenus() {
 
   smAnalysis = bar->addMenu(ToQString(u"Анализ"));
   smAnalysis->setObjectName(QStringLiteral("smAnalysis"));
-  smAnalysis->addAction(ActionChart);
+  smAnalysis->addActions({ActionChart, ActionGoals});
 
   smParams = bar->addMenu(ToQString(u"Параметры"));
   smParams->setObjectName(QStringLiteral("smParams"));
@@ -258,6 +261,7 @@ void TMainForm::CreateCommands() {
   Analysis = new TAnalysisCommands(parts_, ActionExport, this);
   Reports = new TReportCommands(parts_, this);
   Look = new TLookCommands(parts_, smParams, this);
+  Goals = new TGoalCommands(parts_, this);
   const auto on = [this](QAction* action, auto command) { connect(action, &QAction::triggered, this, command); };
   on(ActionOpen, [this] { Files->Open(); });
   on(ActionSave, [this] { Files->Save(); });
@@ -279,6 +283,11 @@ void TMainForm::CreateCommands() {
   on(ActionHelp, [this] { Look->Help(); });
   on(ActionAbout, [this] { Look->About(); });
   on(ActionSetSkin, [this] { Look->SetSkin(); });
+  on(ActionGoals, [this] { Goals->Edit(); });
+  connect(Goals, &TGoalCommands::GoalsChanged, this, [this] {
+    Results->SetGoals(Goals->Goals());
+    Analysis->SetGoals(Goals->Goals());
+  });
 
   connect(Results, &TResultsPane::Refilled, this, [this] {
     Analysis->ShowShownCount();

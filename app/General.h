@@ -18,6 +18,7 @@ class QToolBar;
 namespace tarn2 {
 class TAnalysisCommands;
 class TFileCommands;
+class TGoalCommands;
 class TLookCommands;
 class TMeterCommands;
 class TMeterSession;
@@ -91,6 +92,7 @@ class TMainForm : public QMainWindow {
   tarn2::TAnalysisCommands* Analysis = nullptr;
   tarn2::TReportCommands* Reports = nullptr;
   tarn2::TLookCommands* Look = nullptr;
+  tarn2::TGoalCommands* Goals = nullptr;
 
   // --- controls
   QMenu* smFile = nullptr;
@@ -122,6 +124,7 @@ class TMainForm : public QMainWindow {
   QAction* ActionUndoDelete = nullptr;
   QAction* ActionChart = nullptr;
   QAction* ActionExport = nullptr;
+  QAction* ActionGoals = nullptr;
   QToolBar* MainToolBar = nullptr;
   QComboBox* sDevSelectBox = nullptr;
   QMenu* BasicPopupMenu = nullptr;

@@ -59,9 +59,12 @@ void TResultFilterBar::Build() {
     d->setMaximumDate(QDate(2127, 12, 31));
     d->setEnabled(false);
   }
+  outside_ = new QCheckBox(ToQString(u"Вне цели"), this);
+  named(outside_, "FilterOutsideGoal");
+  outside_->setVisible(goals_ != nullptr);
   text_ = new QLineEdit(this);
   named(text_, "FilterText");
-  text_->setMinimumWidth(90);
+  text_->setMinimumWidth(70);
   // Its clear button's icon comes from the desktop's icon theme, whose first
   // look-up reads the theme's index: one more reason to make the fields only
   // once the window is on screen.
@@ -72,7 +75,8 @@ void TResultFilterBar::Build() {
   clear_->setIcon(ActionIcon(iconClear));
   clear_->setToolTip(ToQString(u"Сбросить фильтр"));
   for (QWidget* w :
-       std::initializer_list<QWidget*>{materialLabel_, material_, sensorLabel_, sensor_, dates_, from_, toLabel_, to_})
+       std::initializer_list<QWidget*>{materialLabel_, material_, sensorLabel_, sensor_, dates_, from_, toLabel_, to_,
+                                       outside_})
     row->addWidget(w);
   row->addWidget(text_, 1);
   row->addWidget(clear_);
@@ -112,6 +116,7 @@ void TResultFilterBar::Build() {
   connect(to_, &QDateEdit::dateChanged, this, [this] {
     if (dates_->isChecked()) Notify();
   });
+  connect(outside_, &QCheckBox::toggled, this, [this] { Notify(); });
   connect(clear_, &QToolButton::clicked, this, [this] { Clear(); });
 
   quiet_ = true;
@@ -126,6 +131,7 @@ void TResultFilterBar::Build() {
     const auto tr = [&code](const QString& text) { return TranslateQText(text, code, [](std::u16string_view) {}); };
     for (QLabel* l : {materialLabel_, sensorLabel_, toLabel_}) l->setText(tr(l->text()));
     dates_->setText(tr(dates_->text()));
+    outside_->setText(tr(outside_->text()));
     clear_->setToolTip(tr(clear_->toolTip()));
   }
   SetLanguage(lang_);
@@ -157,6 +163,7 @@ TResultFilter TResultFilterBar::Filter() const {
     f.To = DayEnd(b.year(), b.month(), b.day());
   }
   f.Text = text_->text().toStdU16String();
+  if (outside_->isChecked() && goals_) f.OutsideGoal = goals_;
   return f;
 }
 
@@ -222,8 +229,20 @@ void TResultFilterBar::Clear() {
   from_->setEnabled(false);
   to_->setEnabled(false);
   text_->clear();
+  outside_->setChecked(false);
   quiet_ = false;
   Notify();
+}
+
+void TResultFilterBar::SetGoals(std::shared_ptr<const TDryingGoals> goals) {
+  goals_ = std::move(goals);
+  if (!built_) return;
+  const bool inForce = outside_->isChecked();
+  quiet_ = true;
+  if (!goals_) outside_->setChecked(false);
+  outside_->setVisible(goals_ != nullptr);
+  quiet_ = false;
+  if (inForce) Notify();
 }
 
 }  // namespace tarn2

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class TResultFilterBar : public QWidget {
   void SetLanguage(TLang lang);
   // Back to matching every result; Changed follows once.
   void Clear();
+  // The goals that "outside the goal" holds results against; the choice is
+  // offered only while there are goals. Changed follows when it was in force.
+  void SetGoals(std::shared_ptr<const TDryingGoals> goals);
 
   // Every change of the filter; typing in the comment field arrives after a
   // short pause, so that a long table is not refilled for every key.
@@ -69,6 +73,8 @@ class TResultFilterBar : public QWidget {
   QDateEdit* from_ = nullptr;
   QLabel* toLabel_ = nullptr;
   QDateEdit* to_ = nullptr;
+  QCheckBox* outside_ = nullptr;  // only results outside their goal
+  std::shared_ptr<const TDryingGoals> goals_;
   QLineEdit* text_ = nullptr;
   QToolButton* clear_ = nullptr;
   QTimer* typing_ = nullptr;

@@ -227,6 +227,7 @@ void TResultPlot::Paint(QPainter& p, QSize size, bool vector) const {
   p.setPen(palette().text().color());
   p.setBrush(Qt::NoBrush);
   p.drawRect(plot.adjusted(0, 0, -1, -1));
+  PaintGoals(p, plot);
   PaintPoints(p, plot, vector);
   PaintLegend(p, size);
 }
@@ -296,6 +297,25 @@ void TResultPlot::PaintTimeAxis(QPainter& p, QRect plot) const {
   }
   p.drawText(QRect(plot.left(), plot.bottom() + 8 + 2 * fm.height(), plot.width(), fm.height()), Qt::AlignCenter,
              timeTitle_);
+}
+
+void TResultPlot::PaintGoals(QPainter& p, QRect plot) const {
+  p.save();
+  p.setClipRect(plot.adjusted(1, 1, -1, -1));
+  const auto y = [&](double v) { return plot.top() + (view_.y1 - v) * plot.height() / (view_.y1 - view_.y0); };
+  for (size_t i = 0; i < series_.size(); ++i) {
+    const TSeries& s = series_[i];
+    if (!s.goalMin && !s.goalMax) continue;
+    const double top = s.goalMax ? y(*s.goalMax) : plot.top(), bottom = s.goalMin ? y(*s.goalMin) : plot.bottom();
+    QColor fill = Colour(i);
+    fill.setAlpha(40);
+    p.fillRect(QRectF(plot.left(), top, plot.width(), bottom - top), fill);
+    // The bounds as dashed lines, so a thin band still shows where it is.
+    p.setPen(QPen(Colour(i), 1, Qt::DashLine));
+    for (const std::optional<double>& bound : {s.goalMin, s.goalMax})
+      if (bound) p.drawLine(QPointF(plot.left(), y(*bound)), QPointF(plot.right(), y(*bound)));
+  }
+  p.restore();
 }
 
 void TResultPlot::PaintPoints(QPainter& p, QRect plot, bool vector) const {

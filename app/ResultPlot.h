@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -24,6 +25,9 @@ class TResultPlot : public QWidget {
     QString name;
     std::vector<QPointF> points;  // x: msecs since the epoch, ascending
     std::vector<size_t> places;   // parallel to points: what each point stands for
+    // A goal drawn as a band of the series' colour behind the points; an
+    // empty bound reaches the edge of the plot. No band without a bound.
+    std::optional<double> goalMin, goalMax;
   };
   // The visible part of the plot in values: x in msecs since the epoch.
   struct TRange {
@@ -90,6 +94,7 @@ class TResultPlot : public QWidget {
   void PaintTimeAxis(QPainter& p, QRect plot) const;
   void PaintValueAxis(QPainter& p, QRect plot) const;
   void PaintPoints(QPainter& p, QRect plot, bool vector) const;
+  void PaintGoals(QPainter& p, QRect plot) const;
   void PaintLegend(QPainter& p, QSize size) const;
   void MakeMarkers();
 

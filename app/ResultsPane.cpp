@@ -13,9 +13,11 @@
 #include "app/ResultDocument.h"
 #include "app/ResultFilterBar.h"
 #include "archive/CommentText.h"
+#include "archive/DryingGoals.h"
 #include "archive/GridFit.h"
 #include "archive/ResultFilter.h"
 #include "archive/ResultTable.h"
+#include "i18n/GoalWindowTexts.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
 #include "ui/StringGridView.h"
@@ -32,6 +34,20 @@ QDate DayOf(const std::vector<TArchResult>& store, bool newest) {
   });
   const TDevDateTime d = DevSecsToDevDateTime((newest ? hi : lo)->data.datetime);
   return QDate(2000 + d.Year, d.Month, d.Day);
+}
+
+constexpr int kHumidityColumn = 4;
+
+// Light tints under dark text, the same in every theme, so each theme keeps
+// them legible; the mark tells the verdict without the colour.
+TCellLook VerdictLook(TVerdict v) {
+  switch (v) {
+    case TVerdict::Within: return {QColor(0xd4, 0xef, 0xd4), QColor(0x14, 0x46, 0x14), ToQString(msg::GoalMarks[0])};
+    case TVerdict::Below: return {QColor(0xd6, 0xe6, 0xfa), QColor(0x10, 0x33, 0x66), ToQString(msg::GoalMarks[1])};
+    case TVerdict::Above: return {QColor(0xfb, 0xdc, 0xcf), QColor(0x6e, 0x1c, 0x00), ToQString(msg::GoalMarks[2])};
+    case TVerdict::None: break;
+  }
+  return {};
 }
 
 }  // namespace
@@ -62,6 +78,7 @@ TResultsPane::TResultsPane(TResultDocument& document, int commentHeight, QWidget
   // Tab leaves the table for the comment box: moving cell by cell means
   // nothing where whole rows are chosen, and would keep the focus for good.
   BasicGrid->setTabKeyNavigation(false);
+  BasicGrid->SetCellLook([this](int col, int row) { return GoalLook(col, row); });
   CommentMemo = new QPlainTextEdit(CommentSplitter);
   CommentMemo->setObjectName(QStringLiteral("CommentMemo"));
   CommentMemo->installEventFilter(this);
@@ -93,6 +110,22 @@ TResultsPane::~TResultsPane() {
   // The grid goes with the child widgets, after this pane is gone: it must not call back.
   BasicGrid->OnClientWidthChanged = nullptr;
   BasicGrid->OnSelectCell = nullptr;
+}
+
+void TResultsPane::SetGoals(std::shared_ptr<const TDryingGoals> goals) {
+  goals_ = std::move(goals);
+  Filter->SetGoals(goals_);  // a change of the filter refills the table
+  BasicGrid->viewport()->update();
+}
+
+std::optional<TCellLook> TResultsPane::GoalLook(int col, int row) const {
+  if (!goals_ || col != kHumidityColumn || shown_.Grad() != 0) return std::nullopt;
+  const int64_t place = RowPlace(row);
+  const std::vector<TArchResult>* results = document_.Results();
+  if (place < 0 || !results || size_t(place) >= results->size()) return std::nullopt;
+  const TVerdict v = goals_->Judge((*results)[size_t(place)].data);
+  if (v == TVerdict::None) return std::nullopt;
+  return VerdictLook(v);
 }
 
 int TResultsPane::Grad() const { return TabControlTable->currentIndex(); }

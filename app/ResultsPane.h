@@ -5,11 +5,14 @@
 // rows change, whoever changes them.
 #include <QWidget>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "app/ShownRows.h"
 #include "i18n/Lang.h"
+#include "ui/CellLook.h"
 
 class QPlainTextEdit;
 class QSplitter;
@@ -17,6 +20,7 @@ class QTabBar;
 
 namespace tarn2 {
 
+class TDryingGoals;
 class TResultDocument;
 class TResultFilterBar;
 class TStringGridView;
@@ -68,6 +72,9 @@ class TResultsPane : public QWidget {
   // A burst of resizes needs one fit after it.
   void ScheduleFit();
   void SetLanguage(TLang lang);
+  // Moisture results are judged by these goals: their humidity cells are
+  // marked, and the filter offers the results outside them. None: no goals.
+  void SetGoals(std::shared_ptr<const TDryingGoals> goals);
   // The comment box's height as the user left it; 0 while it is not laid out.
   int CommentHeight() const;
   void SetCommentHeight(int height);
@@ -88,6 +95,8 @@ class TResultsPane : public QWidget {
   void ShowComment(int64_t place);
   // The store place of the result in grid row `row`; -1 for a row that shows none.
   int64_t RowPlace(int row) const;
+  // The humidity cell of a judged moisture result stands out.
+  std::optional<TCellLook> GoalLook(int col, int row) const;
 
   TResultDocument& document_;
   TShownRows shown_;  // the rows of the shown tab: which result each one is
@@ -97,6 +106,7 @@ class TResultsPane : public QWidget {
   bool fitPending_ = false;
   // Nothing selected on purpose, until the user selects rows again.
   bool noneSelected_ = false;
+  std::shared_ptr<const TDryingGoals> goals_;
 
   TResultFilterBar* Filter = nullptr;
   QTabBar* TabControlTable = nullptr;

@@ -11,13 +11,17 @@
 
 #include "archive/NumberText.h"
 #include "i18n/AnalysisTexts.h"
+#include "i18n/GoalTexts.h"
 #include "qt/QtText.h"
 
 namespace tarn2 {
 
 namespace {
 constexpr int kColumns = 7;
+constexpr int kGoalColumns = 4;  // within, below, above, share within
 }  // namespace
+
+int TStatsPanel::Columns() const { return goals_.empty() ? kColumns : kColumns + kGoalColumns; }
 
 TStatsPanel::TStatsPanel(QWidget* parent) : QGroupBox(ToQString(u"Статистика"), parent) {
   setObjectName(QStringLiteral("StatsPanel"));
@@ -43,21 +47,34 @@ TStatsPanel::TStatsPanel(QWidget* parent) : QGroupBox(ToQString(u"Статист
 
 std::string TStatsPanel::Text() const {
   const char16_t point = DecimalSeparator();
-  return StatsTsv(rows_, point < 0x80 ? char(point) : '.');
+  return StatsTsv(rows_, point < 0x80 ? char(point) : '.', goals_.empty() ? nullptr : &goals_);
 }
 
-void TStatsPanel::Show(std::vector<TStatsRow> rows, bool selected, size_t results) {
+void TStatsPanel::Show(std::vector<TStatsRow> rows, bool selected, size_t results,
+                       std::vector<std::optional<TGoalCounts>> goals) {
   rows_ = std::move(rows);
+  goals_ = std::move(goals);
   selected_ = selected;
   results_ = results;
-  // The cells show what the copy gives: one formatting for both.
+  const int columns = Columns();
+  if (table_->columnCount() != columns) {
+    table_->setColumnCount(columns);
+    SetHeaders();
+  }
+  // The cells show what the copy gives: one formatting for both; the share
+  // within is the panel's own, for reading at a glance.
   const QStringList lines = QString::fromStdString(Text()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   table_->setRowCount(int(lines.size()) - 1);
   for (int r = 1; r < lines.size(); ++r) {
-    const QStringList cells = lines[r].split(QLatin1Char('\t'));
-    for (int c = 0; c < kColumns; ++c) {
+    QStringList cells = lines[r].split(QLatin1Char('\t'));
+    if (!goals_.empty()) {
+      const std::optional<TGoalCounts>& counts = goals_[size_t(r - 1)];
+      cells << (counts && counts->Judged() ? QString::number(qRound(counts->ShareWithin() * 100)) + QLatin1Char('%')
+                                           : QString());
+    }
+    for (int c = 0; c < columns; ++c) {
       auto* item = new QTableWidgetItem(c < cells.size() ? cells[c] : QString());
-      if (c > 0 && c < kColumns - 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (c > 0 && c != kColumns - 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       table_->setItem(r - 1, c, item);
     }
   }
@@ -81,11 +98,19 @@ void TStatsPanel::ShowScope() {
 
 void TStatsPanel::SetLanguage(TLang lang) {
   lang_ = lang;
-  QStringList headers;
-  for (const TTextPair& h : msg::StatsHeaders) headers << ToQString(h[lang]);
-  table_->setHorizontalHeaderLabels(headers);
+  SetHeaders();
   FitColumns();
   ShowScope();
+}
+
+void TStatsPanel::SetHeaders() {
+  QStringList headers;
+  for (const TTextPair& h : msg::StatsHeaders) headers << ToQString(h[lang_]);
+  if (!goals_.empty()) {
+    for (int v = 2; v <= 4; ++v) headers << ToQString(msg::GoalSummaryHeaders[v][lang_]);
+    headers << ToQString(msg::GoalShareWithin[lang_]);
+  }
+  table_->setHorizontalHeaderLabels(headers);
 }
 
 void TStatsPanel::ClearOwnTexts() { scope_->clear(); }

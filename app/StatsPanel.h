@@ -3,6 +3,7 @@
 // mean, minimum, maximum, standard deviation and the newest result; copied
 // as tab-separated text.
 #include <QGroupBox>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,12 @@ class TStatsPanel : public QGroupBox {
   explicit TStatsPanel(QWidget* parent = nullptr);
 
   // rows: the statistics; selected: taken over selected rows rather than
-  // over all rows shown; results: how many they cover.
-  void Show(std::vector<TStatsRow> rows, bool selected, size_t results);
+  // over all rows shown; results: how many they cover; goals: per row the
+  // verdicts on its results (empty where its material has no goal), or none
+  // at all without goals: the columns within, below, above and the share
+  // within are shown only with them.
+  void Show(std::vector<TStatsRow> rows, bool selected, size_t results,
+            std::vector<std::optional<TGoalCounts>> goals = {});
   void SetLanguage(TLang lang);
   // Empties the panel's own texts before the language walk, which finds no
   // twin for them; SetLanguage writes them again.
@@ -36,7 +41,11 @@ class TStatsPanel : public QGroupBox {
   void FitColumns();
 
   TLang lang_ = ruRU;
+  int Columns() const;
+  void SetHeaders();
+
   std::vector<TStatsRow> rows_;
+  std::vector<std::optional<TGoalCounts>> goals_;
   bool selected_ = false;
   size_t results_ = 0;
   QLabel* scope_;

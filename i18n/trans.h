@@ -134,7 +134,7 @@ inline constexpr std::array<TTransRow, kTranslationRows> TranslationTable{{
 
 // Texts of this program's own windows beyond the designed table, looked up
 // after it, so they never take the place of a designed row.
-inline constexpr std::array<TTransRow, 16> AddedTranslationRows{{
+inline constexpr std::array<TTransRow, 18> AddedTranslationRows{{
     {u"Правка", u"Edit"},
     {u"Отменить удаление", u"Undo delete"},
     {u"Восстановить из копии...", u"Restore from backup..."},
@@ -152,6 +152,9 @@ inline constexpr std::array<TTransRow, 16> AddedTranslationRows{{
     {u"Сохранить SVG...", u"Save SVG..."},
     {u"Статистика", u"Statistics"},
     {u"Копировать", u"Copy"},
+    // Drying goals.
+    {u"Цели сушки...", u"Drying goals..."},
+    {u"Вне цели", u"Outside the goal"},
 }};
 
 // Receives the message about a text without a twin: a modal information box

@@ -104,7 +104,16 @@ int TStringGridModel::columnCount(const QModelIndex& parent) const { return pare
 
 QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::DisplayRole || role == Qt::EditRole) return Shown(index.column(), index.row() + shownFixedRows);
+  const int row = index.row() + shownFixedRows;
+  if (cellLook && index.column() >= shownFixedCols && (role == Qt::DisplayRole || role == Qt::BackgroundRole ||
+                                                        role == Qt::ForegroundRole))
+    if (const std::optional<TCellLook> look = cellLook(index.column(), row)) {
+      if (role == Qt::BackgroundRole) return look->background;
+      if (role == Qt::ForegroundRole) return look->foreground;
+      const QString text = Shown(index.column(), row);
+      return look->mark.isEmpty() ? text : text + QLatin1Char(' ') + look->mark;
+    }
+  if (role == Qt::DisplayRole || role == Qt::EditRole) return Shown(index.column(), row);
   if (role == Qt::BackgroundRole && index.column() < shownFixedCols) return QPalette().button();
   if (role == Qt::ForegroundRole && greyReadOnly && !cellsEditable && index.column() >= shownFixedCols)
     return QPalette().brush(QPalette::Disabled, QPalette::Text);

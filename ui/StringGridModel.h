@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/StringGrid.h"
+#include "ui/CellLook.h"
 #include "ui/GridCells.h"
 
 namespace tarn2 {
@@ -30,6 +31,8 @@ class TStringGridModel : public QAbstractTableModel {
   // Cells that take no input are drawn in the disabled text colour.
   bool greyReadOnly = false;
   bool liveEdit = false;  // text still being typed: the editor already shows it
+  // By grid column and row: colours and a mark for cells that stand out.
+  TCellLookFn cellLook;
 
   // Rows whose texts are made when read (see IStringGrid::SetRows): rows
   // [rowsFirst, rowsFirst + rowsCount), from their first rowsCols columns;

@@ -202,6 +202,16 @@ void TStringGridView::SetEditable(bool on) {
   ApplyEditTriggers();
 }
 
+void TStringGridView::SetCellLook(TCellLookFn look) {
+  model_->cellLook = std::move(look);
+  viewport()->update();
+}
+
+std::optional<TCellLook> TStringGridView::CellLook(int col, int row) const {
+  if (!model_->cellLook || col < model_->fixedCols || row < model_->fixedRows) return std::nullopt;
+  return model_->cellLook(col, row);
+}
+
 void TStringGridView::SetGreyReadOnly(bool on) {
   model_->greyReadOnly = on;
   viewport()->update();

@@ -7,10 +7,12 @@
 #include <QTableView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/StringGrid.h"
+#include "ui/CellLook.h"
 #include "ui/ColumnWidths.h"
 
 namespace tarn2 {
@@ -60,6 +62,10 @@ class TStringGridView : public QTableView, public IStringGrid {
   // Cells that take no input look it: greyed (an editor's read-only table).
   void SetGreyReadOnly(bool on);
   bool CellsEditable() const { return editable_ && inputEnabled_; }
+  // Asked for each data cell drawn; the cells are drawn again.
+  void SetCellLook(TCellLookFn look);
+  // A data cell's look as drawn; none when drawn as usual.
+  std::optional<TCellLook> CellLook(int col, int row) const;
 
   // In grid rows: data row r of the view is grid row r + FixedRows.
   TGridRect Selection() const override;
