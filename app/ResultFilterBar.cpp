@@ -61,10 +61,12 @@ void TResultFilterBar::Build() {
   }
   outside_ = new QCheckBox(ToQString(u"Вне цели"), this);
   named(outside_, "FilterOutsideGoal");
+  // Its text whole in either language; the comment field gives way.
+  outside_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   outside_->setVisible(goals_ != nullptr);
   text_ = new QLineEdit(this);
   named(text_, "FilterText");
-  text_->setMinimumWidth(70);
+  text_->setMinimumWidth(40);
   // Its clear button's icon comes from the desktop's icon theme, whose first
   // look-up reads the theme's index: one more reason to make the fields only
   // once the window is on screen.

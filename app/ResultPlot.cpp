@@ -305,11 +305,13 @@ void TResultPlot::PaintGoals(QPainter& p, QRect plot) const {
   const auto y = [&](double v) { return plot.top() + (view_.y1 - v) * plot.height() / (view_.y1 - view_.y0); };
   for (size_t i = 0; i < series_.size(); ++i) {
     const TSeries& s = series_[i];
-    if (!s.goalMin && !s.goalMax) continue;
-    const double top = s.goalMax ? y(*s.goalMax) : plot.top(), bottom = s.goalMin ? y(*s.goalMin) : plot.bottom();
-    QColor fill = Colour(i);
-    fill.setAlpha(40);
-    p.fillRect(QRectF(plot.left(), top, plot.width(), bottom - top), fill);
+    // A goal with one bound is its line alone: a band to the plot's edge
+    // would tint the whole plot.
+    if (s.goalMin && s.goalMax) {
+      QColor fill = Colour(i);
+      fill.setAlpha(40);
+      p.fillRect(QRectF(plot.left(), y(*s.goalMax), plot.width(), y(*s.goalMin) - y(*s.goalMax)), fill);
+    }
     // The bounds as dashed lines, so a thin band still shows where it is.
     p.setPen(QPen(Colour(i), 1, Qt::DashLine));
     for (const std::optional<double>& bound : {s.goalMin, s.goalMax})

@@ -25,8 +25,8 @@ class TResultPlot : public QWidget {
     QString name;
     std::vector<QPointF> points;  // x: msecs since the epoch, ascending
     std::vector<size_t> places;   // parallel to points: what each point stands for
-    // A goal drawn as a band of the series' colour behind the points; an
-    // empty bound reaches the edge of the plot. No band without a bound.
+    // A goal drawn behind the points in the series' colour: its bounds as
+    // dashed lines, and between two bounds a band.
     std::optional<double> goalMin, goalMax;
   };
   // The visible part of the plot in values: x in msecs since the epoch.

@@ -353,8 +353,14 @@ TEST(ResultFilterBar, FieldsMadeLateSpeakTheLanguageChosenBefore) {
   parent.show();
   const auto fields = inside->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_FALSE(fields.isEmpty());
-  for (QWidget* w : fields) EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+  // All but the choice of results outside their goal, offered only with goals.
+  const QString outside = QStringLiteral("FilterOutsideGoal");
+  for (QWidget* w : fields) EXPECT_EQ(w->isVisible(), w->objectName() != outside) << w->objectName().toStdString();
   EXPECT_GT(inside->height(), 0);
+  inside->SetGoals(std::make_shared<const TDryingGoals>());
+  EXPECT_TRUE(Child<QWidget>(*inside, "FilterOutsideGoal")->isVisible());
+  inside->SetGoals(nullptr);
+  EXPECT_FALSE(Child<QWidget>(*inside, "FilterOutsideGoal")->isVisible());
 }
 
 }  // namespace
