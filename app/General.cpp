@@ -287,6 +287,7 @@ void TMainForm::CreateCommands() {
   connect(Goals, &TGoalCommands::GoalsChanged, this, [this] {
     Results->SetGoals(Goals->Goals());
     Analysis->SetGoals(Goals->Goals());
+    Reports->SetGoals(Goals->Goals());
   });
 
   connect(Results, &TResultsPane::Refilled, this, [this] {

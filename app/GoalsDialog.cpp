@@ -21,9 +21,7 @@ namespace tarn2 {
 
 namespace {
 
-QString BoundText(const std::optional<double>& v) {
-  return v ? QString::fromStdString(GoalNumber(*v)) : QString();
-}
+QString BoundText(const std::optional<double>& v) { return v ? QString::fromStdString(GoalNumber(*v)) : QString(); }
 
 // An empty field is no bound; anything else must be a finite number.
 bool ReadBound(QString text, std::optional<double>& bound, bool& finite) {
@@ -133,15 +131,16 @@ std::optional<std::u16string> TGoalsDialog::Read(TDryingGoals& goals) const {
     for (const auto& [text, bound] : {std::pair{from, &goal.Min}, std::pair{to, &goal.Max}}) {
       bool finite = true;
       if (!ReadBound(text, *bound, finite)) {
-        const TGoalFault fault = finite ? TGoalFault::NotANumber : TGoalFault::NotFinite;
-        return bad(row, msg::GoalFaults[size_t(fault)][lang_] + text.trimmed().toStdU16String());
+        const TTextPair& why = finite ? msg::GoalsGridNotANumber : msg::GoalFaults[size_t(TGoalFault::NotFinite)];
+        return bad(row, why[lang_] + text.trimmed().toStdU16String());
       }
     }
     if (const TDryingGoal* first = goals.Find(goal.Material)) {
       const int firstRow = rowOf[size_t(first - goals.All().data())];
-      return bad(row, msg::GoalFaults[size_t(TGoalFault::Duplicate)][lang_] + FromAscii(std::to_string(firstRow + 1)));
+      return bad(row, msg::GoalsGridDuplicate[lang_] + FromAscii(std::to_string(firstRow + 1)));
     }
-    if (const std::optional<TGoalFault> fault = CheckGoal(goal)) return bad(row, msg::GoalFaults[size_t(*fault)][lang_]);
+    if (const std::optional<TGoalFault> fault = CheckGoal(goal))
+      return bad(row, msg::GoalFaults[size_t(*fault)][lang_]);
     goals.Set(goal);
     // Kept sorted by material: the row goes where its goal went.
     const size_t at = size_t(goals.Find(goal.Material) - goals.All().data());

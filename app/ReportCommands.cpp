@@ -3,10 +3,16 @@
 #include <QMainWindow>
 #include <span>
 
+#include "app/ReportDetailsDialog.h"
 #include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
+#include "app/WindowSettings.h"
+#include "archive/DryingGoals.h"
+#include "base/Errors.h"
 #include "i18n/Messages.h"
+#include "i18n/ReportDetailsTexts.h"
 #include "printout/ReportDataSet.h"
+#include "printout/ReportDetails.h"
 #include "qt/QtText.h"
 #include "report/ReportPainter.h"
 #include "ui/Dialogs.h"
@@ -52,6 +58,8 @@ void TReportCommands::RunReport(int32_t FirstLine, int32_t LinesTotal) {
     return;
   }
   parts_.results->StoreComment();
+  TReportDetails details;
+  if (!AskDetails(details)) return;
   // The report is made once, from the results the table shows and in the
   // language it was made in; the preview pages keep those texts.
   std::span<const TArchResult> results;
@@ -59,7 +67,7 @@ void TReportCommands::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   const TShownRows& shown = parts_.results->Shown();
   report::TReportDataSet frxMirelDataSet(results, shown.AllPlaces(), shown.Grad(), shown.Lang(), lang, FirstLine,
                                          LinesTotal);
-  report::TPreparedReport made = report::PrepareReportNow(frxMirelDataSet);
+  report::TPreparedReport made = report::PrepareReportNow(frxMirelDataSet, {&details, goals_.get()});
   // Any earlier report is discarded.
   delete reportPreview_;
   reportPreview_ = new report::TReportPreview(std::move(made), parts_.Dialogs(), lang);
@@ -67,6 +75,28 @@ void TReportCommands::RunReport(int32_t FirstLine, int32_t LinesTotal) {
   reportPreview_->show();
   reportPreview_->raise();
   reportPreview_->activateWindow();
+}
+
+std::filesystem::path TReportCommands::DetailsFile() const {
+  return parts_.settings->DataFolder() / kReportDetailsFileName;
+}
+
+bool TReportCommands::AskDetails(TReportDetails& details) {
+  const TLang lang = parts_.Lang();
+  const TReportDetails kept = LoadReportDetails(DetailsFile());
+  TReportDetailsDialog dialog(kept, goals_ && !goals_->Empty(), lang, parts_.window);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  details = dialog.Details();
+  if (details == kept) return true;
+  try {
+    std::error_code ec;
+    std::filesystem::create_directories(DetailsFile().parent_path(), ec);
+    SaveReportDetails(DetailsFile(), details);
+  } catch (const EInOutError& e) {
+    // The report is made all the same, with the details given.
+    parts_.SetStatus(msg::ReportDetailsNotSaved[lang] + FileErrorText(e.Error, lang));
+  }
+  return true;
 }
 
 void TReportCommands::SetLanguage(TLang lang) {

@@ -19,6 +19,11 @@ inline constexpr TTextPair GoalsNotSaved{u"Цели не сохранены: ", 
 inline constexpr TTextPair GoalsSaved{u"Цели сушки сохранены", u"Drying goals saved"};
 // "строка 3: ..." of the dialog's grid.
 inline constexpr TTextPair GoalsGridRow{u"Строка ", u"Row "};
+// The grid's own reasons where the file's would mislead: it takes a comma
+// for the decimal point too, and counts rows, not lines.
+inline constexpr TTextPair GoalsGridNotANumber{u"не число: ", u"not a number: "};
+inline constexpr TTextPair GoalsGridDuplicate{u"цель этого материала уже задана в строке ",
+                                              u"this material already has a goal in row "};
 // The filter's choice of results outside their goal.
 inline constexpr TTextPair FilterOutsideGoal{u"Вне цели", u"Outside the goal"};
 // By verdict within, below, above: the mark beside a judged humidity value.

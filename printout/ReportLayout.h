@@ -37,7 +37,7 @@ inline constexpr double kTitlePoints = 14, kCellPoints = 9;
 // With a comments column the others give it room: the material keeps a
 // name of 25 letters, the headers stay whole.
 inline constexpr int kCommentColumns = kColumns + 1;
-inline constexpr std::array<double, kCommentColumns> kCommentColumnWidths = {19, 11, 11, 61, 27, 21, 20, 25};
+inline constexpr std::array<double, kCommentColumns> kCommentColumnWidths = {19, 13, 11, 59, 27, 21, 21, 24};
 // The details under the date line: the title band grows to hold them.
 inline constexpr double kDetailsTop = 16, kDetailLine = 4.5, kDetailsBottomGap = 3;
 inline constexpr double kDetailPoints = 9;

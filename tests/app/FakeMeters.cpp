@@ -1,12 +1,13 @@
 #include "FakeMeters.h"
 
-#include <QPlainTextEdit>
-
+#include <QApplication>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 
+#include "app/ReportDetailsDialog.h"
 #include "archive/Tarn2Records.h"
 #include "sim/SimArchive.h"
 #include "ui/StringGridView.h"
@@ -196,6 +197,25 @@ TMainForm& TMeterWindow::Start(bool show) {
 
 bool TMeterWindow::WaitStatus(const QString& start, int timeoutMs) {
   return WaitFor([&] { return FormAccess::StatusText(*form).startsWith(start); }, timeoutMs);
+}
+
+bool TMeterWindow::Print(const char* action, const std::function<void(TReportDetailsDialog&)>& fill, bool accept) {
+  bool came = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TReportDetailsDialog*>(QApplication::activeModalWidget());
+    if (!dialog || came) return;
+    came = true;
+    if (fill) fill(*dialog);
+    if (accept)
+      dialog->accept();
+    else
+      dialog->reject();
+  });
+  poll.start();
+  Action(action)->trigger();
+  return came;
 }
 
 void TMeterWindow::TypeComment(const QString& text) {

@@ -32,6 +32,7 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace tarn2 {
+class TReportDetailsDialog;
 class TStringGridView;
 }  // namespace tarn2
 
@@ -145,6 +146,10 @@ struct TMeterWindow {
   bool WaitStatus(const QString& start, int timeoutMs = 5000);
   // Puts text in the comment box as the user's typing does (marked edited).
   void TypeComment(const QString& text);
+  // Triggers a report command and answers the report details dialog when
+  // it comes: fill may change it, then OK, or Cancel when accept is false.
+  // False when no dialog came.
+  bool Print(const char* action, const std::function<void(TReportDetailsDialog&)>& fill = {}, bool accept = true);
   // The cells of a grid row joined by tabs.
   QString Row(int row) const;
   int DataRows() const;

@@ -147,7 +147,7 @@ TEST_F(FilteredRows, CommandsTakeTheSelectedRowsResults) {
     EXPECT_EQ(copiedNumbers, Numbers(picked));
 
     if (c.want.tab == 0) {
-      w.Action("ActionReportSel")->trigger();
+      EXPECT_TRUE(w.Print("ActionReportSel"));
       const auto* preview = FormAccess::ReportPreview(f());
       ASSERT_NE(preview, nullptr);
       QStringList printed;
@@ -196,10 +196,10 @@ TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
   // (not the title row), the whole report is an empty page.
   w.Action("ActionRemove")->trigger();
   EXPECT_EQ(Store().size(), before.size() - shown.size());
-  w.Action("ActionReportSel")->trigger();
+  EXPECT_FALSE(w.Print("ActionReportSel"));
   EXPECT_EQ(FormAccess::ReportPreview(f()), nullptr);
   EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
-  w.Action("ActionReport")->trigger();
+  EXPECT_TRUE(w.Print("ActionReport"));
   ASSERT_NE(FormAccess::ReportPreview(f()), nullptr);
   EXPECT_TRUE(FormAccess::ReportPreview(f())->Report().rows.empty());
 
@@ -214,7 +214,7 @@ TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
   const size_t held = Store().size();
   w.Action("ActionRemove")->trigger();
   EXPECT_EQ(Store().size(), held);
-  w.Action("ActionReportSel")->trigger();
+  EXPECT_FALSE(w.Print("ActionReportSel"));
   EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
   // The user's next pick selects as ever.
   Select(2, 3);

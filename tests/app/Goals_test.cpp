@@ -91,7 +91,8 @@ TEST_F(Goals, HumidityCellsAreMarkedByVerdictAndGraduationNever) {
   EXPECT_EQ(shown, want[0].isEmpty() ? Cell(4, 1) : Cell(4, 1) + QLatin1Char(' ') + want[0]);
   // Each verdict has colours of its own, dark text on a light tint.
   for (const char16_t* mark : {msg::GoalMarks[0], msg::GoalMarks[1], msg::GoalMarks[2]}) {
-    const std::optional<TCellLook> look = w.BasicGrid()->CellLook(4, int(want.indexOf(QString::fromStdU16String(mark))) + 1);
+    const std::optional<TCellLook> look =
+        w.BasicGrid()->CellLook(4, int(want.indexOf(QString::fromStdU16String(mark))) + 1);
     ASSERT_TRUE(look);
     EXPECT_GT(look->background.lightness() - look->foreground.lightness(), 120);
   }
@@ -125,7 +126,8 @@ TEST_F(Goals, StatisticsCountTheVerdictsAndChartDrawsTheBands) {
     const QString material = table->item(r, 0)->text();
     int n[3] = {0, 0, 0};
     for (const TArchResult& a : Store())
-      if (a.data.Grad() == 0 && ExpectedMark(a) && FromCp1251Field(a.data.MatName.data(), 25) == material.toStdU16String())
+      if (a.data.Grad() == 0 && ExpectedMark(a) &&
+          FromCp1251Field(a.data.MatName.data(), 25) == material.toStdU16String())
         for (int v = 0; v < 3; ++v) n[v] += ExpectedMark(a) == std::u16string_view(msg::GoalMarks[v]);
     const bool judged = material != QStringLiteral("Birch");
     EXPECT_EQ(table->item(r, 7)->text(), judged ? QString::number(n[0]) : QString()) << material.toStdString();
@@ -187,7 +189,8 @@ TEST_F(Goals, DialogRefusesBadRowsAndSavesGoodOnes) {
   EXPECT_EQ(w.Status(), QStringLiteral("Цели сушки сохранены"));
   // Oak's results above 12.5 are now above their goal.
   for (int r = 1; r < w.BasicGrid()->RowCount(); ++r) {
-    if (Cell(3, r) == QStringLiteral("Oak") && Cell(4, r).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() > 12.5) {
+    if (Cell(3, r) == QStringLiteral("Oak") &&
+        Cell(4, r).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() > 12.5) {
       EXPECT_EQ(w.BasicGrid()->CellLook(4, r)->mark, QString::fromStdU16String(msg::GoalMarks[2]));
     }
   }
@@ -208,11 +211,13 @@ TEST(GoalsDialog, ReadsTheGridOrNamesTheFirstBadRow) {
       {"empty rows are no goals", {{"", "", ""}, {"Oak", "8", "9"}, {"", " ", ""}}, nullptr, 1},
       {"no bound", {{"Oak", "", ""}}, "Row 1: neither bound is given", 0},
       {"no material", {{"", "8", "9"}}, "Row 1: no material given", 0},
-      {"not a number", {{"Oak", "8", "9"}, {"Pine", "x1", ""}}, "Row 2: not a number (a point before decimals): x1", 0},
+      {"not a number", {{"Oak", "8", "9"}, {"Pine", "x1", ""}}, "Row 2: not a number: x1", 0},
       {"not finite", {{"Oak", "inf", ""}}, "Row 1: the number must be finite: inf", 0},
       {"min above max", {{"Oak", "9", "8"}}, "Row 1: min is above max", 0},
-      {"a material twice", {{"Pine", "1", "2"}, {"Oak", "1", "2"}, {"Oak", "3", "4"}},
-       "Row 3: this material already has a goal on line 2", 0},
+      {"a material twice",
+       {{"Pine", "1", "2"}, {"Oak", "1", "2"}, {"Oak", "3", "4"}},
+       "Row 3: this material already has a goal in row 2",
+       0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,9 +2,16 @@
 // the question for a block, nothing to print, and the texts of its pages.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabBar>
 
 #include "FakeMeters.h"
+#include "app/ReportDetailsDialog.h"
 #include "device/Tarn2Base.h"
 #include "ui/ReportPreview.h"
 #include "ui/StringGridView.h"
@@ -18,6 +25,16 @@ class Reports : public ::testing::Test {
  protected:
   TMeterWindow w;
   TMainForm& f() { return *w.form; }
+  QString DataFile(const char* name) {
+    return w.env.documents.path() + QStringLiteral("/Quorvel/TARN2/") + QLatin1String(name);
+  }
+  // Goals for M0 and M2 in the data folder, read when the window starts.
+  void WriteGoals() {
+    QDir().mkpath(w.env.documents.path() + QStringLiteral("/Quorvel/TARN2"));
+    QFile file(DataFile("goals.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("material,min,max\nM0,0,5\nM2,,100\n");
+  }
   void Start(std::vector<int> kinds = {0, 0, 1}) {
     w.meters.Add("ttyACM0", 0x0805, MakeResults(6, std::move(kinds)));
     w.Start();
@@ -54,7 +71,7 @@ TEST_P(ReportCommands, TakeTheRowsTheyShould) {
   if (c.answer == 1) w.env.dialogs.Yes();
   if (c.answer == 0) w.env.dialogs.No();
   if (c.answer == 2) w.env.dialogs.Closed();
-  w.Action(c.action)->trigger();
+  EXPECT_TRUE(w.Print(c.action));
   EXPECT_EQ(w.env.dialogs.Questions(), c.answer < 0 ? QStringList() : QStringList{kBlock});
   ASSERT_NE(Made(), nullptr);
   QStringList rows;
@@ -78,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Reports, ReportCommands, ::testing::ValuesIn(kCommands)
 
 TEST_F(Reports, NothingToPrintWithoutResults) {
   w.Start();
-  w.Action("ActionReport")->trigger();
+  EXPECT_FALSE(w.Print("ActionReport"));
   EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
   EXPECT_EQ(Made(), nullptr);
 }
@@ -91,7 +108,7 @@ TEST_F(Reports, AFullMergedArchiveIsSomethingToPrint) {
   link->Store() = std::vector<TArchResult>(65536, link->Store()[0]);
   ASSERT_EQ(link->GetResultCount(), 0);
   Select(1, 1);
-  w.Action("ActionReportSel")->trigger();
+  EXPECT_TRUE(w.Print("ActionReportSel"));
   EXPECT_NE(w.Status(), QStringLiteral("Нечего печатать"));
   ASSERT_NE(Made(), nullptr);
   EXPECT_EQ(Made()->rows.size(), 1u);
@@ -101,7 +118,7 @@ TEST_F(Reports, AFullMergedArchiveIsSomethingToPrint) {
 // report its title, header and footer on one page.
 TEST_F(Reports, NoMoistureResultsGiveAnEmptyPage) {
   Start({1});
-  w.Action("ActionReport")->trigger();
+  EXPECT_TRUE(w.Print("ActionReport"));
   ASSERT_NE(Made(), nullptr);
   EXPECT_TRUE(Made()->rows.empty());
   EXPECT_EQ(FormAccess::ReportPreview(f())->Layout().PageCount(), 1);
@@ -112,7 +129,7 @@ TEST_F(Reports, NoMoistureResultsGiveAnEmptyPage) {
 TEST_F(Reports, SelectedReportOfAnEmptyTablePrintsNothing) {
   Start({1});
   Select(0, 0);
-  w.Action("ActionReportSel")->trigger();
+  EXPECT_FALSE(w.Print("ActionReportSel"));
   EXPECT_EQ(Made(), nullptr);
   EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
 }
@@ -125,16 +142,128 @@ TEST_F(Reports, LanguageSwitchGivesAReportInTheNewLanguage) {
   EXPECT_EQ(Cell(0, 0), QStringLiteral("Дата"));
   w.Action("smEN")->trigger();
   EXPECT_EQ(Cell(0, 0), QStringLiteral("Date"));
-  w.Action("ActionReport")->trigger();
+  EXPECT_TRUE(w.Print("ActionReport",
+                      [](TReportDetailsDialog& d) { EXPECT_EQ(d.windowTitle(), QStringLiteral("Report details")); }));
   ASSERT_NE(Made(), nullptr);
   EXPECT_EQ(Made()->title, u"Measured humidity values");
   EXPECT_TRUE(QString::fromStdU16String(Made()->dateLine).startsWith(QStringLiteral("( report created on ")));
   EXPECT_EQ(QString::fromStdU16String(Made()->titles[0]), QStringLiteral("Date"));
-  for (const auto& row : Made()->rows) EXPECT_TRUE(row[5] == u"Sonde" || row[5] == u"Planar" || row[5] == u"Volumetric" || row[5] == u"Built-in");
+  for (const auto& row : Made()->rows)
+    EXPECT_TRUE(row[5] == u"Sonde" || row[5] == u"Planar" || row[5] == u"Volumetric" || row[5] == u"Built-in");
   EXPECT_EQ(FormAccess::ReportPreview(f())->windowTitle(), QStringLiteral("Preview"));
   w.Action("smRU")->trigger();
   EXPECT_EQ(FormAccess::ReportPreview(f())->windowTitle(), QStringLiteral("Предварительный просмотр"));
   EXPECT_TRUE(w.env.untranslated.isEmpty()) << w.env.untranslated.join(u'\n').toStdString();
+}
+
+template <class T>
+T* Field(TReportDetailsDialog& d, const char* name) {
+  T* field = d.findChild<T*>(QLatin1String(name));
+  if (!field) ADD_FAILURE() << "no " << name;
+  return field;
+}
+
+// The details given go on page 1 under the date line, in the order object,
+// customer, operator, notes; they are kept in the data folder and offered
+// by the next report. Cancel makes no report and keeps nothing.
+TEST_F(Reports, DetailsArePrintedAndKeptForTheNextReport) {
+  Start();
+  ASSERT_TRUE(w.Print("ActionReport", [](TReportDetailsDialog& d) {
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Сведения для отчета"));
+    Field<QLineEdit>(d, "ReportObject")->setText(QStringLiteral("Дом 5, подвал"));
+    Field<QLineEdit>(d, "ReportCustomer")->setText(QStringLiteral("  ООО \"Ромашка\"  "));
+    Field<QLineEdit>(d, "ReportOperator")->setText(QStringLiteral("Иванов И. И."));
+    Field<QPlainTextEdit>(d, "ReportNotes")->setPlainText(QStringLiteral("Стяжка 3 недели.\nОкна закрыты; x=1"));
+  }));
+  ASSERT_NE(Made(), nullptr);
+  std::vector<std::u16string> want{u"Объект: Дом 5, подвал", u"Заказчик: ООО \"Ромашка\"", u"Исполнитель: Иванов И. И.",
+                                   u"Примечания: Стяжка 3 недели.", u"Окна закрыты; x=1"};
+  EXPECT_EQ(Made()->details, want);
+  EXPECT_FALSE(Made()->commentTitle);
+  EXPECT_TRUE(QFile::exists(DataFile("report.ini")));
+
+  const report::TReportPreview* first = FormAccess::ReportPreview(f());
+  const std::u16string firstTitle = Made()->title;
+  ASSERT_TRUE(w.Print(
+      "ActionReport",
+      [](TReportDetailsDialog& d) {
+        EXPECT_EQ(Field<QLineEdit>(d, "ReportObject")->text(), QStringLiteral("Дом 5, подвал"));
+        EXPECT_EQ(Field<QPlainTextEdit>(d, "ReportNotes")->toPlainText(),
+                  QStringLiteral("Стяжка 3 недели.\nОкна закрыты; x=1"));
+        Field<QLineEdit>(d, "ReportObject")->setText(QStringLiteral("changed, then cancelled"));
+      },
+      false));
+  EXPECT_EQ(FormAccess::ReportPreview(f()), first);
+  EXPECT_EQ(Made()->title, firstTitle);
+  EXPECT_EQ(LoadReportDetails(DataFile("report.ini").toStdU16String()).Object, u"Дом 5, подвал");
+
+  // A new window offers them too.
+  w.form.reset();
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  EXPECT_TRUE(w.Print("ActionReport", [](TReportDetailsDialog& d) {
+    EXPECT_EQ(Field<QLineEdit>(d, "ReportOperator")->text(), QStringLiteral("Иванов И. И."));
+  }));
+  ASSERT_NE(Made(), nullptr);
+  EXPECT_EQ(Made()->details.size(), 5u);
+}
+
+// The comments column and the goal summary as chosen; without goals the
+// summary's box is greyed, says why, and the choice made earlier stays.
+struct TChoiceCase {
+  const char* name;
+  bool goals, comments, summary;
+  bool printsSummary;
+};
+
+class ReportChoices : public Reports, public ::testing::WithParamInterface<TChoiceCase> {};
+
+TEST_P(ReportChoices, PrintWhatIsChosen) {
+  const TChoiceCase& c = GetParam();
+  if (c.goals) WriteGoals();
+  Start();
+  ASSERT_TRUE(w.Print("ActionReport", [&](TReportDetailsDialog& d) {
+    QCheckBox* summary = Field<QCheckBox>(d, "ReportGoalSummary");
+    EXPECT_EQ(summary->isEnabled(), c.goals);
+    EXPECT_EQ(summary->isChecked(), c.goals);  // checked by default when there are goals
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("ReportNoGoals")) != nullptr, !c.goals);
+    Field<QCheckBox>(d, "ReportComments")->setChecked(c.comments);
+    if (c.goals) summary->setChecked(c.summary);
+  }));
+  ASSERT_NE(Made(), nullptr);
+  EXPECT_EQ(Made()->commentTitle.has_value(), c.comments);
+  EXPECT_EQ(Made()->comments.size(), c.comments ? Made()->rows.size() : 0u);
+  ASSERT_EQ(Made()->summary.has_value(), c.printsSummary);
+  if (c.printsSummary) {
+    ASSERT_EQ(Made()->summary->rows.size(), 4u);  // the moisture results' materials M0, M1, M3, M4
+    EXPECT_EQ(Made()->summary->rows[0][0], u"M0");
+  }
+  const TReportDetails kept = LoadReportDetails(DataFile("report.ini").toStdU16String());
+  EXPECT_EQ(kept.Comments, c.comments);
+  EXPECT_EQ(kept.GoalSummary, c.goals ? c.summary : true);
+}
+
+const TChoiceCase kChoices[] = {
+    {"no_goals_no_summary", false, false, true, false},
+    {"no_goals_comments", false, true, true, false},
+    {"goals_summary", true, false, true, true},
+    {"goals_summary_off", true, false, false, false},
+    {"goals_summary_and_comments", true, true, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Reports, ReportChoices, ::testing::ValuesIn(kChoices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Details that cannot be kept do not stop the report: it is made with them
+// and the status bar says why they were not kept.
+TEST_F(Reports, DetailsThatCannotBeKeptStillPrint) {
+  Start();
+  ASSERT_TRUE(QDir().mkpath(DataFile("report.ini")));  // a folder where the file would go
+  ASSERT_TRUE(w.Print("ActionReportSel", [](TReportDetailsDialog& d) {
+    Field<QLineEdit>(d, "ReportObject")->setText(QStringLiteral("Склад"));
+  }));
+  ASSERT_NE(Made(), nullptr);
+  EXPECT_EQ(Made()->details, std::vector<std::u16string>{u"Объект: Склад"});
+  EXPECT_TRUE(w.Status().startsWith(QStringLiteral("Сведения для отчета не сохранены: "))) << w.Status().toStdString();
 }
 
 }  // namespace

@@ -8,12 +8,11 @@
 #include <QTemporaryDir>
 #include <functional>
 
-
 #include "base/AtomicFile.h"
 #include "base/Utf.h"
 #include "report/ReportPainter.h"
-#include "support/SampleReport.h"
 #include "support/PopplerTools.h"
+#include "support/SampleReport.h"
 #include "support/TestPlatform.h"
 
 namespace tarn2::report {
@@ -134,6 +133,10 @@ TEST(ReportColumns, HoldTheirWidestTexts) {
       {5, QStringLiteral("Volumetric"), false},
       {5, QStringLiteral("Встроенный"), false},
       {6, QStringLiteral("Измерений"), true},
+      {0, QStringLiteral("Дата"), true},
+      {1, QStringLiteral("Время"), true},
+      {4, QStringLiteral("Humidity, %"), true},
+      {5, QStringLiteral("Датчик"), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
@@ -146,8 +149,10 @@ TEST(ReportColumns, HoldTheirWidestTexts) {
     QString text;
     bool bold;
   } summary[] = {
-      {0, QStringLiteral("Ячеистый бетон (p=1000)ЩЩ"), false}, {1, QStringLiteral("Результатов"), true},
-      {2, QStringLiteral("В пределах"), true},                  {3, QStringLiteral("65535"), false},
+      {0, QStringLiteral("Ячеистый бетон (p=1000)ЩЩ"), false},
+      {1, QStringLiteral("Результатов"), true},
+      {2, QStringLiteral("В пределах"), true},
+      {3, QStringLiteral("65535"), false},
       {5, QStringLiteral("-12.25 – 120.75"), false},
   };
   for (const auto& c : summary) {
@@ -173,8 +178,9 @@ TEST(ReportPdf, DetailsCommentsAndSummaryAreOnTheirPages) {
   QString why;
   ASSERT_TRUE(ExportPdf(pdf, r, layout, {}, &why)) << why.toStdString();
   const auto page = [&](int n) {
-    return tarn2::test::PopplerOutput("pdftotext", {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(n),
-                                                    QStringLiteral("-l"), QString::number(n), pdf, QStringLiteral("-")});
+    return tarn2::test::PopplerOutput(
+        "pdftotext", {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                      QString::number(n), pdf, QStringLiteral("-")});
   };
   ASSERT_EQ(layout.PageCount(), 2);
   const QString first = page(1), last = page(2);
@@ -197,8 +203,8 @@ TEST(ReportFiles, NewFilesFollowTheUmask) {
   const struct {
     const char* format;
     const char* written;
-  } cases[] = {{"pdf", "r.pdf"},     {"txt", "r.txt"},      {"html", "r.html"},
-               {"bmp", "r.1.bmp"},   {"jpeg", "r.1.jpeg"},  {"gif", "r.1.gif"}};
+  } cases[] = {{"pdf", "r.pdf"},   {"txt", "r.txt"},     {"html", "r.html"},
+               {"bmp", "r.1.bmp"}, {"jpeg", "r.1.jpeg"}, {"gif", "r.1.gif"}};
   for (const mode_t mask : {mode_t(022), mode_t(002), mode_t(077)}) {
     const mode_t before = ::umask(mask);
     for (const auto& c : cases) {
@@ -207,7 +213,7 @@ TEST(ReportFiles, NewFilesFollowTheUmask) {
       const QString out = dir.filePath(QStringLiteral("r.") + format);
       QFile::remove(dir.filePath(QString::fromLatin1(c.written)));
       QString why;
-      const bool ok = format == QLatin1String("pdf")   ? ExportPdf(out, r, layout, {}, &why)
+      const bool ok = format == QLatin1String("pdf")    ? ExportPdf(out, r, layout, {}, &why)
                       : format == QLatin1String("txt")  ? ExportText(out, false, r, layout, {}, &why)
                       : format == QLatin1String("html") ? ExportText(out, true, r, layout, {}, &why)
                                                         : !ExportImages(out, format, r, layout, {}, &why).isEmpty();
