@@ -47,7 +47,7 @@ inline constexpr double kSummaryGap = 4, kSummaryTitle = 7, kSummaryHeader = 6, 
 inline constexpr double kSummaryTitlePoints = 11;
 inline constexpr int kSummaryColumns = 6;
 // Material, results, within, below, above, range.
-inline constexpr std::array<double, kSummaryColumns> kSummaryWidths = {63, 22, 22, 22, 22, 44};
+inline constexpr std::array<double, kSummaryColumns> kSummaryWidths = {61, 24, 22, 22, 22, 44};
 }  // namespace geometry
 
 // What a report adds to the template's bands; none by default, which gives
