@@ -4,11 +4,14 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "archive/ResultTable.h"
 #include "i18n/AnalysisTexts.h"
@@ -31,8 +34,12 @@ TResultFilterBar::TResultFilterBar(QWidget* parent) : QWidget(parent) {
 void TResultFilterBar::Build() {
   if (built_) return;
   built_ = true;
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 2, 0, 2);
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, 2, 0, 2);
+  first_ = new QHBoxLayout;
+  second_ = new QHBoxLayout;
+  rows->addLayout(first_);
+  rows->addLayout(second_);
   const auto named = [](QWidget* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -76,12 +83,7 @@ void TResultFilterBar::Build() {
   named(clear_, "FilterClear");
   clear_->setIcon(ActionIcon(iconClear));
   clear_->setToolTip(ToQString(u"Сбросить фильтр"));
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{materialLabel_, material_, sensorLabel_, sensor_, dates_, from_, toLabel_, to_,
-                                       outside_})
-    row->addWidget(w);
-  row->addWidget(text_, 1);
-  row->addWidget(clear_);
+  Arrange();
   // Made after the table below them, the fields would come after it on
   // Tab: they go next to the field before the bar.
   QWidget* previous = previousInFocusChain();
@@ -137,6 +139,51 @@ void TResultFilterBar::Build() {
     clear_->setToolTip(tr(clear_->toolTip()));
   }
   SetLanguage(lang_);
+}
+
+// One row while the fields fit in it at their natural widths (the comment
+// field at its least); otherwise the goal choice, the comment field and the
+// clear button go to a second row, so that no text is cut.
+void TResultFilterBar::Fit() {
+  if (!built_) return;
+  int needed = 0, fields = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{materialLabel_, material_, sensorLabel_, sensor_, dates_, from_,
+                                                    toLabel_, to_, outside_, clear_})
+    if (!w->isHidden()) needed += w->sizeHint().width(), ++fields;
+  needed += text_->minimumWidth();
+  const int spacing =
+      first_->spacing() >= 0
+          ? first_->spacing()
+          : style()->layoutSpacing(QSizePolicy::DefaultType, QSizePolicy::DefaultType, Qt::Horizontal, nullptr, this);
+  needed += spacing * fields;
+  const bool wrap = contentsRect().width() < needed;
+  if (wrap == wrapped_) return;
+  wrapped_ = wrap;
+  for (QHBoxLayout* row : {first_, second_})
+    while (QLayoutItem* item = row->takeAt(0)) delete item;  // the fields stay the bar's
+  Arrange();
+}
+
+void TResultFilterBar::Arrange() {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{materialLabel_, material_, sensorLabel_, sensor_, dates_, from_, toLabel_, to_})
+    first_->addWidget(w);
+  if (wrapped_) first_->addStretch(1);
+  QHBoxLayout* tail = wrapped_ ? second_ : first_;
+  tail->addWidget(outside_);
+  tail->addWidget(text_, 1);
+  tail->addWidget(clear_);
+}
+
+void TResultFilterBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Fit();
+}
+
+// A text or a field shown or hidden changes the width one row needs.
+bool TResultFilterBar::event(QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest) Fit();
+  return QWidget::event(event);
 }
 
 void TResultFilterBar::setVisible(bool visible) {
@@ -214,7 +261,8 @@ void TResultFilterBar::SetLanguage(TLang lang) {
   if (!built_) return;
   quiet_ = true;
   material_->setItemText(0, ToQString(msg::FilterAll[lang]));
-  for (int i = 1; i < material_->count(); ++i) material_->setItemText(i, MaterialLabel(material_->itemData(i).toString()));
+  for (int i = 1; i < material_->count(); ++i)
+    material_->setItemText(i, MaterialLabel(material_->itemData(i).toString()));
   sensor_->setItemText(0, ToQString(msg::FilterAll[lang]));
   for (int s = 0; s < kSensors; ++s) sensor_->setItemText(s + 1, ToQString(SensorName(s, lang)));
   text_->setPlaceholderText(ToQString(msg::FilterCommentHint[lang]));

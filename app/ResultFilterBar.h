@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -55,16 +56,24 @@ class TResultFilterBar : public QWidget {
   void setVisible(bool visible) override;
 
  protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void Notify();
+  // The fields in one row, or in two where one row would cut their texts.
+  void Fit();
+  void Arrange();
   // What the material list shows for a name: "(no name)" for an empty one.
   QString MaterialLabel(const QString& name) const;
 
   TLang lang_ = ruRU;
   bool quiet_ = false;  // while the bar sets its own fields
   bool built_ = false;
+  bool wrapped_ = false;
+  QHBoxLayout* first_ = nullptr;
+  QHBoxLayout* second_ = nullptr;
   QLabel* materialLabel_ = nullptr;
   QComboBox* material_ = nullptr;
   QLabel* sensorLabel_ = nullptr;
