@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "archive/NumberText.h"
 #include "i18n/AnalysisTexts.h"
@@ -39,7 +41,11 @@ TStatsPanel::TStatsPanel(QWidget* parent) : QGroupBox(ToQString(u"Статист
   table_->setObjectName(QStringLiteral("StatsTable"));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setStretchLastSection(true);
+  // Columns as wide as their texts, the last one filling the rest; wider
+  // than the pane, they scroll by the pixel to the last one.
+  table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  table_->viewport()->installEventFilter(this);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   col->addWidget(table_);
   SetLanguage(ruRU);
@@ -72,6 +78,9 @@ void TStatsPanel::Show(std::vector<TStatsRow> rows, bool selected, size_t result
       cells << (counts && counts->Judged() ? QString::number(qRound(counts->ShareWithin() * 100)) + QLatin1Char('%')
                                            : QString());
     }
+    // A material without a name reads as it does in the filter; the copy
+    // keeps the name as stored.
+    if (rows_[size_t(r - 1)].Material.empty() && !cells.isEmpty()) cells[0] = ToQString(msg::FilterNoName[lang_]);
     for (int c = 0; c < columns; ++c) {
       auto* item = new QTableWidgetItem(c < cells.size() ? cells[c] : QString());
       if (c > 0 && c != kColumns - 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -85,10 +94,24 @@ void TStatsPanel::Show(std::vector<TStatsRow> rows, bool selected, size_t result
 // Cells and headers both set the widths: a language switch refits too.
 void TStatsPanel::FitColumns() {
   table_->resizeColumnsToContents();
-  // Fitting to the contents narrows the last column too; it stretches again
-  // only when the stretch is set anew.
-  table_->horizontalHeader()->setStretchLastSection(false);
-  table_->horizontalHeader()->setStretchLastSection(true);
+  lastWidth_ = table_->columnCount() > 0 ? table_->columnWidth(table_->columnCount() - 1) : 0;
+  FillWidth();
+}
+
+// The last column takes the room the others leave, never less than its
+// text: a stretched last section would be squeezed instead of scrolled to.
+void TStatsPanel::FillWidth() {
+  const int last = table_->columnCount() - 1;
+  if (last < 0) return;
+  int others = 0;
+  for (int c = 0; c < last; ++c) others += table_->columnWidth(c);
+  const int width = std::max(lastWidth_, table_->viewport()->width() - others);
+  if (table_->columnWidth(last) != width) table_->setColumnWidth(last, width);
+}
+
+bool TStatsPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_->viewport() && event->type() == QEvent::Resize) FillWidth();
+  return QGroupBox::eventFilter(watched, event);
 }
 
 void TStatsPanel::ShowScope() {
@@ -99,6 +122,9 @@ void TStatsPanel::ShowScope() {
 void TStatsPanel::SetLanguage(TLang lang) {
   lang_ = lang;
   SetHeaders();
+  for (int r = 0; r < table_->rowCount() && size_t(r) < rows_.size(); ++r)
+    if (QTableWidgetItem* item = table_->item(r, 0); item && rows_[size_t(r)].Material.empty())
+      item->setText(ToQString(msg::FilterNoName[lang_]));
   FitColumns();
   ShowScope();
 }

@@ -36,9 +36,13 @@ class TStatsPanel : public QGroupBox {
   std::string Text() const;
   void Copy() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ShowScope();
   void FitColumns();
+  void FillWidth();
 
   TLang lang_ = ruRU;
   int Columns() const;
@@ -48,6 +52,7 @@ class TStatsPanel : public QGroupBox {
   std::vector<std::optional<TGoalCounts>> goals_;
   bool selected_ = false;
   size_t results_ = 0;
+  int lastWidth_ = 0;  // the last column's width for its texts
   QLabel* scope_;
   QTableWidget* table_;
   QPushButton* copy_;

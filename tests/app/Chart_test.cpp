@@ -28,6 +28,7 @@
 #include "archive/ResultFilter.h"
 #include "archive/ResultStats.h"
 #include "device/Tarn2Base.h"
+#include "i18n/AnalysisTexts.h"
 #include "support/FakeComPort.h"
 
 namespace tarn2::test {
@@ -164,6 +165,29 @@ TEST(StatsPanel, HeadersOfANewLanguageFitTheirColumns) {
   auto* stats = Child<QTableWidget>(panel, "StatsTable");
   for (int c = 0; c + 1 < stats->columnCount(); ++c)
     EXPECT_GE(stats->columnWidth(c), stats->horizontalHeader()->sectionSizeHint(c)) << c;
+}
+
+// A material without a name reads in the statistics as in the filter, in
+// the language of the panel and after a switch; the copy keeps it empty.
+TEST(StatsPanel, NamelessMaterialReadsAsInTheFilter) {
+  for (const TLang first : {ruRU, enUS}) {
+    const TLang second = first == ruRU ? enUS : ruRU;
+    SCOPED_TRACE(first);
+    TStatsPanel panel;
+    panel.SetLanguage(first);
+    TStatsRow nameless, oak;
+    nameless.Count = oak.Count = 1;
+    oak.Material = u"Oak";
+    panel.Show({nameless, oak}, false, 2);
+    auto* stats = Child<QTableWidget>(panel, "StatsTable");
+    ASSERT_EQ(stats->rowCount(), 2);
+    EXPECT_EQ(stats->item(0, 0)->text(), QString::fromStdU16String(msg::FilterNoName[first]));
+    EXPECT_EQ(stats->item(1, 0)->text(), QStringLiteral("Oak"));
+    panel.SetLanguage(second);
+    EXPECT_EQ(stats->item(0, 0)->text(), QString::fromStdU16String(msg::FilterNoName[second]));
+    EXPECT_EQ(stats->item(1, 0)->text(), QStringLiteral("Oak"));
+    EXPECT_EQ(panel.Text(), StatsTsv({nameless, oak}));
+  }
 }
 
 TEST_F(Chart, HoverNamesTheResult) {

@@ -1,14 +1,19 @@
 // The window with drying goals at its designed width of 800 pixels, in
-// either language: the filter bar keeps its texts whole.
+// either language: the filter bar keeps its texts whole and the statistics
+// table reaches its last column.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTableWidget>
 
 #include "AnalysisWindow.h"
+#include "app/ChartForm.h"
 
 namespace tarn2::test {
 namespace {
@@ -42,6 +47,34 @@ TEST_P(NarrowWindow, FilterBarKeepsItsTextsWhole) {
     // Within the window, not cut by its edge.
     EXPECT_LE(field->mapTo(&f(), QPoint(field->width(), 0)).x(), f().width());
   }
+}
+
+TEST_P(NarrowWindow, StatisticsTableScrollsToItsLastColumn) {
+  w.Action("ActionChart")->trigger();
+  auto* chart = Child<TChartForm>(f(), "ChartForm");
+  ASSERT_TRUE(chart->isVisible());
+  chart->resize(420, chart->height());
+  QApplication::processEvents();
+  auto* table = Child<QTableWidget>(*chart, "StatsTable");
+  ASSERT_EQ(table->columnCount(), 11);
+  const int last = table->columnCount() - 1;
+  // The columns are wider than the table: it scrolls, and the last one is
+  // reached with its header whole.
+  ASSERT_GT(table->horizontalScrollBar()->maximum(), 0);
+  table->scrollToItem(table->item(0, last));
+  QApplication::processEvents();
+  const int right = table->columnViewportPosition(last) + table->columnWidth(last);
+  EXPECT_GE(table->columnViewportPosition(last), 0);
+  EXPECT_LE(right, table->viewport()->width());
+  EXPECT_GE(table->columnWidth(last), table->horizontalHeader()->sectionSizeHint(last));
+  // Within the chart window, not cut by its edge.
+  EXPECT_LE(table->mapTo(chart, QPoint(table->width(), 0)).x(), chart->width());
+
+  // Wide, the last column fills the rest and nothing scrolls.
+  chart->resize(1600, chart->height());
+  QApplication::processEvents();
+  EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(table->columnViewportPosition(last) + table->columnWidth(last), table->viewport()->width());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, NarrowWindow, ::testing::Values("smEN", "smRU"),
