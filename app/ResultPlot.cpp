@@ -299,23 +299,53 @@ void TResultPlot::PaintTimeAxis(QPainter& p, QRect plot) const {
              timeTitle_);
 }
 
+std::vector<TResultPlot::TGoalBand> TResultPlot::GoalBands() const {
+  std::vector<TGoalBand> out;
+  for (size_t i = 0; i < series_.size(); ++i) {
+    const TSeries& s = series_[i];
+    if (!s.goalMin && !s.goalMax) continue;
+    auto same = std::find_if(out.begin(), out.end(),
+                             [&](const TGoalBand& b) { return b.min == s.goalMin && b.max == s.goalMax; });
+    if (same == out.end()) same = out.insert(out.end(), TGoalBand{s.goalMin, s.goalMax, {}});
+    same->series.push_back(i);
+  }
+  return out;
+}
+
 void TResultPlot::PaintGoals(QPainter& p, QRect plot) const {
+  constexpr int kBandAlpha = 40;
+  constexpr qreal kDash = 4;
   p.save();
   p.setClipRect(plot.adjusted(1, 1, -1, -1));
   const auto y = [&](double v) { return plot.top() + (view_.y1 - v) * plot.height() / (view_.y1 - view_.y0); };
-  for (size_t i = 0; i < series_.size(); ++i) {
-    const TSeries& s = series_[i];
+  for (const TGoalBand& b : GoalBands()) {
+    const size_t n = b.series.size();
     // A goal with one bound is its line alone: a band to the plot's edge
-    // would tint the whole plot.
-    if (s.goalMin && s.goalMax) {
-      QColor fill = Colour(i);
-      fill.setAlpha(40);
-      p.fillRect(QRectF(plot.left(), y(*s.goalMax), plot.width(), y(*s.goalMin) - y(*s.goalMax)), fill);
+    // would tint the whole plot. A shared band is tinted once, in the mean
+    // of its materials' colours.
+    if (b.min && b.max) {
+      int red = 0, green = 0, blue = 0;
+      for (size_t i : b.series) {
+        const QColor c = Colour(i);
+        red += c.red(), green += c.green(), blue += c.blue();
+      }
+      const QColor fill(red / int(n), green / int(n), blue / int(n), kBandAlpha);
+      p.fillRect(QRectF(plot.left(), y(*b.max), plot.width(), y(*b.min) - y(*b.max)), fill);
     }
-    // The bounds as dashed lines, so a thin band still shows where it is.
-    p.setPen(QPen(Colour(i), 1, Qt::DashLine));
-    for (const std::optional<double>& bound : {s.goalMin, s.goalMax})
-      if (bound) p.drawLine(QPointF(plot.left(), y(*bound)), QPointF(plot.right(), y(*bound)));
+    // The bounds as dashed lines, so a thin band still shows where it is;
+    // the materials sharing it take turns along the line.
+    for (size_t k = 0; k < n; ++k) {
+      QPen pen(Colour(b.series[k]), 1);
+      if (n == 1) {
+        pen.setStyle(Qt::DashLine);
+      } else {
+        pen.setDashPattern({kDash, kDash * qreal(n - 1)});
+        pen.setDashOffset(kDash * qreal(k));
+      }
+      p.setPen(pen);
+      for (const std::optional<double>& bound : {b.min, b.max})
+        if (bound) p.drawLine(QPointF(plot.left(), y(*bound)), QPointF(plot.right(), y(*bound)));
+    }
   }
   p.restore();
 }

@@ -25,14 +25,21 @@ class TResultPlot : public QWidget {
     QString name;
     std::vector<QPointF> points;  // x: msecs since the epoch, ascending
     std::vector<size_t> places;   // parallel to points: what each point stands for
-    // A goal drawn behind the points in the series' colour: its bounds as
-    // dashed lines, and between two bounds a band.
+    // A goal drawn behind the points: its bounds as dashed lines in the
+    // series' colour, and between two bounds a band (see GoalBands).
     std::optional<double> goalMin, goalMax;
   };
   // The visible part of the plot in values: x in msecs since the epoch.
   struct TRange {
     double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
     bool operator==(const TRange&) const = default;
+  };
+
+  // A goal as drawn: each distinct pair of bounds once, with the series that
+  // have it, so that materials sharing a goal do not stack their bands.
+  struct TGoalBand {
+    std::optional<double> min, max;
+    std::vector<size_t> series;  // in the order of the series
   };
 
   // A tick of the time axis: where, its text, and the date under it where
@@ -55,6 +62,7 @@ class TResultPlot : public QWidget {
   void SetTitles(const QString& time, const QString& value);
 
   const std::vector<TSeries>& Series() const { return series_; }
+  std::vector<TGoalBand> GoalBands() const;
   QColor Colour(size_t i) const;
   TRange Range() const { return view_; }
   TRange Whole() const { return whole_; }

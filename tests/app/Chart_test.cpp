@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
@@ -188,6 +189,51 @@ TEST(StatsPanel, NamelessMaterialReadsAsInTheFilter) {
     EXPECT_EQ(stats->item(1, 0)->text(), QStringLiteral("Oak"));
     EXPECT_EQ(panel.Text(), StatsTsv({nameless, oak}));
   }
+}
+
+// Materials sharing a goal share its band: drawn once it stays as light as
+// one material's, and the points stand on top of it.
+TEST(ResultPlot, SharedGoalIsOneTranslucentBand) {
+  TResultPlot plot(nullptr);
+  plot.resize(640, 420);
+  const double t0 = 1.7e12, t1 = t0 + 864e5;
+  std::vector<TResultPlot::TSeries> series(8);
+  for (size_t i = 0; i < series.size(); ++i) {
+    series[i].name = QString::number(i);
+    series[i].goalMin = 40.0, series[i].goalMax = 60.0;
+  }
+  series[0].points = {{(t0 + t1) / 2, 50.0}};
+  series[0].places = {0};
+  series[5].goalMax = std::nullopt;  // a goal of its own: its line alone
+  series[6].goalMin = series[6].goalMax = std::nullopt;
+  plot.SetSeries(series, {t0, t1, 0, 100});
+
+  const std::vector<TResultPlot::TGoalBand> bands = plot.GoalBands();
+  ASSERT_EQ(bands.size(), 2u);
+  EXPECT_EQ(bands[0].min, 40.0);
+  EXPECT_EQ(bands[0].max, 60.0);
+  EXPECT_EQ(bands[0].series, (std::vector<size_t>{0, 1, 2, 3, 4, 7}));
+  EXPECT_EQ(bands[1].min, 40.0);
+  EXPECT_FALSE(bands[1].max);
+  EXPECT_EQ(bands[1].series, std::vector<size_t>{5});
+
+  QImage image(plot.size(), QImage::Format_RGB32);
+  QPainter painter(&image);
+  plot.Paint(painter, plot.size(), false);
+  painter.end();
+  // The lightest pixel along a row inside the band, off the grid lines.
+  const QRect area = plot.PlotArea();
+  const int row = int(plot.ToPixel({t0, 55.0}).y());
+  QColor lightest(Qt::black);
+  for (int x = area.left() + 2; x < area.right() - 2; ++x)
+    if (image.pixelColor(x, row).lightness() > lightest.lightness()) lightest = image.pixelColor(x, row);
+  const QColor base = plot.palette().base().color();
+  for (const auto& [tint, paper] : {std::pair{lightest.red(), base.red()}, std::pair{lightest.green(), base.green()},
+                                    std::pair{lightest.blue(), base.blue()}})
+    EXPECT_LE(std::abs(paper - tint), 45) << lightest.name().toStdString();
+  EXPECT_NE(lightest, base);
+  const QPoint point = plot.ToPixel(series[0].points[0]).toPoint();
+  EXPECT_EQ(image.pixelColor(point), plot.Colour(0));
 }
 
 TEST_F(Chart, HoverNamesTheResult) {
