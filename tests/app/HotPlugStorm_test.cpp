@@ -80,8 +80,15 @@ TEST(HotPlugStorm, ListFollowsTheMetersAndTheConnectedOneKeepsItsResults) {
   EXPECT_TRUE(WaitFor([&] { return Listed(w.sDevSelectBox()) == attached; }, 8000))
       << Listed(w.sDevSelectBox()).join(QLatin1Char('|')).toStdString() << " vs "
       << attached.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(WaitFor([&] { return w.Status().startsWith(QStringLiteral("Архив прочитан")); }, 8000))
-      << w.Status().toStdString();
+  // The last download ends with its count; a probe of a silent meter that
+  // ends after it may say so in its place.
+  const auto settled = [&] {
+    const QString s = w.Status();
+    return w.ResultArea()->isVisibleTo(w.form.get()) && (s.startsWith(QStringLiteral("Архив прочитан")) ||
+                                                         (s.startsWith(QStringLiteral("Порт ttyACM3")) &&
+                                                          s.endsWith(QStringLiteral(" не ответил как прибор ТАРН-2"))));
+  };
+  EXPECT_TRUE(WaitFor(settled, 8000)) << w.Status().toStdString();
   // The storm did reach into probes and downloads.
   EXPECT_GT(downloads, 10);
   EXPECT_GT(duringProbe, 0);
