@@ -158,7 +158,7 @@ void TChartForm::Rebuild() {
     const std::u16string name = grad_ == 0 ? MaterialText(r) : std::u16string(msg::KindNames[1][TLang(lang_)]);
     auto [it, added] = byName.try_emplace(name, found.size());
     if (added) {
-      found.emplace_back().name = name.empty() ? QStringLiteral("\u2014") : ToQString(name);
+      found.emplace_back().name = ToQString(name);  // a nameless one is named by UpdateTexts
       points.emplace_back();
     }
     const qint64 x = time.X(r.datetime);
@@ -255,8 +255,18 @@ void TChartForm::UpdateTexts() {
   const TLang lang = TLang(lang_);
   view_->SetTitles(ToQString(msg::ChartTimeAxis[lang]),
                    ToQString(msg::ResultHeaders[grad_ == 0 ? 0 : 1][grad_ == 0 ? 4 : 3][lang]));
-  if (grad_ != 0)
+  if (grad_ != 0) {
     for (size_t i = 0; i < view_->Series().size(); ++i) view_->SetSeriesName(i, ToQString(msg::KindNames[1][lang]));
+    return;
+  }
+  // Results without a material name read as in the filter and the
+  // statistics; their series sorts first, by the empty name.
+  const std::vector<TResultPlot::TSeries>& series = view_->Series();
+  if (store_ && !series.empty() && !series.front().places.empty()) {
+    const size_t place = series.front().places.front();
+    if (place < store_->size() && MaterialText((*store_)[place].data).empty())
+      view_->SetSeriesName(0, ToQString(msg::FilterNoName[lang]));
+  }
 }
 
 void TChartForm::SetLanguage(int32_t value) {

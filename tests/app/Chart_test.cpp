@@ -191,6 +191,27 @@ TEST(StatsPanel, NamelessMaterialReadsAsInTheFilter) {
   }
 }
 
+// Results without a material name: their series reads in the legend as in
+// the filter and the statistics, and follows a language switch.
+TEST(ChartLegend, NamelessMaterialReadsAsInTheFilter) {
+  TAnalysisWindow a;
+  std::vector<TBaseResult> results = MixedResults(12);
+  for (size_t i = 0; i < results.size(); i += 4) results[i].MatName.fill(0);
+  a.Start(std::move(results));
+  a.w.Action("ActionChart")->trigger();
+  auto* chart = Child<TChartForm>(a.f(), "ChartForm");
+  const auto names = [&] {
+    QStringList out;
+    for (const TResultPlot::TSeries& s : chart->View()->Series()) out << s.name;
+    return out;
+  };
+  EXPECT_EQ(names(), (QStringList{QStringLiteral("(без названия)"), QStringLiteral("Birch"), QStringLiteral("Oak"),
+                                  QStringLiteral("Pine")}));
+  Child<QAction>(a.f(), "smEN")->trigger();
+  EXPECT_EQ(names().value(0), QStringLiteral("(no name)"));
+  EXPECT_EQ(names().value(1), QStringLiteral("Birch"));
+}
+
 // Materials sharing a goal share its band: drawn once it stays as light as
 // one material's, and the points stand on top of it.
 TEST(ResultPlot, SharedGoalIsOneTranslucentBand) {
