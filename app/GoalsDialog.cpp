@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "base/Utf.h"
 #include "i18n/GoalTexts.h"
@@ -22,23 +21,6 @@ namespace tarn2 {
 namespace {
 
 QString BoundText(const std::optional<double>& v) { return v ? QString::fromStdString(GoalNumber(*v)) : QString(); }
-
-// An empty field is no bound; anything else must be a finite number.
-bool ReadBound(QString text, std::optional<double>& bound, bool& finite) {
-  text = text.trimmed();
-  text.replace(QLatin1Char(','), QLatin1Char('.'));
-  finite = true;
-  if (text.isEmpty()) {
-    bound.reset();
-    return true;
-  }
-  bool ok = false;
-  const double v = text.toDouble(&ok);
-  if (!ok) return false;
-  finite = std::isfinite(v);
-  bound = v;
-  return finite;
-}
 
 }  // namespace
 
@@ -129,9 +111,11 @@ std::optional<std::u16string> TGoalsDialog::Read(TDryingGoals& goals) const {
     TDryingGoal goal;
     goal.Material = material.toStdU16String();
     for (const auto& [text, bound] : {std::pair{from, &goal.Min}, std::pair{to, &goal.Max}}) {
-      bool finite = true;
-      if (!ReadBound(text, *bound, finite)) {
-        const TTextPair& why = finite ? msg::GoalsGridNotANumber : msg::GoalFaults[size_t(TGoalFault::NotFinite)];
+      // The user's locale may write a comma for the point.
+      const QString number = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+      if (const std::optional<TGoalFault> fault = ParseGoalBound(number.toStdString(), *bound)) {
+        const TTextPair& why =
+            *fault == TGoalFault::NotANumber ? msg::GoalsGridNotANumber : msg::GoalFaults[size_t(*fault)];
         return bad(row, why[lang_] + text.trimmed().toStdU16String());
       }
     }

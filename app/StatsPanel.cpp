@@ -62,6 +62,11 @@ void TStatsPanel::Show(std::vector<TStatsRow> rows, bool selected, size_t result
   goals_ = std::move(goals);
   selected_ = selected;
   results_ = results;
+  Fill();
+}
+
+// The table anew from the rows, in the panel's language.
+void TStatsPanel::Fill() {
   const int columns = Columns();
   if (table_->columnCount() != columns) {
     table_->setColumnCount(columns);
@@ -122,11 +127,7 @@ void TStatsPanel::ShowScope() {
 void TStatsPanel::SetLanguage(TLang lang) {
   lang_ = lang;
   SetHeaders();
-  for (int r = 0; r < table_->rowCount() && size_t(r) < rows_.size(); ++r)
-    if (QTableWidgetItem* item = table_->item(r, 0); item && rows_[size_t(r)].Material.empty())
-      item->setText(ToQString(msg::FilterNoName[lang_]));
-  FitColumns();
-  ShowScope();
+  Fill();
 }
 
 void TStatsPanel::SetHeaders() {

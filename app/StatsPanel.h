@@ -40,6 +40,7 @@ class TStatsPanel : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Fill();
   void ShowScope();
   void FitColumns();
   void FillWidth();

@@ -84,8 +84,13 @@ bool IsHeader(const std::vector<std::string>& fields) {
   return true;
 }
 
-// A bound: empty for none; a fault when the text is no finite number.
-std::optional<TGoalFault> ParseBound(std::string_view field, std::optional<double>& bound) {
+[[noreturn]] void FailRead(const std::filesystem::path& file, TFailure kind, const std::string& why) {
+  throw EInOutError("Cannot read file \"" + PathText(file) + "\": " + why, TError(kind, PathText(file), why));
+}
+
+}  // namespace
+
+std::optional<TGoalFault> ParseGoalBound(std::string_view field, std::optional<double>& bound) {
   bound.reset();
   const std::string_view t = Trim(field);
   if (t.empty()) return std::nullopt;
@@ -103,12 +108,6 @@ std::optional<TGoalFault> ParseBound(std::string_view field, std::optional<doubl
   bound = v == 0 ? 0.0 : v;  // no "-0" in the file
   return std::nullopt;
 }
-
-[[noreturn]] void FailRead(const std::filesystem::path& file, TFailure kind, const std::string& why) {
-  throw EInOutError("Cannot read file \"" + PathText(file) + "\": " + why, TError(kind, PathText(file), why));
-}
-
-}  // namespace
 
 std::u16string GoalProblemText(const TGoalProblem& p, TLang lang) {
   return msg::GoalLine[lang] + FromAscii(std::to_string(p.Line)) + u": " + msg::GoalFaults[size_t(p.Fault)][lang] +
@@ -223,10 +222,10 @@ TGoalsRead ParseGoals(std::string_view bytes) {
       refuse(TGoalFault::NoMaterial);
       continue;
     }
-    std::optional<TGoalFault> fault = ParseBound(fields[1], goal.Min);
+    std::optional<TGoalFault> fault = ParseGoalBound(fields[1], goal.Min);
     std::string_view bad = fields[1];
     if (!fault) {
-      fault = ParseBound(fields[2], goal.Max);
+      fault = ParseGoalBound(fields[2], goal.Max);
       bad = fields[2];
     }
     if (fault) {

@@ -52,6 +52,10 @@ struct TGoalProblem {
 // "line 4: min is above max", in the language.
 std::u16string GoalProblemText(const TGoalProblem& p, TLang lang);
 
+// A bound as the file and the editor take it: empty for none; a fault when
+// the text is no finite number (a point before decimals).
+std::optional<TGoalFault> ParseGoalBound(std::string_view field, std::optional<double>& bound);
+
 // A goal as the file and the editor take it: a material, at least one
 // bound, finite bounds, min no greater than max.
 std::optional<TGoalFault> CheckGoal(const TDryingGoal& goal);

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
@@ -51,15 +50,10 @@ const char16_t* ExpectedMark(const TArchResult& a) {
 class Goals : public ::testing::Test, public TAnalysisWindow {
  protected:
   void SetUp() override {
-    const QString folder = w.env.documents.path() + QStringLiteral("/Quorvel/TARN2");
-    QDir().mkpath(folder);
-    QFile file(folder + QStringLiteral("/goals.csv"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kGoals);
-    file.close();
+    ASSERT_TRUE(w.env.WriteDataFile("goals.csv", kGoals));
     Start();
   }
-  QString GoalsFile() { return w.env.documents.path() + QStringLiteral("/Quorvel/TARN2/goals.csv"); }
+  QString GoalsFile() { return w.env.DataFile("goals.csv"); }
   // The mark of each data row's humidity cell; empty where it is drawn as usual.
   QStringList Marks() {
     QStringList out;

@@ -5,8 +5,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -21,12 +19,7 @@ namespace {
 class NarrowWindow : public ::testing::TestWithParam<const char*>, public TAnalysisWindow {
  protected:
   void SetUp() override {
-    const QString folder = w.env.documents.path() + QStringLiteral("/Quorvel/TARN2");
-    QDir().mkpath(folder);
-    QFile file(folder + QStringLiteral("/goals.csv"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("material,min,max\nOak,14.2,23.3\nPine,20,\n");
-    file.close();
+    ASSERT_TRUE(w.env.WriteDataFile("goals.csv", "material,min,max\nOak,14.2,23.3\nPine,20,\n"));
     Start();
     w.Action(GetParam())->trigger();
   }

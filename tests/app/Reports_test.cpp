@@ -25,16 +25,9 @@ class Reports : public ::testing::Test {
  protected:
   TMeterWindow w;
   TMainForm& f() { return *w.form; }
-  QString DataFile(const char* name) {
-    return w.env.documents.path() + QStringLiteral("/Quorvel/TARN2/") + QLatin1String(name);
-  }
+  QString DataFile(const char* name) { return w.env.DataFile(name); }
   // Goals for M0 and M2 in the data folder, read when the window starts.
-  void WriteGoals() {
-    QDir().mkpath(w.env.documents.path() + QStringLiteral("/Quorvel/TARN2"));
-    QFile file(DataFile("goals.csv"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("material,min,max\nM0,0,5\nM2,,100\n");
-  }
+  void WriteGoals() { ASSERT_TRUE(w.env.WriteDataFile("goals.csv", "material,min,max\nM0,0,5\nM2,,100\n")); }
   void Start(std::vector<int> kinds = {0, 0, 1}) {
     w.meters.Add("ttyACM0", 0x0805, MakeResults(6, std::move(kinds)));
     w.Start();

@@ -5,15 +5,18 @@
 
 namespace tarn2::test {
 
-void TWindowEnv::WriteConfig(const QByteArray& text) {
-  const QString folder = documents.path() + QStringLiteral("/Quorvel/TARN2");
-  QDir().mkpath(folder);
-  QFile f(folder + QStringLiteral("/TARN5.ini"));
-  if (f.open(QIODevice::WriteOnly)) f.write(text);
+QString TWindowEnv::DataFile(const char* name) const {
+  return documents.path() + QStringLiteral("/Quorvel/TARN2/") + QLatin1String(name);
+}
+
+bool TWindowEnv::WriteDataFile(const char* name, const QByteArray& text) {
+  QDir().mkpath(documents.path() + QStringLiteral("/Quorvel/TARN2"));
+  QFile f(DataFile(name));
+  return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
 }
 
 QByteArray TWindowEnv::ReadConfig() const {
-  QFile f(documents.path() + QStringLiteral("/Quorvel/TARN2/TARN5.ini"));
+  QFile f(DataFile("TARN5.ini"));
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -29,8 +29,12 @@ struct TWindowEnv {
     };
     return env;
   }
+  // A file of the data folder, such as goals.csv or report.ini.
+  QString DataFile(const char* name) const;
+  // Writes a file of the data folder, the folder too; false when it cannot.
+  bool WriteDataFile(const char* name, const QByteArray& text);
   // Writes the configuration file before the window starts.
-  void WriteConfig(const QByteArray& text);
+  void WriteConfig(const QByteArray& text) { WriteDataFile("TARN5.ini", text); }
   QByteArray ReadConfig() const;
 };
 
