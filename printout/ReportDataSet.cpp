@@ -12,6 +12,7 @@
 #include "i18n/AnalysisTexts.h"
 #include "i18n/GoalTexts.h"
 #include "i18n/Messages.h"
+#include "printout/PrintableText.h"
 
 namespace tarn2::report {
 
@@ -146,7 +147,26 @@ TPreparedReport PrepareReport(TReportDataSet& data, std::u16string_view date, st
   const TDryingGoals* goals = additions.goals;
   if (goals && !goals->Empty() && (!additions.details || additions.details->GoalSummary))
     r.summary = Summary(data, int64_t(r.rows.size()), *goals, r.lang);
+  MakePrintable(r);
   return r;
+}
+
+void MakePrintable(TPreparedReport& r) {
+  const auto all = [](auto& texts) {
+    for (std::u16string& t : texts) MakePrintable(t);
+  };
+  MakePrintable(r.title);
+  MakePrintable(r.dateLine);
+  all(r.titles);
+  for (auto& row : r.rows) all(row);
+  all(r.details);
+  if (r.commentTitle) MakePrintable(*r.commentTitle);
+  all(r.comments);
+  if (r.summary) {
+    MakePrintable(r.summary->title);
+    all(r.summary->titles);
+    for (auto& row : r.summary->rows) all(row);
+  }
 }
 
 const std::u16string& TitleText(const TPreparedReport& report, int column) {
@@ -168,6 +188,8 @@ TReportExtras ExtrasOf(const TPreparedReport& report) {
   e.comments = report.commentTitle.has_value();
   e.summary = report.summary.has_value();
   e.summaryRows = report.summary ? int(report.summary->rows.size()) : 0;
+  if (e.comments)
+    for (const auto& [record, lines] : report.commentLines) e.tallRecords[int64_t(record)] = int(lines.size());
   return e;
 }
 

@@ -6,6 +6,7 @@
 // so the pages hold the texts of the moment the report was made.
 #include <array>
 #include <cstddef>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -79,8 +80,15 @@ struct TPreparedReport {
   std::vector<std::u16string> details;         // lines under the date line
   std::optional<std::u16string> commentTitle;  // set: the comments column is printed
   std::vector<std::u16string> comments;        // per record, its lines on one line
+  // Comments wider than their cell on a page: record, the lines it prints
+  // in (WrapComments); text forms keep the one line.
+  std::map<size_t, std::vector<std::u16string>> commentLines;
   std::optional<TReportSummary> summary;
 };
+
+// Every text of the report as it may be printed (PrintableText): a comment
+// or a name never drives a terminal or reorders a printed line.
+void MakePrintable(TPreparedReport& report);
 
 // The title of column c and the text of record k's cell, the comments
 // column (7) included when printed.

@@ -55,8 +55,10 @@ void Wrap(std::u16string_view line, std::vector<std::u16string>& out) {
   while (line.size() > kDetailLineChars) {
     size_t cut = line.find_last_of(u' ', kDetailLineChars);
     if (cut == std::u16string_view::npos || cut == 0) cut = kDetailLineChars;
-    // Not half a surrogate pair.
-    if (line[cut - 1] >= 0xD800 && line[cut - 1] < 0xDC00) --cut;
+    // Not between the halves of a surrogate pair. A lone high half before a
+    // blank is no pair: stepping back over it could leave nothing to cut.
+    if (line[cut - 1] >= 0xD800 && line[cut - 1] < 0xDC00 && line[cut] >= 0xDC00 && line[cut] < 0xE000 && cut > 1)
+      --cut;
     out.push_back(Trimmed(line.substr(0, cut)));
     line.remove_prefix(cut);
     while (!line.empty() && line.front() == u' ') line.remove_prefix(1);

@@ -140,9 +140,18 @@ std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layou
                     "@media print{.page{border-bottom:none;break-after:page;page-break-after:always}"
                     ".page:last-child{break-after:auto;page-break-after:auto}}\n"
                     "</style>\n</head>\n<body>\n";
-  const auto cell = [&](const TMmRect& r, const std::u16string& text, const char* classes) {
+  const auto htmlCell = [&](const TMmRect& r, const std::string& html, const char* classes) {
     out += "<div class=\"c " + std::string(classes) + "\" style=\"left:" + Mm(r.x) + ";top:" + Mm(r.y) +
-           ";width:" + Mm(r.w) + ";height:" + Mm(r.h) + "\">" + Escaped(text) + "</div>\n";
+           ";width:" + Mm(r.w) + ";height:" + Mm(r.h) + "\">" + html + "</div>\n";
+  };
+  const auto cell = [&](const TMmRect& r, const std::u16string& text, const char* classes) {
+    htmlCell(r, Escaped(text), classes);
+  };
+  // A comment of several lines: one block, line under line.
+  const auto lines = [](const std::vector<std::u16string>& text) {
+    std::string html = "<span>";
+    for (size_t i = 0; i < text.size(); ++i) html += (i ? "<br/>" : "") + Escaped(text[i]);
+    return html + "</span>";
   };
   for (int page = 0; page < layout.PageCount(); ++page) {
     const TPageBands p = layout.Page(page);
@@ -158,9 +167,14 @@ std::string ReportHtml(const TPreparedReport& report, const TReportLayout& layou
         cell(layout.ColumnCell(p.header, c), TitleText(report, c), c == 0 ? "f h l" : "f h");
     for (int i = 0; i < p.records; ++i) {
       const TMmRect band = TReportLayout::DataBand(p, i);
-      for (int c = 0; c < columns; ++c)
-        cell(layout.ColumnCell(band, c), CellText(report, p.firstRecord + i, c),
-             c == 0 ? "f l" : c == kColumns ? "f d" : "f");
+      const auto wrapped = report.commentLines.find(size_t(p.firstRecord + i));
+      for (int c = 0; c < columns; ++c) {
+        if (c == kColumns && wrapped != report.commentLines.end())
+          htmlCell(layout.ColumnCell(band, c), lines(wrapped->second), "f d");
+        else
+          cell(layout.ColumnCell(band, c), CellText(report, p.firstRecord + i, c),
+               c == 0 ? "f l" : c == kColumns ? "f d" : "f");
+      }
     }
     if (p.summary && report.summary) {
       const TReportSummary& s = *report.summary;

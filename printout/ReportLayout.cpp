@@ -42,8 +42,26 @@ TReportLayout::TReportLayout(int64_t records, const TReportExtras& extras)
   extras_.detailLines = std::max(extras_.detailLines, 0);
   extras_.summaryRows = extras_.summary ? std::max(extras_.summaryRows, 0) : 0;
   firstPage_ = DataRowsBetween(HeaderTop(true, extras_.detailLines) + kHeaderCell);
-  const int64_t first = firstPage_, later = RecordsOnLaterPages();
-  pages_ = records_ <= first ? 1 : 1 + (records_ - first + later - 1) / later;
+  if (!extras_.tallRecords.empty()) {
+    // Rows of different heights: each page takes what fits, and at least
+    // one record, so that a report always comes to an end.
+    pageFirst_.push_back(0);
+    double top = HeaderTop(true, extras_.detailLines) + kHeaderCell;
+    for (int64_t k = 0; k < records_; ++k) {
+      const double h = RecordHeight(k);
+      if (top + h > kFooterTop + kEpsilon && pageFirst_.back() < k) {
+        pageFirst_.push_back(k);
+        top = HeaderTop(false) + kHeaderCell;
+      }
+      top += h;
+    }
+    pageFirst_.push_back(records_);
+    firstPage_ = int(pageFirst_[1] - pageFirst_[0]);
+    pages_ = int64_t(pageFirst_.size()) - 1;
+  } else {
+    const int64_t first = firstPage_, later = RecordsOnLaterPages();
+    pages_ = records_ <= first ? 1 : 1 + (records_ - first + later - 1) / later;
+  }
   dataPages_ = pages_;
   if (extras_.summary) PlaceSummary();
 }
@@ -52,7 +70,7 @@ void TReportLayout::PlaceSummary() {
   // It starts under the last record, or on a page of its own when its
   // title, column titles and first row do not fit there.
   const TPageBands last = Page(int(dataPages_ - 1));
-  double top = last.dataTop + kDataBand * last.records;
+  double top = DataBottom(last);
   int page = int(dataPages_ - 1);
   const double head = kSummaryGap + kSummaryTitle + kSummaryHeader;
   const double first = extras_.summaryRows > 0 ? kSummaryRow : 0;
@@ -82,9 +100,21 @@ TPageBands TReportLayout::Page(int page) const {
   p.headerShown = page < dataPages_;
   p.header = {kMarginLeft, HeaderTop(p.title, extras_.detailLines), kPrintableWidth, kHeaderCell};
   p.dataTop = p.header.Bottom();
-  p.firstRecord = page == 0 ? 0 : firstPage_ + int64_t(page - 1) * RecordsOnLaterPages();
-  const int capacity = page == 0 ? firstPage_ : RecordsOnLaterPages();
-  p.records = int(std::clamp<int64_t>(records_ - p.firstRecord, 0, p.headerShown ? capacity : 0));
+  if (!pageFirst_.empty()) {
+    const size_t at = size_t(std::min<int64_t>(page, int64_t(pageFirst_.size()) - 1));
+    p.firstRecord = pageFirst_[at];
+    p.records = p.headerShown ? int(pageFirst_[at + 1] - pageFirst_[at]) : 0;
+    double top = p.dataTop;
+    for (int i = 0; i < p.records; ++i) {
+      p.recordTops.push_back(top);
+      top += RecordHeight(p.firstRecord + i);
+    }
+    p.recordTops.push_back(top);
+  } else {
+    p.firstRecord = page == 0 ? 0 : firstPage_ + int64_t(page - 1) * RecordsOnLaterPages();
+    const int capacity = page == 0 ? firstPage_ : RecordsOnLaterPages();
+    p.records = int(std::clamp<int64_t>(records_ - p.firstRecord, 0, p.headerShown ? capacity : 0));
+  }
   p.footer = {kMarginLeft, kFooterTop, kPrintableWidth, kFooterBand};
   for (const TSummarySlice& s : summary_) {
     if (s.page != page) continue;
@@ -99,6 +129,10 @@ TPageBands TReportLayout::Page(int page) const {
 
 int TReportLayout::PageOfRecord(int64_t record) const {
   record = std::clamp<int64_t>(record, 0, std::max<int64_t>(records_ - 1, 0));
+  if (!pageFirst_.empty()) {
+    const auto it = std::upper_bound(pageFirst_.begin(), pageFirst_.end() - 1, record);
+    return int(std::clamp<int64_t>(it - pageFirst_.begin() - 1, 0, dataPages_ - 1));
+  }
   if (record < firstPage_) return 0;
   return int(std::min<int64_t>(1 + (record - firstPage_) / RecordsOnLaterPages(), dataPages_ - 1));
 }
@@ -108,7 +142,18 @@ TMmRect DetailBand(const TPageBands& p, int i) {
 }
 
 TMmRect TReportLayout::DataBand(const TPageBands& p, int i) {
+  if (!p.recordTops.empty() && i >= 0 && size_t(i) + 1 < p.recordTops.size())
+    return {kMarginLeft, p.recordTops[size_t(i)], kPrintableWidth, p.recordTops[size_t(i) + 1] - p.recordTops[size_t(i)]};
   return {kMarginLeft, p.dataTop + kDataBand * i, kPrintableWidth, kDataBand};
+}
+
+double TReportLayout::DataBottom(const TPageBands& p) {
+  return p.recordTops.empty() ? p.dataTop + kDataBand * p.records : p.recordTops.back();
+}
+
+double TReportLayout::RecordHeight(int64_t record) const {
+  const auto it = extras_.tallRecords.find(record);
+  return it == extras_.tallRecords.end() ? kDataBand : kDataBand + kCommentLine * (it->second - 1);
 }
 
 TMmRect TReportLayout::Cell(const TMmRect& band, int column) {

@@ -5,7 +5,9 @@
 // heights alone, so a report of any length is laid out at once without
 // painting, and any page can be painted on its own.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace tarn2::report {
@@ -38,6 +40,12 @@ inline constexpr double kTitlePoints = 14, kCellPoints = 9;
 // name of 25 letters, the headers stay whole.
 inline constexpr int kCommentColumns = kColumns + 1;
 inline constexpr std::array<double, kCommentColumns> kCommentColumnWidths = {19, 13, 11, 59, 27, 21, 21, 24};
+// Room between a frame and text that starts at the left.
+inline constexpr double kCellPad = 1;
+// A comment of several lines: each further line adds this to its row; a
+// row holds at most so many, which fit on any page.
+inline constexpr double kCommentLine = 4;
+inline constexpr size_t kCommentLinesMax = 40;
 // The details under the date line: the title band grows to hold them.
 inline constexpr double kDetailsTop = 16, kDetailLine = 4.5, kDetailsBottomGap = 3;
 inline constexpr double kDetailPoints = 9;
@@ -57,6 +65,8 @@ struct TReportExtras {
   bool comments = false;  // a comments column after the others
   bool summary = false;   // the goal summary after the last record
   int summaryRows = 0;
+  // Records whose comment takes more than one line: record, lines.
+  std::map<int64_t, int> tallRecords;
   bool operator==(const TReportExtras&) const = default;
 };
 
@@ -69,6 +79,9 @@ struct TPageBands {
   int64_t firstRecord = 0;  // records [firstRecord, firstRecord + records)
   int records = 0;
   double dataTop = 0;  // top of the first data band
+  // With rows of several lines: the top of each record's band and, last,
+  // the bottom of the last; empty where every row is one line.
+  std::vector<double> recordTops;
   TMmRect footer;
   // The goal summary's part on this page: its title (on its first page
   // only), its column titles and rows [firstSummaryRow, + summaryRows).
@@ -98,6 +111,10 @@ class TReportLayout {
 
   // The data band of the i-th record on a page (from 0).
   static TMmRect DataBand(const TPageBands& p, int i);
+  // The bottom of the page's last data band; its data top without records.
+  static double DataBottom(const TPageBands& p);
+  // The height of a record's band: one line, or its comment's lines.
+  double RecordHeight(int64_t record) const;
   // Column c (0..6) of a band: its left edge plus the widths before it.
   static TMmRect Cell(const TMmRect& band, int column);
   // The columns of this report: 7, or 8 with the comments column.
@@ -130,6 +147,9 @@ class TReportLayout {
   int64_t dataPages_ = 1;  // pages with the column titles
   TReportExtras extras_;
   int firstPage_ = 0;
+  // With tall records: the first record of each data page, and one past
+  // the last record.
+  std::vector<int64_t> pageFirst_;
   std::vector<TSummarySlice> summary_;
 };
 

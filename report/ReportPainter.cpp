@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
@@ -14,7 +15,9 @@
 
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
+#include "i18n/Messages.h"
 
+#include "printout/CommentLines.h"
 #include "printout/PdfInfo.h"
 #include "qt/QtText.h"
 #include "report/GifFile.h"
@@ -29,8 +32,10 @@ namespace {
 constexpr double kDefaultPoints = 10;
 // Frames as thin as a printed hairline.
 constexpr double kFrameMm = 0.2;
-// Room between a frame and text that starts at the left.
-constexpr double kCellPadMm = 1;
+// What a width measured once may differ by on another device's hinting.
+constexpr double kWidthSlackMm = 0.3;
+// The resolution comment widths are measured at.
+constexpr double kMeasureDpi = 600;
 
 QRectF Dots(const TMmRect& r, double dpi) {
   const double k = dpi / 25.4;
@@ -47,27 +52,33 @@ void Text(QPainter& p, const TMmRect& r, double dpi, const QString& text, bool f
 }
 
 // Text from the left edge, cut with an ellipsis where it is longer than
-// the box: details and comments.
-void LeftText(QPainter& p, const TMmRect& r, double dpi, const QString& text, bool frame) {
+// the box: details and comments; a comment's lines one under the other.
+void LeftText(QPainter& p, const TMmRect& r, double dpi, const QStringList& lines, bool frame) {
   const QRectF box = Dots(r, dpi);
   if (frame) p.drawRect(box);
-  const double pad = kCellPadMm * dpi / 25.4;
+  const double pad = kCellPad * dpi / 25.4;
   const QRectF inner = box.adjusted(pad, 0, -pad, 0);
+  QStringList shown;
+  for (const QString& line : lines) shown << p.fontMetrics().elidedText(line, Qt::ElideRight, int(inner.width()));
   p.save();
   p.setClipRect(box);
-  p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-             p.fontMetrics().elidedText(text, Qt::ElideRight, int(inner.width())));
+  p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, shown.join(QLatin1Char('\n')));
   p.restore();
 }
 
+void LeftText(QPainter& p, const TMmRect& r, double dpi, const QString& text, bool frame) {
+  LeftText(p, r, dpi, QStringList{text}, frame);
+}
+
 // Every report file goes through the atomic writer: a file is replaced only
-// when complete, and a device, a pipe or a folder is never replaced.
-bool WriteFile(const QString& fileName, std::string_view bytes, QString* why) {
+// when complete, and a device, a pipe or a folder is never replaced. why is
+// the reason in the report's language; the caller names the file.
+bool WriteFile(const QString& fileName, std::string_view bytes, TLang lang, QString* why) {
   try {
     WriteWholeFile(std::filesystem::path(fileName.toStdU16String()), bytes);
     return true;
   } catch (const EInOutError& e) {
-    if (why) *why = QString::fromUtf8(e.what());
+    if (why) *why = ToQString(FileErrorText(e.Error, lang));
     return false;
   }
 }
@@ -94,8 +105,18 @@ QLocale ReportLocale(TLang lang) {
 TPreparedReport PrepareReportNow(TReportDataSet& data, const TReportAdditions& additions) {
   const QDateTime now = QDateTime::currentDateTime();
   const QLocale locale = ReportLocale(data.Lang());
-  return PrepareReport(data, View(locale.toString(now.date(), QLocale::ShortFormat)),
-                       View(locale.toString(now.time(), QStringLiteral("HH:mm:ss"))), additions);
+  TPreparedReport r = PrepareReport(data, View(locale.toString(now.date(), QLocale::ShortFormat)),
+                                    View(locale.toString(now.time(), QStringLiteral("HH:mm:ss"))), additions);
+  // Comments wider than their cell go on over more lines, measured in the
+  // cells' font as a page prints it.
+  QImage probe(1, 1, QImage::Format_RGB32);
+  probe.setDotsPerMeterX(qRound(kMeasureDpi / 0.0254));
+  probe.setDotsPerMeterY(qRound(kMeasureDpi / 0.0254));
+  const QFontMetricsF metrics(ReportFont(kCellPoints, false), &probe);
+  WrapComments(r, [&](std::u16string_view text) {
+    return metrics.horizontalAdvance(ToQString(text)) * 25.4 / kMeasureDpi + kWidthSlackMm;
+  });
+  return r;
 }
 
 QFont ReportFont(double points, bool bold) {
@@ -133,9 +154,15 @@ void PaintPage(QPainter& p, const TPreparedReport& report, const TReportLayout& 
     const TMmRect band = TReportLayout::DataBand(bands, i);
     for (int c = 0; c < columns; ++c) {
       const QString text = ToQString(CellText(report, bands.firstRecord + i, c));
-      if (c == kColumns)
-        LeftText(p, layout.ColumnCell(band, c), dpi, text, true);
-      else
+      if (c == kColumns) {
+        const auto wrapped = report.commentLines.find(size_t(bands.firstRecord + i));
+        QStringList lines;
+        if (wrapped == report.commentLines.end())
+          lines << text;
+        else
+          for (const std::u16string& line : wrapped->second) lines << ToQString(line);
+        LeftText(p, layout.ColumnCell(band, c), dpi, lines, true);
+      } else
         Text(p, layout.ColumnCell(band, c), dpi, text, true);
     }
   }
@@ -203,7 +230,7 @@ bool ExportPdf(const QString& fileName, const TPreparedReport& report, const TRe
     if (why) *why = QStringLiteral("PDF");
     return false;
   }
-  return WriteFile(fileName, *withInfo, why);
+  return WriteFile(fileName, *withInfo, report.lang, why);
 }
 
 QStringList ExportImages(const QString& fileName, const QString& format, const TPreparedReport& report,
@@ -220,7 +247,7 @@ QStringList ExportImages(const QString& fileName, const QString& format, const T
       buffer.open(QIODevice::WriteOnly);
       if (!image.save(&buffer, format.toLatin1().constData(), 90)) bytes.clear();
     }
-    if (bytes.isEmpty() || !WriteFile(name, std::string_view(bytes.constData(), size_t(bytes.size())), why)) {
+    if (bytes.isEmpty() || !WriteFile(name, std::string_view(bytes.constData(), size_t(bytes.size())), report.lang, why)) {
       if (why && why->isEmpty()) *why = name;
       return {};
     }
@@ -245,7 +272,7 @@ bool ExportText(const QString& fileName, bool html, const TPreparedReport& repor
     if (why) why->clear();
     return false;
   }
-  return WriteFile(fileName, text, why);
+  return WriteFile(fileName, text, report.lang, why);
 }
 
 }  // namespace tarn2::report

@@ -33,8 +33,9 @@ void PaintPage(QPainter& painter, const TPreparedReport& report, const TReportLa
 QImage RenderPage(const TPreparedReport& report, const TReportLayout& layout, int page, double dpi);
 
 // The report as an A4 PDF with vector text and embedded fonts, its author
-// "TARN-2.Connect". False with why when it could not be written or was
-// stopped (why then empty).
+// "TARN-2.Connect". False with why when it could not be written (the reason
+// in the report's language, without the file's name) or was stopped (why
+// then empty).
 bool ExportPdf(const QString& fileName, const TPreparedReport& report, const TReportLayout& layout,
                const TPageProgress& progress, QString* why);
 

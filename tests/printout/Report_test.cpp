@@ -18,7 +18,9 @@
 #include "base/AtomicFile.h"
 #include "base/Utf.h"
 #include "i18n/Messages.h"
+#include "printout/CommentLines.h"
 #include "printout/PdfInfo.h"
+#include "printout/PrintableText.h"
 #include "printout/ReportDataSet.h"
 #include "printout/ReportDetails.h"
 #include "printout/ReportExport.h"
@@ -445,6 +447,45 @@ TEST(ReportDetails, LinesUnderTheTitle) {
   EXPECT_FALSE(commentsOnly.Blank());
 }
 
+// Lines that start a wrapped line with odd halves of surrogate pairs: the
+// wrapper must always move on, and never part a real pair.
+TEST(ReportDetails, WrappingAlwaysMovesOnAndKeepsPairsWhole) {
+  const std::u16string a(kDetailLineChars - 10, u'a');
+  const std::u16string pair = u"\U0001F600";
+  const struct {
+    const char* what;
+    std::u16string notes;
+  } cases[] = {
+      {"a lone high half and a blank start the text", std::u16string(1, char16_t(0xD800)) + u" " + a + a},
+      {"a lone high half and a blank start a wrapped line",
+       a + u" " + std::u16string(1, char16_t(0xD83D)) + u" " + a + a + u" end"},
+      {"lone high halves and blanks throughout", [] {
+         std::u16string s;
+         for (int i = 0; i < 200; ++i) s += std::u16string(1, char16_t(0xDBFF)) + u" ";
+         return s + u"x";
+       }()},
+      {"a pair across the cut", std::u16string(kDetailLineChars - 1 - 7, u'b') + pair + u"rest"},
+      {"pairs only", [&] {
+         std::u16string s;
+         for (int i = 0; i < 150; ++i) s += pair;
+         return s;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TReportDetails d;
+    d.Notes = c.notes;
+    const std::vector<std::u16string> lines = DetailLines(d, enUS);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.size(), kNotesLinesMax);
+    for (const std::u16string& l : lines) {
+      EXPECT_LE(l.size(), kDetailLineChars + 1);
+      // A real pair is never parted: no line starts with its low half.
+      EXPECT_FALSE(!l.empty() && l.front() >= 0xDC00 && l.front() < 0xE000) << ToUtf8(l);
+    }
+  }
+}
+
 TEST(ReportDetails, KeptInAFileThatNeverStopsAReport) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tarn2-details-" + std::to_string(::tarn2::test::ProcessId()));
@@ -587,6 +628,144 @@ TEST(ReportText, DetailsCommentsAndSummaryInTheirPlaces) {
   const std::string html = ReportHtml(r, LayoutOf(r));
   for (const char* part : {">Object: Site<", ">Comment<", ">a / b<", ">Drying goal summary<", ">8 – 12<"})
     EXPECT_NE(html.find(part), std::string::npos) << part;
+}
+
+// Characters that drive a terminal, squeeze printed lines together or
+// reverse them: as text, as they may come in a comment, a name or details.
+TEST(PrintableText, BreaksBecomeBlanksControlsAndOverridesGo) {
+  const struct {
+    std::u16string in, out;
+  } cases[] = {
+      {u"plain текст \U0001F600", u"plain текст \U0001F600"},
+      {u"a\x1B[31mred\x07\x08!", u"a[31mred!"},
+      {u"one\rtwo\nthree\tfour", u"one two three four"},
+      {u"line\u2028next\u2029para\u0085nel", u"line next para nel"},
+      {u"abc\u202Edef\u202Cghi\u2066x\u2069\u202A\u202B\u202D", u"abcdefghix"},
+      {u"\x7F\u0080\u009Bdel", u"del"},
+      {std::u16string(u"lone ") + char16_t(0xD800) + u" " + char16_t(0xDC00), u"lone \uFFFD \uFFFD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrintableText(c.in), c.out) << ToUtf8(c.in);
+    std::u16string inPlace = c.in;
+    MakePrintable(inPlace);
+    EXPECT_EQ(inPlace, c.out);
+  }
+}
+
+TEST(PrintableText, NoFormatCarriesControlCharacters) {
+  std::vector<TArchResult> store;
+  TArchResult a = ::tarn2::test::MakeValued(0, 80, "Oak\x1B[2J", 1000);
+  a.Comment = u"wet\x1B]0;title\x07 \u202Ereversed\r\nnext\u2028line";
+  store.push_back(a);
+  const std::vector<size_t> places = FilteredRows(store, 0, TResultFilter{});
+  TReportDetails details;
+  details.Object = u"Site\x1B[5m\u202E";
+  details.Notes = u"first\x08\x08\nsecond\u2029third";
+  details.Comments = true;
+  TReportDataSet data(store, places, 0, enUS, enUS, 1, 1);
+  const TPreparedReport r = PrepareReport(data, u"d", u"t", {&details, nullptr});
+  EXPECT_EQ(CellText(r, 0, 7), u"wet / ]0;title / reversed / next line");
+  EXPECT_EQ(CellText(r, 0, 3), u"Oak[2J");
+  EXPECT_EQ(r.details.front(), u"Object: Site[5m");
+  const auto clean = [](const std::string& out) {
+    for (unsigned char ch : out)
+      if (ch < 0x20 && ch != '\n') return false;
+    for (const char* bad : {"\u2028", "\u2029", "\u202E", "\u202A", "\u2066", "\xC2\x85", "\xC2\x9B"})
+      if (out.find(bad) != std::string::npos) return false;
+    return true;
+  };
+  const TReportLayout layout = LayoutOf(r);
+  EXPECT_TRUE(clean(ReportText(r, layout)));
+  EXPECT_TRUE(clean(ReportHtml(r, layout)));
+}
+
+// ---- Comments over several lines ------------------------------------------------
+
+// A font of 2 mm per code unit: a cell of the comments column holds 11.
+double TwoMm(std::u16string_view s) { return 2.0 * double(s.size()); }
+
+TEST(CommentLines, BrokenBetweenWordsWithinAWordOnlyWhenItIsWider) {
+  const std::u16string pair = u"\U0001F600";
+  const struct {
+    const char* what;
+    std::u16string text;
+    size_t max;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {"fits", u"short one", 40, {u"short one"}},
+      {"between words", u"Комментарий 1: стяжка у окна / вторая строка", 40,
+       {u"Комментари", u"й 1:", u"стяжка у", u"окна /", u"вторая", u"строка"}},
+      {"blanks between and around go", u"  a   b  ", 40, {u"a b"}},
+      {"a long word is cut", u"abcdefghijklmnopqrstuvwxyz", 40, {u"abcdefghij", u"klmnopqrst", u"uvwxyz"}},
+      {"at most max, the last with an ellipsis", u"aa bb cc dd ee ff gg hh", 2, {u"aa bb cc", u"dd ee ff…"}},
+      {"pairs stay whole", u"abcdefghi" + pair + u"z", 40, {u"abcdefghi", pair + u"z"}},
+      {"nothing", u"", 40, {u""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WrappedLines(c.text, 20.5, TwoMm, c.max), c.lines);
+  }
+}
+
+// A report with these comments, wrapped in the 22 mm of the comments cell.
+TPreparedReport WithComments(const std::vector<std::u16string>& comments) {
+  TPreparedReport r = Prepared(int(comments.size()));
+  r.commentTitle = u"Comment";
+  r.comments = comments;
+  WrapComments(r, TwoMm);
+  return r;
+}
+
+TEST(CommentLines, RowsGrowAndPagesBreakBetweenThem) {
+  std::vector<std::u16string> comments(60);
+  comments[0] = u"Комментарий 1: стяжка у окна / вторая строка";
+  comments[5] = u"one two three four five six seven";
+  comments[30] = std::u16string(2000, u'x');  // more than a row may hold
+  const TPreparedReport r = WithComments(comments);
+  ASSERT_EQ(r.commentLines.size(), 3u);
+  EXPECT_EQ(r.commentLines.at(0), (std::vector<std::u16string>{u"Комментарий", u"1: стяжка у", u"окна /", u"вторая", u"строка"}));
+  EXPECT_EQ(r.commentLines.at(30).size(), geometry::kCommentLinesMax);
+  EXPECT_EQ(r.commentLines.at(30).back().back(), u'…');
+  const TReportLayout layout = LayoutOf(r);
+  // Every record on exactly one page, in order; each band as high as its
+  // lines, one under the other and above the footer.
+  int64_t next = 0;
+  for (int page = 0; page < layout.PageCount(); ++page) {
+    const TPageBands p = layout.Page(page);
+    EXPECT_EQ(p.firstRecord, next);
+    EXPECT_GT(p.records, 0) << page;
+    double top = p.dataTop;
+    for (int i = 0; i < p.records; ++i) {
+      const int64_t k = p.firstRecord + i;
+      const TMmRect band = TReportLayout::DataBand(p, i);
+      EXPECT_DOUBLE_EQ(band.y, top);
+      const size_t lines = CommentLineCount(r, k);
+      EXPECT_DOUBLE_EQ(band.h, geometry::kDataBand + geometry::kCommentLine * double(lines - 1)) << k;
+      EXPECT_LE(band.Bottom(), p.footer.y + 1e-9) << k;
+      EXPECT_EQ(layout.PageOfRecord(k), page);
+      top = band.Bottom();
+    }
+    next += p.records;
+  }
+  EXPECT_EQ(next, 60);
+  TReportExtras oneLine;
+  oneLine.comments = true;
+  EXPECT_GT(layout.PageCount(), TReportLayout(60, oneLine).PageCount());
+  // Without the comments column nothing grows.
+  TPreparedReport plain = r;
+  plain.commentTitle.reset();
+  EXPECT_EQ(LayoutOf(plain).PageCount(), TReportLayout(60).PageCount());
+  EXPECT_EQ(TReportLayout::DataBand(LayoutOf(plain).Page(0), 0).h, geometry::kDataBand);
+}
+
+TEST(CommentLines, TheHtmlPrintsEveryLineAndTheTextKeepsOne) {
+  const TPreparedReport r = WithComments({u"Комментарий 1: стяжка у окна / вторая строка", u"short"});
+  const TReportLayout layout = LayoutOf(r);
+  const std::string html = ReportHtml(r, layout);
+  EXPECT_NE(html.find("<span>Комментарий<br/>1: стяжка у<br/>окна /<br/>вторая<br/>строка</span>"),
+            std::string::npos);
+  EXPECT_NE(html.find(">short<"), std::string::npos);
+  EXPECT_NE(ReportText(r, layout).find("Комментарий 1: стяжка у окна / вторая строка"), std::string::npos);
 }
 
 // ---- PDF information -------------------------------------------------------------

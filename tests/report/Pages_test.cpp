@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "base/AtomicFile.h"
 #include "base/Utf.h"
@@ -41,6 +43,34 @@ TEST(ReportDate, FollowsTheReportsLanguage) {
     EXPECT_TRUE(QRegularExpression(QString::fromUtf8(c.date)).match(line).hasMatch()) << line.toStdString();
   }
   QLocale::setDefault(before);
+}
+
+// A comment wider than its cell goes on over more lines of a taller row,
+// whole: the PDF holds every word of it, and the rows after it still come.
+TEST(ReportPdf, ACommentWiderThanItsCellPrintsWhole) {
+  std::vector<TArchResult> store(3);
+  for (size_t i = 0; i < store.size(); ++i) {
+    store[i].data.flags = 1 << 3;
+    store[i].data.data = int16_t(100 + i);
+    store[i].data.datetime = 800000000 + uint32_t(i);
+    std::memcpy(store[i].data.MatName.data(), "Oak", 3);
+  }
+  store[1].Comment = u"'Комментарий 1: стяжка у окна' 'вторая строка'";
+  const std::vector<size_t> places = {0, 1, 2};
+  TReportDetails details;
+  details.Comments = true;
+  TReportDataSet data(store, places, 0, ruRU, ruRU, 1, 3);
+  const TPreparedReport r = PrepareReportNow(data, {&details, nullptr});
+  ASSERT_EQ(r.commentLines.count(1), 1u);
+  EXPECT_GT(r.commentLines.at(1).size(), 1u);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("comments.pdf"));
+  QString why;
+  ASSERT_TRUE(ExportPdf(pdf, r, LayoutOf(r), {}, &why)) << why.toStdString();
+  const QString text = tarn2::test::PopplerOutput("pdftotext", {pdf, QStringLiteral("-")});
+  for (const char* word : {"Комментарий", "стяжка", "окна", "вторая", "строка"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("…")));
 }
 
 TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
@@ -227,10 +257,11 @@ TEST(ReportFiles, NewFilesFollowTheUmask) {
 }
 
 // Whatever asks for a report (the preview's export, tarn2ctl), a pipe or a
-// device in the place of its file is never replaced by a regular file.
+// device in the place of its file is never replaced by a regular file; the
+// reason reads in the report's language, the caller names the file.
 TEST(ReportFiles, NoWriterReplacesWhatIsNoRegularFile) {
   QTemporaryDir dir;
-  const TPreparedReport r = SampleReport(60);
+  TPreparedReport r = SampleReport(60);
   const TReportLayout layout(60);
   const QStringList pipes = {dir.filePath(QStringLiteral("pipe.out")), dir.filePath(QStringLiteral("page.2.bmp")),
                              dir.filePath(QStringLiteral("page.2.gif"))};
@@ -251,12 +282,16 @@ TEST(ReportFiles, NoWriterReplacesWhatIsNoRegularFile) {
       {"second page, bmp", [&](QString* why) { return images("bmp", why); }},
       {"second page, gif", [&](QString* why) { return images("gif", why); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QString why;
-    EXPECT_FALSE(c.write(&why));
-    EXPECT_TRUE(why.contains(QStringLiteral("not a regular file"))) << why.toStdString();
-    for (const QString& p : pipes) EXPECT_FALSE(QFileInfo(p).isFile()) << p.toStdString();
+  for (const TLang lang : {ruRU, enUS}) {
+    r.lang = lang;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      QString why;
+      EXPECT_FALSE(c.write(&why));
+      EXPECT_EQ(why, lang == ruRU ? QStringLiteral("Это папка или устройство, а не файл.")
+                                  : QStringLiteral("This is a folder or a device, not a file."));
+      for (const QString& p : pipes) EXPECT_FALSE(QFileInfo(p).isFile()) << p.toStdString();
+    }
   }
 }
 
