@@ -2,6 +2,8 @@
 
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
+#include "i18n/Messages.h"
+#include "qt/QtText.h"
 
 namespace tarn2 {
 
@@ -56,7 +58,10 @@ QString TResultDocument::Save(const QString& path) {
   try {
     DeviceLink->SaveToFile(TextPath(path.toStdString()));
   } catch (const EInOutError& e) {
-    return QString::fromUtf8(e.what());
+    // In the window's language, which the link follows, as every file
+    // failure reads: the file, then why.
+    const TLang lang = DeviceLink->GetLang();
+    return ToQString(msg::CannotWrite[lang]) + path + QStringLiteral("\n\n") + ToQString(FileErrorText(e.Error, lang));
   }
   fileName_ = path;
   SetChanged(false);

@@ -38,8 +38,9 @@ class TResultDocument : public QObject {
   // how many. The file becomes the document's file unless it was merged in:
   // new results merged in are unsaved changes of the file held.
   std::optional<TArchDupStat> Open(const QString& path, bool merge, std::optional<TError>* why = nullptr);
-  // Writes the results to a file, which becomes the document's file; the
-  // system's text when it cannot be written, empty on success.
+  // Writes the results to a file, which becomes the document's file; when
+  // it cannot be written, the file and the reason in the link's language,
+  // empty on success.
   QString Save(const QString& path);
   // A download into the held link has ended: duplicates go.
   TArchDupStat DownloadEnded();

@@ -24,12 +24,14 @@ const std::map<std::string, std::string>& Helps() {
        "          serialNumber, fabricationYear, fabricationWeek, firmwareCrc (numbers),\n"
        "          softVersion, hardVersion (texts)\n"},
       {"download",
-       "tarn2ctl download --port P -o FILE [--merge] [--force] [--quiet]\n"
+       "tarn2ctl download --port P -o FILE [--merge] [--force] [--keep-partial] [--quiet]\n"
        "  Downloads the whole archive of the meter on port P, removes duplicates and saves it to FILE.\n"
        "  On a terminal a progress line on stderr counts the results received.\n"
        "  -o -     write the archive to stdout (the statistics line goes to stderr)\n"
        "  --merge  add the download to the results already in FILE\n"
        "  --force  replace an existing FILE\n"
+       "  --keep-partial  when the download fails midway, save what arrived beside FILE as\n"
+       "                  NAME.partial.tarn2 (FILE itself is never written by a failed download)\n"
        "  --quiet  no progress line\n"},
       {"show",
        "tarn2ctl show FILE [--kind 0|1] [--decimal-comma]\n"
@@ -299,6 +301,8 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.merge = true;
     } else if (a == "--force") {
       o.force = true;
+    } else if (a == "--keep-partial") {
+      o.keepPartial = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -319,6 +323,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   const std::set<std::string> deviceCommands = {"info", "download", "clock", "names", "coeffs"};
   if (deviceCommands.count(o.command)) needs(!o.port.empty(), "--port");
   if (o.command == "download") needs(!o.output.empty(), "-o FILE");
+  if (o.keepPartial && o.command != "download") throw TUsageError{"--keep-partial is for download"};
   if (o.command == "show" || o.command == "export" || o.command == "report" || o.command == "stats")
     needs(o.files.size() == 1, "exactly one FILE");
   if (o.command == "report") {

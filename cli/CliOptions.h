@@ -40,6 +40,7 @@ struct TCliOptions {
   int sensor = 0;
   bool merge = false;
   bool force = false;
+  bool keepPartial = false;  // download: a failed download still saves what arrived, beside FILE
   bool verbose = false;
   bool help = false;
   bool version = false;

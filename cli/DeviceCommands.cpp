@@ -99,7 +99,8 @@ void RunInfo(const TCliOptions& o) {
 }
 
 void RunDownload(const TCliOptions& o) {
-  const bool mergeInto = o.merge && QFileInfo::exists(QString::fromStdString(o.output));
+  const bool existed = !IsStdStream(o.output) && QFileInfo::exists(QString::fromStdString(o.output));
+  const bool mergeInto = o.merge && existed;
   TDownloadProgress progress(o.lang, !o.quiet && ErrorIsTerminal());
   if (!mergeInto) CheckReplaceable(o.output, o.force, o.lang);
   TMeterSession s(o.lang, o.verbose);
@@ -113,7 +114,7 @@ void RunDownload(const TCliOptions& o) {
   // translations missed when the duplicates go.
   s.Link().Store().Reserve(s.Link().Store().size() + TTarn2Base::kMaxDownload);
   const size_t held = s.Link().Store().size();
-  std::optional<TCliFailure> stalled;
+  std::optional<TCliFailure> failed;
   s.OnEvent([&](TOperationType op) {
     if (op == otArchReadContinue || op == otArchReadComplete) progress.Show(s.Link().GetArchLoadProgress());
   });
@@ -122,11 +123,23 @@ void RunDownload(const TCliOptions& o) {
     progress.End();
   } catch (const TCliFailure& f) {
     progress.End();
-    // A meter that stops answering, goes away or sends only noise midway:
-    // what arrived is saved all the same, and the failure still ends the run.
+    // A meter that stops answering, goes away or sends only noise midway.
     s.Link().CancelDownload();
     if (s.Link().Store().size() == held) throw;
-    stalled = f;
+    failed = f;
+  }
+  // A meter that sent more than it can hold: what arrived is no archive
+  // either, and a script must not take it for one.
+  if (!failed && s.Link().DownloadCutShort()) failed = TCliFailure{msg::DownloadCutShortAlone[o.lang]};
+  // A part of a download never takes the place of the file named, nor
+  // makes one where none was: it is dropped, or kept under a name of its own.
+  std::string target = o.output;
+  if (failed) {
+    if (!o.keepPartial)
+      throw TCliFailure{failed->message + u"\n" +
+                        (existed ? msg::FileUnchanged[o.lang] + FromUtf8(o.output) + u"\n" : std::u16string()) +
+                        msg::NothingWritten[o.lang]};
+    if (!IsStdStream(o.output)) target = PartialFileName(o.output);
   }
   // The port is done with. Closing it removes its lock file, which can wait
   // on the file system's journal for as long as the save's flushes to disk;
@@ -137,7 +150,7 @@ void RunDownload(const TCliOptions& o) {
   const auto finish = [&] {
     try {
       st = s.Link().RemoveDuplicates();
-      SaveArchive(s.Link(), o.output, o.lang);
+      SaveArchive(s.Link(), target, o.lang);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -157,9 +170,11 @@ void RunDownload(const TCliOptions& o) {
   const std::u16string line = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ";
   // stdout may carry the archive itself.
   IsStdStream(o.output) ? PrintError(line) : PrintLine(line);
-  if (stalled) throw *stalled;
-  // What arrived is saved, but a script must not take it for the archive.
-  if (s.Link().DownloadCutShort()) throw TCliFailure{msg::DownloadCutShort[o.lang]};
+  if (!failed) return;
+  std::u16string where;
+  if (!IsStdStream(target)) where = std::u16string(u"\n") + msg::PartialSavedIn[o.lang] + FromUtf8(target);
+  if (existed) where += std::u16string(u"\n") + msg::FileUnchanged[o.lang] + FromUtf8(o.output);
+  throw TCliFailure{failed->message + where};
 }
 
 void RunClock(const TCliOptions& o) {

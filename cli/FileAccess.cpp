@@ -38,7 +38,7 @@ class TScratchFolder {
         return;
       }
     }
-    throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(PathText(base)) + u": " + FromUtf8(ec.message())};
+    FailToWrite(PathText(base), TError(FailureOf(ec), PathText(base), ec.message()), lang);
   }
   ~TScratchFolder() {
     std::error_code ec;
@@ -87,10 +87,10 @@ void LoadArchive(ITarn2& link, const std::string& file, TLang lang) {
     path = scratch->File("stdin.tarn2");
     const TFile out(OpenFile(path, "wb"), &std::fclose);
     if (!out || !Copy(stdin, out.get()) || std::fflush(out.get()) != 0)
-      throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file)};
+      throw TCliFailure{msg::CannotRead[lang] + FromUtf8(file)};
   }
   if (const std::optional<TError> why = link.LoadResults(path))
-    throw TCliFailure{msg::FileUnreadable[lang] + FromUtf8(file) + u"\n" + FileErrorText(*why, lang)};
+    throw TCliFailure{msg::CannotRead[lang] + FromUtf8(file) + u"\n" + FileErrorText(*why, lang)};
 }
 
 TDryingGoals LoadGoalsFile(const std::string& file, TLang lang) {
@@ -158,6 +158,22 @@ void WriteTextFile(const std::string& file, const std::string& text, TLang lang)
   }
 }
 
+std::string PartialFileName(const std::string& file) {
+  const std::filesystem::path path = TextPath(file);
+  const std::filesystem::path ext = path.extension();
+  const std::string stem = PathText(ext.empty() ? path.filename() : path.stem());
+  const std::string tail = ext.empty() ? std::string(".tarn2") : PathText(ext);
+  std::filesystem::path name;
+  for (int n = 1;; ++n) {
+    name = path.parent_path() / TextPath(stem + ".partial" + (n > 1 ? "." + std::to_string(n) : "") + tail);
+    std::error_code ec;
+    // Nothing there, not even a dangling link; past a thousand the last
+    // name is replaced.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec)) || n >= 1000) break;
+  }
+  return PathText(name);
+}
+
 void CheckReplaceable(const std::string& file, bool force, TLang lang) {
   if (IsStdStream(file)) return;
   std::error_code ec;
@@ -165,7 +181,7 @@ void CheckReplaceable(const std::string& file, bool force, TLang lang) {
   // files stops before the first; the writers refuse such a file as well.
   const auto status = std::filesystem::status(TextPath(file), ec);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-    throw TCliFailure{msg::CannotWrite[lang] + FromUtf8(file) + u": " + msg::NotARegularFile[lang]};
+    FailToWrite(file, TError(TFailure::NotAFile, file, {}), lang);
   if (!force && std::filesystem::exists(status)) throw TCliFailure{msg::FileExists[lang] + FromUtf8(file)};
 }
 

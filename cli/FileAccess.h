@@ -15,7 +15,8 @@ namespace tarn2::cli {
 
 // A link that holds results but never talks to a meter.
 std::shared_ptr<TTarn2Base> MakeOfflineLink(TLang lang);
-// Appends the file's results; throws TCliFailure "The file is unreadable or corrupted:<name>".
+// Appends the file's results; throws TCliFailure "The file is unreadable or
+// corrupted: <name>" with the reason under it.
 void LoadArchive(ITarn2& link, const std::string& file, TLang lang);
 // The goals of a goals file; throws TCliFailure naming the file, with every
 // row refused (its line and reason) or the reason it cannot be read under it.
@@ -33,6 +34,10 @@ void WriteTextFile(const std::string& file, const std::string& text, TLang lang)
 // or for "-" to a scratch file that then goes to stdout.
 void WriteThroughPath(const std::string& file, TLang lang,
                       const std::function<void(const std::filesystem::path&)>& write);
+// A free name beside the file for a part of a download: archive.tarn2
+// gives archive.partial.tarn2, or archive.partial.2.tarn2 and on when that
+// is taken.
+std::string PartialFileName(const std::string& file);
 // Throws TCliFailure when the file exists and may not be replaced.
 void CheckReplaceable(const std::string& file, bool force, TLang lang);
 // Throws TCliFailure when the output is one of the inputs under any name

@@ -65,7 +65,7 @@ void RunReport(const TCliOptions& o) {
       ok = !report::ExportImages(file, QString::fromStdString(o.format), made, layout, {}, &why).isEmpty();
     else
       ok = report::ExportText(file, o.format == "html", made, layout, {}, &why);
-    if (!ok) throw TCliFailure{msg::CannotWrite[o.lang] + FromUtf8(o.output) + u": " + why.toStdU16String()};
+    if (!ok) throw TCliFailure{msg::CannotWrite[o.lang] + FromUtf8(o.output) + u"\n" + why.toStdU16String()};
   });
 }
 

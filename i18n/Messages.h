@@ -315,6 +315,18 @@ inline constexpr TTextPair DatesReversed{u"Дата --from позже даты -
 inline constexpr TTextPair Downloading{u"Загрузка архива: ", u"Downloading: "};
 inline constexpr TTextPair ProgressOf{u" из ", u" of "};
 inline constexpr TTextPair ProgressResults{u" результатов", u" results"};
+// A download that failed midway: where what arrived went, if anywhere; the
+// file named never holds a part of a download.
+inline constexpr TTextPair DownloadCutShortAlone{
+    u"Прибор передал больше результатов, чем может хранить: загрузка прервана.",
+    u"The meter sent more results than it can hold: the download was cut short."};
+inline constexpr TTextPair NothingWritten{u"Ничего не записано (полученное сохранит --keep-partial).",
+                                          u"Nothing was written (--keep-partial keeps what arrived)."};
+inline constexpr TTextPair PartialSavedIn{u"Полученное сохранено в файл: ", u"What arrived is saved in: "};
+inline constexpr TTextPair FileUnchanged{u"Файл не изменен: ", u"The file is unchanged: "};
+// A file that cannot be read, in the form of one that cannot be written:
+// the name after the message, the reason under it.
+inline constexpr TTextPair CannotRead{u"Файл не читается или испорчен: ", u"The file is unreadable or corrupted: "};
 }  // namespace msg
 
 }  // namespace tarn2

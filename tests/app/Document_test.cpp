@@ -134,13 +134,29 @@ TEST_F(Document, UndoPutsTheDeletedResultsBackOnce) {
   EXPECT_FALSE(doc.CanUndo()) << "nothing removed, nothing to undo";
 }
 
-// A save that fails keeps the changes marked and the file as it was.
-TEST_F(Document, SaveFailsWithTheSystemsReasonOrClearsTheChanges) {
+// A save that fails keeps the changes marked and the file as it was, and
+// says why in the window's language, which the link follows.
+TEST_F(Document, SaveFailsWithTheReasonInTheLanguageOrClearsTheChanges) {
   const QString a = File(QStringLiteral("a.tarn2"), MakeResults(3));
   ASSERT_TRUE(doc.Open(a, false));
   doc.SetComment(0, u"typed");
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.tarn2")));
-  EXPECT_FALSE(doc.Save(dir.filePath(QStringLiteral("folder.tarn2"))).isEmpty());
+  const QString folder = dir.filePath(QStringLiteral("folder.tarn2"));
+  const QString missing = dir.filePath(QStringLiteral("missing/a.tarn2"));
+  const struct {
+    TLang lang;
+    QString path, text;
+  } cases[] = {
+      {ruRU, folder, QStringLiteral("Не удалось записать файл: ") + folder +
+                         QStringLiteral("\n\nЭто папка или устройство, а не файл.")},
+      {ruRU, missing, QStringLiteral("Не удалось записать файл: ") + missing + QStringLiteral("\n\nФайл не найден.")},
+      {enUS, folder, QStringLiteral("Cannot write the file: ") + folder +
+                         QStringLiteral("\n\nThis is a folder or a device, not a file.")},
+  };
+  for (const auto& c : cases) {
+    doc.Link()->SetLang(c.lang);
+    EXPECT_EQ(doc.Save(c.path), c.text);
+  }
   EXPECT_TRUE(doc.Changed());
   EXPECT_EQ(doc.FileName(), a);
 

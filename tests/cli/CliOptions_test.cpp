@@ -23,7 +23,9 @@ TEST(CliOptions, AcceptsEachCommandsForm) {
   EXPECT_EQ(o.port, "/dev/pts/3");
   EXPECT_EQ(o.output, "a.tarn2");
   EXPECT_TRUE(o.merge);
+  EXPECT_FALSE(o.keepPartial);
   EXPECT_EQ(o.lang, ruRU);
+  EXPECT_TRUE(ParseOptions(Words("download --port p -o a.tarn2 --keep-partial"), enUS).keepPartial);
   const auto m = ParseOptions(Words("merge a.tarn2 b.tarn2 -o c.tarn2 --force"), ruRU);
   EXPECT_EQ(m.files, (std::vector<std::string>{"a.tarn2", "b.tarn2"}));
   EXPECT_TRUE(m.force);
@@ -89,6 +91,7 @@ TEST(CliOptions, UsageErrors) {
       "report a --format bmp -o -",  // pages are files of their own
       "report a --format gif -o -",
       "download --port p -o - --merge",  // nothing to merge into
+      "merge a -o b --keep-partial",     // only a download can fail midway
       "show a --goals g.csv",            // goals are for stats and export
       "merge a -o b --goals g.csv",
       "stats a --goals",                 // no goals file named

@@ -84,21 +84,65 @@ start_sim --garbage --noise --seed 5
 grep -Eq '^Line: bytes skipped: [0-9]+, frames abandoned: [0-9]+, replies refused: [0-9]+$' "$work/err" ||
   fail "verbose line: $(cat "$work/err")"
 
+# A download that fails midway never takes the place of the file named, nor
+# makes one where none was: a meter unplugged after a few chunks leaves a
+# good archive byte for byte as it was, with --force and with --merge;
+# --keep-partial saves what arrived beside it, and only what arrived.
+cp "$work/sorted.tarn2" "$work/good.tarn2"
+cp "$work/good.tarn2" "$work/good.before"
+unchanged="The file is unchanged: $work/good.tarn2"
+nothing="Nothing was written (--keep-partial keeps what arrived)."
+while IFS='|' read -r what args expected; do
+  start_sim --results $results --seed $seed --full-range --chunk 50 --unplug-after 4
+  set +e
+  # shellcheck disable=SC2086
+  "$ctl" download --port "$port" $args >"$work/out" 2>"$work/err"
+  rc=$?
+  set -e
+  expect_eq "$rc" 1 "$what: exit"
+  expect_eq "$(cat "$work/err")" "$(printf '%b' "$expected")" "$what: message"
+  cmp -s "$work/good.tarn2" "$work/good.before" || fail "$what: the archive was changed"
+  [ ! -e "$work/new.tarn2" ] || fail "$what: a file was made where none was"
+done <<CASES
+--force|-o $work/good.tarn2 --force|Device disconnected\n$unchanged\n$nothing
+--merge|-o $work/good.tarn2 --merge|Device disconnected\n$unchanged\n$nothing
+no file before|-o $work/new.tarn2|Device disconnected\n$nothing
+--force --keep-partial|-o $work/good.tarn2 --force --keep-partial|Device disconnected\nWhat arrived is saved in: $work/good.partial.tarn2\n$unchanged
+again, beside the first part|-o $work/good.tarn2 --force --keep-partial|Device disconnected\nWhat arrived is saved in: $work/good.partial.2.tarn2\n$unchanged
+no file before, --keep-partial|-o $work/new.tarn2 --keep-partial|Device disconnected\nWhat arrived is saved in: $work/new.partial.tarn2
+CASES
+for part in good.partial good.partial.2 new.partial; do
+  n=0
+  for kind in 0 1; do
+    "$ctl" show "$work/$part.tarn2" --kind $kind | tail -n +2 | sort >"$work/kept"
+    "$ctl" show "$work/sorted.tarn2" --kind $kind | tail -n +2 | sort >"$work/all"
+    [ -z "$(comm -23 "$work/kept" "$work/all")" ] || fail "$part: results that did not arrive"
+    n=$((n + $(wc -l <"$work/kept")))
+  done
+  [ "$n" -gt 0 ] && [ "$n" -lt "$unique" ] || fail "$part: $n results"
+done
+rm -f "$work"/good.* "$work"/new.*
+
 # Hostile meters: each download ends within its bound, never keeps more than
 # a meter can hold and never claims more new results than it kept. A meter
 # that never ends its archive is cut off with a failure status; one that
 # stops inside its replies is not responding; random frames (the protocol
-# checks no sums) may pass as an empty archive, honestly counted.
+# checks no sums) may pass as an empty archive, honestly counted. What a
+# failed download received goes to a file of its own (--keep-partial).
 declare -A hostile_rc=([endless]=1 [beyond]=1 [header]=1 [random]=any)
 declare -A hostile_err=([endless]="cut short" [beyond]="cut short" [header]="Device not responding" [random]="")
 for hostile in endless beyond random header; do
   start_sim --hostile $hostile --results 100 --chunk 1000
-  rm -f "$work/hostile.tarn2"
+  rm -f "$work"/hostile.*
   set +e
   SECONDS=0
-  timeout 120 "$ctl" download --port "$port" -o "$work/hostile.tarn2" >"$work/out" 2>"$work/err"
+  timeout 120 "$ctl" download --port "$port" -o "$work/hostile.tarn2" --keep-partial >"$work/out" 2>"$work/err"
   rc=$?
   set -e
+  if [ "$rc" -ne 0 ]; then
+    [ ! -e "$work/hostile.tarn2" ] || fail "hostile $hostile: a failed download wrote the file named"
+    [ ! -e "$work/hostile.partial.tarn2" ] || mv "$work/hostile.partial.tarn2" "$work/hostile.tarn2"
+  fi
   [ "$rc" -ne 124 ] || fail "hostile $hostile: no end within 120 s"
   [ "${hostile_rc[$hostile]}" = any ] || expect_eq "$rc" "${hostile_rc[$hostile]}" "hostile $hostile exit"
   [ -z "${hostile_err[$hostile]}" ] || grep -q "${hostile_err[$hostile]}" "$work/err" || fail "hostile $hostile: message $(cat "$work/err")"
@@ -115,25 +159,39 @@ done
 
 # A meter that sends a valid archive start and then only noise, or random
 # frames, without end: nothing of it is taken, the download ends a few
-# seconds after the silence rule gives the meter up, keeps the one result
-# that did arrive and says the meter is not responding.
+# seconds after the silence rule gives the meter up and says the meter is
+# not responding. It writes nothing, or with --keep-partial the one result
+# that did arrive beside the file named.
 for hostile in noise random-frames; do
-  start_sim --hostile $hostile --results 100
-  rm -f "$work/noisy.tarn2"
-  set +e
-  SECONDS=0
-  timeout 60 "$ctl" download --port "$port" -o "$work/noisy.tarn2" >"$work/out" 2>"$work/err"
-  rc=$?
-  set -e
-  took=$SECONDS
-  echo "hostile $hostile: exit $rc after ${took}s: $(head -c 200 "$work/err")"
-  [ "$rc" -ne 124 ] || fail "hostile $hostile: no end within 60 s"
-  expect_eq "$rc" 1 "hostile $hostile exit"
-  [ "$took" -le 15 ] || fail "hostile $hostile: took ${took}s"
-  expect_eq "$(cat "$work/err")" "Device not responding" "hostile $hostile message"
-  expect_eq "$(cat "$work/out")" "Archive readed: 0 duplicate, 1 unique, 1 new results. " "hostile $hostile statistics"
-  kept=$(( $("$ctl" show "$work/noisy.tarn2" --kind 0 | wc -l) + $("$ctl" show "$work/noisy.tarn2" --kind 1 | wc -l) - 2 ))
-  expect_eq "$kept" 1 "hostile $hostile: the result that arrived"
+  for keep in "" --keep-partial; do
+    start_sim --hostile $hostile --results 100
+    rm -f "$work"/noisy.*
+    set +e
+    SECONDS=0
+    # shellcheck disable=SC2086
+    timeout 60 "$ctl" download --port "$port" -o "$work/noisy.tarn2" $keep >"$work/out" 2>"$work/err"
+    rc=$?
+    set -e
+    took=$SECONDS
+    what="hostile $hostile $keep"
+    echo "$what: exit $rc after ${took}s: $(head -c 200 "$work/err")"
+    [ "$rc" -ne 124 ] || fail "$what: no end within 60 s"
+    expect_eq "$rc" 1 "$what exit"
+    [ "$took" -le 15 ] || fail "$what: took ${took}s"
+    [ ! -e "$work/noisy.tarn2" ] || fail "$what: a file was made where none was"
+    if [ -z "$keep" ]; then
+      expect_eq "$(cat "$work/err")" "Device not responding
+$nothing" "$what message"
+      expect_eq "$(cat "$work/out")" "" "$what statistics"
+      [ ! -e "$work/noisy.partial.tarn2" ] || fail "$what: a part was kept unasked"
+      continue
+    fi
+    expect_eq "$(cat "$work/err")" "Device not responding
+What arrived is saved in: $work/noisy.partial.tarn2" "$what message"
+    expect_eq "$(cat "$work/out")" "Archive readed: 0 duplicate, 1 unique, 1 new results. " "$what statistics"
+    kept=$(( $("$ctl" show "$work/noisy.partial.tarn2" --kind 0 | wc -l) + $("$ctl" show "$work/noisy.partial.tarn2" --kind 1 | wc -l) - 2 ))
+    expect_eq "$kept" 1 "$what: the result that arrived"
+  done
 done
 
 # A meter that never answers: exit 1, one line, no file.
@@ -184,7 +242,7 @@ rc2=$?
 "$ctl" --lang ru show "$work/cut.tarn2" 2>"$work/err.ru"
 set -e
 expect_eq "$rc" 1 "cut file"
-expect_eq "$(cat "$work/err")" "The file is unreadable or corrupted:$work/cut.tarn2
+expect_eq "$(cat "$work/err")" "The file is unreadable or corrupted: $work/cut.tarn2
 The file ends before its records do." "cut file message"
 expect_eq "$(cat "$work/err.ru")" "Файл не читается или испорчен: $work/cut.tarn2
 Файл обрывается раньше, чем кончаются его записи." "cut file message in Russian"

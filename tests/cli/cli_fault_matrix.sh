@@ -2,8 +2,10 @@
 # tarn2ctl against a meter that fails at each reply of each exchange in turn
 # (one fault kind per run): every command ends within its bound; a silent
 # meter is not responding, a pulled-out one disconnected, both with exit 1
-# and no file but what a download received; a read whose reply came cut or as noise is asked again and
-# gives what a clean line gives, a write is not responding.
+# and no file; a read whose reply came cut or as noise is asked again and
+# gives what a clean line gives, a write is not responding. A download that
+# fails after some results came writes nothing, or with --keep-partial saves
+# them beside the file named, under a name that says so.
 set -euo pipefail
 ctl=$1
 sim=$2
@@ -52,6 +54,15 @@ for ex in "${exchanges[@]}"; do
     set -e
     what="$name, $kind at reply $i"
     [ "$rc" -ne 124 ] || fail "$what: no end within 30 s"
+    # The failure, then for a download that received a part what became of it.
+    if [ $lang = en ]; then nothing="Nothing was written (--keep-partial keeps what arrived)."; else
+      nothing="Ничего не записано (полученное сохранит --keep-partial)."; fi
+    partial=0
+    if [ "$rc" -ne 0 ] && [ "$name" = download ] && [ "$(wc -l <"$work/err")" -gt 1 ]; then
+      expect_eq "$(tail -n +2 "$work/err")" "$nothing" "$what: what became of the part"
+      sed -i 1q "$work/err"
+      partial=1
+    fi
     case "$kind/$write" in
       silent/* | cut/write | garbage/write)
         expect_eq "$rc" 1 "$what: exit"
@@ -65,17 +76,28 @@ for ex in "${exchanges[@]}"; do
         expect_eq "$rc" 0 "$what: exit ($(cat "$work/err"))"
         [ $lang = ru ] || expect_eq "$(grep -v '^Port:' "$work/out")" "${clean[$name]}" "$what: output" ;;
     esac
-    # A download that fails midway keeps what arrived: only results of the
-    # clean download, and none when none came.
-    if [ "$rc" -ne 0 ] && [ -e "$out_file" ]; then
-      [ "$name" = download ] && [ "$i" -gt 0 ] || fail "$what: a file was written"
+    [ "$rc" -eq 0 ] || [ -z "$(ls "$work" | grep "^$name\.$i\.")" ] || fail "$what: a file was written"
+    kill "${meters[-1]}" 2>/dev/null || true
+    # Again with --keep-partial: what arrived, and only results of the clean
+    # download, in a file of its own; the file named is never made.
+    if [ $partial = 1 ]; then
+      start_meter "$fault_meter" "$kind" "$at" "${archive[@]}"
+      set +e
+      timeout 30 "$ctl" --lang en download -o "$out_file" --keep-partial --port "$port" >"$work/out" 2>"$work/err"
+      rc=$?
+      set -e
+      kept_file="$work/$name.$i.partial.tarn2"
+      expect_eq "$rc" 1 "$what, --keep-partial: exit"
+      expect_eq "$(tail -n 1 "$work/err")" "What arrived is saved in: $kept_file" "$what, --keep-partial: message"
+      [ ! -e "$out_file" ] || fail "$what, --keep-partial: the file named was written"
       for k in 0 1; do
-        "$ctl" show "$out_file" --kind $k | tail -n +2 | sort >"$work/kept"
+        "$ctl" show "$kept_file" --kind $k | tail -n +2 | sort >"$work/kept"
         "$ctl" show "$work/clean.tarn2" --kind $k | tail -n +2 | sort >"$work/all"
         [ -z "$(comm -23 "$work/kept" "$work/all")" ] || fail "$what: results that did not arrive"
       done
+      rm -f "$kept_file"
+      kill "${meters[-1]}" 2>/dev/null || true
     fi
-    kill "${meters[-1]}" 2>/dev/null || true
     cases=$((cases + 1))
   done
 done

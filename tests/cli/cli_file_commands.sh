@@ -92,6 +92,38 @@ diff <(grep -v 'report created' twice.txt) <(grep -v 'report created' once.txt) 
 "$ctl" report big.tarn2 --format gif -o pages.gif --rows 1-60 2>err && fail "report gif over old pages"
 "$ctl" report a.tarn2 --format pdf -o r.pdf --lang en
 [ "$(head -c 5 r.pdf)" = "%PDF-" ] || fail "report pdf"
+# One form for a file that cannot be written, whichever command writes it:
+# the message and the file, the reason under it, in the user's language;
+# and for one that cannot be read the same.
+for lang in en ru; do
+  for out in missing/x taken.csv/x; do
+    for args in "report a.tarn2 --format txt -o $out.txt" "report a.tarn2 --format pdf -o $out.pdf" \
+      "report a.tarn2 --format bmp -o $out.bmp" "export a.tarn2 --format csv -o $out.csv" \
+      "export a.tarn2 --format xlsx -o $out.xlsx" "merge a.tarn2 -o $out.tarn2"; do
+      file=${args##* }
+      case $lang/$out in
+        en/missing/x) want="Cannot write the file: $file"$'\n'"The file does not exist." ;;
+        en/*) want="Cannot write the file: $file"$'\n'"A file stands in the path where a folder belongs." ;;
+        ru/missing/x) want="Не удалось записать файл: $file"$'\n'"Файл не найден." ;;
+        ru/*) want="Не удалось записать файл: $file"$'\n'"В пути файл стоит там, где должна быть папка." ;;
+      esac
+      set +e
+      # shellcheck disable=SC2086
+      "$ctl" --lang $lang $args >/dev/null 2>err
+      rc=$?
+      set -e
+      [ "$rc" = 1 ] && [ "$(cat err)" = "$want" ] || fail "$lang: $args: exit $rc, error [$(cat err)]"
+    done
+  done
+done
+: >zero.tarn2
+for pair in "en|The file is unreadable or corrupted: zero.tarn2" "ru|Файл не читается или испорчен: zero.tarn2"; do
+  set +e
+  "$ctl" --lang "${pair%%|*}" show zero.tarn2 >/dev/null 2>err
+  set -e
+  [ "$(head -n 1 err)" = "${pair#*|}" ] && [ "$(wc -l <err)" = 2 ] || fail "zero.tarn2: [$(cat err)]"
+done
+
 # No writer replaces what is not a regular file, --force or not: a pipe, a
 # device, or the second page file of an image report, before any page.
 mkfifo pipe.out pipe.2.bmp
@@ -105,7 +137,8 @@ for args in "report a.tarn2 --format pdf -o pipe.out" "report a.tarn2 --format t
   rc=$?
   set -e
   [ "$rc" = 1 ] || fail "$args: exit $rc"
-  grep -q "not a regular file" err || fail "$args: error [$(cat err)]"
+  [ "$(tail -n 1 err)" = "This is a folder or a device, not a file." ] && grep -q "^Cannot write the file: " err ||
+    fail "$args: error [$(cat err)]"
   [ -p pipe.out ] && [ -p pipe.2.bmp ] && [ -c /dev/null ] || fail "$args: a pipe or device was replaced"
   [ ! -e pipe.1.bmp ] || fail "$args: a page was written before the refusal"
 done
