@@ -201,6 +201,32 @@ TEST_F(Reports, DetailsArePrintedAndKeptForTheNextReport) {
   EXPECT_EQ(Made()->details.size(), 5u);
 }
 
+// A comment wider than its cell goes on over more lines of the window's
+// report, every letter of it, instead of ending in an ellipsis.
+TEST_F(Reports, ALongCommentGoesOnOverSeveralLines) {
+  Start();
+  FormAccess::DeviceLink(f())->SetComment(0, 0, u"'Комментарий 1: стяжка у окна' 'вторая строка'");
+  ASSERT_TRUE(w.Print("ActionReport", [](TReportDetailsDialog& d) {
+    Field<QCheckBox>(d, "ReportComments")->setChecked(true);
+  }));
+  ASSERT_NE(Made(), nullptr);
+  ASSERT_EQ(Made()->commentLines.size(), 1u);
+  const auto& [record, lines] = *Made()->commentLines.begin();
+  EXPECT_GT(lines.size(), 1u);
+  const auto letters = [](std::u16string s) {
+    std::erase(s, u' ');
+    return s;
+  };
+  std::u16string printed;
+  for (const std::u16string& line : lines) printed += line;
+  EXPECT_EQ(letters(printed), letters(u"Комментарий 1: стяжка у окна / вторая строка"));
+  EXPECT_EQ(Made()->comments[record], u"Комментарий 1: стяжка у окна / вторая строка");
+  const report::TReportLayout layout = report::LayoutOf(*Made());
+  const report::TPageBands page = layout.Page(layout.PageOfRecord(int64_t(record)));
+  EXPECT_GT(report::TReportLayout::DataBand(page, int(int64_t(record) - page.firstRecord)).h,
+            report::geometry::kDataBand);
+}
+
 // The comments column and the goal summary as chosen; without goals the
 // summary's box is greyed, says why, and the choice made earlier stays.
 struct TChoiceCase {
