@@ -73,7 +73,8 @@ bool TFileCommands::OpenArchiveFile(const QString& FileName) {
   }
   if (!merge) parts_.session->Forget();
   parts_.deviceBox->setCurrentIndex(-1);
-  parts_.SetStatus(StatLine(msg::FileOpened, st->Duplicates, st->Uniquie, st->New, lang));
+  parts_.SetStatus(StatLine(msg::FileOpened, st->Duplicates, st->Uniquie, st->New, lang) +
+                   JoinedCommentsText(st->Joined, lang));
   parts_.results->Reload(parts_.results->Grid()->FixedRows());
   parts_.settings->isLoadTypeFile = true;
   parts_.ShowTableView();

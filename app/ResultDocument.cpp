@@ -49,7 +49,8 @@ std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merg
   // writes (none for a download): the merged-in file is never overwritten
   // with both. What it brought is not saved anywhere yet.
   if (!merged) fileName_ = path;
-  if (merged && st.New > 0) changed_ = true;
+  // Comments joined from copies are on no disk yet either.
+  if ((merged && st.New > 0) || st.Joined > 0) changed_ = true;
   emit TitleChanged();
   return st;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/CommentText.h"
 #include "archive/LargePages.h"
 #include "archive/ResultOrder.h"
 
@@ -94,7 +95,8 @@ bool BrokenEarly(const std::vector<TArchResult>& store) {
 // must then be strictly in order. kept gets the places of the originals, in
 // store order; false when a result is out of order, when copies are too many
 // to be looked up one by one, or when a copy's comment is longer than its
-// original's (the longest survives: the full sort decides).
+// original's or differs from it (the longest survives and takes the others'
+// texts: the full sort decides).
 bool OriginalsInOrder(const std::vector<TArchResult>& store, std::vector<uint32_t>& kept, bool& ascending) {
   const size_t n = store.size();
   if (n == 0 || n > UINT32_MAX) return false;
@@ -121,7 +123,7 @@ bool OriginalsInOrder(const std::vector<TArchResult>& store, std::vector<uint32_
     // Copies one after another in numbers are a stretch of their own, such
     // as a saved file appended: the full sort is quicker for that.
     if (at == kept.end() || key(*at) != k || ++copies > n / 16 + 16 || ++inRow > 64) return false;
-    if (store[i].Comment.size() > store[*at].Comment.size()) return false;
+    if (!store[i].Comment.empty() && store[i].Comment != store[*at].Comment) return false;
   }
   return true;
 }
@@ -162,6 +164,19 @@ std::vector<TSlot> StoreOrder(const std::vector<TArchResult>& store) {
   return order;
 }
 
+// A removed copy's comment goes on under the survivor's, on lines of its
+// own, unless the survivor reads the same text already. True when added.
+bool JoinComment(std::u16string& survivor, const std::u16string& other) {
+  if (other.empty() || other == survivor) return false;
+  const std::u16string text = JoinedCommentLines(other, u"\n");
+  if (text.empty() || JoinedCommentLines(survivor, u"\n").find(text) != std::u16string::npos) return false;
+  std::vector<std::u16string> lines = LinesFromComment(survivor);
+  std::vector<std::u16string> more = LinesFromComment(other);
+  lines.insert(lines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  survivor = CommentFromLines(lines);
+  return true;
+}
+
 }  // namespace
 
 TArchDupStat TResultStore::RemoveDuplicates(int32_t lastLoaded) {
@@ -176,7 +191,7 @@ TArchDupStat TResultStore::RemoveDuplicates(int32_t lastLoaded) {
     stat.Duplicates = int32_t(before - results_.size());
     stat.Uniquie = int32_t(results_.size());
     stat.New = newOnes();
-    return stat;
+    return stat;  // Joined counted on the way
   };
   // A store in order without duplicates (a file saved by us) stays as it is.
   bool ordered = true;
@@ -201,7 +216,7 @@ TArchDupStat TResultStore::RemoveDuplicates(int32_t lastLoaded) {
   std::vector<TSlot> order = StoreOrder(results_);
 
   // One pass over each run of duplicates: the longest comment (in UTF-16
-  // code units) survives, the first of equals. from lists the places the
+  // code units) survives, the first of equals, and takes the others' texts. from lists the places the
   // store's new order takes its results from: the survivors, then the
   // removed ones.
   std::vector<size_t> from;
@@ -215,8 +230,11 @@ TArchDupStat TResultStore::RemoveDuplicates(int32_t lastLoaded) {
     for (; j < before && order[j].key == order[i].key; ++j) {
       if (results_[order[j].pos].Comment.size() > results_[order[best].pos].Comment.size()) best = j;
     }
-    for (size_t k = i; k < j; ++k)
-      if (k != best) removed.push_back(order[k].pos);
+    for (size_t k = i; k < j; ++k) {
+      if (k == best) continue;
+      removed.push_back(order[k].pos);
+      if (JoinComment(results_[order[best].pos].Comment, results_[order[k].pos].Comment)) ++stat.Joined;
+    }
     inPlace = inPlace && (from.empty() || order[best].pos > from.back());
     reversed = reversed && (from.empty() || order[best].pos < from.back());
     from.push_back(order[best].pos);

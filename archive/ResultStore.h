@@ -20,6 +20,8 @@ struct TArchDupStat {
   int32_t Duplicates = 0;
   int32_t Uniquie = 0;
   int32_t New = 0;
+  // Comments of removed copies added to their survivor's comment.
+  int32_t Joined = 0;
   bool operator==(const TArchDupStat&) const = default;
 };
 
@@ -65,8 +67,10 @@ class TResultStore {
   }
 
   // Sorts newest first and keeps one of each (datetime, Num): the one with
-  // the longest comment. New counts against lastLoaded, the results the most
-  // recent load brought.
+  // the longest comment. The other copies' comments are not lost: each one
+  // whose text the survivor does not hold already is added to it as lines of
+  // its own. New counts against lastLoaded, the results the most recent load
+  // brought.
   TArchDupStat RemoveDuplicates(int32_t lastLoaded);
 
   // The place of the index-th result of kind grad, counted in store order;

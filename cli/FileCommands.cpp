@@ -27,13 +27,17 @@ void RunMerge(const TCliOptions& o) {
   ReserveForFiles(*link, o.files);
   // As the window opens files one after another and merges them: each load
   // is followed by duplicate removal, and the last one's counts are shown.
+  // Comments joined are counted over all of them: none is lost unsaid.
   TArchDupStat st;
+  int32_t joined = 0;
   for (const std::string& file : o.files) {
     LoadArchive(*link, file, o.lang);
     st = link->RemoveDuplicates();
+    joined += st.Joined;
   }
   SaveArchive(*link, o.output, o.lang);
-  const std::u16string line = StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, o.lang);
+  const std::u16string line =
+      StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, o.lang) + JoinedCommentsText(joined, o.lang);
   // stdout may carry the archive itself.
   IsStdStream(o.output) ? PrintError(line) : PrintLine(line);
 }

@@ -52,6 +52,12 @@ bool TCalibrationEditors::CmdComplete(TOperationType CMD) {
       }
       // An unacknowledged write cannot be checked any more.
       check_.reset();
+      // An editor still open (its meter came back and was read again) keeps
+      // the backup of its own kind; no second editor opens over it.
+      const TEditorForm* open = TextsForm->isVisible() ? static_cast<TEditorForm*>(TextsForm)
+                                : ViewForm->isVisible() ? ViewForm
+                                                        : nullptr;
+      if (open && open != (kind == TCalibKind::Names ? static_cast<TEditorForm*>(TextsForm) : ViewForm)) return true;
       TakeSnapshot(kind);
       // Opened once the link has finished with the reply that brought the
       // values: a modal window inside its handler would hold up the line.
@@ -71,8 +77,16 @@ bool TCalibrationEditors::CmdComplete(TOperationType CMD) {
         link->ReadMatCoeffs();
       return true;
     }
+    case otDevConnect:
+      MeterConnected();
+      return false;  // the window goes on as ever
     default: return false;
   }
+}
+
+void TCalibrationEditors::MeterConnected() {
+  ViewForm->MeterBack();
+  TextsForm->MeterBack();
 }
 
 void TCalibrationEditors::TakeSnapshot(TCalibKind kind) {
@@ -92,7 +106,7 @@ void TCalibrationEditors::TakeSnapshot(TCalibKind kind) {
 void TCalibrationEditors::Open(TCalibKind kind) {
   if (!env_.link || !env_.link()) return;  // the link went meanwhile
   TEditorForm* form = kind == TCalibKind::Names ? static_cast<TEditorForm*>(TextsForm) : ViewForm;
-  if (form->isVisible()) return;
+  if (TextsForm->isVisible() || ViewForm->isVisible()) return;
   form->SetLanguage(env_.lang ? env_.lang() : ruRU);
   form->Execute();
 }

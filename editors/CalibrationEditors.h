@@ -47,6 +47,10 @@ class TCalibrationEditors : public QObject {
   // the user's edits and says they were not written; a write being checked
   // is given up.
   void MeterGone();
+  // A meter is connected (its identity has arrived; CmdComplete calls this
+  // on otDevConnect): an editor left read-only by MeterGone takes input
+  // again when it is the same meter.
+  void MeterConnected();
   // The meter stopped answering during an exchange: a write being checked
   // is given up.
   void ExchangeFailed();

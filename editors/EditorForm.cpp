@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -11,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "base/AtomicFile.h"
+#include "base/Errors.h"
 #include "calib/CalibChecks.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
@@ -104,6 +107,9 @@ bool TEditorForm::eventFilter(QObject* watched, QEvent* event) {
 bool TEditorForm::Execute() {
   ExecResult = false;
   gone_ = false;
+  back_ = false;
+  const auto link = Link();
+  serial_ = link ? link->DevInfo().SerialNumber : 0;
   ShowGone();
   exec();
   return ExecResult;
@@ -125,12 +131,25 @@ void TEditorForm::SetLanguage(int32_t value) {
 void TEditorForm::MeterGone() {
   if (!isVisible() || gone_) return;
   gone_ = true;
+  back_ = false;
+  if (const auto link = Link()) KeepEdits(*link);
+  ShowGone();
+}
+
+void TEditorForm::MeterBack() {
+  if (!isVisible() || !gone_) return;
+  const auto link = Link();
+  if (!link || link->DevInfo().SerialNumber != serial_) return;
+  GiveBackEdits(*link);
+  gone_ = false;
+  back_ = true;
   ShowGone();
 }
 
 void TEditorForm::ShowGone() {
-  GoneLabel->setText(gone_ ? ToQString(msg::EditorMeterGone[TLang(CurLang)]) : QString());
-  GoneLabel->setVisible(gone_);
+  const TLang lang = TLang(CurLang);
+  GoneLabel->setText(gone_ ? ToQString(msg::EditorMeterGone[lang]) : back_ ? ToQString(msg::MeterBack[lang]) : QString());
+  GoneLabel->setVisible(gone_ || back_);
   for (QAction* a : {ActionSave, ActionDefault, ActionRestore}) a->setEnabled(!gone_);
   SetCellsEditable(!gone_);
 }
@@ -154,7 +173,9 @@ void TEditorForm::ActionSaveExecute() {
 }
 
 void TEditorForm::ActionCancelExecute() {
-  isChanged = false;
+  // Exit gives the edits up, except while the meter is away: they could not
+  // have been written, so closing offers to keep them.
+  if (!gone_) isChanged = false;
   close();
 }
 
@@ -175,18 +196,55 @@ void TEditorForm::reject() {
 }
 
 void TEditorForm::closeEvent(QCloseEvent* e) {
-  if (isChanged && !gone_ && env_.dialogs->Question(this, ToQString(question_[TLang(CurLang)]))) {
-    // A write that cannot be made keeps the window open with its changes.
-    if (!WriteChanges()) {
-      e->ignore();
-      return;
+  // Keys that moved the cursor, or edits typed back, ask nothing. Cancel
+  // returns to editing; a write that cannot be made keeps the window open
+  // with its changes.
+  if (isChanged && HasEdits()) {
+    if (gone_) {
+      if (!OfferToSaveEdits()) {
+        e->ignore();
+        return;
+      }
+    } else {
+      switch (env_.dialogs->YesNoCancel(this, ToQString(question_[TLang(CurLang)]))) {
+        case TChoice::Cancel: e->ignore(); return;
+        case TChoice::No: break;
+        case TChoice::Yes:
+          if (!WriteChanges()) {
+            e->ignore();
+            return;
+          }
+          ExecResult = true;
+          break;
+      }
     }
-    ExecResult = true;
   }
   isChanged = false;
   closing_ = true;
   QDialog::closeEvent(e);
   closing_ = false;
+}
+
+bool TEditorForm::OfferToSaveEdits() {
+  const TLang lang = TLang(CurLang);
+  switch (env_.dialogs->YesNoCancel(this, ToQString(msg::SaveEditsQuestion[lang]))) {
+    case TChoice::Cancel: return false;
+    case TChoice::No: return true;
+    case TChoice::Yes: break;
+  }
+  const std::optional<std::string> text = EditsFileText();
+  if (!text) return false;
+  QString name = env_.dialogs->SaveFileName(this, ToQString(msg::SaveEditsTitle[lang]), QString(),
+                                            ToQString(EditsFileFilter()[lang]));
+  if (name.isEmpty()) return false;  // back to the window, edits and all
+  if (QFileInfo(name).suffix().isEmpty()) name += QLatin1String(EditsFileSuffix());
+  try {
+    WriteWholeFile(TextPath(name.toStdString()), *text);
+  } catch (const EInOutError& e) {
+    env_.dialogs->Error(this, ToQString(msg::EditsNotSaved[lang] + WhereAndWhy(e.Error, lang)));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tarn2

@@ -2,7 +2,7 @@
 // What the two calibration editors share: a modal window over the main
 // window's link, a tool bar of Apply, Default, Exit and Restore, the flag of
 // unsaved changes that key presses in the grid set, and the close that asks
-// whether to write them.
+// whether to write them when the values really differ from those shown.
 #include <QDialog>
 #include <cstdint>
 #include <functional>
@@ -55,6 +55,10 @@ class TEditorForm : public QDialog {
   // closing it then asks nothing.
   void MeterGone();
   bool Gone() const { return gone_; }
+  // The meter is connected again. When it is the one the window was opened
+  // for (the same serial number), a window left read-only by MeterGone takes
+  // input again with the edits kept; another meter changes nothing.
+  void MeterBack();
 
  protected:
   TEditorForm(TEditorEnv env, QWidget* parent, const char* name, const char16_t* caption, const TTextPair& question);
@@ -71,6 +75,19 @@ class TEditorForm : public QDialog {
 
   // The window's own parts.
   virtual void FormShow() = 0;
+  // Whether the values on screen differ from those the window was shown
+  // with (edited, cleared or restored).
+  virtual bool HasEdits() const = 0;
+  // The edits as a file that tarn2ctl writes to a meter, with the filter and
+  // suffix of the save dialog; nothing (after telling the user) when the
+  // values cannot be saved as they are.
+  virtual std::optional<std::string> EditsFileText() = 0;
+  virtual const TTextPair& EditsFileFilter() const = 0;
+  virtual const char* EditsFileSuffix() const = 0;
+  // Values that live in the link while the meter is away are taken along
+  // and handed to the link the window finds when it comes back.
+  virtual void KeepEdits(ITarn2&) {}
+  virtual void GiveBackEdits(ITarn2&) {}
   // Takes the grid's values and sends them; false (after telling the user)
   // when nothing was sent.
   virtual bool WriteChanges() = 0;
@@ -102,6 +119,9 @@ class TEditorForm : public QDialog {
 
  private:
   void ShowGone();
+  // The meter is away and the window has edits: they may go to a file. True
+  // when the window may close (saved, or the user gave them up).
+  bool OfferToSaveEdits();
 
   void ActionSaveExecute();
   void ActionCancelExecute();
@@ -110,6 +130,8 @@ class TEditorForm : public QDialog {
   const TTextPair& question_;
   bool closing_ = false;
   bool gone_ = false;
+  bool back_ = false;           // the meter returned while the window was open
+  uint16_t serial_ = 0;         // of the meter the window was opened for
 };
 
 }  // namespace tarn2

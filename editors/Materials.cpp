@@ -8,7 +8,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QAbstractItemDelegate>
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "archive/FactoryCoeffs.h"
 #include "archive/GridFit.h"
@@ -17,6 +22,7 @@
 #include "base/Utf.h"
 #include "calib/CalibBackup.h"
 #include "calib/CalibChecks.h"
+#include "calib/CoeffsCsv.h"
 #include "editors/SideTabBar.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
@@ -77,6 +83,8 @@ TViewForm::TViewForm(TEditorEnv env, QWidget* parent)
 
   WatchKeys(CoeffsGrid);
   WatchKeys(CoeffsGrid->FrozenView());
+  // Told when the cell is left: the view has closed its editor by then.
+  connect(CoeffsGrid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] { CheckLeftCell(); });
   connect(sTabSensors, &QTabBar::currentChanged, this, [this] { sTabSensorsChange(); });
   connect(sTabGroups, &QTabBar::currentChanged, this, [this] { sTabSensorsChange(); });
 
@@ -111,6 +119,7 @@ void TViewForm::RememberShown() {
 // keeps the exact value it stands for, so that applying an unchanged table,
 // a backup's or the factory one, changes nothing.
 void TViewForm::ApplyTable(ITarn2& link) {
+  TakeCommas();
   const bool valid = fOldGroup >= 0 && fOldGroup < kCoeffGroups;
   const TCoeffGroup before = valid ? link.MatCoeffs()[size_t(fOldGroup)] : TCoeffGroup{};
   const auto keepUnchanged = [&] {
@@ -166,6 +175,8 @@ void TViewForm::FormShow() {
   ShowTable(0, 0);
   // Again once shown: a hidden grid does not know its width yet.
   QTimer::singleShot(0, this, [this] { FitGridColumns(*CoeffsGrid); });
+  if (const auto link = Link()) opened_ = link->MatCoeffs();
+  kept_.reset();
   isChanged = false;
 }
 
@@ -174,7 +185,9 @@ void TViewForm::FormShow() {
 void TViewForm::sTabSensorsChange() {
   const auto link = Link();
   if (!link) return;
+  const std::vector<std::u16string> bad = BadCells();
   try {
+    if (!bad.empty()) throw EConvertError("bad cells");
     ApplyTable(*link);
   } catch (const EConvertError& e) {
     // The tabs go back to the table the grid still shows.
@@ -184,7 +197,7 @@ void TViewForm::sTabSensorsChange() {
       sTabSensors->setCurrentIndex(fOldSensor);
       sTabGroups->setCurrentIndex(fOldGroup);
     }
-    TellBadCell(e);
+    if (!RefuseWrite(msg::BadCellsHeading, bad)) TellBadCell(e);
     return;
   }
   const int sensor = sTabSensors->currentIndex(), group = sTabGroups->currentIndex();
@@ -196,6 +209,7 @@ void TViewForm::sTabSensorsChange() {
 bool TViewForm::WriteChanges() {
   const auto link = Link();
   if (!link) return true;  // nothing to write to
+  if (RefuseWrite(msg::CoeffsRefused, BadCells())) return false;
   try {
     ApplyTable(*link);
   } catch (const EConvertError& e) {
@@ -264,6 +278,117 @@ void TViewForm::TellBadCell(const EConvertError& e) {
       return;
     }
   env_.dialogs->Error(this, QString::fromUtf8(e.what()));
+}
+
+namespace {
+
+enum class TCellFault { None, NotANumber, OutOfRange, NotFinite };
+
+TCellFault CoeffCellFault(const std::u16string& cell) {
+  float v = 0;
+  if (TryParseCoeff(cell, v)) return std::isfinite(v) ? TCellFault::None : TCellFault::NotFinite;
+  // A number too large for single precision ("1e400") is no typing slip.
+  std::string ascii;
+  for (const char16_t c : cell) {
+    if (c > 0x7F) return TCellFault::NotANumber;
+    ascii += c == DecimalSeparator() ? '.' : char(c);
+  }
+  const char* begin = ascii.c_str();
+  char* end = nullptr;
+  const double d = std::strtod(begin, &end);
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  const bool number = end != begin && end && *end == 0 && ascii.find_first_of("nNiIxX") == std::string::npos;
+  return number && std::fabs(d) > FLT_MAX ? TCellFault::OutOfRange : TCellFault::NotANumber;
+}
+
+}  // namespace
+
+void TViewForm::TakeCommas() {
+  const char16_t sep = DecimalSeparator();
+  if (sep == u',') return;
+  for (int r = 1; r < CoeffsGrid->RowCount(); ++r)
+    for (int c = 1; c < CoeffsGrid->ColCount(); ++c) {
+      std::u16string cell = CoeffsGrid->Cell(c, r);
+      if (cell.find(u',') == std::u16string::npos) continue;
+      std::replace(cell.begin(), cell.end(), u',', sep);
+      float v = 0;
+      if (TryParseCoeff(cell, v)) CoeffsGrid->SetCell(c, r, cell);
+    }
+}
+
+std::optional<std::u16string> TViewForm::CellProblem(int col, int row) const {
+  // A cell left as shown keeps the meter's value, whatever it reads.
+  const size_t at = size_t((row - 1) * (CoeffsGrid->ColCount() - 1) + (col - 1));
+  if (at < shown_.size() && CoeffsGrid->Cell(col, row) == shown_[at]) return std::nullopt;
+  std::u16string cell = CoeffsGrid->Cell(col, row);
+  if (DecimalSeparator() != u',') std::replace(cell.begin(), cell.end(), u',', DecimalSeparator());
+  const TCellFault fault = CoeffCellFault(cell);
+  if (fault == TCellFault::None) return std::nullopt;
+  const TLang lang = TLang(CurLang);
+  // Rows from 1, each with its material's name, as the grid shows them.
+  std::u16string line = sTabGroups->tabText(fOldGroup).toStdU16String() + u", " +
+                        sTabSensors->tabText(fOldSensor).toStdU16String() + u", " + msg::MaterialWord[lang] +
+                        FromAscii(std::to_string(row)) + u" (" + CoeffsGrid->Cell(0, row) + u"), " +
+                        CoeffsGrid->Cell(col, 0);
+  const std::u16string typed = CoeffsGrid->Cell(col, row);
+  switch (fault) {
+    case TCellFault::NotFinite: return line + msg::NotFinite[lang] + typed;
+    case TCellFault::OutOfRange: return line + u": " + msg::NotAFloat[lang] + typed + msg::CellOutOfRange[lang];
+    default: return line + u": " + msg::NotAFloat[lang] + typed + msg::NotAFloatEnd[lang];
+  }
+}
+
+std::vector<std::u16string> TViewForm::BadCells() const {
+  std::vector<std::u16string> lines;
+  for (int r = 1; r < CoeffsGrid->RowCount(); ++r)
+    for (int c = 1; c < CoeffsGrid->ColCount(); ++c)
+      if (auto line = CellProblem(c, r)) lines.push_back(std::move(*line));
+  return lines;
+}
+
+void TViewForm::CheckLeftCell() {
+  if (!isVisible() || Gone() || !CoeffsGrid->CellsEditable()) return;
+  const QModelIndex at = CoeffsGrid->currentIndex();
+  if (!at.isValid()) return;
+  const int col = at.column(), row = at.row() + CoeffsGrid->FixedRows();
+  if (col < 1 || row < 1 || row >= CoeffsGrid->RowCount() || col >= CoeffsGrid->ColCount()) return;
+  if (const auto line = CellProblem(col, row)) env_.dialogs->Error(this, ToQString(*line));
+}
+
+bool TViewForm::HasEdits() const {
+  const auto link = Link();
+  if (!link) return false;
+  if (std::memcmp(&link->MatCoeffs(), &opened_, sizeof opened_) != 0) return true;
+  size_t at = 0;
+  for (int r = 1; r < CoeffsGrid->RowCount(); ++r)
+    for (int c = 1; c < CoeffsGrid->ColCount(); ++c, ++at)
+      if (at >= shown_.size() || CoeffsGrid->Cell(c, r) != shown_[at]) return true;
+  return at != shown_.size();
+}
+
+// A coefficient CSV of tarn2ctl: every group with the table on screen taken in.
+std::optional<std::string> TViewForm::EditsFileText() {
+  const auto link = Link();
+  if (!link) return std::nullopt;
+  if (RefuseWrite(msg::EditsNotSavedCells, BadCells())) return std::nullopt;
+  try {
+    ApplyTable(*link);
+  } catch (const EConvertError& e) {
+    TellBadCell(e);
+    return std::nullopt;
+  }
+  return CoeffsToCsv(link->MatCoeffs(), link->MatNames(), TLang(CurLang));
+}
+
+const TTextPair& TViewForm::EditsFileFilter() const { return msg::CoeffsFileFilter; }
+
+// Tables edited before the one on screen are in the link's memory: a link
+// made anew for the returning meter gets them back.
+void TViewForm::KeepEdits(ITarn2& link) { kept_ = link.MatCoeffs(); }
+
+void TViewForm::GiveBackEdits(ITarn2& link) {
+  if (kept_) link.MatCoeffs() = *kept_;
+  kept_.reset();
 }
 
 void TViewForm::SetCellsEditable(bool on) {

@@ -2,6 +2,7 @@
 // The coefficient editor: the coefficients the link has just read, one
 // sensor and material group at a time, edited in place, reset to the
 // factory values, written back, or replaced by a backup's.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ class TViewForm : public TEditorForm {
   void BackupLoaded(const TDateTime& taken) override;
   void OwnLanguageSteps() override;
   void ClearOwnTexts() override;
+  bool HasEdits() const override;
+  std::optional<std::string> EditsFileText() override;
+  const TTextPair& EditsFileFilter() const override;
+  const char* EditsFileSuffix() const override { return ".csv"; }
+  void KeepEdits(ITarn2& link) override;
+  void GiveBackEdits(ITarn2& link) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
@@ -45,6 +52,15 @@ class TViewForm : public TEditorForm {
   void ShowLock();
   // The error box for a cell that is no number, in the window's language.
   void TellBadCell(const EConvertError& e);
+  // What is wrong with a cell of the table on screen that differs from what
+  // was shown (its row and column named as the grid shows them), or nothing.
+  std::optional<std::u16string> CellProblem(int col, int row) const;
+  // Every bad cell of the table on screen, one line each.
+  std::vector<std::u16string> BadCells() const;
+  // A cell just left: told at once when it holds no number the meter takes.
+  void CheckLeftCell();
+  // A comma typed where the locale has a point is taken as the point.
+  void TakeCommas();
   void WidenToTables();
   void RememberShown();
   // ApplyCoeffsGrid for the table on screen; throws EConvertError.
@@ -65,6 +81,8 @@ class TViewForm : public TEditorForm {
   QLabel* LockLabel = nullptr;
   QWidget* area_ = nullptr;            // below the tool bar
   std::vector<std::u16string> shown_;  // the coefficient cells as shown, row by row
+  TMatCoeffs opened_{};                // the link's values when the window was shown
+  std::optional<TMatCoeffs> kept_;     // the link's values when the meter went
 };
 
 }  // namespace tarn2

@@ -12,6 +12,10 @@ std::u16string StatLine(const TTextPair& prefix, int32_t duplicates, int32_t uni
          msg::NewResults[lang];
 }
 
+std::u16string JoinedCommentsText(int32_t joined, TLang lang) {
+  return joined > 0 ? msg::CommentsJoined[lang] + Num(joined) + u"." : std::u16string();
+}
+
 std::u16string LineStatsText(uint64_t skipped, uint64_t abandoned, uint64_t refused, TLang lang) {
   return msg::LineSkipped[lang] + FromAscii(std::to_string(skipped)) + msg::LineAbandoned[lang] +
          FromAscii(std::to_string(abandoned)) + msg::LineRefused[lang] + FromAscii(std::to_string(refused));

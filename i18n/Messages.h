@@ -200,6 +200,8 @@ inline constexpr TTextPair FileIoError{u"Ошибка чтения или зап
 
 // "<prefix>2 duplicate, 10 unique, 3 new results." with numbers in decimal.
 std::u16string StatLine(const TTextPair& prefix, int32_t duplicates, int32_t unique, int32_t fresh, TLang lang);
+// " Comments joined: N." after a StatLine, empty when none were.
+std::u16string JoinedCommentsText(int32_t joined, TLang lang);
 
 // --- The calibration editors: backups, write checks, restore.
 namespace msg {
@@ -327,6 +329,28 @@ inline constexpr TTextPair FileUnchanged{u"Файл не изменен: ", u"Th
 // A file that cannot be read, in the form of one that cannot be written:
 // the name after the message, the reason under it.
 inline constexpr TTextPair CannotRead{u"Файл не читается или испорчен: ", u"The file is unreadable or corrupted: "};
+// Duplicate removal and the calibration editors: what the user wrote is kept.
+// After a StatLine: "... 0 new results. Comments joined: 1."
+inline constexpr TTextPair CommentsJoined{u" Объединено комментариев: ", u" Comments joined: "};
+inline constexpr TTextPair CellOutOfRange{u"» - вне диапазона чисел одинарной точности",
+                                          u"' is out of the single precision range"};
+inline constexpr TTextPair BadCellsHeading{u"Исправьте ячейки:", u"Correct the cells:"};
+inline constexpr TTextPair EditsNotSavedCells{u"Изменения не сохранены, исправьте ячейки:",
+                                              u"The changes were not saved; correct the cells:"};
+inline constexpr TTextPair NameCutOff{u"Не вошло «", u"Left out '"};
+inline constexpr TTextPair NameCutOffEnd{u"»: имя в приборе - не больше 24 байт его кодовой страницы (Windows-1251).",
+                                         u"': a name in the meter holds at most 24 bytes of its code page (Windows-1251)."};
+inline constexpr TTextPair NameCharsDropped{u"Не вставлены символы, которых нет в кодовой странице прибора (Windows-1251): ",
+                                            u"Left out characters the meter's code page (Windows-1251) does not have: "};
+inline constexpr TTextPair SaveEditsQuestion{
+    u"Прибор отключен, изменения в него не записаны. Сохранить их в файл, чтобы записать позже?",
+    u"The meter is disconnected and the changes were not written to it. Save them to a file to write them later?"};
+inline constexpr TTextPair SaveEditsTitle{u"Сохранить изменения", u"Save the changes"};
+inline constexpr TTextPair NamesFileFilter{u"Имена материалов (*.txt)", u"Material names (*.txt)"};
+inline constexpr TTextPair CoeffsFileFilter{u"Коэффициенты (*.csv)", u"Coefficients (*.csv)"};
+inline constexpr TTextPair EditsNotSaved{u"Изменения не сохранены: ", u"The changes were not saved: "};
+inline constexpr TTextPair MeterBack{u"Прибор снова подключен: изменения можно записать.",
+                                     u"The meter is connected again: the changes can be written."};
 }  // namespace msg
 
 }  // namespace tarn2

@@ -67,6 +67,34 @@ TEST_F(Document, OpenThenMergeCountsTheResultsAndKeepsTheFirstFile) {
   EXPECT_GT(warned, before) << "the merge reorders what is held";
 }
 
+// The same result commented differently in two files: merging brings no new
+// result, yet the held comment changed, so the window must count it as an
+// unsaved change, and saving must keep both texts.
+TEST_F(Document, MergeJoiningCommentsIsAChangeAndSavesBothTexts) {
+  const TBaseResult r = MakeResults(1)[0];
+  const auto file = [&](const QString& name, const std::u16string& comment) {
+    auto link = Link();
+    link->Store().Append(TArchResult{r, comment});
+    const QString path = dir.filePath(name);
+    link->SaveToFile(path.toStdString());
+    return path;
+  };
+  const QString a = file(QStringLiteral("a.tarn2"), u"'Comment B (other copy)'");
+  const QString b = file(QStringLiteral("b.tarn2"), u"'The longer comment of the other copy'");
+  ASSERT_TRUE(doc.Open(a, false));
+  const std::optional<TArchDupStat> merged = doc.Open(b, true);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(*merged, (TArchDupStat{1, 1, 0, 1}));
+  EXPECT_TRUE(doc.Changed());
+  const std::vector<std::u16string> joined{u"'The longer comment of the other copy'\r'Comment B (other copy)'"};
+  EXPECT_EQ(Comments(), joined);
+
+  EXPECT_TRUE(doc.Save(a).isEmpty());
+  ASSERT_TRUE(doc.Open(a, false));
+  EXPECT_EQ(Comments(), joined);
+  EXPECT_FALSE(doc.Changed());
+}
+
 // A file refused leaves everything as it was, and nobody is told to let go.
 TEST_F(Document, ARefusedFileChangesNothing) {
   const QString good = File(QStringLiteral("good.tarn2"), MakeResults(4));

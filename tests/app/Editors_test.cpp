@@ -108,5 +108,32 @@ TEST_F(WindowEditors, UnpluggingTheMeterLeavesAnOpenEditorReadOnlyWithoutWriting
   }
 }
 
+// The meter plugged back and picked again while the editor is still open:
+// the window makes a new link for it, and the editor takes input again with
+// the user's edits, which then reach the meter.
+TEST_F(WindowEditors, AnEditorOpenWhenItsMeterComesBackWritesTheEdits) {
+  StartWithMeter();
+  w.Action("ActionMatNames")->trigger();
+  TTextsForm* form = Texts();
+  bool back = false;
+  ASSERT_TRUE(WhileOpen(form, [&] {
+    auto* grid = form->findChild<TStringGridView*>();
+    grid->SetCell(0, 2, u"Ель сухая");
+    QTest::keyClick(grid, Qt::Key_Down);
+    w.meters.Unplug("ttyACM0");
+    ASSERT_TRUE(WaitFor([&] { return form->Gone(); }));
+    w.meters.Plug("ttyACM0");
+    ASSERT_TRUE(WaitFor([&] { return w.sDevSelectBox()->count() == 1; }));
+    w.env.dialogs.No();  // not merged: a new link
+    w.sDevSelectBox()->setCurrentIndex(0);
+    FormAccess::sDevSelectBoxChange(*w.form);
+    back = WaitFor([&] { return !form->Gone(); }) && grid->CellsEditable() && grid->Cell(0, 2) == u"Ель сухая";
+    form->findChild<QAction*>("ActionSave")->trigger();
+  }));
+  EXPECT_TRUE(back);
+  EXPECT_TRUE(w.WaitStatus(QStringLiteral("Имена материалов записаны успешно")));
+  EXPECT_EQ(FromCp1251Field(meter->sim->Names.Entry(2), TMatNames::kEntrySize), u"Ель сухая");
+}
+
 }  // namespace
 }  // namespace tarn2::test

@@ -42,7 +42,7 @@ const DupCase kDupCases[] = {
      {{0}},
      {1, 1, 1}},
     {"OneOfTheLongestOfThreeSurvives",
-     Numbered({MakeResult(100, 1, 0, u"hello"), MakeResult(100, 1), MakeResult(100, 1, 0, u"world")}),
+     Numbered({MakeResult(100, 1, 0, u"hello"), MakeResult(100, 1), MakeResult(100, 1, 0, u"hello")}),
      3,
      {{0, 2}},
      {2, 1, 1}},
@@ -50,7 +50,7 @@ const DupCase kDupCases[] = {
      Numbered({MakeResult(100, 1, 0, u"abc"), MakeResult(100, 1, 0, u"\U0001D11E\U0001D11E")}),
      2,
      {{1}},
-     {1, 1, 1}},
+     {1, 1, 1, 1}},
     {"SameSecondHigherNumFirst",
      Numbered({MakeResult(100, 1), MakeResult(100, 3), MakeResult(100, 2), MakeResult(100, 0xFFFF)}),
      4,
@@ -90,32 +90,91 @@ TEST_P(RemoveDuplicatesCase, KeepsOneOfEachNewestFirst) {
     const uint32_t id = out[i].data.CRC;
     ASSERT_LT(id, c.in.size());
     EXPECT_TRUE(c.survivors[i].count(id)) << "position " << i << " holds input " << id;
-    EXPECT_EQ(out[i], c.in[id]) << "survivor changed at position " << i;
+    EXPECT_EQ(out[i].data, c.in[id].data) << "survivor changed at position " << i;
+    // Its own comment first; the others' texts may follow.
+    EXPECT_TRUE(out[i].Comment.starts_with(c.in[id].Comment)) << "position " << i;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, RemoveDuplicatesCase, ::testing::ValuesIn(kDupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Copies of one result with the given comments, in store order: the
+// survivor's comment afterwards, and how many were joined to it.
+struct JoinCase {
+  const char* name;
+  std::vector<std::u16string> comments;
+  std::u16string survivor;
+  int32_t joined;
+};
+
+const JoinCase kJoinCases[] = {
+    {"SameText", {u"'Comment B'", u"'Comment B'"}, u"'Comment B'", 0},
+    {"OneEmpty", {u"", u"abc"}, u"abc", 0},
+    {"ShorterContainedInLonger", {u"'Comment B'", u"'Comment B (other copy)'"}, u"'Comment B (other copy)'", 0},
+    {"ContainedAsOneOfTheLines", {u"'first line'\rsecond", u"second"}, u"'first line'\rsecond", 0},
+    {"DifferentTextsLongestFirst",
+     {u"'Comment B (other copy)'", u"'Dried in kiln 3, second batch'"},
+     u"'Dried in kiln 3, second batch'\r'Comment B (other copy)'",
+     1},
+    {"EquallyLongFirstStaysFirst", {u"abc", u"xyz"}, u"abc\rxyz", 1},
+    {"ThreeCopiesAllDifferent", {u"one", u"three", u"tw"}, u"three\rone\rtw", 2},
+    {"ThreeCopiesOneRepeated", {u"x", u"longer", u"x"}, u"longer\rx", 1},
+    {"OnlyBlankLinesAddNothing", {u"abc", u"''"}, u"abc", 0},
+};
+
+class JoinCommentsCase : public ::testing::TestWithParam<JoinCase> {};
+
+// A merge must not lose what the user wrote on either copy.
+TEST_P(JoinCommentsCase, SurvivorKeepsEveryText) {
+  const JoinCase& c = GetParam();
+  TResultStore out;
+  out.Append(MakeResult(50, 9));  // another result, left alone
+  for (const std::u16string& comment : c.comments) out.Append(MakeResult(100, 6459, 0, comment));
+  const auto copies = int32_t(c.comments.size());
+  EXPECT_EQ(out.RemoveDuplicates(copies), (TArchDupStat{copies - 1, 2, 1, c.joined}));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].data.Num, 6459);
+  EXPECT_EQ(out[0].Comment, c.survivor);
+  EXPECT_EQ(out[1].Comment, u"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, JoinCommentsCase, ::testing::ValuesIn(kJoinCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Duplicate removal against a plain model: each key once, newest first,
-// with a comment as long as the longest of its copies. Results carry their
-// input position in CRC.
+// with the first of the longest comments of its copies, followed by the
+// others that differ from it (in store order, each whole text once).
+// Results carry their input position in CRC.
 void ExpectAsModel(const std::vector<TArchResult>& in, const std::string& what) {
-  std::map<uint64_t, size_t, std::greater<>> longest;  // key -> longest comment
-  for (const TArchResult& r : in) {
-    auto& best = longest[ResultKey(r.data)];
-    best = std::max(best, r.Comment.size());
+  std::map<uint64_t, std::vector<std::u16string>, std::greater<>> copies;  // key -> comments in store order
+  for (const TArchResult& r : in) copies[ResultKey(r.data)].push_back(r.Comment);
+  int32_t joined = 0;
+  std::map<uint64_t, std::u16string, std::greater<>> expected;
+  for (const auto& [key, comments] : copies) {
+    size_t best = 0;
+    for (size_t k = 1; k < comments.size(); ++k)
+      if (comments[k].size() > comments[best].size()) best = k;
+    std::u16string text = comments[best];
+    for (size_t k = 0; k < comments.size(); ++k) {
+      // The random comments hold no separators: a line is the text.
+      if (k == best || comments[k].empty() || text.find(comments[k]) != std::u16string::npos) continue;
+      text += u'\r' + comments[k];
+      ++joined;
+    }
+    expected[key] = text;
   }
   TResultStore out(in);
   const TArchDupStat stat = out.RemoveDuplicates(int32_t(in.size()));
 
-  ASSERT_EQ(out.size(), longest.size()) << what;
-  EXPECT_EQ(stat, (TArchDupStat{int32_t(in.size() - out.size()), int32_t(out.size()), int32_t(out.size())})) << what;
+  ASSERT_EQ(out.size(), expected.size()) << what;
+  EXPECT_EQ(stat, (TArchDupStat{int32_t(in.size() - out.size()), int32_t(out.size()), int32_t(out.size()), joined}))
+      << what;
   size_t i = 0;
-  for (const auto& [key, len] : longest) {
+  for (const auto& [key, comment] : expected) {
     ASSERT_EQ(ResultKey(out[i].data), key) << what << ", position " << i;
-    EXPECT_EQ(out[i].Comment.size(), len) << what << ", position " << i;
-    EXPECT_EQ(out[i], in[out[i].data.CRC]) << what << ", position " << i;
+    EXPECT_EQ(out[i].Comment, comment) << what << ", position " << i;
+    EXPECT_EQ(out[i].data, in[out[i].data.CRC].data) << what << ", position " << i;
     ++i;
   }
 }

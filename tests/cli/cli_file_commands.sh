@@ -86,6 +86,26 @@ PY
 "$ctl" report once.tarn2 --format txt -o once.txt
 diff <(grep -v 'report created' twice.txt) <(grep -v 'report created' once.txt) >/dev/null ||
   fail "report of a file in stored order differs from the window's: $(diff twice.txt once.txt | head)"
+# One result commented differently in two files: the merge keeps both texts,
+# the longer first, and says so.
+python3 - a.tarn2 short.tarn2 long.tarn2 <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+head, entry = data[:56], data[60:60 + 44]
+for name, text in ((sys.argv[2], "'Comment B (other copy)'"), (sys.argv[3], "'The longer comment of this result'")):
+    body = text.encode('utf-16-le')
+    open(name, 'wb').write(head + struct.pack('<i', 1) + entry + struct.pack('<i', len(text)) + body)
+PY
+"$ctl" merge short.tarn2 long.tarn2 -o joined.tarn2 --lang en >out
+grep -q "0 new results. Comments joined: 1.$" out || fail "merge of two comments: $(cat out)"
+python3 - joined.tarn2 <<'PY' || fail "merge lost a comment"
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+assert struct.unpack_from('<i', data, 56)[0] == 1
+n = struct.unpack_from('<i', data, 60 + 44)[0]
+text = data[60 + 48:60 + 48 + 2 * n].decode('utf-16-le')
+assert text == "'The longer comment of this result'\r'Comment B (other copy)'", text
+PY
 "$sim" --results 200 --seed 5 --save big.tarn2
 "$ctl" report big.tarn2 --format gif -o pages.gif --rows 1-60
 [ -s pages.1.gif ] && [ -s pages.2.gif ] && [ ! -e pages.3.gif ] || fail "report gif: $(ls pages*)"

@@ -2,16 +2,25 @@
 
 #include <filesystem>
 
+#include "archive/FactoryCoeffs.h"
+#include "archive/NumberText.h"
 #include "calib/CalibBackup.h"
 #include "qt/QtText.h"
 #include "support/ModalWindow.h"
 
 namespace tarn2::test {
 
+TEditorSettings::TEditorSettings() {
+  UseFactoryTable(BuiltInFactoryTable());
+  SetDecimalSeparator(u',');
+}
+
+TEditorSettings::~TEditorSettings() {
+  UseFactoryTable(std::nullopt);
+  SetDecimalSeparator(u'.');
+}
+
 TEditorBench::TEditorBench() {
-  auto p = std::make_unique<TSimComPort>(meter);
-  port = p.get();
-  link = TTarn2Base::Create(std::move(p));
   mainWindow.resize(800, 560);
   TCalibrationEnv env;
   env.dialogs = &dialogs;
@@ -24,6 +33,14 @@ TEditorBench::TEditorBench() {
   editors = new TCalibrationEditors(std::move(env), &mainWindow);
   view = editors->ViewForm;
   texts = editors->TextsForm;
+  NewLink();
+}
+
+void TEditorBench::NewLink() {
+  if (link) link->SetOnComplete(nullptr);
+  auto p = std::make_unique<TSimComPort>(meter);
+  port = p.get();
+  link = TTarn2Base::Create(std::move(p));
   link->SetOnComplete([this](TOperationType cmd) {
     if (!editors->CmdComplete(cmd)) passedOn.push_back(cmd);
   });
@@ -31,7 +48,9 @@ TEditorBench::TEditorBench() {
   Pump();
 }
 
-TEditorBench::~TEditorBench() { link->SetOnComplete(nullptr); }
+TEditorBench::~TEditorBench() {
+  if (link) link->SetOnComplete(nullptr);
+}
 
 void TEditorBench::Pump() {
   while (port->Pump() > 0) {

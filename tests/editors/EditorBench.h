@@ -18,6 +18,13 @@
 
 namespace tarn2::test {
 
+// The built-in factory table and a decimal comma, as a Russian desktop has
+// it, for as long as a test runs.
+struct TEditorSettings {
+  TEditorSettings();
+  ~TEditorSettings();
+};
+
 struct TEditorBench {
   TEditorBench();
   ~TEditorBench();
@@ -26,6 +33,9 @@ struct TEditorBench {
   void Pump();
   void ReadNames();
   void ReadCoeffs();
+  // The meter found again through a new link object, as when the window
+  // makes one for a meter plugged back; the old link is dropped.
+  void NewLink();
   // Runs act once the editor shows (modally, as the main window opens it),
   // and waits until it has closed. False when it never showed or closed.
   bool WhileOpen(TEditorForm* form, const std::function<void()>& act);

@@ -21,17 +21,12 @@ namespace {
 
 const QString kSaveSetting = QStringLiteral("Сохранить настройку?");
 const QString kWriteChanges = QStringLiteral("Записать изменения в прибор?");
+const QString kSaveEdits =
+    QStringLiteral("Прибор отключен, изменения в него не записаны. Сохранить их в файл, чтобы записать позже?");
 
 class Editors : public testing::Test {
  protected:
-  void SetUp() override {
-    UseFactoryTable(BuiltInFactoryTable());
-    SetDecimalSeparator(u',');
-  }
-  void TearDown() override {
-    UseFactoryTable(std::nullopt);
-    SetDecimalSeparator(u'.');
-  }
+  TEditorSettings settings;
   uint32_t Writes() const { return b.meter->Handled(cmdNamesWrite) + b.meter->Handled(cmdCoeffsWrite); }
   QAction* Action(QWidget* form, const char* name) const { return form->findChild<QAction*>(name); }
   QTabBar* Sensors() const { return b.view->findChild<QTabBar*>("sTabSensors"); }
@@ -66,21 +61,63 @@ TEST_F(Editors, ShownAndClosedAtOnceAsksAndWritesNothing) {
   }
 }
 
-TEST_F(Editors, AnyKeyInTheGridThenClosingAsks) {
-  for (const TKind& k : kKinds) {
-    SCOPED_TRACE(k.name);
-    (b.*k.read)();
-    TEditorForm* form = Form(k);
-    b.dialogs.No();
-    ASSERT_TRUE(b.WhileOpen(form, [&] {
-      QTest::keyClick(form == b.view ? b.CoeffsGrid() : b.NamesGrid(), Qt::Key_Down);
-      form->close();
-    }));
-    b.Pump();
-    EXPECT_EQ(b.dialogs.Questions().last(), Question(k));
-    EXPECT_EQ(Writes(), 0u);
-  }
-  EXPECT_TRUE(b.dialogs.Unexpected().isEmpty());
+// Escape asks only when a value differs from what was shown, and Cancel
+// goes back to the edits; No gives them up, Yes writes them.
+TEST_F(Editors, EscapeAsksOnlyAboutRealEditsAndCancelReturnsToThem) {
+  enum class TAnswer { None, Cancel, No, Yes };
+  struct Case {
+    const char* name;
+    bool edit;        // a cell changed, else only the cursor moved
+    bool typedBack;   // and then set back to what it showed
+    TAnswer answer;
+    bool written;
+  } cases[] = {
+      {"cursor moved", false, false, TAnswer::None, false},
+      {"edit typed back", true, true, TAnswer::None, false},
+      {"edit, cancel, then no", true, false, TAnswer::Cancel, false},
+      {"edit, no", true, false, TAnswer::No, false},
+      {"edit, yes", true, false, TAnswer::Yes, true},
+  };
+  for (const TKind& k : kKinds)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(k.name) + ", " + c.name);
+      TEditorBench bench;
+      (bench.*k.read)();
+      TEditorForm* form = k.names ? static_cast<TEditorForm*>(bench.texts) : bench.view;
+      TStringGridView* grid = k.names ? bench.NamesGrid() : bench.CoeffsGrid();
+      const int col = k.names ? 0 : 1;
+      const std::u16string edit = k.names ? u"Ель" : u"7,5E-01";
+      if (c.answer == TAnswer::Cancel) bench.dialogs.Closed().No();
+      if (c.answer == TAnswer::No) bench.dialogs.No();
+      if (c.answer == TAnswer::Yes) bench.dialogs.Yes();
+      bool openAfterCancel = false;
+      std::u16string keptAfterCancel;
+      ASSERT_TRUE(bench.WhileOpen(form, [&] {
+        if (!k.names) form->findChild<QTabBar*>("sTabSensors")->setCurrentIndex(1);  // a table that takes input
+        QTest::keyClick(grid, Qt::Key_Down);
+        const std::u16string was = grid->Cell(col, 1);
+        if (c.edit) grid->SetCell(col, 1, edit);
+        if (c.typedBack) grid->SetCell(col, 1, was);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        if (c.answer == TAnswer::Cancel) {
+          openAfterCancel = form->isVisible();
+          keptAfterCancel = grid->Cell(col, 1);
+          QTest::keyClick(grid, Qt::Key_Escape);
+        }
+      }));
+      bench.Pump();
+      const QStringList asked = c.answer == TAnswer::None     ? QStringList{}
+                                : c.answer == TAnswer::Cancel ? QStringList{Question(k), Question(k)}
+                                                              : QStringList{Question(k)};
+      EXPECT_EQ(bench.dialogs.Questions(), asked);
+      EXPECT_TRUE(bench.dialogs.Unexpected().isEmpty());
+      if (c.answer == TAnswer::Cancel) {
+        EXPECT_TRUE(openAfterCancel);
+        EXPECT_EQ(keptAfterCancel, edit);
+      }
+      EXPECT_EQ(bench.meter->Handled(cmdNamesWrite) + bench.meter->Handled(cmdCoeffsWrite) > 0, c.written);
+      EXPECT_EQ(bench.Backups().size(), c.written ? 1u : 0u) << "a backup only for a write";
+    }
 }
 
 TEST_F(Editors, AnEditStaysInTheLinksMemoryAcrossATabChange) {
@@ -167,14 +204,16 @@ TEST_F(Editors, CellsLeftAsShownKeepTheirExactValues) {
   EXPECT_EQ(b.meter->Coeffs, expected);
 }
 
-// The error speaks the window's language, and the tabs stay on the table
-// the grid still shows.
+// The error speaks the window's language and names the cell as the grid
+// shows it, and the tabs stay on the table the grid still shows.
 TEST_F(Editors, ACellThatIsNoNumberStopsATabChange) {
   const struct {
     TLang lang;
-    QString error;
-  } cases[] = {{ruRU, QStringLiteral("«abc» - не число с плавающей точкой")},
-               {enUS, QStringLiteral("'abc' is not a valid floating point value")}};
+    QString error;  // %1 the material's name, %2 the column's heading
+  } cases[] = {{ruRU, QStringLiteral("Исправьте ячейки:\nДревесина, Планарный, материал 1 (%1), %2: «abc» - не число "
+                                     "с плавающей точкой")},
+               {enUS, QStringLiteral("Correct the cells:\nWood, Planar, material 1 (%1), %2: 'abc' is not a valid "
+                                     "floating point value")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.lang));
     TEditorBench bench;
@@ -187,7 +226,8 @@ TEST_F(Editors, ACellThatIsNoNumberStopsATabChange) {
       const std::u16string birch = bench.CoeffsGrid()->Cell(0, 1);
       bench.CoeffsGrid()->SetCell(2, 1, u"abc");
       groups->setCurrentIndex(2);
-      EXPECT_EQ(bench.dialogs.Errors(), QStringList{c.error});
+      EXPECT_EQ(bench.dialogs.Errors(),
+                QStringList{c.error.arg(ToQString(birch), ToQString(bench.CoeffsGrid()->Cell(2, 0)))});
       EXPECT_EQ(groups->currentIndex(), 0);
       EXPECT_EQ(sensors->currentIndex(), 1);
       EXPECT_EQ(bench.view->OldGroup(), 0);
@@ -205,9 +245,14 @@ TEST_F(Editors, ACellThatIsNoNumberStopsATabChange) {
 TEST_F(Editors, ACellThatIsNoNumberStopsApplyWithNothingSent) {
   b.ReadCoeffs();
   bool openAfterApply = false, changedAfterApply = true;
+  QString error;
   ASSERT_TRUE(b.WhileOpen(b.view, [&] {
     QTest::keyClick(b.CoeffsGrid(), Qt::Key_Down);
     b.CoeffsGrid()->SetCell(4, 2, u"1.5");  // a point where the locale has a comma
+    error = QStringLiteral("Коэффициенты не записаны:\nДревесина, %1, материал 2 (%2), %3: «1.5» - не число с "
+                           "плавающей точкой")
+                .arg(Sensors()->tabText(0), ToQString(b.CoeffsGrid()->Cell(0, 2)),
+                     ToQString(b.CoeffsGrid()->Cell(4, 0)));
     Action(b.view, "ActionSave")->trigger();
     b.Pump();
     openAfterApply = b.view->isVisible();
@@ -220,7 +265,7 @@ TEST_F(Editors, ACellThatIsNoNumberStopsApplyWithNothingSent) {
   b.Pump();
   EXPECT_TRUE(openAfterApply);
   EXPECT_TRUE(changedAfterApply);
-  EXPECT_EQ(b.dialogs.Errors(), QStringList(2, QStringLiteral("«1.5» - не число с плавающей точкой")));
+  EXPECT_EQ(b.dialogs.Errors(), QStringList(2, error));
   EXPECT_EQ(Writes(), 0u);
   EXPECT_TRUE(b.Backups().empty());
 }
@@ -260,9 +305,10 @@ TEST_F(Editors, WhatTheMeterCannotHoldIsRefusedBeforeABackup) {
       {"CJK", true, u"木材",
        QStringLiteral("Имя 5: в кодовой странице прибора (Windows-1251) нет символа «木» (U+6728)")},
       {"a name with NUL", true, std::u16string(u"a\0b", 3), QStringLiteral("Имя 5: содержит символ NUL (U+0000)")},
-      {"nan", false, u"nan", QStringLiteral("Древесина, Планарный, материал 1 (Бук), A1: не конечное число: nan")},
+      // Rows count from 1, as the grid shows them.
+      {"nan", false, u"nan", QStringLiteral("Древесина, Планарный, материал 2 (Бук), A1: не конечное число: nan")},
       {"minus infinity", false, u"-INF",
-       QStringLiteral("Древесина, Планарный, материал 1 (Бук), A1: не конечное число: -inf")},
+       QStringLiteral("Древесина, Планарный, материал 2 (Бук), A1: не конечное число: -INF")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,6 +390,7 @@ TEST_F(Editors, UnplugKeepsTheEditorOpenReadOnlyWithTheEdits) {
       const QLabel* gone = form->findChild<QLabel*>("GoneLabel");
       said = gone->isVisible() ? gone->text() : QString();
       form->findChild<QAction*>("ActionSave")->trigger();  // disabled: nothing
+      bench.dialogs.No();  // the edits are not kept in a file
       form->close();
     }));
     EXPECT_TRUE(open);
@@ -351,7 +398,7 @@ TEST_F(Editors, UnplugKeepsTheEditorOpenReadOnlyWithTheEdits) {
     EXPECT_FALSE(saveEnabled);
     EXPECT_EQ(kept, edit);
     EXPECT_EQ(said, QStringLiteral("Прибор отключен: изменения в прибор не записаны. Окно открыто только для просмотра."));
-    EXPECT_TRUE(bench.dialogs.Calls().isEmpty());
+    EXPECT_EQ(bench.dialogs.Questions(), QStringList{kSaveEdits});
     EXPECT_EQ(bench.meter->Handled(cmdNamesWrite) + bench.meter->Handled(cmdCoeffsWrite), 0u);
     // The next showing, with a meter again, starts editable.
     bench.port->Plug();
