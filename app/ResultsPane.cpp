@@ -245,7 +245,9 @@ void TResultsPane::SelectRow(int row) {
     row = std::clamp(row, fixed, BasicGrid->RowCount() - 1);
     BasicGrid->SetSelection({BasicGrid->FixedCols(), row, BasicGrid->FixedCols(), row});
   } else {
+    // No result to select: the title row must not look selected.
     row = fixed;
+    BasicGrid->selectionModel()->clear();
   }
   lastSelectRow = row;
   ShowComment(RowPlace(row));

@@ -315,6 +315,11 @@ inline constexpr TTextPair DatesReversed{u"Дата --from позже даты -
 inline constexpr TTextPair Downloading{u"Загрузка архива: ", u"Downloading: "};
 inline constexpr TTextPair ProgressOf{u" из ", u" of "};
 inline constexpr TTextPair ProgressResults{u" результатов", u" results"};
+// The main window's file dialogs and the preview's plain text export.
+inline constexpr TTextPair ArchiveFilter{u"Файл TARN-2 (*.tarn2)", u"TARN-2 File (*.tarn2)"};
+inline constexpr TTextPair PreviewTextFilter{u"Текст (*.txt)", u"Text (*.txt)"};
+// The meter whose results are shown, plugged back in and connected again.
+inline constexpr TTextPair MeterBack{u"Прибор снова подключен", u"Device connected again"};
 }  // namespace msg
 
 }  // namespace tarn2

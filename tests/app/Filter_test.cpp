@@ -176,6 +176,17 @@ TEST_F(FilteredRows, CommandsTakeTheSelectedRowsResults) {
   }
 }
 
+// A filter that lets nothing through leaves the title row alone, and it is
+// not painted as a selected row.
+TEST_F(FilteredRows, TitleRowOfAnEmptyTableIsNotSelected) {
+  Select(1, 2);
+  SetText(QStringLiteral("no comment holds this"));
+  ASSERT_TRUE(ShownNumbers().isEmpty());
+  EXPECT_FALSE(w.BasicGrid()->selectionModel()->hasSelection());
+  Child<QToolButton>(f(), "FilterClear")->click();
+  EXPECT_TRUE(w.BasicGrid()->selectionModel()->hasSelection());
+}
+
 // Deleting the whole filtered table leaves the other results alone, and
 // undo brings them back even after the filter was cleared.
 TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
