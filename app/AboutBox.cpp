@@ -13,8 +13,9 @@
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
 #include "ui/Icons.h"
-#include "ui/LinkLabel.h"
 #include "ui/Dialogs.h"
+#include "ui/LinkLabel.h"
+#include "ui/ScreenPlace.h"
 #include "ui/TranslateForm.h"
 
 namespace tarn2 {
@@ -66,6 +67,7 @@ TAboutBox::TAboutBox(TAboutBoxEnv env, QWidget* parent)
   if (!env_.openUrl) env_.openUrl = DesktopOpener();
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(ToQString(u"О программе"));
+  PlaceWhenShown(this);  // whole on a small screen
   // The designed area holds the texts at the designed 8 points.
   QFont small = font();
   small.setPointSizeF(kPoints);
@@ -158,7 +160,8 @@ TAboutBox::TAboutBox(TAboutBoxEnv env, QWidget* parent)
   outer->setSpacing(kMargin);
   outer->addWidget(Panel1, 1);
   outer->addLayout(buttons);
-  // The designed client area; the long texts wrap to it.
+  // The designed client area; the long texts wrap to it. Fit grows it for
+  // texts that need more.
   setFixedSize(kClientWidth, kClientHeight);
 
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -174,15 +177,44 @@ void TAboutBox::SetLanguage(int32_t value) {
   Version->clear();
   SetFormLanguage(this, CurLang, value, env_.translateSink, [this](TLang lang) { CurLang = lang; });
   Version->setText(line);
+  Fit();
+}
+
+// The system's short date, unless it names months or days in a language
+// other than the window's: then the short date of the window's language.
+QString DateInLanguage(const QLocale& system, QDate date, TLang lang) {
+  const QString format = system.dateFormat(QLocale::ShortFormat);
+  const bool words = format.contains(QLatin1String("MMM")) || format.contains(QLatin1String("ddd"));
+  const QLocale::Language own = system.language() == QLocale::C ? QLocale::English : system.language();
+  if (!words || own == (lang == enUS ? QLocale::English : QLocale::Russian))
+    return system.toString(date, QLocale::ShortFormat);
+  const QLocale spoken = lang == enUS ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                      : QLocale(QLocale::Russian, QLocale::Russia);
+  return spoken.toString(date, QLocale::ShortFormat);
 }
 
 QString TAboutBox::VersionLine(int32_t lang) const {
   const QString version = env_.version.isNull() ? QStringLiteral("No version information found") : env_.version;
-  return version + ToQString(msg::VersionSeparator[lang == ruRU ? ruRU : enUS]) +
-         env_.locale.toString(env_.buildDate, QLocale::ShortFormat);
+  const TLang language = lang == ruRU ? ruRU : enUS;
+  return version + ToQString(msg::VersionSeparator[language]) + DateInLanguage(env_.locale, env_.buildDate, language);
 }
 
-void TAboutBox::FormShow() { Version->setText(VersionLine(CurLang)); }
+void TAboutBox::FormShow() {
+  Version->setText(VersionLine(CurLang));
+  Fit();
+}
+
+// The designed size, grown where a text of the language, the font or the
+// screen's scale needs more: no text is cut, none overlaps another.
+void TAboutBox::Fit() {
+  QLayout* outer = layout();
+  outer->invalidate();
+  outer->activate();
+  const int width = std::max(kClientWidth, outer->minimumSize().width());
+  const int height = std::max({kClientHeight, outer->minimumSize().height(),
+                               outer->hasHeightForWidth() ? outer->totalHeightForWidth(width) : 0});
+  setFixedSize(width, height);
+}
 
 void TAboutBox::showEvent(QShowEvent* event) {
   FormShow();

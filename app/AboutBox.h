@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <cstdint>
 
+#include "i18n/Lang.h"
 #include "i18n/trans.h"
 #include "ui/UrlOpener.h"
 
@@ -23,6 +24,9 @@ class TLinkLabel;
 // The version text and build date compiled into the program.
 QString ReadFileVersion();
 QDate ReadBuildDate();
+// The date as the system writes it short, or as the language does when the
+// system's form would name a month in another language.
+QString DateInLanguage(const QLocale& system, QDate date, TLang lang);
 
 struct TAboutBoxEnv {
   TTranslateSink translateSink;
@@ -53,6 +57,8 @@ class TAboutBox : public QDialog {
 
   // "1.0.1.13 от 30.06.2023" / "1.0.1.13, 30.06.2023".
   QString VersionLine(int32_t lang) const;
+  // The window's size for its texts as they stand.
+  void Fit();
 
  protected:
   void showEvent(QShowEvent* event) override;

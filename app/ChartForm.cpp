@@ -33,6 +33,7 @@
 #include "i18n/AnalysisTexts.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
+#include "ui/ScreenPlace.h"
 #include "ui/TranslateForm.h"
 
 namespace tarn2 {
@@ -249,6 +250,23 @@ void TChartForm::UpdateStats() {
   std::vector<std::optional<TGoalCounts>> counts;
   if (goals_) counts = ComputeGoalCounts(store, rows, grad_, stats, *goals_);
   stats_->Show(std::move(stats), selected, rows.size(), std::move(counts));
+  if (!statsFitted_ && isVisible() && !rows.empty()) FitStats();
+}
+
+// Once, at the first statistics on screen: the window grows so that the
+// table shows its columns side by side and a few materials under its
+// header, as far as the screen allows.
+void TChartForm::FitStats() {
+  statsFitted_ = true;
+  if (isMaximized() || isFullScreen()) return;
+  const QSize want = stats_->Wanted(kStatsRows);
+  const int wider = std::max(0, want.width() - stats_->width());
+  const int taller = std::max(0, want.height() - stats_->height());
+  if (!wider && !taller) return;
+  const QList<int> sizes = split_->sizes();
+  resize(width() + wider, height() + taller);
+  if (taller && sizes.size() == 2) split_->setSizes({sizes[0], sizes[1] + taller});
+  FitOnScreen(this);
 }
 
 void TChartForm::UpdateTexts() {

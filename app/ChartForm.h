@@ -65,6 +65,7 @@ class TChartForm : public QWidget {
  private:
   void Rebuild();
   void UpdateStats();
+  void FitStats();
   void UpdateTexts();
   void SaveAs(bool svg);
 
@@ -78,6 +79,8 @@ class TChartForm : public QWidget {
   size_t points_ = 0;
   TResultPlot* view_ = nullptr;
   TStatsPanel* stats_ = nullptr;
+  static constexpr int kStatsRows = 4;  // materials shown at first without scrolling
+  bool statsFitted_ = false;
   QSplitter* split_ = nullptr;
   QPushButton* resetZoom_ = nullptr;
   QPushButton* savePng_ = nullptr;

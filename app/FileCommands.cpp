@@ -19,8 +19,8 @@ namespace tarn2 {
 
 namespace {
 
-const QString kFilter = QStringLiteral("TARN-2 File (*.tarn2)");
-// The filter as the file type list names it: description|pattern.
+// The filter as the file type list names it: description|pattern. The
+// dialogs show the description in the window's language.
 const QString kFilterSpec = QStringLiteral("TARN-2 File|*.tarn2");
 
 }  // namespace
@@ -39,7 +39,8 @@ QString TFileCommands::GetFilterExtension(QString filter, int32_t n) {
 
 void TFileCommands::Open() {
   const QString name =
-      parts_.Dialogs().OpenFileName(parts_.window, open_->text(), parts_.settings->DialogFolder(), kFilter);
+      parts_.Dialogs().OpenFileName(parts_.window, open_->text(), parts_.settings->DialogFolder(),
+                                      ToQString(msg::ArchiveFilter[parts_.Lang()]));
   if (!name.isEmpty()) OpenArchiveFile(name);
 }
 
@@ -101,7 +102,8 @@ void TFileCommands::SaveAs() {
 
 bool TFileCommands::SaveDialogPath() {
   IDialogs& dialogs = parts_.Dialogs();
-  QString name = dialogs.SaveFileName(parts_.window, saveAs_->text(), parts_.settings->DialogFolder(), kFilter);
+  QString name = dialogs.SaveFileName(parts_.window, saveAs_->text(), parts_.settings->DialogFolder(),
+                                      ToQString(msg::ArchiveFilter[parts_.Lang()]));
   if (name.isEmpty()) return false;
   if (QFileInfo(name).suffix().isEmpty()) name += GetFilterExtension(kFilterSpec, 1);
   if (QFileInfo::exists(name) &&

@@ -37,6 +37,7 @@
 #include "ui/Icons.h"
 #include "ui/MenuKeys.h"
 #include "ui/ScreenPlace.h"
+#include "ui/StringGridView.h"
 #include "ui/TranslateForm.h"
 #include "ui/UrlOpener.h"
 
@@ -47,7 +48,6 @@ namespace {
 constexpr int kDesignedClientWidth = 800;
 constexpr int kDesignedClientHeight = 541;
 constexpr int kCommentHeight = 98;
-constexpr int kTitleRoom = 32;  // the title bar above the client area
 
 }  // namespace
 
@@ -141,7 +141,7 @@ void TMainForm::CreateActions() {
       {ActionCopySelected, "ActionCopySelected", u"Копировать выделенное", nullptr, QKeySequence(Qt::CTRL | Qt::Key_C),
        iconCopySelected},
       {ActionReportSel, "ActionReportSel", u"Отчет по выделенному", u"", {}, iconReportSel},
-      {ActionRemove, "ActionRemove", u"Удалить результаты", nullptr, {}, iconRemove},
+      {ActionRemove, "ActionRemove", u"Удалить результаты", nullptr, QKeySequence(Qt::Key_Delete), iconRemove},
       {ActionUndoDelete, "ActionUndoDelete", u"Отменить удаление", nullptr, QKeySequence(Qt::CTRL | Qt::Key_Z),
        iconUndoDelete},
       {ActionChart, "ActionChart", u"График", nullptr, {}, iconChart},
@@ -157,6 +157,12 @@ void TMainForm::CreateActions() {
     if (!d.shortcut.isEmpty()) {
       d.action->setShortcut(d.shortcut);
       d.action->setShortcutContext(Qt::WindowShortcut);
+    }
+    // Delete belongs to the table: in the comment box or a filter field it
+    // deletes text. The table takes the action when it is made.
+    if (d.action == ActionRemove) {
+      d.action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+      continue;
     }
     addAction(d.action);  // shortcuts work wherever the focus is
   }
@@ -250,6 +256,7 @@ void TMainForm::CreateCentralArea() {
   Results = new TResultsPane(*Document, kCommentHeight, central);
   outer->addWidget(Results, 1);
   setCentralWidget(central);
+  Results->Grid()->addAction(ActionRemove);  // Delete while the table has the focus
 }
 
 // Each group of commands gets the parts it works on; the actions and the
@@ -373,12 +380,9 @@ void TMainForm::LoadConfig() {
     Config.Lang = env_.chooseLanguage ? TLang(env_.chooseLanguage() == 1 ? enUS : ruRU) : ruRU;
   }
   // The designed size on a screen too small for it (or at a large scale)
-  // is fitted into the screen, status bar and all.
-  if (!Config.Placement)
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QSize room = screen->availableGeometry().size();
-      if (width() > room.width() || height() + kTitleRoom > room.height()) PlaceOnScreen(this, nullptr);
-    }
+  // is fitted into the screen, status bar and all; a saved one was fitted
+  // as it was applied.
+  if (!Config.Placement) FitOnScreen(this);
   Look->ApplySkin();
   smRU->setChecked(Config.Lang == ruRU);
   smEN->setChecked(Config.Lang == enUS);

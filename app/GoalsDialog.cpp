@@ -13,8 +13,10 @@
 #include "base/Utf.h"
 #include "i18n/GoalTexts.h"
 #include "i18n/GoalWindowTexts.h"
+#include "i18n/Messages.h"
 #include "qt/QtText.h"
 #include "ui/Dialogs.h"
+#include "ui/ScreenPlace.h"
 
 namespace tarn2 {
 
@@ -29,6 +31,7 @@ TGoalsDialog::TGoalsDialog(const TDryingGoals& goals, const std::vector<std::u16
     : QDialog(parent), dialogs_(dialogs), lang_(lang), materials_(materials) {
   setObjectName(QStringLiteral("GoalsDialog"));
   setWindowTitle(ToQString(msg::GoalsDialogTitle[lang]));
+  PlaceWhenShown(this);  // whole on a small screen
   auto* col = new QVBoxLayout(this);
   auto* hint = new QLabel(ToQString(msg::GoalsDialogHint[lang]), this);
   hint->setWordWrap(true);
@@ -100,8 +103,9 @@ QString TGoalsDialog::CellText(int row, int col) const {
 
 std::optional<std::u16string> TGoalsDialog::Read(TDryingGoals& goals) const {
   goals.Clear();
-  const auto bad = [this](int row, std::u16string why) {
-    return msg::GoalsGridRow[lang_] + FromAscii(std::to_string(row + 1)) + u": " + why;
+  std::vector<std::u16string> faults;
+  const auto bad = [&](int row, std::u16string why) {
+    faults.push_back(msg::GoalsGridRow[lang_] + FromAscii(std::to_string(row + 1)) + u": " + why);
   };
   std::vector<int> rowOf;  // by goal as set: its row in the grid
   for (int row = 0; row < grid_->rowCount(); ++row) {
@@ -110,27 +114,42 @@ std::optional<std::u16string> TGoalsDialog::Read(TDryingGoals& goals) const {
     if (material.isEmpty() && from.trimmed().isEmpty() && to.trimmed().isEmpty()) continue;
     TDryingGoal goal;
     goal.Material = material.toStdU16String();
+    bool readable = true;
     for (const auto& [text, bound] : {std::pair{from, &goal.Min}, std::pair{to, &goal.Max}}) {
       // The user's locale may write a comma for the point.
       const QString number = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
       if (const std::optional<TGoalFault> fault = ParseGoalBound(number.toStdString(), *bound)) {
         const TTextPair& why =
             *fault == TGoalFault::NotANumber ? msg::GoalsGridNotANumber : msg::GoalFaults[size_t(*fault)];
-        return bad(row, why[lang_] + text.trimmed().toStdU16String());
+        bad(row, why[lang_] + text.trimmed().toStdU16String());
+        readable = false;
+        break;
       }
     }
+    if (!readable) continue;
     if (const TDryingGoal* first = goals.Find(goal.Material)) {
       const int firstRow = rowOf[size_t(first - goals.All().data())];
-      return bad(row, msg::GoalsGridDuplicate[lang_] + FromAscii(std::to_string(firstRow + 1)));
+      bad(row, msg::GoalsGridDuplicate[lang_] + FromAscii(std::to_string(firstRow + 1)));
+      continue;
     }
-    if (const std::optional<TGoalFault> fault = CheckGoal(goal))
-      return bad(row, msg::GoalFaults[size_t(*fault)][lang_]);
+    if (const std::optional<TGoalFault> fault = CheckGoal(goal)) {
+      bad(row, msg::GoalFaults[size_t(*fault)][lang_]);
+      continue;
+    }
     goals.Set(goal);
     // Kept sorted by material: the row goes where its goal went.
     const size_t at = size_t(goals.Find(goal.Material) - goals.All().data());
     rowOf.insert(rowOf.begin() + std::ptrdiff_t(at), row);
   }
-  return std::nullopt;
+  if (faults.empty()) return std::nullopt;
+  // Every bad row at one OK, as many as a box can show.
+  constexpr size_t kShown = 20;
+  std::u16string text;
+  for (size_t i = 0; i < faults.size() && i < kShown; ++i) text += (i ? u"\n" : u"") + faults[i];
+  if (faults.size() > kShown)
+    (((text += u"\n") += msg::AndMore[lang_]) += FromAscii(std::to_string(faults.size() - kShown))) +=
+        msg::AndMoreEnd[lang_];
+  return text;
 }
 
 void TGoalsDialog::accept() {

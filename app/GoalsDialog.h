@@ -28,7 +28,8 @@ class TGoalsDialog : public QDialog {
   // The goals of the grid, once accepted.
   const TDryingGoals& Goals() const { return goals_; }
 
-  // The grid as goals; the text of the first bad row when there is one.
+  // The grid as goals; the texts of its bad rows, one a line, when there
+  // are any (the good rows are read all the same).
   // Rows left wholly empty are no goals. A comma is taken for the decimal
   // point, as the user's locale may write it.
   std::optional<std::u16string> Read(TDryingGoals& goals) const;

@@ -1,6 +1,7 @@
 #include "app/MeterCommands.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QMainWindow>
 
@@ -35,6 +36,14 @@ void AddEntry(QComboBox* box, const QString& name) {
 void OpenList(QComboBox* box) {
   if (box->view()->isVisible()) box->hidePopup();
   if (box->count() > 0) box->showPopup();
+}
+
+// The list opens by itself only under the user's eyes: never over a box
+// that waits for an answer, an editor or another window of the program,
+// where it would cover the tool bar and take the next click.
+bool MayOpenList(const QWidget* window) {
+  return window->isVisible() && !window->isMinimized() && !QApplication::activeModalWidget() &&
+         !QApplication::activePopupWidget() && (!QApplication::activeWindow() || QApplication::activeWindow() == window);
 }
 
 void RemoveEntry(QComboBox* box, int index) {
@@ -81,7 +90,7 @@ void TMeterCommands::ScanDevices() {
   if (session->ScannedPorts() > 0 && !parts_.settings->isLoadTypeFile) {
     parts_.deviceBox->setCurrentIndex(session->Devices().empty() ? -1 : 0);
     sDevSelectBoxChange();
-    if (session->ScannedPorts() > 1 && parts_.window->isVisible()) parts_.deviceBox->showPopup();
+    if (session->ScannedPorts() > 1 && MayOpenList(parts_.window)) parts_.deviceBox->showPopup();
   }
   // An empty list with "Ready." would say there is no meter at all.
   if (session->Devices().empty() && !session->SilentPort().empty()) SetPortSilentStatus(session->SilentPort());
@@ -89,17 +98,56 @@ void TMeterCommands::ScanDevices() {
 
 void TMeterCommands::SetPortSilentStatus(const std::string& port) {
   parts_.SetStatus(msg::PortSilent[parts_.Lang()] + FromUtf8(port) + msg::PortSilentEnd[parts_.Lang()]);
+  SetPortStatus(port);
+}
+
+void TMeterCommands::SetPortStatus(const std::string& port) {
+  statusPort_ = port;
+  statusPortText_ = parts_.panels->Status();
+}
+
+// A text about a port (silent, disconnected) is out of date once a meter
+// answers there; one the user has since been shown something else over stays.
+void TMeterCommands::PortChanged(const std::string& port) {
+  if (statusPort_ != port) return;
+  if (parts_.panels->Status() == statusPortText_) parts_.SetStatus(msg::Ready[parts_.Lang()]);
+  statusPort_.clear();
 }
 
 void TMeterCommands::DeviceAdded(int index, bool pluggedIn) {
   QComboBox* box = parts_.deviceBox;
-  AddEntry(box, ToQString(parts_.session->Devices()[size_t(index)].Name));
+  const TPortAssoc& added = parts_.session->Devices()[size_t(index)];
+  AddEntry(box, ToQString(added.Name));
   if (!pluggedIn) return;  // the scan decides for all it found
+  PortChanged(added.Port);
+  if (TakeBack(index)) return;
   if (box->currentIndex() < 0 && !parts_.settings->isLoadTypeFile) {
     box->setCurrentIndex(0);
     sDevSelectBoxChange();
   }
-  if (parts_.session->Devices().size() > 1 && parts_.window->isVisible()) OpenList(box);
+  if (parts_.session->Devices().size() > 1 && MayOpenList(parts_.window)) OpenList(box);
+}
+
+// The meter whose results are held is plugged back in: it is selected and
+// connected again, without a download, as though it had never gone.
+bool TMeterCommands::TakeBack(int index) {
+  if (!gone_ || parts_.Link().get() != gone_->link || parts_.session->ConnectedIndex() >= 0 ||
+      parts_.deviceBox->currentIndex() >= 0)
+    return false;
+  const TPortAssoc& back = parts_.session->Devices()[size_t(index)];
+  if (back.Name != gone_->name) return false;
+  const bool loadTypeFile = gone_->loadTypeFile;
+  gone_.reset();
+  parts_.deviceBox->setCurrentIndex(index);
+  if (const std::optional<TPortError> why = parts_.session->Connect(size_t(index))) {
+    parts_.deviceBox->setCurrentIndex(-1);
+    parts_.SetStatus(PortErrorText(*why, parts_.Lang()));
+    return true;
+  }
+  parts_.settings->isLoadTypeFile = loadTypeFile;
+  connectedPort_ = back.Port;
+  takingBack_ = true;
+  return true;
 }
 
 // An entry above the selected one keeps the same meter selected.
@@ -107,15 +155,20 @@ void TMeterCommands::DeviceRemoved(int index) { RemoveEntry(parts_.deviceBox, in
 
 void TMeterCommands::MeterGone(bool duringDownload) {
   if (Editors) Editors->MeterGone();
+  // Known again by its title when it comes back, while its link holds the results.
+  if (const std::shared_ptr<ITarn2>& link = parts_.Link())
+    gone_ = TGoneMeter{link.get(), link->GetDeviceTitle(), connectedPort_, parts_.settings->isLoadTypeFile};
+  takingBack_ = false;
   // A download cut short shows what did arrive, and says it is incomplete.
   if (duringDownload)
     SetIncompleteStatus(msg::DisconnectedIncomplete);
   else
     parts_.SetStatus(msg::DeviceDisconnected[parts_.Lang()]);
+  if (gone_) SetPortStatus(gone_->port);
   parts_.settings->isLoadTypeFile = true;
   parts_.deviceBox->setCurrentIndex(-1);
   parts_.UpdateTitle();  // the meter's name goes with it
-  if (!parts_.session->Devices().empty() && parts_.window->isVisible()) OpenList(parts_.deviceBox);
+  if (!parts_.session->Devices().empty() && MayOpenList(parts_.window)) OpenList(parts_.deviceBox);
 }
 
 void TMeterCommands::sDevSelectBoxChange() {
@@ -128,24 +181,29 @@ void TMeterCommands::sDevSelectBoxChange() {
     box->setCurrentIndex(session->ConnectedIndex());
     return;
   }
+  gone_.reset();
+  takingBack_ = false;
   parts_.ShowProgressView();
   parts_.document->ForgetFile();
   if (!parts_.Link()) return;
+  connectedPort_ = session->Devices()[size_t(index)].Port;
   if (const std::optional<TPortError> why = session->Connect(size_t(index)))
     parts_.SetStatus(PortErrorText(*why, parts_.Lang()));
 }
 
-// The merge question, asked only while results are held: true keeps them
-// (Yes; Escape too, since only No may drop results).
-bool TMeterCommands::AskMerge() {
-  return parts_.Link() &&
-         parts_.Dialogs().Question(parts_.window, ToQString(msg::MergeQuestion[parts_.Lang()]), false);
+// The merge question, asked only while results are held: Yes keeps them,
+// No replaces them, Cancel (Escape too) leaves the pick undone.
+TChoice TMeterCommands::AskMerge() {
+  if (!parts_.Link()) return TChoice::No;
+  return parts_.Dialogs().YesNoCancel(parts_.window, ToQString(msg::MergeQuestion[parts_.Lang()]));
 }
 
 // A meter picked: its results join those held (merge), or a new link object
 // takes its place.
 bool TMeterCommands::PrepareLink(TDevVersion generation) {
-  const bool merge = AskMerge();
+  const TChoice choice = AskMerge();
+  if (choice == TChoice::Cancel) return false;
+  const bool merge = choice == TChoice::Yes;
   if (!merge && !files_.KeepOrSaveChanges()) return false;
   parts_.settings->isLoadTypeFile = merge;
   if (merge) return true;
@@ -163,7 +221,11 @@ bool TMeterCommands::PrepareLink(TDevVersion generation) {
 
 void TMeterCommands::Read() {
   if (!parts_.MeterSelected()) return;
-  parts_.ShowProgressView();
+  takingBack_ = false;
+  if (parts_.results->isHidden())
+    parts_.ShowProgressView();
+  else
+    parts_.KeepTableDuringDownload();
   parts_.document->ForgetUndo();  // the download reorders the results
   parts_.panels->ShowDownloadProgress();
   parts_.SetStatus(msg::ArchiveReading[parts_.Lang()]);
@@ -218,6 +280,11 @@ void TMeterCommands::CmdComplete(TOperationType CMD) {
   switch (CMD) {
     case otDevConnect:
       parts_.UpdateTitle();  // the meter's identity has arrived
+      // A meter taken back keeps the results shown; Read downloads anew.
+      if (takingBack_) {
+        parts_.SetStatus(msg::MeterConnectedAgain[lang]);
+        break;
+      }
       Read();
       break;
     case otArchReadContinue:

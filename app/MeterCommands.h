@@ -4,10 +4,12 @@
 // download with its progress and Cancel; the clock; the names and
 // coefficient editors; and what the link's completion events show.
 #include <QObject>
+#include <optional>
 #include <string>
 
 #include "app/WindowParts.h"
 #include "device/Tarn2Base.h"
+#include "ui/Dialogs.h"
 
 namespace tarn2 {
 
@@ -49,9 +51,13 @@ class TMeterCommands : public QObject {
   void SetEditorsLanguage(TLang lang);
 
  private:
-  bool AskMerge();
+  TChoice AskMerge();
   // "Port ... did not answer as a TARN-2 meter".
   void SetPortSilentStatus(const std::string& port);
+  // The status text just shown is about the port; PortChanged lets it go.
+  void SetPortStatus(const std::string& port);
+  void PortChanged(const std::string& port);
+  bool TakeBack(int index);
   void DeviceAdded(int index, bool pluggedIn);
   void DeviceRemoved(int index);
   void MeterGone(bool duringDownload);
@@ -63,6 +69,18 @@ class TMeterCommands : public QObject {
   const TWindowParts& parts_;
   TFileCommands& files_;
   TCalibrationEditors* Editors = nullptr;  // the coefficient and names editors
+  // The connected meter that was pulled out, while its link holds the results.
+  struct TGoneMeter {
+    const ITarn2* link;
+    std::u16string name;
+    std::string port;
+    bool loadTypeFile;
+  };
+  std::optional<TGoneMeter> gone_;
+  bool takingBack_ = false;   // connected again without a download
+  std::string connectedPort_;  // of the meter picked last
+  std::string statusPort_;   // the port status panel 0 speaks of
+  QString statusPortText_;
 };
 
 }  // namespace tarn2

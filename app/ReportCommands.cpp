@@ -27,15 +27,23 @@ TReportCommands::TReportCommands(const TWindowParts& parts, QObject* parent) : Q
 TReportCommands::~TReportCommands() { delete reportPreview_; }
 
 void TReportCommands::Report() {
+  const TShownRows& shown = parts_.results->Shown();
+  // A filter that hides every row leaves nothing to print, as the selected
+  // report says; a table without moisture results still prints its header.
+  if (shown.Filtered() && shown.Count() == 0) {
+    parts_.SetStatus(msg::NothingToPrint[parts_.Lang()]);
+    return;
+  }
   const auto [top, bottom] = parts_.results->SelectedRows();
-  const int32_t whole = int32_t(parts_.results->Shown().Count());
+  const int32_t whole = int32_t(shown.Count());
   // One row, or none selected: the whole table, unasked.
   if (bottom <= top) return RunReport(1, whole);
-  // Only an explicit No means the whole table; Escape keeps to the block.
-  if (!parts_.Dialogs().Question(parts_.window, ToQString(msg::ReportBlockQuestion[parts_.Lang()]), false))
-    RunReport(1, whole);
-  else
-    RunReport(top, bottom - top + 1);
+  // Yes: the block; No: the whole table; Cancel or Escape: no report.
+  switch (parts_.Dialogs().YesNoCancel(parts_.window, ToQString(msg::ReportBlockQuestion[parts_.Lang()]))) {
+    case TChoice::Yes: return RunReport(top, bottom - top + 1);
+    case TChoice::No: return RunReport(1, whole);
+    case TChoice::Cancel: return;
+  }
 }
 
 void TReportCommands::ReportSel() {

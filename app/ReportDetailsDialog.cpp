@@ -10,6 +10,7 @@
 
 #include "i18n/ReportDetailsTexts.h"
 #include "qt/QtText.h"
+#include "ui/ScreenPlace.h"
 
 namespace tarn2 {
 
@@ -27,6 +28,7 @@ TReportDetailsDialog::TReportDetailsDialog(const TReportDetails& details, bool h
     : QDialog(parent), summaryChosen_(details.GoalSummary), haveGoals_(haveGoals) {
   setObjectName(QStringLiteral("ReportDetailsDialog"));
   setWindowTitle(ToQString(msg::ReportDetailsTitle[lang]));
+  PlaceWhenShown(this);  // whole on a small screen
   auto* col = new QVBoxLayout(this);
   auto* hint = new QLabel(ToQString(msg::ReportDetailsHint[lang]), this);
   hint->setWordWrap(true);

@@ -89,7 +89,7 @@ void TResultFilterBar::Build() {
   QWidget* previous = previousInFocusChain();
   while (previous != this && (isAncestorOf(previous) || !(previous->focusPolicy() & Qt::TabFocus)))
     previous = previous->previousInFocusChain();
-  for (QWidget* w : std::initializer_list<QWidget*>{material_, sensor_, dates_, from_, to_, text_, clear_}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{material_, sensor_, dates_, from_, to_, outside_, text_, clear_}) {
     if (previous != this) QWidget::setTabOrder(previous, w);
     previous = w;
   }

@@ -241,11 +241,14 @@ int64_t TResultsPane::RowPlace(int row) const { return shown_.Place(int64_t(row)
 void TResultsPane::SelectRow(int row) {
   noneSelected_ = false;
   const int fixed = BasicGrid->FixedRows();
-  if (BasicGrid->RowCount() > fixed) {
+  // Row 0 holds the titles, fixed or not: a table of it alone has no result.
+  if (BasicGrid->RowCount() > std::max(fixed, 1)) {
     row = std::clamp(row, fixed, BasicGrid->RowCount() - 1);
     BasicGrid->SetSelection({BasicGrid->FixedCols(), row, BasicGrid->FixedCols(), row});
   } else {
+    // No result to select: the title row must not look selected.
     row = fixed;
+    BasicGrid->selectionModel()->clear();
   }
   lastSelectRow = row;
   ShowComment(RowPlace(row));

@@ -114,6 +114,16 @@ void TStatsPanel::FillWidth() {
   if (table_->columnWidth(last) != width) table_->setColumnWidth(last, width);
 }
 
+QSize TStatsPanel::Wanted(int rows) const {
+  int width = 2 * table_->frameWidth() + lastWidth_;
+  for (int c = 0; c + 1 < table_->columnCount(); ++c) width += table_->columnWidth(c);
+  int height = 2 * table_->frameWidth() + table_->horizontalHeader()->height();
+  for (int r = 0; r < std::max(1, rows); ++r)
+    height += r < table_->rowCount() ? table_->rowHeight(r) : table_->verticalHeader()->defaultSectionSize();
+  // Around the table: the frame's title and margins, the scope line.
+  return QSize(width, height) + (size() - table_->size());
+}
+
 bool TStatsPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_->viewport() && event->type() == QEvent::Resize) FillWidth();
   return QGroupBox::eventFilter(watched, event);

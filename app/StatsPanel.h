@@ -32,6 +32,9 @@ class TStatsPanel : public QGroupBox {
   // Empties the panel's own texts before the language walk, which finds no
   // twin for them; SetLanguage writes them again.
   void ClearOwnTexts();
+  // The panel's size that shows every column, and up to rows rows, without
+  // scrolling; the panel must have been laid out once.
+  QSize Wanted(int rows) const;
   // What Copy puts on the clipboard, with the locale's decimal separator.
   std::string Text() const;
   void Copy() const;

@@ -114,18 +114,11 @@ void TStatusPanels::FitStatusText() {
   StatusPanel0->setToolTip(shown == status_ ? QString() : status_);
 }
 
-void TStatusPanels::ShowIdleProgress() {
+void TStatusPanels::ShowDownloadProgress() {
   StopProgress();
   ProgressBarLoad->show();
   ProgressBarLoad->setValue(0);
   ProgressCount->clear();
-  ProgressCount->hide();
-  ProgressCancel->hide();
-  Layout();
-}
-
-void TStatusPanels::ShowDownloadProgress() {
-  ShowIdleProgress();
   current_ = total_ = 0;
   progressPainted_.invalidate();
   ProgressCount->show();

@@ -29,8 +29,6 @@ class TStatusPanels : public QObject {
   const QString& Status() const { return status_; }
   void SetCount(const QString& text);  // panel 1; empty clears it
 
-  // The bar alone, empty, as the window shows while no table is on screen.
-  void ShowIdleProgress();
   // The bar with the count and Cancel, for a download.
   void ShowDownloadProgress();
   void HideProgress();

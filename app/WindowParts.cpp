@@ -34,12 +34,20 @@ bool TWindowParts::MeterSelected() const {
 void TWindowParts::ShowProgressView() const {
   results->Clear();
   results->hide();
-  panels->ShowIdleProgress();
+  panels->HideProgress();
   Relayout();
+}
+
+// The comment typed so far is stored; the table cannot be worked on while
+// the results under it change.
+void TWindowParts::KeepTableDuringDownload() const {
+  results->Clear();
+  results->setEnabled(false);
 }
 
 void TWindowParts::ShowTableView() const {
   panels->HideProgress();
+  results->setEnabled(true);
   results->show();
   Relayout();
 }

@@ -45,6 +45,9 @@ struct TWindowParts {
 
   // The progress view empties the table; the comment box's text stays with its result.
   void ShowProgressView() const;
+  // A table on screen stays there, greyed, until the download's table
+  // replaces it.
+  void KeepTableDuringDownload() const;
   void ShowTableView() const;
   // The table's columns and the panels follow the window's size.
   void Relayout() const;

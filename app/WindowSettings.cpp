@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "config/IniFile.h"
 #include "ui/QtTextGaps.h"
+#include "ui/ScreenPlace.h"
 
 namespace tarn2 {
 
@@ -89,9 +90,13 @@ void TWindowSettings::ApplyPlacement(QWidget& window) const {
   const QRect rect = NormalRect(p);
   bool onScreen = false;
   for (const QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(rect);
-  if (!onScreen || rect.width() < window.minimumWidth() || rect.height() < window.minimumHeight()) return;
+  // Smaller than the window may be, unless a small screen made it so.
+  const QSize least = window.minimumSize().boundedTo(RoomOnScreen(&window, rect.center()));
+  if (!onScreen || rect.width() < least.width() || rect.height() < least.height()) return;
   window.move(rect.topLeft());
   window.resize(rect.size());
+  // Saved on a larger screen, or with another screen beside it.
+  FitOnScreen(&window);
   // A window closed while minimised opens normal: starting as a task bar
   // button alone would look like a failed start.
   if (p.showCmd == 3) window.setWindowState(Qt::WindowMaximized);

@@ -351,6 +351,11 @@ inline constexpr TTextPair CoeffsFileFilter{u"Коэффициенты (*.csv)",
 inline constexpr TTextPair EditsNotSaved{u"Изменения не сохранены: ", u"The changes were not saved: "};
 inline constexpr TTextPair MeterBack{u"Прибор снова подключен: изменения можно записать.",
                                      u"The meter is connected again: the changes can be written."};
+// The main window's file dialogs and the preview's plain text export.
+inline constexpr TTextPair ArchiveFilter{u"Файл TARN-2 (*.tarn2)", u"TARN-2 File (*.tarn2)"};
+inline constexpr TTextPair PreviewTextFilter{u"Текст (*.txt)", u"Text (*.txt)"};
+// The meter whose results are shown, plugged back in and connected again.
+inline constexpr TTextPair MeterConnectedAgain{u"Прибор снова подключен", u"Device connected again"};
 }  // namespace msg
 
 }  // namespace tarn2

@@ -47,7 +47,7 @@ struct TFormatInfo {
 constexpr TFormatInfo kFormats[] = {
     {TReportPreview::TFormat::Pdf, "PDF (*.pdf)", "pdf"},     {TReportPreview::TFormat::Bmp, "BMP (*.bmp)", "bmp"},
     {TReportPreview::TFormat::Jpeg, "JPEG (*.jpg)", "jpg"},   {TReportPreview::TFormat::Gif, "GIF (*.gif)", "gif"},
-    {TReportPreview::TFormat::Html, "HTML (*.html)", "html"}, {TReportPreview::TFormat::Text, "Text (*.txt)", "txt"},
+    {TReportPreview::TFormat::Html, "HTML (*.html)", "html"}, {TReportPreview::TFormat::Text, nullptr, "txt"},
 };
 
 }  // namespace
@@ -359,7 +359,10 @@ bool TReportPreview::Export(TFormat format, const QString& fileName) {
 void TReportPreview::ExportAsked(TFormat format) {
   const auto info =
       std::find_if(std::begin(kFormats), std::end(kFormats), [&](const TFormatInfo& f) { return f.format == format; });
-  QString name = dialogs_.SaveFileName(this, formats_[format]->text(), QString(), QString::fromLatin1(info->filter));
+  // Plain text is the one type the user's language names.
+  const QString filter =
+      info->filter ? QString::fromLatin1(info->filter) : ToQString(msg::PreviewTextFilter[lang_]);
+  QString name = dialogs_.SaveFileName(this, formats_[format]->text(), QString(), filter);
   if (name.isEmpty()) return;
   if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + QLatin1String(info->suffix);
   Export(format, name);

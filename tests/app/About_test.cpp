@@ -66,26 +66,54 @@ TEST_F(AboutBox, VersionLineFollowsTheLanguageAtEachShowing) {
   EXPECT_EQ(Text("Version"), QStringLiteral("1.0.1.13 от 30.06.2023"));
 }
 
-// The designed client area, 314 x 274, in both languages, with every text
-// whole: no label is given less room than its text needs.
+// At least the designed client area, 314 x 274, in both languages, grown
+// where a text needs it: every text whole, none over another.
 TEST_F(AboutBox, ClientAreaAsDesignedWithEveryTextWhole) {
   for (const int lang : {ruRU, enUS}) {
     SCOPED_TRACE(lang);
     box->SetLanguage(lang);
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
-    EXPECT_EQ(box->size(), QSize(314, 274));
+    EXPECT_GE(box->width(), 314);
+    EXPECT_GE(box->height(), 274);
+    QList<QRect> placed;
     for (QLabel* l : box->findChildren<QLabel*>()) {
       const QSize need = l->wordWrap() ? QSize(l->minimumSizeHint().width(), l->heightForWidth(l->width()))
                                        : l->sizeHint();
       EXPECT_GE(l->width(), need.width()) << l->objectName().toStdString();
       EXPECT_GE(l->height(), need.height()) << l->objectName().toStdString();
-      EXPECT_TRUE(box->rect().contains(QRect(l->mapTo(box.get(), QPoint(0, 0)), l->size())))
-          << l->objectName().toStdString();
+      const QRect at(l->mapTo(box.get(), QPoint(0, 0)), l->size());
+      EXPECT_TRUE(box->rect().contains(at)) << l->objectName().toStdString();
+      // The text's own extent, not the label's stretched box.
+      const QRect text(at.topLeft(), need.boundedTo(at.size()));
+      for (const QRect& other : placed) EXPECT_FALSE(text.intersects(other)) << l->objectName().toStdString();
+      placed << text;
     }
     const QWidget* ok = Child<QWidget>(*box, "OKButton");
     EXPECT_TRUE(box->rect().contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
     box->hide();
+  }
+}
+
+// The date follows the system's short form unless that names a month in
+// another language than the window's.
+TEST(AboutDate, WrittenInTheWindowLanguage) {
+  struct TCase {
+    QLocale system;
+    TLang lang;
+    const char* want;
+  };
+  const QDate date(2026, 12, 14);
+  const TCase cases[] = {
+      {QLocale::c(), ruRU, "14.12.2026"},
+      {QLocale::c(), enUS, "14 Dec 2026"},
+      {QLocale(QLocale::Russian, QLocale::Russia), enUS, "14.12.2026"},
+      {QLocale(QLocale::Russian, QLocale::Russia), ruRU, "14.12.2026"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), ruRU, "12/14/26"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.system.name().toStdString() + (c.lang == ruRU ? " ru" : " en"));
+    EXPECT_EQ(DateInLanguage(c.system, date, c.lang), QString::fromLatin1(c.want));
   }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +14,7 @@
 #include <QToolButton>
 
 #include "FakeMeters.h"
+#include "sim/SimArchive.h"
 #include "ui/StringGridView.h"
 
 namespace tarn2::test {
@@ -69,17 +72,22 @@ TEST_F(Devices, MeterPluggedInLaterIsListedAndConnected) {
   w.Start();
   EXPECT_EQ(w.sDevSelectBox()->count(), 0);
   EXPECT_EQ(w.Status(), QStringLiteral("Готов."));
+  EXPECT_TRUE(w.ProgressBarLoad()->isHidden()) << "no empty bar at idle";
   w.meters.Add("ttyACM3", 0x0901, MakeResults(4));
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   EXPECT_EQ(w.Status(), ArchiveStat(0, 4, 4));
   EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0);
 }
 
-TEST_F(Devices, UnpluggedConnectedMeterKeepsTheTableAndIsNotReselected) {
-  w.meters.Add("ttyACM0", 0x0805, MakeResults(5));
+// Pulled out, the meter leaves its results on screen; plugged back in, it
+// is selected and connected again without a question or a download, and
+// the status no longer says it is disconnected. Read then downloads anew.
+TEST_F(Devices, UnpluggedConnectedMeterKeepsTheTableAndIsTakenBack) {
+  auto meter = w.meters.Add("ttyACM0", 0x0805, MakeResults(5));
   w.Start();
   ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
   const QString firstRow = w.Row(1);
+  const std::shared_ptr<ITarn2> link = FormAccess::DeviceLink(f());
 
   w.meters.Unplug("ttyACM0");
   ASSERT_TRUE(w.WaitStatus(kDisconnected));
@@ -91,21 +99,121 @@ TEST_F(Devices, UnpluggedConnectedMeterKeepsTheTableAndIsNotReselected) {
   EXPECT_EQ(w.Row(1), firstRow);
   EXPECT_TRUE(FormAccess::LoadTypeFile(f()));
 
+  const int replies = meter->replies;
+  w.meters.Plug("ttyACM0");
+  ASSERT_TRUE(WaitListed(1));
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Прибор снова подключен")));
+  Pump(300);
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0);
+  EXPECT_TRUE(w.env.dialogs.Questions().isEmpty());
+  EXPECT_EQ(FormAccess::DeviceLink(f()), link);
+  EXPECT_FALSE(FormAccess::LoadTypeFile(f()));
+  EXPECT_FALSE(w.ResultArea()->isHidden());
+  EXPECT_EQ(w.DataRows(), 5);
+  EXPECT_EQ(w.Row(1), firstRow);
+  EXPECT_LE(meter->replies - replies, 2) << "the probe and its identity, no archive";
+  EXPECT_TRUE(f().windowTitle().contains(TFakeMeters::Title(0x0805))) << f().windowTitle().toStdString();
+
+  // Read downloads into the results held: the same five, all duplicates.
+  w.Action("ActionRead")->trigger();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  EXPECT_EQ(w.Status(), ArchiveStat(5, 5, 0));
+  EXPECT_EQ(w.DataRows(), 5);
+  EXPECT_TRUE(w.env.dialogs.Questions().isEmpty());
+}
+
+// Reading the meter again keeps its table on screen, greyed, until the new
+// one is ready; the bar and the count show the download beside it.
+TEST_F(Devices, ReadingAgainKeepsTheTableUntilTheNewOneIsReady) {
+  auto meter = w.meters.Add("ttyACM0", 0x0805, MakeResults(300));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  const QString firstRow = w.Row(1);
+  meter->cut = true;  // a download of several events
+  w.Action("ActionRead")->trigger();
+  EXPECT_EQ(w.Status(), QStringLiteral("Идет чтение архива..."));
+  EXPECT_FALSE(w.ResultArea()->isHidden());
+  EXPECT_FALSE(w.ResultArea()->isEnabled());
+  EXPECT_FALSE(w.ProgressBarLoad()->isHidden());
+  EXPECT_EQ(w.Row(1), firstRow);
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  EXPECT_TRUE(w.ResultArea()->isEnabled());
+  EXPECT_TRUE(w.ProgressBarLoad()->isHidden());
+  EXPECT_EQ(w.DataRows(), 300);
+}
+
+// Another meter in the place of the one pulled out is listed, not taken.
+TEST_F(Devices, OtherMeterPluggedInWhereTheHeldOneWasIsNotTaken) {
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(5));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  w.meters.Unplug("ttyACM0");
+  ASSERT_TRUE(w.WaitStatus(kDisconnected));
+  w.meters.Meter("ttyACM0")->sim->Info = SimDeviceInfo(0x0999);
   w.meters.Plug("ttyACM0");
   ASSERT_TRUE(WaitListed(1));
   Pump(300);
   EXPECT_EQ(w.sDevSelectBox()->currentIndex(), -1);
-  EXPECT_EQ(w.Status(), kDisconnected);
+  EXPECT_EQ(w.Status(), QStringLiteral("Готов.")) << "the port's state changed";
   EXPECT_TRUE(w.env.dialogs.Questions().isEmpty());
-
-  // Picked by the user: asked to merge; Yes adds the same five again.
-  w.env.dialogs.Yes();
-  w.sDevSelectBox()->setCurrentIndex(0);
-  FormAccess::sDevSelectBoxChange(f());
-  EXPECT_EQ(w.env.dialogs.Questions(), QStringList{kMerge});
-  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
-  EXPECT_EQ(w.Status(), ArchiveStat(5, 5, 0));
   EXPECT_EQ(w.DataRows(), 5);
+}
+
+// "Port ... did not answer" goes once a meter answers on that port; a text
+// about another port stays.
+TEST_F(Devices, SilentPortTextGoesWhenAMeterAnswersThere) {
+  w.formEnv.probeTimeoutMs = 300;
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(2));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  w.meters.Add("ttyACM1", 0x0806, MakeResults(3))->silent = true;
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Порт ttyACM1 не ответил как прибор ТАРН-2"))) << w.Status().toStdString();
+  w.meters.Add("ttyACM2", 0x0807, MakeResults(1));
+  ASSERT_TRUE(WaitListed(2));
+  Pump(100);
+  EXPECT_EQ(w.Status(), QStringLiteral("Порт ttyACM1 не ответил как прибор ТАРН-2"));
+  w.meters.Unplug("ttyACM1");
+  Pump(1500);  // the port poll sees it go
+  w.meters.Meter("ttyACM1")->silent = false;
+  w.meters.Plug("ttyACM1");
+  ASSERT_TRUE(WaitListed(3, 6000));
+  EXPECT_TRUE(WaitFor([&] { return w.Status() == QStringLiteral("Готов."); }, 2000)) << w.Status().toStdString();
+  EXPECT_EQ(w.sDevSelectBox()->currentIndex(), 0) << "the meter in use stays selected";
+}
+
+// An arrival lists the meter but never opens the list over a box waiting
+// for an answer or over another window of the program in front; with the
+// main window in front it opens as before.
+TEST_F(Devices, ArrivalOpensTheListOnlyOverTheWindowInFront) {
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(2));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  QComboBox* box = w.sDevSelectBox();
+  struct TCase {
+    const char* name;
+    bool modal;
+  };
+  int plugged = 1;
+  for (const TCase& c : {TCase{"a box waiting for an answer", true}, TCase{"an editor in front", false}}) {
+    SCOPED_TRACE(c.name);
+    QDialog other(&f());
+    other.setModal(c.modal);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    w.meters.Add("ttyACM" + std::to_string(plugged), uint16_t(0x0900 + plugged), MakeResults(1));
+    ASSERT_TRUE(WaitListed(++plugged));
+    Pump(300);
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(box->currentIndex(), 0);
+  }
+  f().activateWindow();
+  QApplication::setActiveWindow(&f());
+  w.meters.Add("ttyACM9", 0x0999, MakeResults(1));
+  ASSERT_TRUE(WaitListed(++plugged));
+  Pump(100);
+  EXPECT_TRUE(box->view()->isVisible());
+  box->hidePopup();
 }
 
 // A meter pulled out leaves no blank row in the open list, and its name

@@ -371,7 +371,7 @@ TEST_F(Files, CloseThenSaveHasNothingToSave) {
   SaveAs(dir + QStringLiteral("c.tarn2"));
   w.Action("ActionCloseFile")->trigger();
   EXPECT_TRUE(w.ResultArea()->isHidden());
-  EXPECT_FALSE(w.ProgressBarLoad()->isHidden());
+  EXPECT_TRUE(w.ProgressBarLoad()->isHidden()) << "no empty bar at idle";
   EXPECT_EQ(w.sDevSelectBox()->currentIndex(), -1);
   EXPECT_EQ(w.Status(), QStringLiteral("Готов."));
   EXPECT_FALSE(FormAccess::DeviceLink(f()));
@@ -416,6 +416,27 @@ TEST_F(Files, EditorsAfterOpeningAFileNeedAMeter) {
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
   w.Action("ActionMatNames")->trigger();
   EXPECT_EQ(w.Status(), QStringLiteral("Прибор не выбран"));
+}
+
+// The file type of the open and save dialogs is named in the window's
+// language; the file saved still gets the one extension.
+TEST_F(Files, DialogsNameTheFileTypeInTheWindowLanguage) {
+  StartWithDownload();
+  for (const auto& [menu, type] : {std::pair{"smRU", QStringLiteral("Файл TARN-2 (*.tarn2)")},
+                                   std::pair{"smEN", QStringLiteral("TARN-2 File (*.tarn2)")}}) {
+    SCOPED_TRACE(menu);
+    w.Action(menu)->trigger();
+    dialogs().Cancel().File(dir + QString::fromLatin1(menu));
+    w.Action("ActionOpen")->trigger();
+    w.Action("ActionSaveAs")->trigger();
+    const QList<TScriptedDialogs::TCall>& calls = dialogs().Calls();
+    ASSERT_GE(calls.size(), 2);
+    EXPECT_EQ(calls[calls.size() - 2].kind, TKind::OpenFile);
+    EXPECT_EQ(calls[calls.size() - 2].filter, type);
+    EXPECT_EQ(calls.constLast().kind, TKind::SaveFile);
+    EXPECT_EQ(calls.constLast().filter, type);
+    EXPECT_TRUE(QFileInfo::exists(dir + QString::fromLatin1(menu) + QStringLiteral(".tarn2")));
+  }
 }
 
 }  // namespace

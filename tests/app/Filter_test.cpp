@@ -176,6 +176,17 @@ TEST_F(FilteredRows, CommandsTakeTheSelectedRowsResults) {
   }
 }
 
+// A filter that lets nothing through leaves the title row alone, and it is
+// not painted as a selected row.
+TEST_F(FilteredRows, TitleRowOfAnEmptyTableIsNotSelected) {
+  Select(1, 2);
+  SetText(QStringLiteral("no comment holds this"));
+  ASSERT_TRUE(ShownNumbers().isEmpty());
+  EXPECT_FALSE(w.BasicGrid()->selectionModel()->hasSelection());
+  Child<QToolButton>(f(), "FilterClear")->click();
+  EXPECT_TRUE(w.BasicGrid()->selectionModel()->hasSelection());
+}
+
 // Deleting the whole filtered table leaves the other results alone, and
 // undo brings them back even after the filter was cleared.
 TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
@@ -192,16 +203,16 @@ TEST_F(FilteredRows, DeletingAllShownRowsKeepsTheHiddenOnes) {
   EXPECT_FALSE(w.CommentMemo()->isEnabled());  // no result to write to
   EXPECT_EQ(Panel1(), QStringLiteral("показано 0 из %1").arg(OfKind(0)));
 
-  // Nothing shown: nothing to delete; the selected report prints nothing
-  // (not the title row), the whole report is an empty page.
+  // Nothing shown: nothing to delete, and neither report has anything to
+  // print (not the title row).
   w.Action("ActionRemove")->trigger();
   EXPECT_EQ(Store().size(), before.size() - shown.size());
-  EXPECT_FALSE(w.Print("ActionReportSel"));
-  EXPECT_EQ(FormAccess::ReportPreview(f()), nullptr);
-  EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
-  EXPECT_TRUE(w.Print("ActionReport"));
-  ASSERT_NE(FormAccess::ReportPreview(f()), nullptr);
-  EXPECT_TRUE(FormAccess::ReportPreview(f())->Report().rows.empty());
+  for (const char* action : {"ActionReportSel", "ActionReport"}) {
+    FormAccess::SetStatus(f(), QString());
+    EXPECT_FALSE(w.Print(action));
+    EXPECT_EQ(FormAccess::ReportPreview(f()), nullptr);
+    EXPECT_EQ(w.Status(), QStringLiteral("Нечего печатать"));
+  }
 
   Child<QToolButton>(f(), "FilterClear")->click();
   w.Action("ActionUndoDelete")->trigger();

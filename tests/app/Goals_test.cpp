@@ -190,8 +190,9 @@ TEST_F(Goals, DialogRefusesBadRowsAndSavesGoodOnes) {
   }
 }
 
-// The grid read as goals, row by row: what is refused and why.
-TEST(GoalsDialog, ReadsTheGridOrNamesTheFirstBadRow) {
+// The grid read as goals, row by row: what is refused and why, every bad
+// row at once.
+TEST(GoalsDialog, ReadsTheGridOrNamesEveryBadRow) {
   TScriptedDialogs dialogs;
   struct TCase {
     const char* name;
@@ -212,6 +213,10 @@ TEST(GoalsDialog, ReadsTheGridOrNamesTheFirstBadRow) {
        {{"Pine", "1", "2"}, {"Oak", "1", "2"}, {"Oak", "3", "4"}},
        "Row 3: this material already has a goal in row 2",
        0},
+      {"three bad rows around a good one",
+       {{"Oak", "9", "8"}, {"Pine", "x", ""}, {"Birch", "1", "2"}, {"", "1", "2"}},
+       "Row 1: min is above max\nRow 2: not a number: x\nRow 4: no material given",
+       0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,6 +234,15 @@ TEST(GoalsDialog, ReadsTheGridOrNamesTheFirstBadRow) {
       EXPECT_EQ(goals.Size(), c.goals);
     }
   }
+  // A grid full of bad rows: the box names twenty and counts the rest.
+  TGoalsDialog dialog(TDryingGoals{}, {u"Oak"}, {}, dialogs, enUS, nullptr);
+  dialog.Grid()->setRowCount(0);
+  for (int i = 0; i < 23; ++i) dialog.AddRow(QStringLiteral("Oak"), QStringLiteral("9"), QStringLiteral("8"));
+  TDryingGoals goals;
+  const QStringList lines = QString::fromStdU16String(dialog.Read(goals).value_or(u"")).split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 21);
+  EXPECT_EQ(lines[19], QStringLiteral("Row 20: min is above max"));
+  EXPECT_EQ(lines[20], QStringLiteral("... and 3 more"));
 }
 
 }  // namespace

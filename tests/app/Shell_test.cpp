@@ -28,6 +28,7 @@
 #include "WindowEnv.h"
 #include "archive/GridFit.h"
 #include "config/Config.h"
+#include "ui/ScreenPlace.h"
 #include "ui/StringGridView.h"
 
 namespace tarn2::test {
@@ -64,15 +65,32 @@ QString PlacementHex(int left, int top, int right, int bottom, uint32_t showCmd 
   return QString::fromStdString(PlacementToHex(p));
 }
 
+// The most a main window may take inside its frame on the screen the tests
+// run on (offscreen: 800 x 600, smaller than the designed window with a frame).
+QSize Room() {
+  QWidget probe;
+  return RoomOnScreen(&probe, QGuiApplication::primaryScreen()->availableGeometry().center());
+}
+
+// A normal rectangle that the screen holds, and the placement of it.
+QRect Fitting(int top = 20) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  return QRect(room.left(), room.top() + top, Room().width(), Room().height() - top - 10);
+}
+QString PlacementHex(const QRect& r, uint32_t showCmd = 1) {
+  return PlacementHex(r.left(), r.top(), r.right() + 1, r.bottom() + 1, showCmd);
+}
+
 // Where a window without a placement of its own stands, and its size: the
-// top left corner, the designed client area under the menu bar.
+// top left corner, the designed client area under the menu bar, as far as
+// the screen holds it.
 void ExpectDesignedPlacement(TMainForm& form) {
   const QPoint corner = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
   EXPECT_EQ(form.pos(), corner);
-  EXPECT_EQ(form.width(), 800);
+  EXPECT_EQ(form.width(), std::min(800, Room().width()));
   // The menu bar was measured when the window was made; its titles' font may
   // differ by a pixel or two between languages (Windows' fallback fonts).
-  EXPECT_NEAR(form.height(), 541 + form.menuBar()->sizeHint().height(), 2);
+  EXPECT_NEAR(form.height(), std::min(541 + form.menuBar()->sizeHint().height(), Room().height()), 2);
 }
 
 // The window as a user sees it: shown, laid out, with the result area.
@@ -266,24 +284,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShellConfig, PlacementRoundTrip) {
   TWindowEnv env;
-  const QString written = PlacementHex(40, 30, 940, 680);
+  const QRect normal = Fitting();
+  const QString written = PlacementHex(normal);
   env.WriteConfig("[GUI]\r\nPlacement=" + written.toLatin1() + "\r\n");
   {
     TMainForm form(env.Env());
     ASSERT_TRUE(FormAccess::Config(form).Placement.has_value());
-    EXPECT_EQ(form.pos(), QPoint(40, 30));
-    EXPECT_EQ(form.size(), QSize(900, 650));
+    EXPECT_EQ(form.pos(), normal.topLeft());
+    EXPECT_EQ(form.size(), normal.size());
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_EQ(form.pos(), QPoint(40, 30));
-    EXPECT_EQ(form.size(), QSize(900, 650));
+    EXPECT_EQ(form.pos(), normal.topLeft());
+    EXPECT_EQ(form.size(), normal.size());
     form.close();
   }
   // Unchanged, however wide the frame that the window got on screen.
   EXPECT_EQ(PlacementOf(env.ReadConfig()), written);
   TMainForm again(env.Env());
-  EXPECT_EQ(again.pos(), QPoint(40, 30));
-  EXPECT_EQ(again.size(), QSize(900, 650));
+  EXPECT_EQ(again.pos(), normal.topLeft());
+  EXPECT_EQ(again.size(), normal.size());
+}
+
+// A placement saved on a larger screen, or partly off this one, opens
+// wholly inside the screen's free area: shrunk where it is larger, moved
+// as little as needed; the status bar and the table's right edge in reach.
+TEST(ShellConfig, SavedPlacementIsFittedIntoTheScreen) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  struct TCase {
+    const char* name;
+    QRect saved;
+  };
+  const TCase cases[] = {
+      {"larger than the screen", QRect(1, 20, 1000, 750)},
+      {"hanging off the right and bottom", QRect(room.right() - 300, room.bottom() - 200, 800, 560)},
+      {"above and left of it", QRect(room.left() - 100, room.top() - 50, 800, 560)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWindowEnv env;
+    env.WriteConfig("[GUI]\r\nPlacement=" + PlacementHex(c.saved).toLatin1() + "\r\n");
+    TMainForm form(env.Env());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(room.contains(form.frameGeometry())) << form.frameGeometry().x() << "," << form.frameGeometry().y()
+                                                     << " " << form.frameGeometry().width() << "x"
+                                                     << form.frameGeometry().height();
+    EXPECT_LE(form.width(), std::max(c.saved.width(), Room().width()));
+    const QStatusBar* bar = form.statusBar();
+    EXPECT_LE(bar->mapToGlobal(QPoint(0, bar->height())).y(), room.bottom() + 1);
+    EXPECT_LE(form.mapToGlobal(QPoint(form.width(), 0)).x(), room.right() + 1);
+  }
 }
 
 // The program's icon is given once the window is on screen, not left out.
@@ -300,11 +350,11 @@ TEST(ShellConfig, WindowGetsTheProgramIconOnceShown) {
 // A window closed while minimised comes back normal, where it was.
 TEST(ShellConfig, MinimisedWindowOpensNormal) {
   TWindowEnv env;
-  env.WriteConfig("[GUI]\r\nPlacement=" + PlacementHex(40, 30, 940, 680, 2).toLatin1() + "\r\n");
+  env.WriteConfig("[GUI]\r\nPlacement=" + PlacementHex(Fitting(), 2).toLatin1() + "\r\n");
   TMainForm form(env.Env());
   EXPECT_FALSE(form.isMinimized());
-  EXPECT_EQ(form.pos(), QPoint(40, 30));
-  EXPECT_EQ(form.size(), QSize(900, 650));
+  EXPECT_EQ(form.pos(), Fitting().topLeft());
+  EXPECT_EQ(form.size(), Fitting().size());
 }
 
 TEST(ShellConfig, MovedWindowIsWrittenWhereItStands) {
@@ -312,18 +362,18 @@ TEST(ShellConfig, MovedWindowIsWrittenWhereItStands) {
   env.WriteConfig("[Settings]\r\nLanguage=0\r\n");
   {
     TMainForm form(env.Env());
-    form.setGeometry(60, 50, 1000, 700);
+    form.setGeometry(Fitting(30));
   }
   const auto p = PlacementFromHex(PlacementOf(env.ReadConfig()).toStdString());
   ASSERT_TRUE(p.has_value());
   EXPECT_EQ(p->showCmd, 1u);
   TMainForm again(env.Env());
-  EXPECT_EQ(again.geometry(), QRect(60, 50, 1000, 700));
+  EXPECT_EQ(again.geometry(), Fitting(30));
 }
 
 TEST(ShellConfig, MaximisedWindowKeepsItsNormalRectangle) {
   TWindowEnv env;
-  const QString written = PlacementHex(40, 30, 940, 680, 3);
+  const QString written = PlacementHex(Fitting(), 3);
   env.WriteConfig("[GUI]\r\nPlacement=" + written.toLatin1() + "\r\n");
   {
     TMainForm form(env.Env());
@@ -334,8 +384,7 @@ TEST(ShellConfig, MaximisedWindowKeepsItsNormalRectangle) {
   const auto p = PlacementFromHex(PlacementOf(env.ReadConfig()).toStdString());
   ASSERT_TRUE(p.has_value());
   EXPECT_EQ(p->showCmd, 3u);
-  EXPECT_EQ(QRect(QPoint(p->normalLeft, p->normalTop), QPoint(p->normalRight - 1, p->normalBottom - 1)),
-            QRect(40, 30, 900, 650));
+  EXPECT_EQ(QRect(QPoint(p->normalLeft, p->normalTop), QPoint(p->normalRight - 1, p->normalBottom - 1)), Fitting());
 }
 
 // A folder that cannot be made must not stop the window, nor lose the
@@ -356,6 +405,8 @@ TEST(ShellConfig, UnwritableDocumentsFolder) {
 
 // --- status bar ---------------------------------------------------------------
 
+// No bar shows outside a download, with a table or without: panel 0 takes
+// all but panel 1.
 TEST(ShellStatusBar, PanelsFollowTheWidth) {
   TWindowEnv env;
   TMainForm form(env.Env());
@@ -366,33 +417,14 @@ TEST(ShellStatusBar, PanelsFollowTheWidth) {
     for (const int width : {801, 800, 1024, 1367}) {
       form.resize(width, 600);
       QApplication::processEvents();
-      SCOPED_TRACE(testing::Message() << "width " << width << (table ? " table" : " progress"));
+      SCOPED_TRACE(testing::Message() << "width " << width << (table ? " table" : " idle"));
       ASSERT_EQ(Child<QStatusBar>(form, "MainStatusBar")->width(), width);
       EXPECT_EQ(Child<QStatusBar>(form, "MainStatusBar")->height(), 22);
-      // Panel 0 is half the bar; its text runs on where no progress shows.
-      EXPECT_EQ(Child<QLabel>(form, "StatusPanel0")->width(), table ? width - 150 : width / 2);
+      EXPECT_EQ(Child<QLabel>(form, "StatusPanel0")->width(), width - 150);
       EXPECT_EQ(Child<QLabel>(form, "StatusPanel1")->geometry(), QRect(width - 150, 0, 150, 22));
-      if (!table) {
-        EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->geometry().x(), width / 2 + 1);
-        EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->width(),
-                  Child<QStatusBar>(form, "MainStatusBar")->contentsRect().width() - width / 2 - 150);
-        EXPECT_TRUE(Child<QProgressBar>(form, "ProgressBarLoad")->isVisible());
-      } else {
-        EXPECT_FALSE(Child<QProgressBar>(form, "ProgressBarLoad")->isVisible());
-      }
+      EXPECT_FALSE(Child<QProgressBar>(form, "ProgressBarLoad")->isVisible());
     }
   }
-}
-
-TEST(ShellStatusBar, Panel0At801) {
-  TWindowEnv env;
-  TMainForm form(env.Env());
-  form.resize(801, 600);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_EQ(Child<QStatusBar>(form, "MainStatusBar")->width(), 801);
-  EXPECT_EQ(Child<QLabel>(form, "StatusPanel0")->width(), 400);
-  EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarLoad")->geometry().x(), 401);
 }
 
 // Hints are tool tips: a hovered command, or a status tip from anywhere in
@@ -460,7 +492,7 @@ TEST(ShellStatusBar, LongTextIsElidedWithTheWholeTextAsToolTip) {
         EXPECT_LE(panel0->fontMetrics().horizontalAdvance(panel0->text()), room);
         EXPECT_EQ(panel0->toolTip(), text);
       }
-      if (!table) {
+      if (!Child<QProgressBar>(form, "ProgressBarLoad")->isHidden()) {
         EXPECT_LE(panel0->geometry().right(), Child<QProgressBar>(form, "ProgressBarLoad")->geometry().left());
       }
     }
@@ -632,6 +664,8 @@ std::string MergeName(const ::testing::TestParamInfo<TMerge>& info) {
   return std::string(answers[int(info.param.answer)]) + (info.param.lang ? "English" : "Russian");
 }
 
+// Yes keeps the link and merges; No replaces it; closed with Escape, the
+// pick is cancelled and the link is left as it was.
 TEST_P(PrepareLinkMerge, KeepsTheLinkUnlessAnsweredNo) {
   TWindowEnv env;
   env.WriteConfig(QByteArray("[Settings]\r\nLanguage=") + QByteArray::number(GetParam().lang) + "\r\n");
@@ -656,7 +690,7 @@ TEST_P(PrepareLinkMerge, KeepsTheLinkUnlessAnsweredNo) {
     case TAnswer::No: env.dialogs.No(); break;
     case TAnswer::Closed: env.dialogs.Closed(); break;
   }
-  EXPECT_TRUE(FormAccess::PrepareLink(form, dev2));
+  EXPECT_EQ(FormAccess::PrepareLink(form, dev2), GetParam().answer != TAnswer::Closed);
   ASSERT_EQ(env.dialogs.Questions().size(), 1);
   EXPECT_EQ(env.dialogs.Questions()[0], GetParam().lang ? QStringLiteral("Merge results from files/devices?")
                                                         : QStringLiteral("Объединить результаты из файлов/приборов?"));
@@ -668,7 +702,7 @@ TEST_P(PrepareLinkMerge, KeepsTheLinkUnlessAnsweredNo) {
     EXPECT_TRUE(FormAccess::DeviceLink(form)->GetOnComplete());
   } else {
     EXPECT_EQ(FormAccess::DeviceLink(form), held.lock());
-    EXPECT_TRUE(FormAccess::LoadTypeFile(form));
+    EXPECT_EQ(FormAccess::LoadTypeFile(form), GetParam().answer == TAnswer::Yes);
     EXPECT_EQ(FormAccess::DeviceLink(form)->GetLang(), otherLang);
     FormAccess::DeviceLink(form)->GetOnComplete()(otDevConnect);
     EXPECT_EQ(marked, 1) << "the handler was left as it was";
