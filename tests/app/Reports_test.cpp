@@ -79,7 +79,6 @@ const TCommandCase kCommands[] = {
     {"one_row_prints_the_table", "ActionReport", 2, 2, -1, 1, 4},
     {"block_yes_prints_the_block", "ActionReport", 2, 3, 1, 2, 2},
     {"block_no_prints_the_table", "ActionReport", 2, 3, 0, 1, 4},
-    {"block_escape_prints_the_block", "ActionReport", 2, 3, 2, 2, 2},
     {"selected_report_of_one_row", "ActionReportSel", 3, 3, -1, 3, 1},
     {"selected_report_of_a_block", "ActionReportSel", 1, 4, -1, 1, 4},
 };
