@@ -142,7 +142,9 @@ TEST_P(LinkFaults, EndsAsTheFaultCallsForAndKeepsWhatItHeld) {
   EXPECT_EQ(end, Expected(fault.kind, e.read));
   // The reply behind a false start is taken as it comes: nothing is asked
   // again.
-  if (fault.kind == TFaultKind::FalseStart) EXPECT_EQ(port_->Written.size() - written, size_t(e.replies));
+  if (fault.kind == TFaultKind::FalseStart) {
+    EXPECT_EQ(port_->Written.size() - written, size_t(e.replies));
+  }
 
   // Held results stay, in order, followed by what arrived.
   ASSERT_GE(link_->Store().size(), held.size());
