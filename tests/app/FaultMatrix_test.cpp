@@ -71,6 +71,7 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
       if (d->isVisible()) d->close();
   });
   closer.start();
+  const uint32_t handled = m->sim->HandledTotal();
   if (!e.action) {
     // Pulled out and back: the window lists it again (the probe takes one
     // reply) and the user picks it, keeping the results held.
@@ -121,6 +122,11 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
   if (brings && e.action) arrived = recovers ? kResults : RecordsBefore(fault.at, kResults, kChunk);
   if (brings && !e.action && recovers) arrived = kResults;
 
+  // The reply behind a false start is taken as it comes: nothing is asked
+  // again.
+  if (e.action && fault.kind == TFaultKind::FalseStart) {
+    EXPECT_EQ(m->sim->HandledTotal() - handled, uint32_t(e.replies));
+  }
   ASSERT_NE(Link(), nullptr);
   EXPECT_EQ(int(Link()->Store().size()), kResults + arrived);
   if (brings && e.action) {
