@@ -34,13 +34,32 @@ bool IsUtf8(std::string_view s) {
   return ToUtf8(FromUtf8(s)) == s;
 }
 
-// The fields of one line, RFC 4180 quoting within the line; false for a
-// quote left open or followed by more than blanks before the comma.
-// quoted[i] tells whether field i was quoted.
-bool SplitFields(std::string_view s, std::vector<std::string>& out, std::vector<bool>& quoted) {
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Past the line end at i: CR LF, LF, or a CR alone (as old Mac spreadsheets
+// end their lines).
+size_t AfterBreak(std::string_view s, size_t i) {
+  return i + (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1);
+}
+
+// One row from pos, RFC 4180 quoting: a quoted field may hold commas, quotes
+// doubled and line breaks; outside quotes a row ends at its line end. next
+// gets where the following row begins and lines the number of lines the row
+// took. False for a quote left open or followed by more than blanks before
+// the comma: the row then ends with its first line, so that one bad quote
+// costs that line only. quoted[i] tells whether field i was quoted.
+bool ReadRow(std::string_view s, size_t pos, std::vector<std::string>& out, std::vector<bool>& quoted, size_t& next,
+             int& lines) {
   out.clear();
   quoted.clear();
-  size_t i = 0;
+  lines = 1;
+  size_t i = pos;
+  const auto bad = [&] {
+    const size_t end = s.find_first_of("\r\n", pos);
+    next = end == std::string_view::npos ? s.size() : AfterBreak(s, end);
+    lines = 1;
+    return false;
+  };
   for (;;) {
     std::string f;
     size_t j = i;
@@ -48,8 +67,9 @@ bool SplitFields(std::string_view s, std::vector<std::string>& out, std::vector<
     const bool inQuotes = j < s.size() && s[j] == '"';
     if (inQuotes) {
       for (i = j + 1;; ++i) {
-        if (i >= s.size()) return false;
+        if (i >= s.size()) return bad();
         if (s[i] != '"') {
+          if (s[i] == '\n' || (s[i] == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) ++lines;
           f += s[i];
         } else if (i + 1 < s.size() && s[i + 1] == '"') {
           f += '"';
@@ -60,15 +80,22 @@ bool SplitFields(std::string_view s, std::vector<std::string>& out, std::vector<
       }
       ++i;
       while (i < s.size() && IsBlank(s[i])) ++i;
-      if (i < s.size() && s[i] != ',') return false;
+      if (i < s.size() && s[i] != ',' && !IsBreak(s[i])) return bad();
     } else {
-      const size_t comma = s.find(',', i);
-      f = s.substr(i, comma == std::string_view::npos ? std::string_view::npos : comma - i);
-      i = comma == std::string_view::npos ? s.size() : comma;
+      const size_t end = std::min(s.find_first_of(",\r\n", i), s.size());
+      f = s.substr(i, end - i);
+      i = end;
     }
     out.push_back(std::move(f));
     quoted.push_back(inQuotes);
-    if (i >= s.size()) return true;
+    if (i >= s.size()) {
+      next = s.size();
+      return true;
+    }
+    if (s[i] != ',') {
+      next = AfterBreak(s, i);
+      return true;
+    }
     ++i;
   }
 }
@@ -116,6 +143,8 @@ std::u16string GoalProblemText(const TGoalProblem& p, TLang lang) {
 
 std::optional<TGoalFault> CheckGoal(const TDryingGoal& g) {
   if (g.Material.empty()) return TGoalFault::NoMaterial;
+  // A meter's name ends at its first NUL: no result can carry this one.
+  if (g.Material.find(u'\0') != std::u16string::npos) return TGoalFault::NulInName;
   if (!g.Min && !g.Max) return TGoalFault::NoBound;
   if ((g.Min && !std::isfinite(*g.Min)) || (g.Max && !std::isfinite(*g.Max))) return TGoalFault::NotFinite;
   if (g.Min && g.Max && *g.Min > *g.Max) return TGoalFault::MinAboveMax;
@@ -131,6 +160,20 @@ std::optional<TGoalFault> TDryingGoals::Set(TDryingGoal goal) {
   else
     goals_.insert(at, std::move(goal));
   return std::nullopt;
+}
+
+void TDryingGoals::Adopt(std::vector<TDryingGoal> goals) {
+  std::erase_if(goals, [](const TDryingGoal& g) { return CheckGoal(g).has_value(); });
+  std::stable_sort(goals.begin(), goals.end(),
+                   [](const TDryingGoal& a, const TDryingGoal& b) { return a.Material < b.Material; });
+  // Of one material's goals the last stands, as with Set one after another.
+  goals_.clear();
+  for (TDryingGoal& g : goals) {
+    if (!goals_.empty() && goals_.back().Material == g.Material)
+      goals_.back() = std::move(g);
+    else
+      goals_.push_back(std::move(g));
+  }
 }
 
 bool TDryingGoals::Remove(std::u16string_view material) {
@@ -178,20 +221,23 @@ TGoalsRead ParseGoals(std::string_view bytes) {
   TGoalsRead out;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   std::map<std::u16string, int, std::less<>> firstLine;
+  std::vector<TDryingGoal> goals;
   std::vector<std::string> fields;
   std::vector<bool> quoted;
   bool header = false;
   int line = 0;
   for (size_t pos = 0; pos < bytes.size();) {
-    const size_t end = bytes.find('\n', pos);
-    std::string_view text = bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    pos = end == std::string_view::npos ? bytes.size() : end + 1;
+    size_t next = pos;
+    int lines = 1;
+    const bool split = ReadRow(bytes, pos, fields, quoted, next, lines);
+    const std::string_view text = bytes.substr(pos, next - pos);
+    pos = next;
     ++line;
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    const int rowLine = line;
+    line += lines - 1;
     const auto refuse = [&](TGoalFault fault, std::u16string detail = {}) {
-      out.Problems.push_back({line, fault, std::move(detail)});
+      out.Problems.push_back({rowLine, fault, std::move(detail)});
     };
-    const bool split = SplitFields(text, fields, quoted);
     // Blank lines, and rows a spreadsheet leaves as bare commas.
     if (split && std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return Trim(f).empty(); }))
       continue;
@@ -216,9 +262,10 @@ TGoalsRead ParseGoals(std::string_view bytes) {
       continue;
     }
     TDryingGoal goal;
-    // Blanks around a name count only where quoted: "Oak , 8, 12" is Oak.
+    // Blanks around a name count only where quoted: "Oak , 8, 12" is Oak,
+    // and " " in quotes is a name of one blank.
     goal.Material = FromUtf8(quoted[0] ? std::string_view(fields[0]) : Trim(fields[0]));
-    if (Trim(fields[0]).empty()) {
+    if (goal.Material.empty()) {
       refuse(TGoalFault::NoMaterial);
       continue;
     }
@@ -240,9 +287,10 @@ TGoalsRead ParseGoals(std::string_view bytes) {
       refuse(*rule);
       continue;
     }
-    firstLine.emplace(goal.Material, line);
-    out.Goals.Set(std::move(goal));
+    firstLine.emplace(goal.Material, rowLine);
+    goals.push_back(std::move(goal));
   }
+  out.Goals.Adopt(std::move(goals));
   if (!header) out.Problems.push_back({std::max(line, 1), TGoalFault::NoHeader, {}});
   return out;
 }

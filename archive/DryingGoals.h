@@ -21,7 +21,7 @@ namespace tarn2 {
 enum class TVerdict : uint8_t { None, Within, Below, Above };
 
 struct TDryingGoal {
-  std::u16string Material;  // as the table shows it
+  std::u16string Material;         // as the table shows it
   std::optional<double> Min, Max;  // per cent, inclusive; empty: no bound on that side
   bool operator==(const TDryingGoal&) const = default;
 };
@@ -38,6 +38,7 @@ enum class TGoalFault : uint8_t {
   NotFinite,
   NoBound,
   MinAboveMax,
+  NulInName,
 };
 
 struct TGoalProblem {
@@ -56,8 +57,8 @@ std::u16string GoalProblemText(const TGoalProblem& p, TLang lang);
 // the text is no finite number (a point before decimals).
 std::optional<TGoalFault> ParseGoalBound(std::string_view field, std::optional<double>& bound);
 
-// A goal as the file and the editor take it: a material, at least one
-// bound, finite bounds, min no greater than max.
+// A goal as the file and the editor take it: a material without a NUL, at
+// least one bound, finite bounds, min no greater than max.
 std::optional<TGoalFault> CheckGoal(const TDryingGoal& goal);
 
 // The verdict of a goal on a value as the table shows it: on a bound is within.
@@ -72,6 +73,9 @@ class TDryingGoals {
   // Sets or replaces the goal of its material; the fault, and nothing
   // changed, when CheckGoal refuses it.
   std::optional<TGoalFault> Set(TDryingGoal goal);
+  // Replaces every goal by these, as Set one after another would, but
+  // sorted once: a file of many goals is not inserted one by one.
+  void Adopt(std::vector<TDryingGoal> goals);
   // False when the material had no goal.
   bool Remove(std::u16string_view material);
   void Clear() { goals_.clear(); }
@@ -105,8 +109,9 @@ struct TGoalsRead {
 TGoalsRead ParseGoals(std::string_view bytes);
 
 // The file's text: the header and one row per goal, CR LF line ends, names
-// quoted where they hold a comma, a quote or a line break, bounds in the
-// fewest digits that read back the same.
+// quoted where they hold a comma, a quote or a line break (which stays
+// inside the quotes when read again), bounds in the fewest digits that read
+// back the same.
 std::string GoalsCsv(const TDryingGoals& goals);
 
 // A bound as the file writes it: "12.5", "8".

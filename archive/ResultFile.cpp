@@ -28,6 +28,15 @@ namespace {
 // A result entry without its comment: the record, a reserved word and the
 // comment length.
 constexpr size_t kEntryHead = TBaseResult::kSize + 4 + 4;
+// The meter identity and the record count.
+constexpr size_t kHeader = TDeviceInfo::kSize + 4;
+
+// Tabs, line ends, printable ASCII and the bytes of letters beyond it. A
+// header of ours always holds other bytes: the count's top byte is zero below
+// 16 million results, and the identity's generation byte is 0 or 1.
+bool LooksLikeText(const uint8_t* p, size_t n) {
+  return std::all_of(p, p + n, [](uint8_t b) { return b >= 0x20 ? b != 0x7F : b == '\t' || b == '\n' || b == '\r'; });
+}
 
 // Reads a file in large blocks and knows how many bytes are left in it, so
 // that no count found in the file is trusted beyond what the file holds.
@@ -172,18 +181,31 @@ std::optional<TError> TResultStore::Load(const std::filesystem::path& file, TDev
   };
   try {
     if (std::optional<TError> why = in.Open(file)) return why;
+    if (in.Remaining() == 0) return refuse(TFailure::Empty, "empty file");
 
-    const uint8_t* p = in.Take(TDeviceInfo::kSize);
-    if (!p) return refuse(TFailure::Truncated, "shorter than the meter identity");
+    // The header is read whole where the file holds it, so that a file of
+    // another kind is told from one cut short.
+    const size_t headSize = size_t(std::min<uint64_t>(in.Remaining(), kHeader));
+    const uint8_t* p = in.Take(headSize);
+    if (!p) return refuse(TFailure::Truncated, "cannot read the header");
+    if (LooksLikeText(p, headSize)) return refuse(TFailure::Damaged, "text, not an archive");
+    if (headSize < TDeviceInfo::kSize) return refuse(TFailure::Truncated, "shorter than the meter identity");
+    if (headSize < kHeader) return refuse(TFailure::Truncated, "no record count");
     const TDeviceInfo info = TDeviceInfo::Decode(p);
-
     // No file of ours holds a negative count: such bytes are not an archive.
-    if (!(p = in.Take(4))) return refuse(TFailure::Truncated, "no record count");
-    const int32_t entries = GetI32(p);
+    const int32_t entries = GetI32(p + TDeviceInfo::kSize);
     if (entries < 0) return refuse(TFailure::Damaged, "negative record count");
+    // Nothing but zeros: no meter, no results. Whatever follows, nothing
+    // could have written this header.
+    if (std::all_of(p, p + kHeader, [](uint8_t b) { return b == 0; }))
+      return refuse(TFailure::Damaged, "no meter identity and no results");
+    // Every entry takes at least its head: a count the rest of the file
+    // cannot hold is refused before anything is reserved or read.
+    if (uint64_t(entries) * kEntryHead > in.Remaining())
+      return refuse(TFailure::Truncated, std::to_string(entries) + " results cannot fit in the " +
+                                             std::to_string(in.Remaining()) + " bytes after the header");
 
-    // Room only for as many entries as the rest of the file can hold.
-    results_.reserve(before + size_t(std::min<uint64_t>(uint64_t(entries), in.Remaining() / kEntryHead)));
+    results_.reserve(before + size_t(entries));
     PreferLargePages(results_);
 
     // Each result is decoded in its place in the store; a refusal takes the
@@ -204,6 +226,11 @@ std::optional<TError> TResultStore::Load(const std::filesystem::path& file, TDev
           return refuse(TFailure::Truncated, "ends inside the comment of " + at(i));
       }
     }
+
+    // A count short of what the file holds would lose the rest unseen.
+    if (in.Remaining() != 0)
+      return refuse(TFailure::Overlong, std::to_string(in.Remaining()) + " bytes after the last of " +
+                                            std::to_string(entries) + " results");
 
     identity = info;
     count = entries;

@@ -20,6 +20,8 @@ enum class TFailure {
   NotAFile,          // a folder, a pipe or a device where a file belongs
   NotAFolder,        // a file where a folder of the path belongs
   Truncated,         // the file ends before what it announces
+  Empty,             // the file has no bytes at all
+  Overlong,          // the file goes on after the last of what it announces
   Damaged,           // the file holds what no file of its kind holds
   TooLarge,          // more than memory or the file's layout can take
   TooManyRows,       // more rows than a sheet of the file's format holds

@@ -50,8 +50,8 @@ std::u16string FromUtf8(std::string_view s) {
       len = 2;
     } else if ((b & 0xF0) == 0xE0) {
       len = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;  // F5..FF would lead past U+10FFFF: one broken byte each
     }
     if (len > 1) {
       bool ok = i + len <= s.size();
@@ -61,9 +61,10 @@ std::u16string FromUtf8(std::string_view s) {
         ok = (cb & 0xC0) == 0x80;
         v = (v << 6) | (cb & 0x3F);
       }
-      // Overlong forms and encoded surrogates are not text either.
+      // Overlong forms, encoded surrogates and values past U+10FFFF are not
+      // text either.
       static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-      ok = ok && v >= kLeast[len] && !(v >= 0xD800 && v <= 0xDFFF);
+      ok = ok && v >= kLeast[len] && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
       if (ok) {
         c = v;
       } else {
@@ -71,12 +72,12 @@ std::u16string FromUtf8(std::string_view s) {
       }
     }
     i += len;
-    if (c >= 0x10000 && c <= 0x10FFFF) {
+    if (c >= 0x10000) {
       c -= 0x10000;
       out += char16_t(0xD800 + (c >> 10));
       out += char16_t(0xDC00 + (c & 0x3FF));
     } else {
-      out += char16_t(c > 0x10FFFF ? 0xFFFD : c);
+      out += char16_t(c);
     }
   }
   return out;

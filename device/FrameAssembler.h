@@ -1,7 +1,9 @@
 #pragma once
 // Cuts the received byte stream into frames. A reply may arrive in any
 // number of pieces and several replies may arrive together; noise between
-// frames is skipped.
+// frames is skipped. A start byte in the noise claims the bytes after it by
+// its length; the reply among them is found again when that false frame is
+// refused, or as soon as it is whole and carries its check.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,7 +14,8 @@ namespace tarn2 {
 // What was dropped from a line, counted since the link was made.
 struct TLineStats {
   uint64_t SkippedBytes = 0;     // bytes skipped while searching a frame start
-  uint64_t AbandonedFrames = 0;  // frames in progress given up when the line went idle
+  uint64_t AbandonedFrames = 0;  // frames in progress given up: the line went idle, or a
+                                 // whole checked frame stood inside one
   uint64_t RefusedReplies = 0;   // frames refused as malformed (counted by the link)
   bool operator==(const TLineStats&) const = default;
 };
@@ -27,6 +30,10 @@ class TFrameAssembler {
   // dropping its start byte, then searches the bytes after it again.
   void Expire(const Sink& sink);
   void Clear();
+  // Inside the sink: the frame just handed on was refused. Unless it carries
+  // its check (a real frame, only repeated or not asked for), its start byte
+  // was noise, and the bytes after that byte are searched again.
+  void Refused() { refused_ = true; }
   bool HasPartial() const { return head_ < buf_.size(); }
   // Skipped bytes and abandoned frames; Clear does not reset them.
   const TLineStats& Stats() const { return stats_; }
@@ -39,12 +46,23 @@ class TFrameAssembler {
  private:
   void Scan(const Sink& sink);
   void Compact();
+  // Where a whole frame that carries its check begins after the frame start
+  // at head_; size_t(-1) when there is none yet.
+  size_t CheckedFrameInside();
 
   std::vector<uint8_t> buf_;
   size_t head_ = 0;  // first byte not yet consumed
   TLineStats stats_;
   uint64_t feeds_ = 0;
   uint64_t frameFeed_ = 0;
+  bool refused_ = false;
+  // Counts scans and clears, so that a scan knows whether the sink fed or
+  // cleared the assembler while it held a frame.
+  uint64_t epoch_ = 0;
+  // Frame starts after head_ whose frames are not whole yet, ascending, and
+  // where the search for more of them goes on.
+  std::vector<size_t> inner_;
+  size_t innerFrom_ = 0;
   // Where each feed's bytes begin in buf_, oldest first.
   struct TMark {
     size_t at;

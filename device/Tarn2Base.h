@@ -231,7 +231,12 @@ class TTarn2Base : public ITarn2, public std::enable_shared_from_this<TTarn2Base
   explicit TTarn2Base(std::unique_ptr<TComPort> port);
 
   void HandleComException(const TPortError& error);
-  void Refuse() { ++fRefusedReplies; }
+  // A frame from the assembler that is refused hands its bytes back to the
+  // search for a frame start, unless it carried its check.
+  void Refuse() {
+    ++fRefusedReplies;
+    fAssembler.Refused();
+  }
   void Deliver(TOperationType cmd);
   void Send(const TFrame& frame);
   void SendDevInfoRequest();

@@ -48,6 +48,8 @@ std::u16string FileErrorText(const TError& error, TLang lang) {
     case TFailure::NotAFile: return msg::NotAFile[lang];
     case TFailure::NotAFolder: return msg::NotAFolder[lang];
     case TFailure::Truncated: return msg::FileTruncated[lang];
+    case TFailure::Empty: return msg::FileEmpty[lang];
+    case TFailure::Overlong: return msg::FileOverlong[lang];
     case TFailure::Damaged: return msg::FileDamaged[lang];
     case TFailure::TooLarge: return msg::FileTooLarge[lang];
     case TFailure::TooManyRows: return msg::XlsxTooManyRows[lang];
@@ -60,6 +62,5 @@ std::u16string FileErrorText(const TError& error, TLang lang) {
 std::u16string WhereAndWhy(const TError& error, TLang lang) {
   return error.Where.empty() ? FileErrorText(error, lang) : FromUtf8(error.Where) + u"\n" + FileErrorText(error, lang);
 }
-
 
 }  // namespace tarn2

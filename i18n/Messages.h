@@ -196,6 +196,11 @@ inline constexpr TTextPair FileDamaged{u"Файл не является архи
 inline constexpr TTextPair FileTooLarge{u"Файл слишком велик для памяти компьютера.",
                                         u"The file is too large for this computer's memory."};
 inline constexpr TTextPair FileIoError{u"Ошибка чтения или записи: ", u"Read or write error: "};
+// Archive files: one without a byte, and one longer than its records.
+inline constexpr TTextPair FileEmpty{u"Файл пуст: в нём нет ни одного байта.",
+                                     u"The file is empty: it holds no bytes."};
+inline constexpr TTextPair FileOverlong{u"Файл повреждён: после его последней записи есть лишние данные.",
+                                        u"The file is damaged: more data follow its last record."};
 }  // namespace msg
 
 // "<prefix>2 duplicate, 10 unique, 3 new results." with numbers in decimal.
@@ -249,8 +254,7 @@ inline constexpr TTextPair TableReadOnlyEnd{u"\u00BB: таблица тольк�
                                             u"\": the table is for viewing only."};
 // A coefficient cell that is no number: "«abc» - не число" / "'abc' is not a valid floating point value".
 inline constexpr TTextPair NotAFloat{u"«", u"'"};
-inline constexpr TTextPair NotAFloatEnd{u"» - не число с плавающей точкой",
-                                        u"' is not a valid floating point value"};
+inline constexpr TTextPair NotAFloatEnd{u"» - не число с плавающей точкой", u"' is not a valid floating point value"};
 // Restore from a backup.
 inline constexpr TTextPair RestoreTitle{u"Восстановить из копии", u"Restore from backup"};
 inline constexpr TTextPair RestoreFilter{u"Копия TARN-2 (*.tarn2cal)", u"TARN-2 backup (*.tarn2cal)"};

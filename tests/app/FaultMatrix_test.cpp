@@ -21,6 +21,7 @@ constexpr int kChunk = 2;
 const QString kNotResponding = QStringLiteral("Прибор не отвечает");
 const QString kDisconnected = QStringLiteral("Прибор отключен");
 const QString kReaded = QStringLiteral("Архив прочитан");
+const QString kClockSynced = QStringLiteral("Часы синхронизованы успешно");
 
 struct TExchange {
   const char* name;
@@ -70,6 +71,7 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
       if (d->isVisible()) d->close();
   });
   closer.start();
+  const uint32_t handled = m->sim->HandledTotal();
   if (!e.action) {
     // Pulled out and back: the window lists it again (the probe takes one
     // reply) and the user picks it, keeping the results held.
@@ -93,7 +95,9 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
   ASSERT_TRUE(WaitFor([&] { return !ReplyTimer()->isActive(); }, 15000)) << w.Status().toStdString();
   Pump(50);
 
-  const bool recovers = e.read && (fault.kind == TFaultKind::Cut || fault.kind == TFaultKind::Garbage);
+  // A reply behind a false start comes whole: writes end as well as reads.
+  const bool recovers = fault.kind == TFaultKind::FalseStart ||
+                        (e.read && (fault.kind == TFaultKind::Cut || fault.kind == TFaultKind::Garbage));
   // Only the download and the identity (which goes on to download) bring results.
   const bool brings = !e.action || std::string(e.name) == "download";
   int arrived = 0;
@@ -110,12 +114,19 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
     EXPECT_EQ(w.Status(), kNotResponding);
   } else if (brings) {
     EXPECT_TRUE(w.Status().startsWith(kReaded)) << w.Status().toStdString();
+  } else if (std::string(e.name) == "clock") {
+    EXPECT_EQ(w.Status(), kClockSynced);
   } else {
     EXPECT_EQ(w.Status(), before);  // a table read ends quietly: its editor shows it
   }
   if (brings && e.action) arrived = recovers ? kResults : RecordsBefore(fault.at, kResults, kChunk);
   if (brings && !e.action && recovers) arrived = kResults;
 
+  // The reply behind a false start is taken as it comes: nothing is asked
+  // again.
+  if (e.action && fault.kind == TFaultKind::FalseStart) {
+    EXPECT_EQ(m->sim->HandledTotal() - handled, uint32_t(e.replies));
+  }
   ASSERT_NE(Link(), nullptr);
   EXPECT_EQ(int(Link()->Store().size()), kResults + arrived);
   if (brings && e.action) {
@@ -131,6 +142,8 @@ TEST_P(WindowFaults, EndsSaysWhyAndKeepsWhatItHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, WindowFaults, ::testing::ValuesIn(AllFaultCases(kExchanges)),
+                         [](const auto& info) { return info.param.Name(); });
+INSTANTIATE_TEST_SUITE_P(FalseStarts, WindowFaults, ::testing::ValuesIn(FalseStartCases(kExchanges)),
                          [](const auto& info) { return info.param.Name(); });
 
 }  // namespace

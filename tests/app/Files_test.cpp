@@ -192,7 +192,8 @@ TEST_F(Files, UnreadableFileOnTheCommandLineStopsTheStartUp) {
   w.formEnv.archiveFile = bad;
   w.meters.Add("ttyACM0", 0x0805, MakeResults(4));
   w.Start();
-  EXPECT_EQ(dialogs().Errors(), QStringList{kUnreadable + bad + kEndsEarly});
+  EXPECT_EQ(dialogs().Errors(),
+            QStringList{kUnreadable + bad + QStringLiteral("\n\nФайл не является архивом TARN-2.")});
   EXPECT_EQ(w.sDevSelectBox()->count(), 0);
   EXPECT_TRUE(w.ResultArea()->isHidden());
   // The meter is found by the port poll later, listed but not taken over

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "archive/ResultExport.h"
-#include "archive/ResultMaker.h"
 #include "archive/ResultFilter.h"
+#include "archive/ResultMaker.h"
 #include "archive/ResultStats.h"
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
@@ -74,6 +76,7 @@ TEST(DryingGoals, SetRefusesWhatTheFileRefusesAndReplacesByMaterial) {
   EXPECT_EQ(goals.Set(Goal(u"Oak", 3, 2)), TGoalFault::MinAboveMax);
   EXPECT_EQ(goals.Set(Goal(u"Oak", std::nan(""), 2)), TGoalFault::NotFinite);
   EXPECT_EQ(goals.Set(Goal(u"Oak", 1, HUGE_VAL)), TGoalFault::NotFinite);
+  EXPECT_EQ(goals.Set(Goal(std::u16string(u"O\0ak", 4), 1, 2)), TGoalFault::NulInName);
   EXPECT_TRUE(goals.Empty());
   EXPECT_EQ(goals.Set(Goal(u"Oak", 2, 2)), std::nullopt);
   EXPECT_EQ(goals.Set(Goal(u"Ash", 1, {})), std::nullopt);
@@ -96,8 +99,7 @@ TEST(DryingGoals, ReadsTheFileInItsForms) {
       {"plain", "material,min,max\nOak,8,12\n", wood},
       {"BOM, CR LF, no line end at the end", "\xEF\xBB\xBFmaterial,min,max\r\nOak,8,12", wood},
       {"header in capitals with blanks, blank lines and bare commas",
-       "\n  MATERIAL , Min ,MAX\n\n,,\r\n  \n Oak , 8 , 12\n\n",
-       wood},
+       "\n  MATERIAL , Min ,MAX\n\n,,\r\n  \n Oak , 8 , 12\n\n", wood},
       {"signs, decimals and exponents", "material,min,max\nOak,+8.0,1.2e1\n", wood},
       {"quoted names with commas, quotes and blanks",
        "material,min,max\n\"Board, 40 mm\",1,\n \"say \"\"dry\"\"\" ,,2\n\" Pad \",0,1\n",
@@ -105,6 +107,11 @@ TEST(DryingGoals, ReadsTheFileInItsForms) {
       {"Cyrillic and negative bounds", "material,min,max\nБетон М300,-1.5,-0.5\n",
        Goals({Goal(u"Бетон М300", -1.5, -0.5)})},
       {"a header alone", "material,min,max\n", TDryingGoals()},
+      {"CR line ends, as old Mac spreadsheets write", "material,min,max\rOak,8,12\r\r", wood},
+      // A meter's name may hold a line break: in quotes it is part of the name.
+      {"line breaks inside quotes", "material,min,max\r\n\"White\nOak\",1,2\r\n\"a\r\nb\",,3\r\n\"c\rd\",4,\r\n",
+       Goals({Goal(u"White\nOak", 1, 2), Goal(u"a\r\nb", {}, 3), Goal(u"c\rd", 4, {})})},
+      {"blanks in quotes are a name", "material,min,max\n\" \",1,2\n", Goals({Goal(u" ", 1, 2)})},
   };
   for (const auto& c : cases) {
     const TGoalsRead read = ParseGoals(c.text);
@@ -129,10 +136,7 @@ TEST(DryingGoals, BadRowsAreRefusedWithTheirLineAndReason) {
       {"min above max", "material,min,max\nOak,12,8\nAsh,1,2\n", {{2, F::MinAboveMax, u""}}, 1},
       {"no bound", "material,min,max\nOak,,\n", {{2, F::NoBound, u""}}, 0},
       {"no material", "material,min,max\n  ,1,2\n\"\",1,2\n", {{2, F::NoMaterial, u""}, {3, F::NoMaterial, u""}}, 0},
-      {"a duplicate names the first line",
-       "material,min,max\nOak,1,2\n\nOak,3,4\n",
-       {{4, F::Duplicate, u"2"}},
-       1},
+      {"a duplicate names the first line", "material,min,max\nOak,1,2\n\nOak,3,4\n", {{4, F::Duplicate, u"2"}}, 1},
       {"a duplicate of a refused row is taken", "material,min,max\nOak,5,4\nOak,3,4\n", {{2, F::MinAboveMax, u""}}, 1},
       {"a decimal comma, quoted", "material,min,max\nOak,\"8,5\",12\n", {{2, F::NotANumber, u"8,5"}}, 0},
       {"a decimal comma, unquoted", "material,min,max\nOak,8,5,12\n", {{2, F::FieldCount, u""}}, 0},
@@ -145,12 +149,21 @@ TEST(DryingGoals, BadRowsAreRefusedWithTheirLineAndReason) {
         {5, F::NotANumber, u"0x10"},
         {6, F::NotANumber, u"1e"}},
        0},
-      {"not finite", "material,min,max\nA,nan,\nB,,inf\nC,-INF,1\nD,1e999,\n",
+      {"not finite",
+       "material,min,max\nA,nan,\nB,,inf\nC,-INF,1\nD,1e999,\n",
        {{2, F::NotFinite, u"nan"}, {3, F::NotFinite, u"inf"}, {4, F::NotFinite, u"-INF"}, {5, F::NotFinite, u"1e999"}},
        0},
       {"a quote left open", "material,min,max\n\"Oak,8,12\n", {{2, F::BadQuote, u""}}, 0},
       {"text after a closing quote", "material,min,max\n\"Oak\"x,8,12\n", {{2, F::BadQuote, u""}}, 0},
       {"Windows-1251 text", "material,min,max\n\xC4\xF3\xE1,8,12\nOak,8,12\n", {{2, F::NotUtf8, u""}}, 1},
+      {"a NUL in a name", std::string("material,min,max\nO\0ak,8,12\nOak,8,12\n", 36), {{2, F::NulInName, u""}}, 1},
+      // A row's line is where it begins, however many lines a quoted name takes.
+      {"lines counted past a name with line breaks",
+       "material,min,max\n\"White\nOak\r\n\",1,2\nOak,5,4\n",
+       {{5, F::MinAboveMax, u""}},
+       1},
+      {"lines counted with CR line ends", "material,min,max\rOak,1,2\r\rAsh,5,4\r", {{4, F::MinAboveMax, u""}}, 1},
+      {"a quote left open costs its line only", "material,min,max\n\"Oak,8,12\nAsh,1,2\n", {{2, F::BadQuote, u""}}, 1},
   };
   for (const auto& c : cases) {
     const TGoalsRead read = ParseGoals(c.text);
@@ -160,17 +173,18 @@ TEST(DryingGoals, BadRowsAreRefusedWithTheirLineAndReason) {
 }
 
 TEST(DryingGoals, ProblemsReadInBothLanguages) {
-  EXPECT_EQ(GoalProblemText({4, TGoalFault::Duplicate, u"2"}, enUS), u"line 4: this material already has a goal on line 2");
+  EXPECT_EQ(GoalProblemText({4, TGoalFault::Duplicate, u"2"}, enUS),
+            u"line 4: this material already has a goal on line 2");
   EXPECT_EQ(GoalProblemText({7, TGoalFault::NotANumber, u"8,5"}, ruRU),
             u"строка 7: не число (дробная часть - через точку): 8,5");
-  for (int f = 0; f <= int(TGoalFault::MinAboveMax); ++f)
+  for (int f = 0; f <= int(TGoalFault::NulInName); ++f)
     for (TLang lang : {ruRU, enUS}) EXPECT_GT(GoalProblemText({1, TGoalFault(f), u""}, lang).size(), 12u) << f;
 }
 
 TEST(DryingGoals, TheFileWrittenReadsBackTheSame) {
-  const TDryingGoals goals = Goals({Goal(u"Board, 40 \"dry\"", 0.1, 12.25), Goal(u"Бетон", {}, 4),
-                                    Goal(u"Sand", -0.0, {}), Goal(u"Tiny", 1e-7, 3e20), Goal(u" Pad ", 1, 2),
-                                    Goal(u" \"x\"", 1, 2)});
+  const TDryingGoals goals =
+      Goals({Goal(u"Board, 40 \"dry\"", 0.1, 12.25), Goal(u"Бетон", {}, 4), Goal(u"Sand", -0.0, {}),
+             Goal(u"Tiny", 1e-7, 3e20), Goal(u" Pad ", 1, 2), Goal(u" \"x\"", 1, 2)});
   const std::string text = GoalsCsv(goals);
   EXPECT_EQ(text,
             "material,min,max\r\n\" \"\"x\"\"\",1,2\r\n\" Pad \",1,2\r\n\"Board, 40 \"\"dry\"\"\",0.1,12.25\r\n"
@@ -179,6 +193,46 @@ TEST(DryingGoals, TheFileWrittenReadsBackTheSame) {
   EXPECT_TRUE(read.Problems.empty());
   EXPECT_EQ(read.Goals, goals);
   EXPECT_EQ(GoalsCsv(TDryingGoals()), "material,min,max\r\n");
+}
+
+// Names as the meter may hold them come back from the file as they were
+// set, and no goal comes back that was not set.
+TEST(DryingGoals, NamesWithLineBreaksAndQuotesReadBack) {
+  const TDryingGoals goals = Goals({Goal(u"White\nOak \"1\"", 8, 12), Goal(u"Pine\r\n", {}, 14), Goal(u"\r", 1, {}),
+                                    Goal(u"\"\n\"", 2, 3), Goal(u"Oak", 8, 12)});
+  const TGoalsRead read = ParseGoals(GoalsCsv(goals));
+  EXPECT_EQ(read.Problems, std::vector<TGoalProblem>());
+  EXPECT_EQ(read.Goals, goals);
+}
+
+// A large file of names in descending order reads about as fast as one in
+// ascending order: the goals are not inserted one by one into their order.
+TEST(DryingGoals, ManyGoalsInAnyOrderReadQuickly) {
+  constexpr int kNames = 20000;
+  std::vector<std::string> rows;
+  for (int i = 0; i < kNames; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "m%06d,1,\n", i);
+    rows.push_back(name);
+  }
+  const auto read = [&](bool descending, double& seconds) {
+    std::string text = "material,min,max\n";
+    if (descending)
+      for (auto it = rows.rbegin(); it != rows.rend(); ++it) text += *it;
+    else
+      for (const std::string& r : rows) text += r;
+    const auto start = std::chrono::steady_clock::now();
+    TGoalsRead goals = ParseGoals(text);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(goals.Problems.empty());
+    return goals.Goals;
+  };
+  double up = 0, down = 0;
+  const TDryingGoals ascending = read(false, up);
+  const TDryingGoals descending = read(true, down);
+  EXPECT_EQ(ascending.Size(), size_t(kNames));
+  EXPECT_EQ(descending, ascending);
+  EXPECT_LT(down, 3 * up + 0.2) << "ascending " << up << " s, descending " << down << " s";
 }
 
 TEST(DryingGoals, RangesForPeople) {
@@ -219,7 +273,8 @@ TEST_F(GoalsFileTest, SavedWholeAndLoadedWithReasonsForFailure) {
   EXPECT_EQ(failure(dir / "sub"), TFailure::NotAFile);
   WriteWholeFile(dir / "huge.csv", "material,min,max\n" + std::string(kGoalsFileMax, '\n'));
   EXPECT_EQ(failure(dir / "huge.csv"), TFailure::TooLarge);
-  EXPECT_EQ(GoalsFileErrorText(TError(TFailure::TooLarge, "g", ""), enUS), u"The file is over 1 MB, more than any goals file.");
+  EXPECT_EQ(GoalsFileErrorText(TError(TFailure::TooLarge, "g", ""), enUS),
+            u"The file is over 1 MB, more than any goals file.");
   EXPECT_EQ(GoalsFileErrorText(TError(TFailure::NotFound, "g", ""), enUS), u"The file does not exist.");
 }
 
@@ -227,7 +282,7 @@ TEST_F(GoalsFileTest, SavedWholeAndLoadedWithReasonsForFailure) {
 // filter in force.
 TEST(DryingGoals, CountsFilterAndExportAgree) {
   const std::vector<TArchResult> store = {
-      Result(0, 79, kOak, 1),   Result(0, 80, kOak, 2),    Result(0, 100, kOak, 3),  Result(0, 121, kOak, 4),
+      Result(0, 79, kOak, 1),   Result(0, 80, kOak, 2),     Result(0, 100, kOak, 3),    Result(0, 121, kOak, 4),
       Result(0, 130, kOak, 5),  Result(0, 20, "Screed", 6), Result(0, 25, "Screed", 7), Result(0, 100, "Pine", 8),
       Result(1, 5000, kOak, 9), Result(0, 10, "Sand", 10),
   };
@@ -248,7 +303,10 @@ TEST(DryingGoals, CountsFilterAndExportAgree) {
        {},
        {0, 1, 2, 3, 4, 5, 6, 7, 9},
        {std::nullopt, TGoalCounts{0, 1, 0}, TGoalCounts{1, 0, 1}, TGoalCounts{2, 1, 2}}},
-      {"outside the goal", outside, {0, 3, 4, 6, 9}, {TGoalCounts{0, 1, 0}, TGoalCounts{0, 0, 1}, TGoalCounts{0, 1, 2}}},
+      {"outside the goal",
+       outside,
+       {0, 3, 4, 6, 9},
+       {TGoalCounts{0, 1, 0}, TGoalCounts{0, 0, 1}, TGoalCounts{0, 1, 2}}},
       {"outside the goal of one material", oakOutside, {0, 3, 4}, {TGoalCounts{0, 1, 2}}},
       {"a date filter", early, {0, 1, 2, 3, 4}, {TGoalCounts{2, 1, 2}}},
   };
@@ -289,8 +347,8 @@ TEST(DryingGoals, CountsFilterAndExportAgree) {
             "2000-01-01T00:00:01;0;Влажность;Дуб;7,9;Зондовый;1;;below\r\n"
             "2000-01-01T00:00:07;0;Влажность;Screed;2,5;Зондовый;1;;above\r\n");
   // Without goals the export is as it always was.
-  EXPECT_EQ(ExportCsv(store, shown, TCsvStyle{}, enUS), ExportResults({store[1], store[3], store[7], store[8]},
-                                                                        TExportFormat::Csv, enUS));
+  EXPECT_EQ(ExportCsv(store, shown, TCsvStyle{}, enUS),
+            ExportResults({store[1], store[3], store[7], store[8]}, TExportFormat::Csv, enUS));
 }
 
 }  // namespace

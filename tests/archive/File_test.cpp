@@ -177,14 +177,13 @@ TEST_F(ArchiveFile, RoundTripKeepsEveryFieldAndComment) {
 }
 
 // Junk where the format allows it changes nothing.
-TEST_F(ArchiveFile, ReservedWordsNegativeLengthsAndTrailingBytesAreIgnored) {
+TEST_F(ArchiveFile, ReservedWordsAndNegativeLengthsAreIgnored) {
   const auto r0 = MakeResult(10, 1, 0, u"ab"), r1 = MakeResult(11, 2, 1), r2 = MakeResult(12, 3, 0, u"c");
   const Bytes file = Image{}
                          .Header(SomeDevice(), 3)
                          .Entry(r0.data, u"ab", 0xDEADBEEF)
                          .Entry(r1.data, u"", 0xFFFFFFFF, -5)
                          .Entry(r2.data, u"c", 0x80000000)
-                         .Raw({1, 2, 3, 4, 5, 6, 7})
                          .b;
   Write(Path("junk.tarn2"), file);
 
@@ -194,17 +193,36 @@ TEST_F(ArchiveFile, ReservedWordsNegativeLengthsAndTrailingBytesAreIgnored) {
   EXPECT_EQ(h.link->LoadCtl().last_readed, 3);
 }
 
-// A count of zero is an empty archive; a negative one is not a file of ours.
-TEST_F(ArchiveFile, ZeroCountIsEmptyNegativeCountIsRefused) {
-  for (int32_t count : {0, -1, INT32_MIN}) {
-    SCOPED_TRACE(count);
-    Write(Path("none.tarn2"), Image{}.Header(SomeDevice(), count).Entry(MakeResult(1, 1).data, u"x").b);
+// A count is trusted only when the file ends with its last result: a count
+// short of the results held would lose the rest unseen, so such a file is
+// refused whole, like a negative count, and changes nothing.
+TEST_F(ArchiveFile, CountThatDisagreesWithTheFileIsRefused) {
+  const std::vector<TArchResult> three = {MakeResult(1, 1, 0, u"a"), MakeResult(2, 2), MakeResult(3, 3, 1, u"bc")};
+  const auto file = [&](int32_t count, const Bytes& after = {}) {
+    Image img;
+    img.Header(SomeDevice(), count);
+    for (const auto& r : three) img.Entry(r.data, r.Comment);
+    return img.Raw(after).b;
+  };
+  const struct {
+    int32_t count;
+    Bytes after;
+    std::optional<TFailure> why;
+  } cases[] = {
+      {3, {}, std::nullopt},        {2, {}, TFailure::Overlong},  {1, {}, TFailure::Overlong},
+      {0, {}, TFailure::Overlong},  {3, {0}, TFailure::Overlong}, {3, Bytes(47, 0), TFailure::Overlong},
+      {4, {}, TFailure::Truncated}, {-1, {}, TFailure::Damaged},  {INT32_MIN, {}, TFailure::Damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("count " + std::to_string(c.count) + ", " + std::to_string(c.after.size()) + " bytes after");
+    Write(Path("count.tarn2"), file(c.count, c.after));
     test::LinkHolder h;
     LoadInto(h, {MakeResult(9, 9)}, SomeDevice(7));
-    EXPECT_EQ(h.link->LoadFromFile(Path("none.tarn2")), count == 0);
-    EXPECT_EQ(h.link->Store().size(), 1u);
-    EXPECT_EQ(h.link->LoadCtl().last_readed, count == 0 ? 0 : 1);
-    EXPECT_EQ(h.link->DevInfo(), count == 0 ? SomeDevice() : SomeDevice(7));
+    const std::optional<TError> why = h.link->LoadResults(Path("count.tarn2"));
+    EXPECT_EQ(why ? std::optional(why->Kind) : std::nullopt, c.why);
+    EXPECT_EQ(h.link->Store().size(), c.why ? 1u : 4u);
+    EXPECT_EQ(h.link->LoadCtl().last_readed, c.why ? 1 : 3);
+    EXPECT_EQ(h.link->DevInfo(), c.why ? SomeDevice(7) : SomeDevice());
   }
 }
 
@@ -255,6 +273,9 @@ TEST_F(ArchiveFile, ImpossibleCountsAllocateNothingLarge) {
       {"HugeCommentLength", Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, INT32_MAX).Raw(Bytes(4, 0)).b},
       {"CommentLengthOverflowingTwice", Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, 0x40000000).b},
       {"CommentLongerThanRestByOne", Image{}.Header(SomeDevice(), 2).Entry(rec, u"ok").Entry(rec, u"abc", 0, 4).b},
+      // Room for 1,250 entry heads (in a file that the reader takes in one
+      // block below the bound), none for the count.
+      {"HugeRecordCountInSixtyKilobytes", Image{}.Header(SomeDevice(), INT32_MAX).Raw(Bytes(60000, 0)).b},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,14 +319,31 @@ TEST_F(ArchiveFile, RefusalTellsWhy) {
   Write(Path("negative.tarn2"), Image{}.Header(SomeDevice(), -1).b);
   Write(Path("cut.tarn2"), Image{}.Header(SomeDevice(), 2).Entry(rec, u"ok").b);
   Write(Path("comment.tarn2"), Image{}.Header(SomeDevice(), 1).Entry(rec, u"", 0, 1000).b);
+  Write(Path("empty.tarn2"), {});
+  const std::string text = "Material;Humidity\r\nOak;12.5\r\nPine;14\r\n" + std::string(100, 'x');
+  Write(Path("text.tarn2"), Bytes(text.begin(), text.end()));
+  Write(Path("word.tarn2"), Bytes{'n', 'o', 't', 'e', 's'});
+  Write(Path("zeros.tarn2"), Bytes(60, 0));
+  Write(Path("more_zeros.tarn2"), Bytes(60 + 48 * 300, 0));
+  Write(Path("longer.tarn2"), Image{}.Header(SomeDevice(), 1).Entry(rec, u"ok").Entry(rec, u"").b);
   const struct {
     const char* name;
     TFailure kind;
+    const char16_t* english = nullptr;  // the reason a user reads, where it matters
   } cases[] = {
-      {"missing.tarn2", TFailure::NotFound}, {"folder.tarn2", TFailure::NotAFile},
-      {"pipe.tarn2", TFailure::NotAFile},    {"short.tarn2", TFailure::Truncated},
-      {"cut.tarn2", TFailure::Truncated},    {"comment.tarn2", TFailure::Truncated},
+      {"missing.tarn2", TFailure::NotFound},
+      {"folder.tarn2", TFailure::NotAFile},
+      {"pipe.tarn2", TFailure::NotAFile},
+      {"short.tarn2", TFailure::Truncated, u"The file ends before its records do."},
+      {"cut.tarn2", TFailure::Truncated},
+      {"comment.tarn2", TFailure::Truncated},
       {"negative.tarn2", TFailure::Damaged},
+      {"empty.tarn2", TFailure::Empty, u"The file is empty: it holds no bytes."},
+      {"text.tarn2", TFailure::Damaged, u"The file is not a TARN-2 archive."},
+      {"word.tarn2", TFailure::Damaged, u"The file is not a TARN-2 archive."},
+      {"zeros.tarn2", TFailure::Damaged},
+      {"more_zeros.tarn2", TFailure::Damaged},
+      {"longer.tarn2", TFailure::Overlong, u"The file is damaged: more data follow its last record."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -316,6 +354,9 @@ TEST_F(ArchiveFile, RefusalTellsWhy) {
     EXPECT_EQ(why->Kind, c.kind);
     EXPECT_EQ(why->Where, PathText(Path(c.name)));
     EXPECT_FALSE(FileErrorText(*why, ruRU).empty());
+    if (c.english) {
+      EXPECT_EQ(FileErrorText(*why, enUS), c.english);
+    }
   }
   TResultStore().Save(Path("good.tarn2"), SomeDevice());
   test::LinkHolder h;

@@ -15,7 +15,13 @@ TEST(Utf, RoundTripsTextAndReplacesWhatIsNoText) {
       {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong '/'
       {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
       {"a\xE2\x82", u"a\uFFFD\uFFFD"},          // cut short
-      {"\xF4\x90\x80\x80", u"\uFFFD"},          // past U+10FFFF
+      // Past U+10FFFF, by value or by lead byte: each byte is broken alone,
+      // so the text after them is not swallowed.
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xF7\xBF\xBF\xBFz", u"\uFFFD\uFFFD\uFFFD\uFFFDz"},
+      {"\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},  // the last code point is text
   };
   for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.text) << c.bytes;
   EXPECT_EQ(ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");  // a lone surrogate

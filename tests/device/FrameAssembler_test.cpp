@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "device/Frames.h"
 #include "support/Replies.h"
 
 namespace tarn2 {
@@ -69,8 +73,11 @@ TEST(FrameAssembler, SkipsNoiseAndImpossibleSizes) {
 }
 
 TEST(FrameAssembler, IdleGapGivesUpFalseStartAndFindsTheFrameBehindIt) {
-  // Noise that looks like the start of a 64-byte frame hides a real reply.
-  const Bytes frame = AckReply(cmdClockWrite);
+  // Noise that looks like the start of a 64-byte frame hides a reply whose
+  // check is wrong (a clean line's replies are taken without it): only the
+  // quiet line tells that the false frame will not be completed.
+  Bytes frame = AckReply(cmdClockWrite);
+  frame.back() ^= 0x01;
   const Bytes stream = Cat({{0x80, 0x3E, 0x00, 0x01}, frame});
   TFrameAssembler asmb;
   Collector c;
@@ -84,6 +91,68 @@ TEST(FrameAssembler, IdleGapGivesUpFalseStartAndFindsTheFrameBehindIt) {
   // The false start is one abandoned frame; the three bytes after it were
   // skipped on the way to the real start.
   EXPECT_EQ(asmb.Stats(), (TLineStats{3, 1, 0}));
+}
+
+// A receiver like the link among noise: it refuses frames without their
+// check, and a frame it has taken once.
+struct Refuser {
+  TFrameAssembler asmb;
+  std::vector<Bytes> taken;
+  int refused = 0;
+  void Feed(const Bytes& b, size_t piece) {
+    const TFrameAssembler::Sink sink = [this](const uint8_t* f, size_t n) {
+      const Bytes frame(f, f + n);
+      if (!HasRightCheck(f, n) || std::find(taken.begin(), taken.end(), frame) != taken.end()) {
+        ++refused;
+        asmb.Refused();
+        return;
+      }
+      taken.push_back(frame);
+    };
+    for (size_t at = 0; at < b.size(); at += piece) asmb.Feed(b.data() + at, std::min(piece, b.size() - at), sink);
+  }
+};
+
+TEST(FrameAssembler, FalseStartNeverSwallowsTheReplyBehindIt) {
+  const Bytes reply = ChunkReply({Rec(1), Rec(2)});  // 92 bytes
+  const Bytes next = ChunkReply({Rec(3)});
+  // A checked frame that holds another checked frame in its payload: a
+  // repeat of it is refused whole, and its inside is not searched again. (In
+  // pieces the inner frame would be taken first, as a reply behind a false
+  // start: real payloads do not hold checked frames.)
+  Bytes outer = MakeFrame(cmdArchNext, 12 + next.size());
+  std::copy(next.begin(), next.end(), outer.begin() + 8);
+  SealFrame(outer);
+  struct Case {
+    const char* name;
+    Bytes stream;
+    std::vector<Bytes> taken;
+    bool pieces = true;
+  } cases[] = {
+      // The false frame is whole inside the reply and is refused: the search
+      // goes on from the byte after its start.
+      {"false frame ends inside the reply", Cat({{0x80, 0x1E, 0x00, 0x55}, reply}), {reply}},
+      {"two false frames in a row", Cat({{0x80, 0x0A, 0x00, 0x80, 0x1E, 0x00, 0x55}, reply, next}), {reply, next}},
+      // The false frame runs past everything that came: the whole, checked
+      // reply inside it is taken without waiting for the line to go quiet.
+      {"false frame runs past the reply", Cat({{0x80, 0xFE, 0x00, 0x07}, reply}), {reply}},
+      // A reply sent twice with noise before each copy: the first copy's
+      // false frame ends inside the second copy.
+      {"false frame ends inside a repeat",
+       Cat({{0x80, 0x72, 0x00, 0x01}, reply, {0x11, 0x80, 0x0E, 0x00}, reply, next}),
+       {reply, next}},
+      {"repeat of a frame with a frame inside", Cat({outer, outer, reply}), {outer, reply}, false},
+  };
+  for (const auto& c : cases) {
+    for (size_t piece : {c.stream.size(), size_t(1), size_t(7)}) {
+      if (!c.pieces && piece != c.stream.size()) continue;
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      Refuser r;
+      r.Feed(c.stream, piece);
+      EXPECT_EQ(r.taken, c.taken);
+      EXPECT_FALSE(r.asmb.HasPartial());
+    }
+  }
 }
 
 TEST(FrameAssembler, StatisticsSurviveClearAndAnIdleLineWithoutPartial) {

@@ -1,6 +1,6 @@
 // The archive file loader on arbitrary file contents. A file that loads must
-// save and load again to the same results; one that is refused leaves
-// nothing behind.
+// save and load again to the same results, in a file of its own size (it was
+// read to its last byte); one that is refused leaves nothing behind.
 #include <array>
 #include <memory>
 
@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   link->SaveToFile(again);
+  FUZZ_CHECK(std::filesystem::file_size(again) == size);
   auto back = NewLink(s2);
   FUZZ_CHECK(back->LoadFromFile(again));
   FUZZ_CHECK(SameResults(link->Store().Results(), back->Store().Results()));

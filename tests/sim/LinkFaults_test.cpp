@@ -43,6 +43,7 @@ TEnd Expected(TFaultKind kind, bool read) {
   switch (kind) {
     case TFaultKind::Silent: return TEnd::NotResponding;
     case TFaultKind::Unplug: return TEnd::Disconnected;
+    case TFaultKind::FalseStart: return TEnd::Completed;           // the reply is whole behind it
     default: return read ? TEnd::Completed : TEnd::NotResponding;  // writes are never repeated
   }
 }
@@ -62,6 +63,7 @@ void Arm(TSimComPort& port, TReplyFault fault) {
       case TFaultKind::Unplug: port.Unplug(); return;
       case TFaultKind::Cut:
       case TFaultKind::Garbage:
+      case TFaultKind::FalseStart:
         if (i > fault.at) return inner(data, size);
         const std::vector<uint8_t> spoiled = SpoiledReply(fault.kind, data, size);
         return inner(spoiled.data(), spoiled.size());
@@ -134,9 +136,15 @@ TEST_P(LinkFaults, EndsAsTheFaultCallsForAndKeepsWhatItHeld) {
   if (!e.start) link_->Disconnect();
 
   Arm(*port_, fault);
+  const size_t written = port_->Written.size();
   const TEnd end = Run(e.start, e.done);
   ASSERT_NE(end, TEnd::Hung);
   EXPECT_EQ(end, Expected(fault.kind, e.read));
+  // The reply behind a false start is taken as it comes: nothing is asked
+  // again.
+  if (fault.kind == TFaultKind::FalseStart) {
+    EXPECT_EQ(port_->Written.size() - written, size_t(e.replies));
+  }
 
   // Held results stay, in order, followed by what arrived.
   ASSERT_GE(link_->Store().size(), held.size());
@@ -159,6 +167,8 @@ TEST_P(LinkFaults, EndsAsTheFaultCallsForAndKeepsWhatItHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, LinkFaults, ::testing::ValuesIn(AllFaultCases(kExchanges)),
+                         [](const auto& info) { return info.param.Name(); });
+INSTANTIATE_TEST_SUITE_P(FalseStarts, LinkFaults, ::testing::ValuesIn(FalseStartCases(kExchanges)),
                          [](const auto& info) { return info.param.Name(); });
 
 }  // namespace

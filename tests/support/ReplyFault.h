@@ -10,7 +10,9 @@
 
 namespace tarn2::test {
 
-enum class TFaultKind { Silent, Unplug, Cut, Garbage };
+// FalseStart: the reply comes whole, after a start byte of the noise whose
+// length ends inside the reply.
+enum class TFaultKind { Silent, Unplug, Cut, Garbage, FalseStart };
 
 struct TReplyFault {
   TFaultKind kind;
@@ -23,6 +25,7 @@ inline const char* FaultName(TFaultKind k) {
     case TFaultKind::Unplug: return "unplug";
     case TFaultKind::Cut: return "cut";
     case TFaultKind::Garbage: return "garbage";
+    case TFaultKind::FalseStart: return "false_start";
   }
   return "?";
 }
@@ -54,11 +57,27 @@ std::vector<TFaultCase<TExchange>> AllFaultCases(const TExchange (&table)[N]) {
   return out;
 }
 
-// What goes on the line instead of a Cut or Garbage reply: its first half
-// (the head claims more bytes than follow), or as many bytes of noise that
-// hold no frame start, so a receiver can only drop them.
+// A false start at every reply of every exchange of the table.
+template <class TExchange, size_t N>
+std::vector<TFaultCase<TExchange>> FalseStartCases(const TExchange (&table)[N]) {
+  std::vector<TFaultCase<TExchange>> out;
+  for (const TExchange& e : table)
+    for (int i = 0; i < e.replies; ++i) out.push_back({&e, {TFaultKind::FalseStart, i}});
+  return out;
+}
+
+// What goes on the line instead of a Cut, Garbage or FalseStart reply: its
+// first half (the head claims more bytes than follow); as many bytes of
+// noise that hold no frame start, so a receiver can only drop them; or the
+// reply whole behind four bytes that announce a frame of the reply's size
+// and an unused type, which ends four bytes before the reply does.
 inline std::vector<uint8_t> SpoiledReply(TFaultKind kind, const uint8_t* data, size_t size) {
   if (kind == TFaultKind::Cut) return std::vector<uint8_t>(data, data + (size + 1) / 2);
+  if (kind == TFaultKind::FalseStart) {
+    std::vector<uint8_t> out = {0x80, uint8_t(size - 2), uint8_t((size - 2) >> 8), 0x55};
+    out.insert(out.end(), data, data + size);
+    return out;
+  }
   std::vector<uint8_t> noise(size);
   for (size_t i = 0; i < size; ++i) noise[i] = uint8_t((i * 37 + 11) & 0x7f);
   return noise;
