@@ -12,6 +12,7 @@
 #include "cli/DownloadProgress.h"
 #include "cli/FileAccess.h"
 #include "cli/JsonWriter.h"
+#include "cli/LibraryCommands.h"
 #include "cli/MeterSession.h"
 #include "cli/ToolConsole.h"
 #include "qt/PortList.h"
@@ -128,6 +129,8 @@ void RunDownload(const TCliOptions& o) {
     if (s.Link().Store().size() == held) throw;
     stalled = f;
   }
+  // What arrived goes into the results library as well.
+  const TLibraryNote library = RecordDownload(o, s.Link(), held);
   // The port is done with. Closing it removes its lock file, which can wait
   // on the file system's journal for as long as the save's flushes to disk;
   // so the duplicates go and the file is saved on another thread meanwhile.
@@ -154,10 +157,12 @@ void RunDownload(const TCliOptions& o) {
   else
     finish();
   if (failure) std::rethrow_exception(failure);
-  const std::u16string line = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ";
+  const std::u16string line =
+      StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" " + library.Text;
   // stdout may carry the archive itself.
   IsStdStream(o.output) ? PrintError(line) : PrintLine(line);
   if (stalled) throw *stalled;
+  if (library.Failure) throw *library.Failure;
   // What arrived is saved, but a script must not take it for the archive.
   if (s.Link().DownloadCutShort()) throw TCliFailure{msg::DownloadCutShort[o.lang]};
 }

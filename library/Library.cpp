@@ -387,10 +387,10 @@ std::vector<TLibraryResult> TLibrary::Query(const TLibraryQuery& q) {
   if (q.Site) where("s.name = ?", *q.Site);
   if (q.Point) where("p.label = ?", *q.Point);
   if (q.Serial) where("m.serial = ?", int64_t(*q.Serial));
-  // Graduation results have no material and are not held back by it, as
-  // in the window's filter.
+  // Graduation results have no material: a search by material is one of
+  // moisture results.
   if (q.Material) {
-    sql += " AND (r.flags % 2 = 1 OR r.material = ?" + std::to_string(++n) + ")";
+    sql += " AND r.flags % 2 = 0 AND r.material = ?" + std::to_string(++n);
     const std::string material = ToUtf8(*q.Material);
     binds.push_back([material, n](ISqlStatement& st) { st.Bind(n, std::string_view(material)); });
   }

@@ -87,7 +87,7 @@ struct TLibraryResult {
 struct TLibraryQuery {
   std::optional<std::string> Site, Point;
   std::optional<uint16_t> Serial;
-  std::optional<std::u16string> Material;  // as the table shows it
+  std::optional<std::u16string> Material;  // moisture results of it, named as the table shows it
   std::optional<uint32_t> From, To;        // meter seconds, inclusive
   std::u16string Text;                     // a part of the comment, in any case
   bool operator==(const TLibraryQuery&) const = default;

@@ -40,6 +40,7 @@ inline constexpr TTextPair LibraryNew{u" новых, ", u" new, "};
 inline constexpr TTextPair LibraryKnown{u" уже известных", u" already known"};
 inline constexpr TTextPair LibraryCommentsChanged{u", изменено комментариев: ", u", comments changed: "};
 inline constexpr TTextPair LibraryAssigned{u"Привязано результатов: ", u"Results assigned: "};
+inline constexpr TTextPair LibraryProblems{u"найдено нарушений: ", u"problems found: "};
 inline constexpr TTextPair LibraryCheckOk{u"Библиотека в порядке: ", u"The library is sound: "};
 inline constexpr TTextPair LibraryBackupDone{u"Копия библиотеки записана: ", u"The library was copied to: "};
 // What check finds.

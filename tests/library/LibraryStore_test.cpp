@@ -140,10 +140,13 @@ TEST_P(LibraryStore, SearchesByEachField) {
   auto lib = Make();
   lib->Import(From(kA005, 1700000000), {Result(86400 * 10, 1, u"Комната 3, стена С"), Result(86400 * 11, 2, {}, "Oak"),
                                         Result(86400 * 12, 3)});
-  lib->Import(From(kB005, 1700000100), {Result(86400 * 12, 3, u"угол")});
+  // A graduation result with a material's bytes: no search by material finds it.
+  TArchResult grad = Result(86400 * 13, 4, {}, "Oak");
+  grad.data.flags |= 1;
+  lib->Import(From(kB005, 1700000100), {Result(86400 * 12, 3, u"угол"), grad});
   const std::vector<TLibraryResult> all = lib->Query({});
-  ASSERT_EQ(all.size(), 4u);
-  lib->Assign("Дом на Лесной", "комн. 3, стена С", {all[2].Id, all[3].Id});
+  ASSERT_EQ(all.size(), 5u);
+  lib->Assign("Дом на Лесной", "комн. 3, стена С", {all[3].Id, all[4].Id});
 
   struct TCase {
     const char* name;
@@ -159,12 +162,13 @@ TEST_P(LibraryStore, SearchesByEachField) {
   to.To = 86400 * 11 - 1;
   text.Text = u"КОМНАТА";
   none.Site = "nowhere";
-  const TCase cases[] = {{"all", {}, 4},      {"site", site, 2}, {"point", point, 2}, {"meter", meter, 1},
-                         {"material", material, 1}, {"from", from, 3}, {"to", to, 1},  {"text in any case", text, 1},
+  const TCase cases[] = {{"all", {}, 5},      {"site", site, 2}, {"point", point, 2}, {"meter", meter, 2},
+                         {"material", material, 1}, {"from", from, 4}, {"to", to, 1},  {"text in any case", text, 1},
                          {"no such site", none, 0}};
   for (const TCase& c : cases) EXPECT_EQ(lib->Query(c.q).size(), c.found) << c.name;
   // Newest first, the higher number first within a second.
-  EXPECT_GE(all[0].Result.data.datetime, all[3].Result.data.datetime);
+  EXPECT_EQ(all[0].Result.data.datetime, 86400u * 13);
+  EXPECT_EQ(all[4].Result.data.datetime, 86400u * 10);
 }
 
 TEST_P(LibraryStore, AnUnknownIdAssignsNothing) {
