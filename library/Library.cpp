@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <type_traits>
 #include <system_error>
 
@@ -284,15 +285,19 @@ TImportCounts TLibrary::Import(const TImportSource& source, const std::vector<TA
   insert->Bind(11, counts.DownloadId);
   history->Bind(2, source.When);
   historyOfKey->Bind(4, source.When);
+  // A meter holds few names: each one's text is made once.
+  std::map<std::array<uint8_t, TBaseResult::kNameSize>, std::string> materials;
   for (const TArchResult& a : results) {
     const TBaseResult& r = a.data;
-    const std::string text = ToUtf8(a.Comment);
+    const std::string text = a.Comment.empty() ? std::string() : ToUtf8(a.Comment);
+    auto material = materials.find(r.MatName);
+    if (material == materials.end()) material = materials.emplace(r.MatName, ToUtf8(MaterialText(r))).first;
     BindResultKey(*insert, 1, m, r);
     insert->Bind(4, int64_t(r.Idx));
     insert->Bind(5, int64_t(r.data));
     insert->Bind(6, int64_t(r.flags));
     insert->BindBytes(7, r.MatName.data(), r.MatName.size());
-    insert->Bind(8, std::string_view(ToUtf8(MaterialText(r))));
+    insert->Bind(8, std::string_view(material->second));
     insert->Bind(9, int64_t(r.CRC));
     insert->Bind(10, std::string_view(text));
     if (insert->Step()) {
