@@ -249,9 +249,7 @@ std::vector<int64_t> Ids(const TCliOptions& o) {
       used = 0;
     }
     if (used != w.size() || n <= 0)
-      throw TCliFailure{(o.lang == ruRU ? u"Номер результата должен быть целым числом от 1: "
-                                        : u"A result id is a whole number from 1: ") +
-                        FromUtf8(w)};
+      throw TCliFailure{msg::LibraryBadId[o.lang] + FromUtf8(w)};
     ids.push_back(n);
   }
   return ids;
@@ -270,8 +268,7 @@ void Assign(const TCliOptions& o) {
 
 void Log(const TCliOptions& o) {
   if (o.format == "pdf")
-    throw TCliFailure{o.lang == ruRU ? u"Журнал сушки в PDF появится вместе с отчетом окна; пока --format tsv."
-                                     : u"The drying log as PDF comes with the window's report; use --format tsv for now."};
+    throw TCliFailure{msg::LogPdfLater[o.lang]};
   if (!o.output.empty() && !IsStdStream(o.output)) CheckReplaceable(o.output, o.force, o.lang);
   TDryingGoals goals;
   if (!o.goalsFile.empty()) {
