@@ -157,6 +157,7 @@ class TLibrary::TTransaction {
 TLibrary::TLibrary(std::unique_ptr<ISqlConnection> db) : db_(std::move(db)) { Open(); }
 TLibrary::~TLibrary() = default;
 
+int TLibrary::Version() const { return kLibraryVersion; }
 bool TLibrary::ReadOnly() const { return db_->ReadOnly(); }
 std::string TLibrary::Where() const { return db_->Where(); }
 
@@ -174,7 +175,7 @@ void TLibrary::Open() {
       throw ELibraryError(TLibraryFault::NotALibrary, db_->Where());
     const int v = std::stoi(version);
     if (v < 1) throw ELibraryError(TLibraryFault::NotALibrary, db_->Where());
-    if (v > kVersionNow) throw ELibraryError(TLibraryFault::Newer, db_->Where(), {}, v);
+    if (v > kLibraryVersion) throw ELibraryError(TLibraryFault::Newer, db_->Where(), {}, v);
     return v;
   };
 
@@ -183,10 +184,10 @@ void TLibrary::Open() {
     db_->AllowConcurrentReaders();
     TTransaction tx(*db_);
     if (!db_->Tables().empty()) return;  // another program made it meanwhile
-    for (int v = 1; v <= kVersionNow; ++v) stepTo(v);
+    for (int v = 1; v <= kLibraryVersion; ++v) stepTo(v);
     auto info = db_->Prepare("INSERT INTO library_info (name, value) VALUES (?1, ?2)");
     for (const auto& [name, value] :
-         {std::pair<std::string, std::string>{"format", kLibraryFormat}, {"version", std::to_string(kVersionNow)}}) {
+         {std::pair<std::string, std::string>{"format", kLibraryFormat}, {"version", std::to_string(kLibraryVersion)}}) {
       info->Bind(1, std::string_view(name));
       info->Bind(2, std::string_view(value));
       Run(*info);
@@ -197,15 +198,15 @@ void TLibrary::Open() {
   if (std::find(tables.begin(), tables.end(), "library_info") == tables.end())
     throw ELibraryError(TLibraryFault::NotALibrary, db_->Where());
   const int version = readVersion();
-  if (version < kVersionNow) {
+  if (version < kLibraryVersion) {
     if (db_->ReadOnly()) throw ELibraryError(TLibraryFault::OldReadOnly, db_->Where(), {}, version);
     keptCopy_ = db_->KeepCopy("v" + std::to_string(version) + ".bak");
     TTransaction tx(*db_);
     // Another program may have upgraded it since it was read.
     const int now = readVersion();
-    for (int v = now + 1; v <= kVersionNow; ++v) stepTo(v);
+    for (int v = now + 1; v <= kLibraryVersion; ++v) stepTo(v);
     auto set = db_->Prepare("UPDATE library_info SET value = ?1 WHERE name = 'version'");
-    set->Bind(1, std::string_view(std::to_string(kVersionNow)));
+    set->Bind(1, std::string_view(std::to_string(kLibraryVersion)));
     Run(*set);
     tx.Commit();
     migratedFrom_ = version;

@@ -121,7 +121,7 @@ class TLibrary {
   TLibrary(const TLibrary&) = delete;
   TLibrary& operator=(const TLibrary&) = delete;
 
-  int Version() const { return kVersionNow; }
+  int Version() const;
   int MigratedFrom() const { return migratedFrom_; }
   const std::string& KeptCopy() const { return keptCopy_; }
   bool ReadOnly() const;
@@ -166,7 +166,6 @@ class TLibrary {
   void Backup(const std::filesystem::path& file);
 
  private:
-  static constexpr int kVersionNow = 2;
   void Open();
   void RequireWritable();
   int64_t IdOfSite(const std::string& name, bool make);
