@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/Utf.h"
+#include "cli/LibraryOptions.h"
 #include "i18n/Messages.h"
 
 namespace tarn2::cli {
@@ -25,14 +26,20 @@ const std::map<std::string, std::string>& Helps() {
        "          softVersion, hardVersion (texts)\n"},
       {"download",
        "tarn2ctl download --port P -o FILE [--merge] [--force] [--keep-partial] [--quiet]\n"
+       "                  [--library PATH | --no-library]\n"
        "  Downloads the whole archive of the meter on port P, removes duplicates and saves it to FILE.\n"
+       "  A whole download also goes into the results library (see tarn2ctl library), and the\n"
+       "  statistics line ends with how many were new to it.\n"
        "  On a terminal a progress line on stderr counts the results received.\n"
        "  -o -     write the archive to stdout (the statistics line goes to stderr)\n"
        "  --merge  add the download to the results already in FILE\n"
        "  --force  replace an existing FILE\n"
        "  --keep-partial  when the download fails midway, save what arrived beside FILE as\n"
        "                  NAME.partial.tarn2 (FILE itself is never written by a failed download)\n"
-       "  --quiet  no progress line\n"},
+       "  --quiet  no progress line\n"
+       "  --library PATH  the results library to add to (default: $TARN2_LIBRARY, else\n"
+       "                  library.sqlite in the data folder)\n"
+       "  --no-library    leave the results library alone\n"},
       {"show",
        "tarn2ctl show FILE [--kind 0|1] [--decimal-comma]\n"
        "  Prints the result table of FILE (- for stdin) as the program shows it, cells separated\n"
@@ -136,6 +143,7 @@ const std::map<std::string, std::string>& Helps() {
        "  Every write first saves the meter's coefficients in the backups folder, then reads them\n"
        "  back and fails (exit 1) with the differences when the meter holds anything else.\n"
        "  --data-folder DIR  the folder whose backups folder is used (default: the program's)\n"},
+      {"library", LibraryHelp()},
       {"backups",
        "tarn2ctl backups [--data-folder DIR] [--json]\n"
        "  Lists the backups of names and coefficients, newest first: time, kind, meter and file.\n"
@@ -305,6 +313,18 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.keepPartial = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--library") {
+      o.library = value(i);
+    } else if (a == "--no-library") {
+      o.noLibrary = true;
+    } else if (a == "--site") {
+      o.site = value(i);
+    } else if (a == "--point") {
+      o.point = value(i);
+    } else if (a == "--meter") {
+      o.meter = value(i);
+    } else if (a == "--text") {
+      o.text = value(i);
     } else if (a.size() > 1 && a[0] == '-') {
       throw TUsageError{"unknown option: " + a};
     } else if (o.command.empty()) {
@@ -326,7 +346,10 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   if (o.keepPartial && o.command != "download") throw TUsageError{"--keep-partial is for download"};
   if (o.command == "show" || o.command == "export" || o.command == "report" || o.command == "stats")
     needs(o.files.size() == 1, "exactly one FILE");
-  if (o.command == "report") {
+  CheckLibraryOptions(o);
+  if (o.command == "library") {
+    // Its formats are its own.
+  } else if (o.command == "report") {
     needs(!o.output.empty() && !o.format.empty(), "--format pdf|html|txt|bmp|jpeg|gif and -o OUT");
     const std::set<std::string> formats = {"pdf", "html", "txt", "bmp", "jpeg", "gif"};
     if (!formats.count(o.format)) throw TUsageError{"--format expects pdf, html, txt, bmp, jpeg or gif: " + o.format};
@@ -339,11 +362,12 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   if ((o.rowsFirst > 0) && o.command != "report") throw TUsageError{"--rows is for report"};
   if (o.command == "merge") needs(!o.files.empty() && !o.output.empty(), "FILE... and -o OUT");
   if (o.command == "export") needs(!o.output.empty() && !o.format.empty(), "--format csv|tsv|xlsx and -o OUT");
-  const bool filtering = o.command == "stats" || o.command == "export";
+  const bool filtering = o.command == "stats" || o.command == "export" || o.command == "library";
   if (!filtering && (o.filter.Material || !fromText.empty() || !toText.empty()))
-    throw TUsageError{"--material, --from and --to are for stats and export"};
-  if (!o.goalsFile.empty() && o.command != "stats" && o.command != "export" && o.command != "report")
-    throw TUsageError{"--goals is for stats, export and report"};
+    throw TUsageError{"--material, --from and --to are for stats, export and library"};
+  if (!o.goalsFile.empty() && o.command != "stats" && o.command != "export" && o.command != "report" &&
+      o.command != "library")
+    throw TUsageError{"--goals is for stats, export, report and library"};
   if (detailsGiven && o.command != "report")
     throw TUsageError{"--object, --customer, --operator, --notes and --comments are for report"};
   if (o.bom && !(o.command == "export" && o.format == "csv")) throw TUsageError{"--bom is for export --format csv"};
@@ -372,7 +396,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
     throw TUsageError{"--csv, --write and --restore exclude each other"};
   if (o.csv && o.command != "coeffs") throw TUsageError{"--csv is for coeffs"};
   if (o.command != "show" && o.command != "export" && o.command != "merge" && o.command != "report" &&
-      o.command != "stats" && !o.files.empty())
+      o.command != "stats" && o.command != "library" && !o.files.empty())
     throw TUsageError{"unexpected argument: " + o.files.front()};
   return o;
 }

@@ -44,6 +44,11 @@ struct TCliOptions {
   bool verbose = false;
   bool help = false;
   bool version = false;
+  // The results library: --library PATH (download and library), --no-library
+  // (download), and library's --site, --point, --meter and --text.
+  std::string library;
+  bool noLibrary = false;
+  std::string site, point, meter, text;
 };
 
 // "-" for a file to read is standard input, for -o standard output.

@@ -12,6 +12,7 @@
 #include "cli/DownloadProgress.h"
 #include "cli/FileAccess.h"
 #include "cli/JsonWriter.h"
+#include "cli/LibraryCommands.h"
 #include "cli/MeterSession.h"
 #include "cli/ToolConsole.h"
 #include "qt/PortList.h"
@@ -141,6 +142,9 @@ void RunDownload(const TCliOptions& o) {
                         msg::NothingWritten[o.lang]};
     if (!IsStdStream(o.output)) target = PartialFileName(o.output);
   }
+  // A whole download goes into the results library as well; a part of one
+  // waits there for the meter to be read whole.
+  const TLibraryNote library = failed ? TLibraryNote{} : RecordDownload(o, s.Link(), held);
   // The port is done with. Closing it removes its lock file, which can wait
   // on the file system's journal for as long as the save's flushes to disk;
   // so the duplicates go and the file is saved on another thread meanwhile.
@@ -167,10 +171,14 @@ void RunDownload(const TCliOptions& o) {
   else
     finish();
   if (failure) std::rethrow_exception(failure);
-  const std::u16string line = StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" ";
+  const std::u16string line =
+      StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" " + library.Text;
   // stdout may carry the archive itself.
   IsStdStream(o.output) ? PrintError(line) : PrintLine(line);
-  if (!failed) return;
+  if (!failed) {
+    if (library.Failure) throw *library.Failure;
+    return;
+  }
   std::u16string where;
   if (!IsStdStream(target)) where = std::u16string(u"\n") + msg::PartialSavedIn[o.lang] + FromUtf8(target);
   if (existed) where += std::u16string(u"\n") + msg::FileUnchanged[o.lang] + FromUtf8(o.output);

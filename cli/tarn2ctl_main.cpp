@@ -5,6 +5,7 @@
 #include "base/Utf.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
+#include "cli/LibraryCommands.h"
 #include "cli/ReportProgram.h"
 #include "cli/ToolMain.h"
 
@@ -23,6 +24,7 @@ int Dispatch(const TCliOptions& o, char* argv[]) {
       {"ports", RunPorts},   {"info", RunInfo},       {"download", RunDownload}, {"clock", RunClock},
       {"names", RunNames},   {"coeffs", RunCoeffs},   {"show", RunShow},         {"merge", RunMerge},
       {"export", RunExport}, {"backups", RunBackups}, {"stats", RunStats},
+      {"library", RunLibrary},
   };
   for (const auto& [name, run] : commands)
     if (o.command == name) run(o);

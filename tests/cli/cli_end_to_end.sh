@@ -27,9 +27,10 @@ harsh=("--lose 15 --duplicate 15" "--garbage --noise --cut" "--false-starts --lo
 for fault in "" --cut --noise "${harsh[@]}"; do
   # shellcheck disable=SC2086
   start_sim --results $results --seed $seed --full-range $fault
-  rm -f "$work/dl.tarn2"
+  rm -f "$work/dl.tarn2" "$TARN2_LIBRARY"*
   line=$("$ctl" download --port "$port" -o "$work/dl.tarn2")
-  expect_eq "$line" "Archive readed: $dups duplicate, $unique unique, $unique new results. " "download $fault"
+  expect_eq "$line" "Archive readed: $dups duplicate, $unique unique, $unique new results. New to the library: $unique." \
+    "download $fault"
   for kind in 0 1; do
     expect_eq "$("$ctl" show "$work/dl.tarn2" --kind $kind)" "$("$ctl" show "$work/sorted.tarn2" --kind $kind)" \
       "table of kind $kind after download $fault"
@@ -44,7 +45,8 @@ set -e
 expect_eq "$rc" 1 "download over an existing file"
 grep -q "use --force" "$work/err" || fail "no hint about --force: $(cat "$work/err")"
 line=$("$ctl" download --port "$port" -o "$work/dl.tarn2" --merge)
-expect_eq "$line" "Archive readed: $results duplicate, $unique unique, 0 new results. " "download --merge"
+expect_eq "$line" "Archive readed: $results duplicate, $unique unique, 0 new results. New to the library: 0." \
+  "download --merge"
 
 expect_eq "$("$ctl" merge "$work/dl.tarn2" "$work/dl.tarn2" -o "$work/twice.tarn2")" \
   "File opened: $unique duplicate, $unique unique, 0 new results." "merge of a file with itself"
@@ -165,7 +167,7 @@ done
 for hostile in noise random-frames; do
   for keep in "" --keep-partial; do
     start_sim --hostile $hostile --results 100
-    rm -f "$work"/noisy.*
+    rm -f "$work"/noisy.* "$TARN2_LIBRARY"*
     set +e
     SECONDS=0
     # shellcheck disable=SC2086

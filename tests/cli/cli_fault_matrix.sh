@@ -32,7 +32,9 @@ start_meter "$sim" "${archive[@]}"
 for ex in "${exchanges[@]}"; do
   IFS='|' read -r name _ args _ <<<"$ex"
   # shellcheck disable=SC2086
-  clean[$name]=$("$ctl" ${args//OUT/$work/clean.tarn2} --port "$port" | grep -v '^Port:')
+  # Each download into a results library of its own, which it finds empty.
+  clean[$name]=$(TARN2_LIBRARY="$work/clean.$name.sqlite" "$ctl" ${args//OUT/$work/clean.tarn2} --port "$port" |
+    grep -v '^Port:')
 done
 
 cases=0
@@ -49,7 +51,8 @@ for ex in "${exchanges[@]}"; do
     [ $((i % 2)) -eq 0 ] || lang=ru
     set +e
     # shellcheck disable=SC2086
-    timeout 30 "$ctl" --lang $lang ${args//OUT/$out_file} --port "$port" >"$work/out" 2>"$work/err"
+    TARN2_LIBRARY="$work/$name.$i.sqlite" timeout 30 "$ctl" --lang $lang ${args//OUT/$out_file} --port "$port" \
+      >"$work/out" 2>"$work/err"
     rc=$?
     set -e
     what="$name, $kind at reply $i"

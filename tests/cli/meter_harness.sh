@@ -2,6 +2,8 @@
 # Sourced by the tarn2ctl scripts that talk to a meter program: a work folder
 # and the started meters, both cleaned up at exit, and the checks.
 work=$(mktemp -d)
+# tarn2ctl download adds to a results library: the test's own, never the user's.
+export TARN2_LIBRARY="$work/library.sqlite"
 meters=()
 cleanup() {
   for p in "${meters[@]}"; do kill "$p" 2>/dev/null || true; done

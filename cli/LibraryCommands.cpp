@@ -1,0 +1,360 @@
+#include "cli/LibraryCommands.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+#include <QStandardPaths>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "archive/DryingGoals.h"
+#include "archive/ResultExport.h"
+#include "archive/ResultStats.h"
+#include "base/AtomicFile.h"
+#include "base/MCU_utils.h"
+#include "base/Utf.h"
+#include "cli/FileAccess.h"
+#include "cli/JsonWriter.h"
+#include "cli/ToolConsole.h"
+#include "config/Config.h"
+#include "library/DryingLog.h"
+#include "library/Library.h"
+#include "library/LibraryTexts.h"
+#include "library/SqliteConnection.h"
+
+namespace tarn2::cli {
+namespace {
+
+std::filesystem::path DataFolderOf(const TCliOptions& o) {
+  if (!o.dataFolder.empty()) return TextPath(o.dataFolder);
+  return DataFolder(TextPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString()));
+}
+
+std::string PathText(const std::filesystem::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+[[noreturn]] void Fail(const EInOutError& e, TLang lang) { throw TCliFailure{LibraryErrorText(e, lang)}; }
+
+// Opens the library; one that is not there yet is made only for writing.
+std::unique_ptr<TLibrary> OpenLibrary(const TCliOptions& o, bool writing) {
+  const std::filesystem::path file = LibraryFileOf(o);
+  std::error_code ec;
+  if (!writing && !std::filesystem::exists(file, ec))
+    throw TCliFailure{msg::LibraryWord[o.lang] + FromUtf8(PathText(file)) + u": " + msg::LibraryMissing[o.lang]};
+  try {
+    if (writing) std::filesystem::create_directories(file.parent_path(), ec);
+    auto lib = std::make_unique<TLibrary>(OpenSqlite(file, writing ? TOpenMode::Create : TOpenMode::Existing));
+    if (lib->MigratedFrom()) {
+      std::u16string text = msg::LibraryMigrated[o.lang];
+      text.replace(text.find(u"%1"), 2, FromAscii(std::to_string(lib->Version())));
+      PrintError(text + FromUtf8(lib->KeptCopy()));
+    }
+    return lib;
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+}
+
+std::string HostName() { return QSysInfo::machineHostName().toStdString(); }
+
+std::string DateTimeText(uint32_t secs) {
+  const TDevDateTime t = DevSecsToDevDateTime(secs);
+  return IsoDateTime(2000 + t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+}
+
+// Unix seconds as local time, for downloads and meters.
+std::string WallTimeText(int64_t unix) {
+  return QDateTime::fromSecsSinceEpoch(unix).toString(Qt::ISODate).toStdString();
+}
+
+std::u16string ImportedText(const TImportCounts& c, TLang lang) {
+  std::u16string s = msg::LibraryImported[lang] + FromAscii(std::to_string(c.New)) + msg::LibraryNew[lang] +
+                     FromAscii(std::to_string(c.Known)) + msg::LibraryKnown[lang];
+  if (c.CommentsChanged) s += msg::LibraryCommentsChanged[lang] + FromAscii(std::to_string(c.CommentsChanged));
+  return s;
+}
+
+void Import(const TCliOptions& o) {
+  auto lib = OpenLibrary(o, true);
+  const std::vector<std::string> files(o.files.begin() + 1, o.files.end());
+  const bool progress = !o.quiet && ErrorIsTerminal() && files.size() > 1;
+  std::optional<TCliFailure> failed;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
+    if (progress)
+      PrintError(FromAscii("[" + std::to_string(i + 1) + "/" + std::to_string(files.size()) + "] ") + FromUtf8(file));
+    // The reader refuses a file whole, before anything is written.
+    auto link = MakeOfflineLink(o.lang);
+    try {
+      LoadArchive(*link, file, o.lang);
+    } catch (const TCliFailure& f) {
+      PrintError(f.message);
+      failed = f;
+      continue;
+    }
+    link->RemoveDuplicates();
+    TImportSource source;
+    source.Identity = link->DevInfo();
+    source.When = int64_t(std::time(nullptr));
+    source.Host = HostName();
+    source.Source = IsStdStream(file) ? std::string("-") : PathText(std::filesystem::absolute(TextPath(file)));
+    try {
+      const TImportCounts c = lib->Import(source, link->Store().Results());
+      PrintLine(FromUtf8(file) + u": " + ImportedText(c, o.lang));
+    } catch (const EInOutError& e) {
+      Fail(e, o.lang);
+    }
+  }
+  if (failed) throw *failed;
+}
+
+void List(const TCliOptions& o) {
+  auto lib = OpenLibrary(o, false);
+  std::string out;
+  const auto field = [&](std::string_view f, bool last = false) {
+    AppendTsvField(out, f);
+    out += last ? '\n' : '\t';
+  };
+  const std::string& what = o.files[1];
+  try {
+    if (what == "meters") {
+      out = "serial\tmodel\tfirst_seen\tlast_seen\tresults\n";
+      for (const TMeterRow& m : lib->Meters()) {
+        field(SerialText(m.Serial));
+        field(m.Model);
+        field(WallTimeText(m.FirstSeen));
+        field(WallTimeText(m.LastSeen));
+        field(std::to_string(m.Results), true);
+      }
+    } else if (what == "sites") {
+      out = "site\taddress\tcustomer\tnotes\tpoints\tresults\n";
+      for (const TSiteRow& s : lib->Sites()) {
+        field(s.Site.Name);
+        field(s.Site.Address);
+        field(s.Site.Customer);
+        field(s.Site.Notes);
+        field(std::to_string(s.Points));
+        field(std::to_string(s.Results), true);
+      }
+    } else {
+      out = "id\tserial\ttime\toperator\thost\tsource\tnew\tknown\n";
+      for (const TDownloadRow& d : lib->Downloads()) {
+        field(std::to_string(d.Id));
+        field(SerialText(d.Serial));
+        field(WallTimeText(d.When));
+        field(d.Operator);
+        field(d.Host);
+        field(d.Source);
+        field(std::to_string(d.New));
+        field(std::to_string(d.Known), true);
+      }
+    }
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+std::string ValueText(const TBaseResult& r) {
+  char b[32];
+  std::snprintf(b, sizeof b, r.Grad() ? "%.2f" : "%.1f", ResultValue(r));
+  return b;
+}
+
+// A text cell as a spreadsheet must show it, never run it.
+std::string Guarded(std::string s) { return NeedsFormulaGuard(s) ? "'" + s : s; }
+
+void Query(const TCliOptions& o) {
+  TLibraryQuery q;
+  if (!o.site.empty()) q.Site = o.site;
+  if (!o.point.empty()) q.Point = o.point;
+  if (!o.meter.empty()) q.Serial = ParseSerial(o.meter);  // checked with the options
+  q.Material = o.filter.Material;
+  q.From = o.filter.From;
+  q.To = o.filter.To;
+  q.Text = FromUtf8(o.text);
+  auto lib = OpenLibrary(o, false);
+  std::vector<TLibraryResult> rows;
+  try {
+    rows = lib->Query(q);
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+  const char* const names[] = {"id",    "meter",  "time",  "num",     "kind", "material",
+                               "value", "sensor", "count", "comment", "site", "point"};
+  const auto cells = [](const TLibraryResult& row) {
+    const TBaseResult& r = row.Result.data;
+    return std::vector<std::string>{std::to_string(row.Id), SerialText(row.Serial), DateTimeText(r.datetime),
+                                    std::to_string(r.Num), std::to_string(r.Grad()),
+                                    r.Grad() ? std::string() : ToUtf8(MaterialText(r)), ValueText(r),
+                                    std::to_string(r.Sensor()), std::to_string(r.Count()), ToUtf8(row.Result.Comment),
+                                    row.Site, row.Point};
+  };
+  std::string out;
+  if (o.format == "json") {
+    TJsonWriter json;
+    json.BeginArray();
+    for (const TLibraryResult& row : rows) {
+      const std::vector<std::string> c = cells(row);
+      json.BeginObject();
+      for (size_t i = 0; i < c.size(); ++i) {
+        json.Key(names[i]);
+        const bool number = i == 0 || i == 3 || i == 4 || i == 7 || i == 8;
+        if (number)
+          json.Number(int64_t(std::stoll(c[i])));
+        else if (i == 6)
+          json.Number(ResultValue(row.Result.data), row.Result.data.Grad() ? 2 : 1);
+        else
+          json.String(c[i]);
+      }
+      json.EndObject();
+    }
+    out = json.EndArray().Text() + "\n";
+  } else {
+    const bool csv = o.format == "csv";
+    const auto line = [&](const std::vector<std::string>& c) {
+      for (size_t i = 0; i < c.size(); ++i) {
+        if (i) out += csv ? "," : "\t";
+        const std::string cell = i == 5 || i >= 9 ? Guarded(c[i]) : c[i];
+        csv ? AppendCsvField(out, cell) : AppendTsvField(out, cell);
+      }
+      out += csv ? "\r\n" : "\n";
+    };
+    line(std::vector<std::string>(std::begin(names), std::end(names)));
+    for (const TLibraryResult& row : rows) line(cells(row));
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// Result ids from the arguments, or from stdin for "-": one or more per
+// line, separated by blanks; a header line "id" is passed over.
+std::vector<int64_t> Ids(const TCliOptions& o) {
+  std::vector<std::string> words(o.files.begin() + 1, o.files.end());
+  if (words.size() == 1 && IsStdStream(words[0])) {
+    words.clear();
+    std::string w;
+    while (std::cin >> w) words.push_back(w);
+    if (!words.empty() && words[0] == "id") words.erase(words.begin());
+  }
+  std::vector<int64_t> ids;
+  for (const std::string& w : words) {
+    size_t used = 0;
+    long long n = 0;
+    try {
+      n = std::stoll(w, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != w.size() || n <= 0)
+      throw TCliFailure{msg::LibraryBadId[o.lang] + FromUtf8(w)};
+    ids.push_back(n);
+  }
+  return ids;
+}
+
+void Assign(const TCliOptions& o) {
+  const std::vector<int64_t> ids = Ids(o);
+  auto lib = OpenLibrary(o, true);
+  try {
+    const int64_t n = lib->Assign(o.site, o.point, ids);
+    PrintLine(msg::LibraryAssigned[o.lang] + FromAscii(std::to_string(n)));
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+}
+
+void Log(const TCliOptions& o) {
+  if (o.format == "pdf")
+    throw TCliFailure{msg::LogPdfLater[o.lang]};
+  if (!o.output.empty() && !IsStdStream(o.output)) CheckReplaceable(o.output, o.force, o.lang);
+  TDryingGoals goals;
+  if (!o.goalsFile.empty()) {
+    goals = LoadGoalsFile(o.goalsFile, o.lang);
+  } else {
+    const std::filesystem::path file = DataFolderOf(o) / kGoalsFileName;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) goals = LoadGoalsFile(PathText(file), o.lang);
+  }
+  auto lib = OpenLibrary(o, false);
+  std::string text;
+  try {
+    text = DryingLogTsv(BuildDryingLog(lib->SiteReadings(o.site), goals), o.lang);
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+  if (o.output.empty() || IsStdStream(o.output))
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  else
+    WriteTextFile(o.output, text, o.lang);
+}
+
+void Check(const TCliOptions& o) {
+  auto lib = OpenLibrary(o, false);
+  std::vector<std::u16string> problems;
+  try {
+    problems = lib->Check(o.lang);
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+  for (const std::u16string& p : problems) PrintLine(p);
+  if (!problems.empty())
+    throw TCliFailure{msg::LibraryWord[o.lang] + FromUtf8(lib->Where()) + u": " +
+                      msg::LibraryProblems[o.lang] + FromAscii(std::to_string(problems.size()))};
+  PrintLine(msg::LibraryCheckOk[o.lang] + FromUtf8(lib->Where()));
+}
+
+void Backup(const TCliOptions& o) {
+  CheckReplaceable(o.output, o.force, o.lang);
+  auto lib = OpenLibrary(o, false);
+  try {
+    lib->Backup(TextPath(o.output));
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+  PrintLine(msg::LibraryBackupDone[o.lang] + FromUtf8(o.output));
+}
+
+}  // namespace
+
+std::filesystem::path LibraryFileOf(const TCliOptions& o) {
+  if (!o.library.empty()) return TextPath(o.library);
+  if (const char* env = std::getenv("TARN2_LIBRARY"); env && *env) return TextPath(env);
+  return DataFolderOf(o) / "library.sqlite";
+}
+
+void RunLibrary(const TCliOptions& o) {
+  const std::string& sub = o.files.front();
+  if (sub == "import") Import(o);
+  if (sub == "list") List(o);
+  if (sub == "query") Query(o);
+  if (sub == "assign") Assign(o);
+  if (sub == "log") Log(o);
+  if (sub == "check") Check(o);
+  if (sub == "backup") Backup(o);
+}
+
+TLibraryNote RecordDownload(const TCliOptions& o, TTarn2Base& link, size_t held) {
+  TLibraryNote note;
+  if (o.noLibrary) return note;
+  const std::vector<TArchResult>& all = link.Store().Results();
+  if (held > all.size()) held = all.size();
+  TImportSource source;
+  source.Identity = link.DevInfo();
+  source.When = int64_t(std::time(nullptr));
+  source.Host = HostName();
+  source.Source = link.GetPortName();
+  try {
+    auto lib = OpenLibrary(o, true);
+    const TImportCounts c =
+        lib->Import(source, std::vector<TArchResult>(all.begin() + std::ptrdiff_t(held), all.end()));
+    note.Text = msg::LibraryNewCount[o.lang] + FromAscii(std::to_string(c.New)) + u".";
+  } catch (const TCliFailure& f) {
+    note.Failure = TCliFailure{msg::LibraryNotSaved[o.lang] + f.message};
+  }
+  return note;
+}
+
+}  // namespace tarn2::cli

@@ -1,0 +1,30 @@
+#pragma once
+// tarn2ctl library, and the results library's part in tarn2ctl download.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/CliOptions.h"
+#include "cli/CliOutput.h"
+#include "device/Tarn2Base.h"
+
+namespace tarn2::cli {
+
+// The library's file: --library, else $TARN2_LIBRARY, else library.sqlite
+// in the data folder (--data-folder or the program's).
+std::filesystem::path LibraryFileOf(const TCliOptions& o);
+
+void RunLibrary(const TCliOptions& o);
+
+// After a download the results that arrived (the store from `held` on) go
+// into the library, unless --no-library. Text is what the status line adds
+// ("New to the library: 12."); a library that fails leaves the archive file
+// saved all the same, and Failure says why.
+struct TLibraryNote {
+  std::u16string Text;
+  std::optional<TCliFailure> Failure;
+};
+TLibraryNote RecordDownload(const TCliOptions& o, TTarn2Base& link, size_t held);
+
+}  // namespace tarn2::cli

@@ -1,0 +1,104 @@
+#include "cli/LibraryOptions.h"
+
+#include <set>
+
+#include "library/Library.h"
+
+namespace tarn2::cli {
+
+std::string LibraryHelp() {
+  return "tarn2ctl library import|list|query|assign|log|check|backup [--library PATH] ...\n"
+         "  The results library: every result of every meter downloaded or imported, kept once (a result\n"
+         "  is known by the meter's serial and its own date, time and number), in one SQLite file,\n"
+         "  library.sqlite in the data folder. tarn2ctl download adds to it too.\n"
+         "  library import FILE...   adds the results of archive files (- for stdin), each file whole or\n"
+         "                           not at all; what the library holds already is counted, not added\n"
+         "  library list meters|sites|downloads   tab-separated lines under a header\n"
+         "  library query [--site S] [--point P] [--meter SERIAL] [--material M] [--from DATE] [--to DATE]\n"
+         "                [--text T] [--format csv|tsv|json]   the results found, newest first, an id column\n"
+         "                first (tsv by default)\n"
+         "  library assign --site S --point P ID...|-   places results (ids, or - for ids on stdin) at a\n"
+         "                point of a site, made when missing; an unknown id places none\n"
+         "  library log --site S [--format tsv] [-o OUT] [--goals GOALS]   the drying log of the site:\n"
+         "                points down, days across, each day's mean (and count) judged by the point's\n"
+         "                goal or its material's (goals.csv of the data folder, or GOALS), and the day\n"
+         "                each point reached its goal and stayed there\n"
+         "  library check            checks the library; exit 1 with what is wrong\n"
+         "  library backup -o FILE [--force]   a consistent copy, also while others write to it\n"
+         "  --library PATH  the library file (default: $TARN2_LIBRARY, else library.sqlite in the data folder)\n"
+         "  --site S        a site by its name\n"
+         "  --point P       a point of a site by its label (\"room 3, north wall\")\n"
+         "  --meter SERIAL  the meter's serial as its title writes it (A005)\n"
+         "  --material M    only moisture results of this material, named as the table shows it\n"
+         "  --from DATE     only results of this day or later; DATE is YYYY-MM-DD\n"
+         "  --to DATE       only results of this day or earlier\n"
+         "  --text T        only results whose comment holds T, in any case\n"
+         "  --format F      query: csv, tsv or json; log: tsv\n"
+         "  -o OUT          log: write to OUT (default stdout); backup: the copy\n"
+         "  --goals GOALS   log: the drying goals to judge by\n"
+         "  --force         backup, log: replace an existing OUT\n"
+         "  --data-folder DIR  the folder whose library.sqlite and goals.csv are used\n";
+}
+
+void CheckLibraryOptions(const TCliOptions& o) {
+  if (!o.library.empty() && o.command != "library" && o.command != "download")
+    throw TUsageError{"--library is for library and download"};
+  if (o.noLibrary && o.command != "download") throw TUsageError{"--no-library is for download"};
+  if (o.noLibrary && !o.library.empty()) throw TUsageError{"--library and --no-library exclude each other"};
+  if (o.command != "library") {
+    if (!o.site.empty() || !o.point.empty() || !o.meter.empty() || !o.text.empty())
+      throw TUsageError{"--site, --point, --meter and --text are for library"};
+    return;
+  }
+  const std::string sub = o.files.empty() ? std::string() : o.files.front();
+  const std::set<std::string> subs = {"import", "list", "query", "assign", "log", "check", "backup"};
+  if (!subs.count(sub))
+    throw TUsageError{"library needs one of import, list, query, assign, log, check, backup" +
+                      (sub.empty() ? std::string() : ": " + sub)};
+  const size_t args = o.files.size() - 1;
+  const auto needs = [&](bool ok, const std::string& what) {
+    if (!ok) throw TUsageError{"library " + sub + " needs " + what};
+  };
+  const auto only = [&](bool ok, const std::string& what) {
+    if (!ok) throw TUsageError{what + " is not for library " + sub};
+  };
+  const bool filters = !o.meter.empty() || !o.text.empty() || o.filter.Material ||
+                       o.filter.From || o.filter.To;
+  if (sub == "import") needs(args > 0, "FILE...");
+  if (sub == "list") {
+    needs(args == 1 && (o.files[1] == "meters" || o.files[1] == "sites" || o.files[1] == "downloads"),
+          "meters, sites or downloads");
+  }
+  if (sub == "assign") {
+    needs(!o.site.empty() && !o.point.empty(), "--site and --point");
+    needs(args > 0, "ID... or -");
+  }
+  if (sub == "assign")
+    for (size_t i = 1; i < o.files.size(); ++i)
+      if (!(o.files[i] == "-" && o.files.size() == 2) &&
+          (o.files[i].find_first_not_of("0123456789") != std::string::npos || o.files[i].size() > 18 ||
+           o.files[i].find_first_not_of('0') == std::string::npos))
+        throw TUsageError{"library assign expects result ids (numbers from 1) or -: " + o.files[i]};
+  if (!o.meter.empty() && !ParseSerial(o.meter))
+    throw TUsageError{"--meter expects a serial as the title writes it (A005): " + o.meter};
+  if (sub == "log") needs(!o.site.empty(), "--site");
+  if (sub == "backup") needs(!o.output.empty() && o.output != "-", "-o FILE");
+  if (sub != "import" && sub != "assign" && sub != "list") only(args == 0, "an argument (" + o.files.back() + ")");
+  if (sub == "query") {
+    if (!o.format.empty() && o.format != "csv" && o.format != "tsv" && o.format != "json")
+      throw TUsageError{"--format expects csv, tsv or json: " + o.format};
+  } else if (sub == "log") {
+    if (!o.format.empty() && o.format != "tsv" && o.format != "pdf")
+      throw TUsageError{"--format expects tsv: " + o.format};
+  } else {
+    only(o.format.empty(), "--format");
+  }
+  if (sub != "query") only(!filters, "--meter, --material, --from, --to and --text");
+  if (sub != "query" && sub != "assign") only(o.point.empty(), "--point");
+  if (sub != "query" && sub != "assign" && sub != "log") only(o.site.empty(), "--site");
+  if (sub != "log" && sub != "backup") only(o.output.empty(), "-o");
+  if (sub != "log") only(o.goalsFile.empty(), "--goals");
+  if (sub != "log" && sub != "backup") only(!o.force, "--force");
+}
+
+}  // namespace tarn2::cli

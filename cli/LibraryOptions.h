@@ -1,0 +1,14 @@
+#pragma once
+// The options of tarn2ctl library and the library options of download.
+#include <string>
+
+#include "cli/CliOptions.h"
+
+namespace tarn2::cli {
+
+std::string LibraryHelp();
+// Throws TUsageError for library options given where they do not belong,
+// and for a library subcommand without what it needs.
+void CheckLibraryOptions(const TCliOptions& o);
+
+}  // namespace tarn2::cli
