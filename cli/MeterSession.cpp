@@ -49,7 +49,17 @@ void TMeterSession::Await(TLinkWait& wait) {
     const TLineStats st = link_->GetLineStats();
     PrintError(LineStatsText(st.SkippedBytes, st.AbandonedFrames, st.RefusedReplies, lang_));
   }
-  if (end == TLinkWait::Disconnected) throw TCliFailure{msg::DeviceDisconnected[lang_]};
+  if (end == TLinkWait::Disconnected) {
+    // The port's own account: a port that refused its set-up or vanished
+    // before it was open is no meter that went away.
+    const std::optional<TPortError>& why = link_->LastPortError();
+    if (!why) throw TCliFailure{msg::DeviceDisconnected[lang_]};
+    const std::u16string text = PortLostText(*why, lang_);
+    // --verbose adds the system's words where the text leaves them out.
+    if (verbose_ && !why->SystemText.empty() && text.find(FromUtf8(why->SystemText)) == std::u16string::npos)
+      PrintError(std::string_view(why->SystemText));
+    throw TCliFailure{text};
+  }
   if (end != TLinkWait::Completed) throw TCliFailure{msg::DeviceNotResponding[lang_]};
 }
 

@@ -70,6 +70,8 @@ TPortFailure PortFailureOfSystemError(unsigned long code, bool opening) {
   }
 }
 
+bool WaitStillRunning(unsigned long code) { return code == ERROR_IO_INCOMPLETE || code == ERROR_IO_PENDING; }
+
 std::wstring ComDevicePath(const std::string& name) {
   if (name.starts_with("\\\\")) return WideText(name);
   return L"\\\\.\\" + WideText(name);
@@ -147,7 +149,9 @@ void TWinComPort::Open() {
   // A reply or noise queued before this open belongs to nobody.
   if (ok) ok = PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
   if (!ok) {
-    Fail(SystemFailure("Cannot set up " + port_, GetLastError(), false));
+    // Still part of opening: a port that refuses its set-up was never in
+    // use, so it is not reported as a device that went away.
+    Fail(SystemFailure("Cannot set up " + port_, GetLastError(), true));
     return;
   }
   notifier_ = new QWinEventNotifier(io_->wait.hEvent);
@@ -176,6 +180,13 @@ void TWinComPort::OnCommEvent() {
   io_->waitPending = false;
   if (!GetOverlappedResult(static_cast<HANDLE>(handle_), &io_->wait, &ignored, FALSE)) {
     const DWORD code = GetLastError();
+    // A wake while the wait still runs: the notifier's activation from the
+    // wait before (ended as aborted) may come after the wait was armed
+    // again. Nothing has happened on the line; the wait goes on.
+    if (WaitStillRunning(code)) {
+      io_->waitPending = true;
+      return;
+    }
     DWORD errors = 0;
     COMSTAT stat{};
     if (code != ERROR_OPERATION_ABORTED || !ClearCommError(static_cast<HANDLE>(handle_), &errors, &stat)) {
