@@ -55,6 +55,10 @@ TPortFailure PortFailureOfSystemError(unsigned long code, bool opening) {
     case ERROR_BAD_UNIT:
     case ERROR_DEV_NOT_EXIST:
     case ERROR_NOT_READY: return opening ? TPortFailure::NotFound : TPortFailure::ClosedByDevice;
+    // A name that opens but leads to no serial device (under wine: the
+    // link of a COM port whose pseudo-terminal has gone) refuses its set-up
+    // with this: no port there.
+    case ERROR_INVALID_FUNCTION: return opening ? TPortFailure::NotFound : TPortFailure::IoError;
     // A COM port that another program holds answers "access denied".
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
