@@ -104,8 +104,8 @@ class TMeterSession : public QObject {
   std::vector<TPortAssoc> devices_;        // in the order they were found
   size_t scannedPorts_ = 0;
   std::string silentPort_;
-  std::string connectedPort_;  // the port the link was connected to
-  uint64_t connectEpoch_ = 0;  // counts connections made and ended
+  std::string connectedPort_;     // the port the link was connected to
+  uint64_t connectEpoch_ = 0;     // counts connections made and ended
   QTimer* replyTimer_ = nullptr;  // ticks of silence during an exchange
   TSilenceWatch silenceWatch_;
   bool downloading_ = false;

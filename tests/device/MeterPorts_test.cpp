@@ -30,13 +30,13 @@ TEST(EnumerateMeterPorts, FriendlyNamesAndHardwareIds) {
   } cases[] = {
       {"USB Serial Device (COM7)", meter, {"COM7"}},
       {"Устройство с последовательным интерфейсом USB (COM12)", meter, {"COM12"}},
-      {"USB Serial Device (COM7)", "USB\\VID_0483&PID_0152", {}},          // another product
-      {"USB Serial Device (COM7)", "USB\\vid_0483&pid_0151", {}},          // lower case
+      {"USB Serial Device (COM7)", "USB\\VID_0483&PID_0152", {}},        // another product
+      {"USB Serial Device (COM7)", "USB\\vid_0483&pid_0151", {}},        // lower case
       {"Communications Port (COM1)", "ACPI\\PNP0501\0*PNP0501\0"s, {}},  // a built-in port
       {"USB Serial Device (COM4)", "USB\\VID_0483&PID_0151&REV_0200\0USB\\VID_0483&PID_0151\0"s, {"COM4"}},
       {"USB Serial Device (COM4)", "USB\\VID_1234&PID_0001\0USB\\VID_0483&PID_0151\0"s, {}},  // only the first id
-      {"Meter (left) (COM8)", meter, {"left"}},  // the first parentheses
-      {"(COM9)", meter, {"COM9"}},               // a device without a friendly name of its own
+      {"Meter (left) (COM8)", meter, {"left"}},                                               // the first parentheses
+      {"(COM9)", meter, {"COM9"}},  // a device without a friendly name of its own
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.friendlyName + " / " + c.hardwareIds);

@@ -23,9 +23,8 @@ constexpr int kReplyMs = 20000;
 TEST(WinComPortIdle, WritesAfterALongIdleReadBack) {
   const QString port = qEnvironmentVariable("TARN2_TEST_COM_PORT");
   if (port.isEmpty()) GTEST_SKIP() << "no meter port named in TARN2_TEST_COM_PORT";
-  const int idleS = qEnvironmentVariableIntValue("TARN2_TEST_IDLE_S") > 0
-                        ? qEnvironmentVariableIntValue("TARN2_TEST_IDLE_S")
-                        : 40;
+  const int idleS =
+      qEnvironmentVariableIntValue("TARN2_TEST_IDLE_S") > 0 ? qEnvironmentVariableIntValue("TARN2_TEST_IDLE_S") : 40;
 
   std::vector<TOperationType> events;
   const auto link = TTarn2Base::Create(std::make_unique<TWinComPort>());
@@ -33,8 +32,7 @@ TEST(WinComPortIdle, WritesAfterALongIdleReadBack) {
   const auto count = [&](TOperationType e) { return std::count(events.begin(), events.end(), e); };
   const auto await = [&](TOperationType e) {
     const auto before = count(e);
-    return RunUntil([&] { return count(e) > before || count(otDevDisconnected) > 0; }, kReplyMs) &&
-           count(e) > before;
+    return RunUntil([&] { return count(e) > before || count(otDevDisconnected) > 0; }, kReplyMs) && count(e) > before;
   };
 
   ASSERT_TRUE(link->Connect(port.toStdString()));
