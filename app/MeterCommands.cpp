@@ -64,6 +64,8 @@ TMeterCommands::TMeterCommands(const TWindowParts& parts, TFileCommands& files, 
   connect(session, &TMeterSession::MeterGone, this, &TMeterCommands::MeterGone);
   connect(session, &TMeterSession::NotResponding, this, &TMeterCommands::NotResponding);
   connect(session, &TMeterSession::PortSilent, this, &TMeterCommands::SetPortSilentStatus);
+  connect(session, &TMeterSession::PortFailed, this,
+          [this](const TPortError& error) { parts_.SetStatus(PortLostText(error, parts_.Lang())); });
   connect(session, &TMeterSession::Completed, this, &TMeterCommands::CmdComplete);
   connect(parts_.panels, &TStatusPanels::CancelClicked, this, &TMeterCommands::CancelDownload);
   connect(parts_.deviceBox, QOverload<int>::of(&QComboBox::activated), this, [this] { sDevSelectBoxChange(); });

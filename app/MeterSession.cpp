@@ -85,6 +85,7 @@ void TMeterSession::OnPortChange(const std::string& port, bool arrived) {
   // by the port it was connected to.
   if (!Link() || connectedPort_ != port) return;
   connectedPort_.clear();
+  ++connectEpoch_;
   replyTimer_->stop();
   // A download cut short keeps what did arrive.
   const bool duringDownload = downloading_;
@@ -109,13 +110,17 @@ std::optional<TPortError> TMeterSession::Connect(size_t index) {
   if (!Link() || index >= devices_.size()) return std::nullopt;
   const std::string port = devices_[index].Port;
   if (!Link()->Connect(port)) return Link()->LastPortError().value_or(TPortError(TPortFailure::Busy, port, {}));
+  // Taken, but it failed while being set up: no meter can answer on it.
+  if (const std::optional<TPortError>& failed = Link()->LastPortError()) return *failed;
   connectedPort_ = port;
+  ++connectEpoch_;
   ExchangeStarted(false);
   return std::nullopt;
 }
 
 void TMeterSession::Forget() {
   connectedPort_.clear();
+  ++connectEpoch_;
   replyTimer_->stop();
   downloading_ = false;
 }
@@ -155,6 +160,20 @@ void TMeterSession::ReplyTimerTimer() {
   emit NotResponding();
 }
 
+// The link's port is closed by now, and no later event of the link would
+// tell. A device that went away is told by its port's removal (MeterGone),
+// which comes a moment later: only when none came is the port's failure
+// told instead, since the meter is still listed.
+void TMeterSession::PortClosed(const TPortError& error) {
+  if (error.Kind != TPortFailure::ClosedByDevice) {
+    emit PortFailed(error);
+    return;
+  }
+  QTimer::singleShot(kRemovalGraceMs, this, [this, error, epoch = connectEpoch_] {
+    if (epoch == connectEpoch_ && !connectedPort_.empty()) emit PortFailed(error);
+  });
+}
+
 void TMeterSession::OnComplete(TOperationType cmd) {
   // A port error ends nothing by itself: the watch reports the silence.
   if (cmd == otArchReadContinue || cmd == otDevConnect) {
@@ -163,6 +182,8 @@ void TMeterSession::OnComplete(TOperationType cmd) {
   } else if (cmd != otDevDisconnected) {
     replyTimer_->stop();
   }
+  if (cmd == otDevDisconnected && !connectedPort_.empty() && Link() && Link()->LastPortError())
+    PortClosed(*Link()->LastPortError());
   if (cmd == otArchReadContinue && Link()) progress_ = Link()->GetArchLoadProgress();
   if (cmd == otArchReadComplete) {
     downloading_ = false;

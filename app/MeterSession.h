@@ -24,6 +24,11 @@ class TResultDocument;
 class TMeterSession : public QObject {
   Q_OBJECT
  public:
+  // How long a port closed by its device waits for the device's removal
+  // before it is told as a failed port: the port list's settling time
+  // (DevChangeTimer) and the probe of an arrival, with room to spare.
+  static constexpr int kRemovalGraceMs = 1500;
+
   struct TEnv {
     TDeviceDiscovery::TEnv discovery;
     std::function<TLang()> lang;  // of the titles and of new links
@@ -80,12 +85,16 @@ class TMeterSession : public QObject {
   // was kept.
   void MeterGone(bool duringDownload);
   void NotResponding();
+  // The connected meter's port failed (it is closed by then) while the
+  // meter stayed listed: idle, or under a command, which then fails too.
+  void PortFailed(const tarn2::TPortError& error);
   // A port that came gave no identity; not said during a download.
   void PortSilent(const std::string& port);
 
  private:
   void OnPortChange(const std::string& port, bool arrived);
   void OnComplete(TOperationType cmd);
+  void PortClosed(const TPortError& error);
   void ReplyTimerTimer();
   const std::shared_ptr<ITarn2>& Link() const;
 
@@ -95,7 +104,8 @@ class TMeterSession : public QObject {
   std::vector<TPortAssoc> devices_;        // in the order they were found
   size_t scannedPorts_ = 0;
   std::string silentPort_;
-  std::string connectedPort_;  // the port the link was connected to
+  std::string connectedPort_;     // the port the link was connected to
+  uint64_t connectEpoch_ = 0;     // counts connections made and ended
   QTimer* replyTimer_ = nullptr;  // ticks of silence during an exchange
   TSilenceWatch silenceWatch_;
   bool downloading_ = false;

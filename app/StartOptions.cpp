@@ -1,6 +1,5 @@
 #include "app/StartOptions.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "base/BuildInfo.h"
@@ -30,10 +29,10 @@ std::optional<int> AnswerWithoutWindow(int argc, char* argv[]) {
     if (a == "--meter-port") {
       ++i;  // its value is a port, whatever it reads
     } else if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
+      WriteStartAnswer(kUsage);
       return 0;
     } else if (a == "--version") {
-      std::fputs(VersionText("tarn2-connect").c_str(), stdout);
+      WriteStartAnswer(VersionText("tarn2-connect"));
       return 0;
     }
   }

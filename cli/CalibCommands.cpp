@@ -1,6 +1,7 @@
 // tarn2ctl's names, coeffs and backups: the meter's calibration read,
 // written from files or backups, and every write backed up first and
 // checked by reading it back.
+#include <QDir>
 #include <QStandardPaths>
 #include <fstream>
 
@@ -21,9 +22,12 @@
 namespace tarn2::cli {
 namespace {
 
+// In the system's own separators: Qt names the Documents folder with
+// slashes on Windows too, and the backups' paths are printed for the user.
 std::filesystem::path DataFolderOf(const TCliOptions& o) {
-  if (!o.dataFolder.empty()) return TextPath(o.dataFolder);
-  return DataFolder(TextPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString()));
+  if (!o.dataFolder.empty()) return TextPath(o.dataFolder).make_preferred();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return DataFolder(TextPath(QDir::toNativeSeparators(documents).toStdString()));
 }
 
 // All lines but the last on stderr; the last ends the command.

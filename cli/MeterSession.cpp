@@ -17,6 +17,13 @@ TMeterSession::TMeterSession(TLang lang, bool verbose)
     bytesSeen_ = true;
     inner(data, size);
   };
+  // The first failure of the port since the last connect: later ones (a
+  // request written to the closed port) only follow from it.
+  auto innerFailure = link_->ComPort().OnException;
+  link_->ComPort().OnException = [this, innerFailure](const TPortError& error) {
+    if (!portError_) portError_ = error;
+    innerFailure(error);
+  };
   link_->SetOnComplete([this](TOperationType op) {
     watch_.Activity();
     if (onEvent_) onEvent_(op);
@@ -26,7 +33,11 @@ TMeterSession::TMeterSession(TLang lang, bool verbose)
 void TMeterSession::Connect(const std::string& port) {
   TLinkWait wait(link_, otDevConnect, TLinkWait::Silence);
   watch_.Activity();
+  portError_.reset();
   if (!link_->Connect(port)) throw TCliFailure{PortErrorText(*link_->LastPortError(), lang_)};
+  // Taken, but failed while being opened or set up: no meter went away, so
+  // the port's own reason is told (a request sent on it fails after it).
+  if (portError_) throw TCliFailure{PortLostText(*portError_, lang_)};
   Await(wait);
 }
 
@@ -49,7 +60,11 @@ void TMeterSession::Await(TLinkWait& wait) {
     const TLineStats st = link_->GetLineStats();
     PrintError(LineStatsText(st.SkippedBytes, st.AbandonedFrames, st.RefusedReplies, lang_));
   }
-  if (end == TLinkWait::Disconnected) throw TCliFailure{msg::DeviceDisconnected[lang_]};
+  if (end == TLinkWait::Disconnected) {
+    // --verbose adds the system's words.
+    if (verbose_ && portError_ && !portError_->SystemText.empty()) PrintError(std::string_view(portError_->SystemText));
+    throw TCliFailure{msg::DeviceDisconnected[lang_]};
+  }
   if (end != TLinkWait::Completed) throw TCliFailure{msg::DeviceNotResponding[lang_]};
 }
 

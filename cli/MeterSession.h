@@ -3,6 +3,7 @@
 // the exchange ends, the meter goes away, or it stays silent for too long.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/SilenceWatch.h"
@@ -38,6 +39,7 @@ class TMeterSession {
   std::shared_ptr<TTarn2Base> link_;
   TSilenceWatch watch_;
   bool bytesSeen_ = false;  // since the last tick
+  std::optional<TPortError> portError_;
   std::function<void(TOperationType)> onEvent_;
 };
 

@@ -12,4 +12,9 @@ namespace tarn2::cli {
 // when it cannot, with the system's reason.
 std::string ExecReportProgram(const std::string& toolDir, char* argv[]);
 
+// The system's font folder, for the report's offscreen platform where it
+// reads fonts from one folder only (Windows: the Windows folder's Fonts);
+// empty where the platform finds the system's fonts itself.
+std::string ReportFontFolder();
+
 }  // namespace tarn2::cli

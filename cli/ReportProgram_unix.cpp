@@ -26,4 +26,7 @@ std::string ExecReportProgram(const std::string& toolDir, char* argv[]) {
   return places[0] + ": " + std::strerror(error);
 }
 
+// Fontconfig knows the system's fonts.
+std::string ReportFontFolder() { return {}; }
+
 }  // namespace tarn2::cli

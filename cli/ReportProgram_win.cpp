@@ -69,4 +69,11 @@ std::string ExecReportProgram(const std::string& toolDir, char*[]) {
   return Utf8Text(places[0]) + ": " + WinErrorText(error);
 }
 
+std::string ReportFontFolder() {
+  wchar_t windows[MAX_PATH] = {};
+  const UINT size = GetWindowsDirectoryW(windows, MAX_PATH);
+  if (size == 0 || size >= MAX_PATH) return {};
+  return Utf8Text(std::wstring(windows, size) + L"\\Fonts");
+}
+
 }  // namespace tarn2::cli

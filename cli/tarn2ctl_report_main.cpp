@@ -4,6 +4,7 @@
 
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
+#include "cli/ReportProgram.h"
 #include "cli/ToolMain.h"
 
 using namespace tarn2::cli;
@@ -27,6 +28,11 @@ int main(int argc, char* argv[]) {
   // Painting pages takes a GUI application; without a display it runs on
   // the offscreen platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Without fonts the pages carry no text at all; a folder named by the
+  // user still wins.
+  const std::string fonts = ReportFontFolder();
+  if (!fonts.empty() && qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+    qputenv("QT_QPA_FONTDIR", QString::fromStdString(fonts).toLocal8Bit());
   QGuiApplication app(argc, argv);
   return RunTool(argc, argv, [](const TCliOptions& o, char*[]) {
     if (o.command != "report") {  // started by hand with another command

@@ -1,7 +1,7 @@
 #pragma once
 // Which serial ports belong to meters: a port whose hardware id holds the
-// meter's USB ids; its name stands between the parentheses of the port's
-// friendly name.
+// meter's USB ids, spelt exactly so; its name stands between the
+// parentheses of the port's friendly name ("USB Serial Device (COM7)").
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +21,9 @@ std::string GetDeviceDescription(const TPortDevice& dev);
 // Port names of the meter ports, in the platform's order.
 std::vector<std::string> EnumerateMeterPorts(const std::vector<TPortDevice>& devices);
 
-// The USB ids in a device's list of hardware ids (entries separated by NUL
-// characters, as Windows gives them: "USB\VID_0483&PID_0151&REV_0200",
-// "FTDIBUS\VID_0403+PID_6001+A1B2C3D4A\0000"), as "USB\VID_xxxx&PID_xxxx"
-// in upper case; empty when no entry names both ids.
-std::string UsbHardwareId(std::string_view hardwareIds);
+// The first entry of a device's list of hardware ids (entries separated by
+// NUL characters, as Windows gives them, most specific first): the one the
+// meter test looks at, as written.
+std::string FirstHardwareId(std::string_view hardwareIds);
 
 }  // namespace tarn2

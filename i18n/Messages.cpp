@@ -40,6 +40,18 @@ std::u16string PortErrorText(const TPortError& error, TLang lang) {
   return msg::PortBusy[lang];
 }
 
+std::u16string PortLostText(const TPortError& error, TLang lang) {
+  switch (error.Kind) {
+    case TPortFailure::ClosedByDevice:
+    case TPortFailure::NotFound:
+    case TPortFailure::PermissionDenied: return PortErrorText(error, lang);
+    default: break;
+  }
+  std::u16string text = msg::PortFailed[lang] + FromUtf8(error.Where) + msg::PortFailedEnd[lang];
+  if (error.SystemText.empty()) return text;
+  return text + u": " + FromUtf8(error.SystemText);
+}
+
 std::u16string FileErrorText(const TError& error, TLang lang) {
   switch (error.Kind) {
     case TFailure::NotFound: return msg::FileNotFound[lang];

@@ -168,6 +168,8 @@ inline constexpr TTextPair VersionSeparator{u" от ", u", "};
 inline constexpr TTextPair PortDeniedUdev{
     u" Или установите правило udev программы (70-tarn2.rules): оно открывает порт вошедшему пользователю.",
     u" Or install the program's udev rule (70-tarn2.rules): it gives the logged-in user the port."};
+inline constexpr TTextPair PortFailed{u"Сбой порта ", u"Port "};
+inline constexpr TTextPair PortFailedEnd{u"", u" failed"};
 }  // namespace msg
 
 // "Line: bytes skipped: 3, frames abandoned: 1, replies refused: 0".
@@ -176,6 +178,9 @@ std::u16string LineStatsText(uint64_t skipped, uint64_t abandoned, uint64_t refu
 // What the user reads when a port fails: absent, not permitted (naming the
 // group that owns it and the fix), held by another program, or gone.
 std::u16string PortErrorText(const TPortError& error, TLang lang);
+// What the user reads when a port that was taken fails later (while open,
+// or while it was being set up): gone, absent, or the system's words.
+std::u16string PortLostText(const TPortError& error, TLang lang);
 
 // Why a file could not be read or written, from the kind: the reason under
 // a message that names the file.

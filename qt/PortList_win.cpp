@@ -1,5 +1,6 @@
 // The port list on Windows: the COM port interfaces that SetupAPI knows,
-// each with its hardware ids and the port name from its device key; then
+// each with its friendly name and first hardware id (the port's name from
+// its device key only tells ports listed twice apart); then
 // ports the system lists in HARDWARE\DEVICEMAP\SERIALCOMM that no device
 // carries (built-in ports), and under wine the ports mapped in its
 // Software\Wine\Ports, without ids.
@@ -52,11 +53,12 @@ void AddInterfaceDevices(std::vector<TPortDevice>& out, std::vector<std::string>
     const std::string port = Utf8Text(RegistryText(key, L"PortName"));
     RegCloseKey(key);
     if (port.empty()) continue;
-    std::string description = DeviceProperty(set, dev, SPDRP_DEVICEDESC);
-    if (description.empty()) description = "Serial port";
+    // The meter's port name is read from its friendly name, "USB Serial
+    // Device (COM7)"; a device without one is named by its port alone.
     TPortDevice d;
-    d.FriendlyName = description + " (" + port + ")";
-    d.HardwareId = UsbHardwareId(DeviceProperty(set, dev, SPDRP_HARDWAREID));
+    d.FriendlyName = DeviceProperty(set, dev, SPDRP_FRIENDLYNAME);
+    if (d.FriendlyName.empty()) d.FriendlyName = "(" + port + ")";
+    d.HardwareId = FirstHardwareId(DeviceProperty(set, dev, SPDRP_HARDWAREID));
     out.push_back(std::move(d));
     names.push_back(port);
   }

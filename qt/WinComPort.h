@@ -26,6 +26,10 @@ namespace tarn2 {
 // on an open port, a device that went away or a failed transfer.
 TPortFailure PortFailureOfSystemError(unsigned long code, bool opening);
 
+// Whether an overlapped wait that reported this code has not ended yet: no
+// failure of the port.
+bool WaitStillRunning(unsigned long code);
+
 // "\\.\COM5" for "COM5": the device path that reaches any port number.
 std::wstring ComDevicePath(const std::string& name);
 

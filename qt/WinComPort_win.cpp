@@ -55,6 +55,10 @@ TPortFailure PortFailureOfSystemError(unsigned long code, bool opening) {
     case ERROR_BAD_UNIT:
     case ERROR_DEV_NOT_EXIST:
     case ERROR_NOT_READY: return opening ? TPortFailure::NotFound : TPortFailure::ClosedByDevice;
+    // A name that opens but leads to no serial device (under wine: the
+    // link of a COM port whose pseudo-terminal has gone) refuses its set-up
+    // with this: no port there.
+    case ERROR_INVALID_FUNCTION: return opening ? TPortFailure::NotFound : TPortFailure::IoError;
     // A COM port that another program holds answers "access denied".
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
@@ -69,6 +73,8 @@ TPortFailure PortFailureOfSystemError(unsigned long code, bool opening) {
     default: return TPortFailure::IoError;
   }
 }
+
+bool WaitStillRunning(unsigned long code) { return code == ERROR_IO_INCOMPLETE || code == ERROR_IO_PENDING; }
 
 std::wstring ComDevicePath(const std::string& name) {
   if (name.starts_with("\\\\")) return WideText(name);
@@ -147,7 +153,9 @@ void TWinComPort::Open() {
   // A reply or noise queued before this open belongs to nobody.
   if (ok) ok = PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
   if (!ok) {
-    Fail(SystemFailure("Cannot set up " + port_, GetLastError(), false));
+    // Still part of opening: a port that refuses its set-up was never in
+    // use, so it is not reported as a device that went away.
+    Fail(SystemFailure("Cannot set up " + port_, GetLastError(), true));
     return;
   }
   notifier_ = new QWinEventNotifier(io_->wait.hEvent);
@@ -176,6 +184,13 @@ void TWinComPort::OnCommEvent() {
   io_->waitPending = false;
   if (!GetOverlappedResult(static_cast<HANDLE>(handle_), &io_->wait, &ignored, FALSE)) {
     const DWORD code = GetLastError();
+    // A wake while the wait still runs: the notifier's activation from the
+    // wait before (ended as aborted) may come after the wait was armed
+    // again. Nothing has happened on the line; the wait goes on.
+    if (WaitStillRunning(code)) {
+      io_->waitPending = true;
+      return;
+    }
     DWORD errors = 0;
     COMSTAT stat{};
     if (code != ERROR_OPERATION_ABORTED || !ClearCommError(static_cast<HANDLE>(handle_), &errors, &stat)) {

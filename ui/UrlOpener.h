@@ -10,7 +10,12 @@ namespace tarn2 {
 // the caller tells the user, and what it meant to open.
 using TUrlOpener = std::function<bool(const QUrl& url)>;
 
-// QDesktopServices::openUrl.
+// QDesktopServices::openUrl; a compiled help file (.chm) through
+// OpenHelpFile.
 TUrlOpener DesktopOpener();
+
+// Opens a help file in the system's viewer. On Windows: the shell's "open"
+// with the program's folder as working folder, the window shown restored.
+bool OpenHelpFile(const QString& path);
 
 }  // namespace tarn2

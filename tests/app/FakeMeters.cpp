@@ -47,6 +47,12 @@ void TFakeMeters::Unplug(const std::string& port) {
     if (p->Port() == port) p->Vanish();
 }
 
+void TFakeMeters::Break(const std::string& port, TPortFailure kind) {
+  const std::set<TFakeMeterPort*> open = open_;
+  for (TFakeMeterPort* p : open)
+    if (p->Port() == port) p->Break(kind);
+}
+
 std::vector<TPortDevice> TFakeMeters::List() const {
   std::vector<TPortDevice> out;
   for (const auto& m : meters_)
@@ -79,8 +85,8 @@ TFakeMeterPort::~TFakeMeterPort() { meters_.open_.erase(this); }
 
 void TFakeMeterPort::Later(std::function<void()> f) { QTimer::singleShot(0, context_.get(), std::move(f)); }
 
-void TFakeMeterPort::FailLater(const std::string& message) {
-  Later([this, message] { Report({TPortFailure::ClosedByDevice, port_, message}); });
+void TFakeMeterPort::FailLater(const std::string& message, TPortFailure kind) {
+  Later([this, message, kind] { Report({kind, port_, message}); });
 }
 
 bool TFakeMeterPort::Probe(const std::string& name) {
@@ -115,9 +121,15 @@ void TFakeMeterPort::Vanish() {
   FailLater("the device has been removed");
 }
 
+void TFakeMeterPort::Break(TPortFailure kind) {
+  if (!meter_) return;
+  Close();
+  FailLater("the port broke", kind);
+}
+
 void TFakeMeterPort::Write(const uint8_t* data, size_t size) {
   if (!meter_) {
-    FailLater("write to a closed port \"" + port_ + "\"");
+    FailLater("write to a closed port \"" + port_ + "\"", TPortFailure::IoError);
     return;
   }
   const std::shared_ptr<TFakeMeter> m = meter_;

@@ -74,6 +74,9 @@ class TFakeMeters {
   // The meter vanishes: each open port of it closes and reports one error;
   // probing and opening it fail until it is plugged in again.
   void Unplug(const std::string& port);
+  // The meter stays plugged in, but each open port of it fails: it closes
+  // and reports one error of the kind.
+  void Break(const std::string& port, TPortFailure kind = TPortFailure::IoError);
 
   // The platform's serial devices: the plugged meters in the order added.
   std::vector<TPortDevice> List() const;
@@ -106,10 +109,12 @@ class TFakeMeterPort : public TComPort {
 
   // The meter is pulled out under the open port.
   void Vanish();
+  // The port fails under the meter, which stays.
+  void Break(TPortFailure kind);
 
  private:
   void Later(std::function<void()> f);
-  void FailLater(const std::string& message);
+  void FailLater(const std::string& message, TPortFailure kind = TPortFailure::ClosedByDevice);
 
   TFakeMeters& meters_;
   std::shared_ptr<TFakeMeter> meter_;  // set while open

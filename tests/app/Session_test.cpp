@@ -3,6 +3,7 @@
 // a meter pulled out or falling silent.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "FakeMeters.h"
@@ -36,6 +37,8 @@ struct TBench {
     QObject::connect(session, &TMeterSession::MeterGone,
                      [this](bool during) { log.push_back(during ? "gone during download" : "gone"); });
     QObject::connect(session, &TMeterSession::NotResponding, [this] { log.push_back("silent"); });
+    QObject::connect(session, &TMeterSession::PortFailed,
+                     [this](const TPortError& e) { log.push_back("port failed: " + e.SystemText); });
     // The download starts once the identity is in, as in the window.
     QObject::connect(session, &TMeterSession::Completed, [this](TOperationType cmd) {
       if (cmd == otDevConnect) session->Download();
@@ -128,6 +131,63 @@ TEST_F(Session, SilentMeterEndsTheDownloadWithWhatArrivedOnce) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "downloaded"), 1);
   EXPECT_FALSE(session->Downloading());
   EXPECT_EQ(doc->Count(), 7u);  // 1 with the archive's start, 3 and 3
+}
+
+// The port of a meter that stays plugged in fails while nothing is asked
+// of it: that is told (a port closed as by a device going away once its
+// removal did not come), the meter stays listed, and a command sent on the
+// closed port fails instead of waiting for a reply in silence only.
+TEST(SessionPortFailure, APortFailingWhileIdleIsToldAndACommandOnItFails) {
+  const struct {
+    const char* name;
+    TPortFailure kind;
+    int toldAfterMs;  // at the earliest
+  } cases[] = {
+      {"an input/output error", TPortFailure::IoError, 0},
+      {"closed as by a pulled device", TPortFailure::ClosedByDevice, TMeterSession::kRemovalGraceMs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBench b;
+    auto m = b.meters.Add("ttyACM0", 0x0805, MakeResults(3));
+    b.session->Start();
+    b.session->Scan();
+    ASSERT_TRUE(b.Connect(0));
+    ASSERT_TRUE(b.Logged("downloaded"));
+    Pump(100);
+    b.log.clear();
+
+    QElapsedTimer since;
+    since.start();
+    b.meters.Break("ttyACM0", c.kind);
+    ASSERT_TRUE(b.Logged("port failed: the port broke", 5000));
+    EXPECT_GE(since.elapsed(), c.toldAfterMs);
+    EXPECT_EQ(b.log, std::vector<std::string>{"port failed: the port broke"});
+    EXPECT_EQ(b.session->Devices().size(), 1u);
+    EXPECT_EQ(b.doc->Count(), 3u);
+
+    bool namesRead = false;
+    QObject::connect(b.session, &TMeterSession::Completed,
+                     [&](TOperationType cmd) { namesRead |= cmd == otNamesRead; });
+    b.session->ExchangeStarted(false);
+    b.doc->Link()->ReadMatNames();
+    ASSERT_TRUE(b.Logged("port failed: write to a closed port \"ttyACM0\""));
+    ASSERT_TRUE(b.Logged("silent", 8000));
+    EXPECT_FALSE(namesRead);
+    EXPECT_EQ(m->sim->Handled(cmdNamesRead), 0u);
+  }
+}
+
+// The window says so in its status bar, in the user's language.
+TEST(SessionWindow, APortFailingWhileIdleIsShownInTheStatusBar) {
+  TMeterWindow w;
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(3));
+  w.Start();
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
+  w.meters.Break("ttyACM0");
+  ASSERT_TRUE(w.WaitStatus(QStringLiteral("Сбой порта ttyACM0: the port broke")));
+  EXPECT_EQ(w.sDevSelectBox()->count(), 1);
+  EXPECT_EQ(w.DataRows(), 3);
 }
 
 }  // namespace

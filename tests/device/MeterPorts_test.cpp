@@ -18,28 +18,29 @@ TEST(EnumerateMeterPorts, KeepsMeterPortsInOrderByTheirNamesInParentheses) {
   EXPECT_EQ(GetDeviceDescription(devices[0]), "USB Serial Device (ttyACM0) - USB\\VID_0483&PID_0151");
 }
 
-// Windows lists several ids per device, most specific first, in drivers'
-// own spellings; the meter must be found by any of them.
-TEST(UsbHardwareId, FindsBothIdsInAnyEntryOfTheList) {
+// Friendly names as Windows gives them, with the first of each device's
+// hardware ids: the port is what stands between the first parentheses, and
+// only the meter's ids spelt exactly make a meter port.
+TEST(EnumerateMeterPorts, FriendlyNamesAndHardwareIds) {
   using namespace std::string_literals;
+  const char* meter = "USB\\VID_0483&PID_0151&REV_0200";
   const struct {
-    std::string ids, want;
+    std::string friendlyName, hardwareIds;
+    std::vector<std::string> want;
   } cases[] = {
-      {"USB\\VID_0483&PID_0151&REV_0200\0USB\\VID_0483&PID_0151\0"s, "USB\\VID_0483&PID_0151"},
-      {"USB\\VID_0483&PID_0151&MI_00"s, "USB\\VID_0483&PID_0151"},
-      {"usb\\vid_0483&pid_015a"s, "USB\\VID_0483&PID_015A"},
-      {"FTDIBUS\\VID_0403+PID_6001+A1B2C3D4A\\0000"s, "USB\\VID_0403&PID_6001"},
-      {"ACPI\\PNP0501\0*PNP0501\0"s, ""},                                      // a built-in port
-      {"ACPI\\PNP0501\0USB\\VID_0483&PID_0151\0"s, "USB\\VID_0483&PID_0151"},  // a later entry
-      {"USB\\VID_04&PID_0151"s, ""},                                           // too few digits
-      {"USB\\VID_0483&PID_01G1"s, ""},                                         // no hexadecimal
-      {"USB\\PID_0151&VID_0483"s, ""},                                         // the product id before the vendor's
-      {"USB\\VID_0483\0PID_0151"s, ""},                                        // the ids in different entries
-      {""s, ""},
+      {"USB Serial Device (COM7)", meter, {"COM7"}},
+      {"Устройство с последовательным интерфейсом USB (COM12)", meter, {"COM12"}},
+      {"USB Serial Device (COM7)", "USB\\VID_0483&PID_0152", {}},        // another product
+      {"USB Serial Device (COM7)", "USB\\vid_0483&pid_0151", {}},        // lower case
+      {"Communications Port (COM1)", "ACPI\\PNP0501\0*PNP0501\0"s, {}},  // a built-in port
+      {"USB Serial Device (COM4)", "USB\\VID_0483&PID_0151&REV_0200\0USB\\VID_0483&PID_0151\0"s, {"COM4"}},
+      {"USB Serial Device (COM4)", "USB\\VID_1234&PID_0001\0USB\\VID_0483&PID_0151\0"s, {}},  // only the first id
+      {"Meter (left) (COM8)", meter, {"left"}},                                               // the first parentheses
+      {"(COM9)", meter, {"COM9"}},  // a device without a friendly name of its own
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.ids);
-    EXPECT_EQ(UsbHardwareId(c.ids), c.want);
+    SCOPED_TRACE(c.friendlyName + " / " + c.hardwareIds);
+    EXPECT_EQ(EnumerateMeterPorts({{c.friendlyName, FirstHardwareId(c.hardwareIds)}}), c.want);
   }
 }
 

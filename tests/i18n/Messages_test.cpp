@@ -36,5 +36,27 @@ TEST(PortErrorText, ChosenByTheKindOfFailure) {
   for (const auto& c : cases) EXPECT_EQ(PortErrorText(c.error, c.lang), c.text) << c.error.SystemText;
 }
 
+// A port that was taken and then failed is never called busy: the user
+// reads what went wrong with it.
+TEST(PortLostText, SaysWhatFailed) {
+  struct Case {
+    TPortError error;
+    TLang lang;
+    std::u16string text;
+  } cases[] = {
+      {{TPortFailure::IoError, "COM5", "Cannot set up COM5: The parameter is incorrect."},
+       enUS,
+       u"Port COM5 failed: Cannot set up COM5: The parameter is incorrect."},
+      {{TPortFailure::IoError, "COM5", "Cannot set up COM5: Неверный параметр."},
+       ruRU,
+       u"Сбой порта COM5: Cannot set up COM5: Неверный параметр."},
+      {{TPortFailure::IoError, "COM5", ""}, enUS, u"Port COM5 failed"},
+      {{TPortFailure::Busy, "COM5", "in use"}, enUS, u"Port COM5 failed: in use"},
+      {{TPortFailure::NotFound, "COM5", "not there"}, enUS, u"Port not found: COM5"},
+      {{TPortFailure::ClosedByDevice, "COM5", "removed"}, ruRU, u"Прибор отключен"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PortLostText(c.error, c.lang), c.text) << c.error.SystemText;
+}
+
 }  // namespace
 }  // namespace tarn2

@@ -21,6 +21,7 @@ TEST(WinComPort, SystemErrorsBecomeTheFailuresUsersRead) {
       {ERROR_GEN_FAILURE, TPortFailure::IoError, TPortFailure::ClosedByDevice},  // a pulled USB device
       {ERROR_OPERATION_ABORTED, TPortFailure::IoError, TPortFailure::ClosedByDevice},
       {ERROR_INVALID_PARAMETER, TPortFailure::IoError, TPortFailure::IoError},
+      {ERROR_INVALID_FUNCTION, TPortFailure::NotFound, TPortFailure::IoError},  // no serial device behind the name
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
