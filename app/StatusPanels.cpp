@@ -43,8 +43,12 @@ TStatusPanels::TStatusPanels(QMainWindow* window) : QObject(window) {
   StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
   StatusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   StatusPanel1->setFixedWidth(kStatusPanel1Width);
-  StatusPanel0->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
-  StatusPanel1->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
+  // A frame works its margins out anew when first polished, from a size the
+  // panels do not have yet: polished first, they keep the margins set here.
+  for (QLabel* panel : {StatusPanel0, StatusPanel1}) {
+    panel->ensurePolished();
+    panel->setContentsMargins(kStatusMargin, 0, kStatusMargin, 0);
+  }
   ProgressCount = new QLabel(MainStatusBar);
   ProgressCount->setObjectName(QStringLiteral("ProgressCount"));
   ProgressCount->setAlignment(Qt::AlignCenter);

@@ -50,7 +50,7 @@ for ((r = 0; r < runs; r++)); do
   rm -f "$work/first"
   start_sim
   started=$EPOCHREALTIME
-  "$ctl" download --port "$port" -o "$work/ctl.tarn2" >/dev/null 2>&1 || true
+  "$ctl" download --port "$port" -o "$work/ctl.tarn2" --no-library >/dev/null 2>&1 || true
   tool+=("$(until_first "$started")")
   kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null || true
   rm -f "$work/ctl.tarn2"

@@ -97,7 +97,7 @@ done
 [ -n "$port" ] || { echo "the simulator did not start" >&2; exit 1; }
 clear_outputs() { rm -f "$work/dl.tarn2" "$work/dl.raw"; }
 before_each=clear_outputs
-best_of "$bb/download_floor" "$port" "$work/dl.raw" -- "$ctl" download --port "$port" -o "$work/dl.tarn2"
+best_of "$bb/download_floor" "$port" "$work/dl.raw" -- "$ctl" download --port "$port" -o "$work/dl.tarn2" --no-library
 before_each=
 report cli-download 1.2 "download of 65,535 results"
 kill "$simpid"

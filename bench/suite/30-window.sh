@@ -140,7 +140,7 @@ for _ in $(seq "$runs"); do
   start_sim
   rm -f "$work/ctl.tarn2"
   t0=$(now_ms)
-  "$ctl" download --port "$port" -o "$work/ctl.tarn2" >/dev/null
+  "$ctl" download --port "$port" -o "$work/ctl.tarn2" --no-library >/dev/null
   ctl_dl+=($(($(now_ms) - t0)))
   stop "$sim_pid"
 

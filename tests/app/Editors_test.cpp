@@ -108,9 +108,9 @@ TEST_F(WindowEditors, UnpluggingTheMeterLeavesAnOpenEditorReadOnlyWithoutWriting
   }
 }
 
-// The meter plugged back and picked again while the editor is still open:
-// the window makes a new link for it, and the editor takes input again with
-// the user's edits, which then reach the meter.
+// The meter plugged back while the editor is still open: the window takes it
+// up again, and the editor takes input again with the user's edits, which
+// then reach the meter.
 TEST_F(WindowEditors, AnEditorOpenWhenItsMeterComesBackWritesTheEdits) {
   StartWithMeter();
   w.Action("ActionMatNames")->trigger();
@@ -122,11 +122,8 @@ TEST_F(WindowEditors, AnEditorOpenWhenItsMeterComesBackWritesTheEdits) {
     QTest::keyClick(grid, Qt::Key_Down);
     w.meters.Unplug("ttyACM0");
     ASSERT_TRUE(WaitFor([&] { return form->Gone(); }));
+    // The meter whose results are held is taken up again by itself.
     w.meters.Plug("ttyACM0");
-    ASSERT_TRUE(WaitFor([&] { return w.sDevSelectBox()->count() == 1; }));
-    w.env.dialogs.No();  // not merged: a new link
-    w.sDevSelectBox()->setCurrentIndex(0);
-    FormAccess::sDevSelectBoxChange(*w.form);
     back = WaitFor([&] { return !form->Gone(); }) && grid->CellsEditable() && grid->Cell(0, 2) == u"Ель сухая";
     form->findChild<QAction*>("ActionSave")->trigger();
   }));
