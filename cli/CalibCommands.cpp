@@ -1,8 +1,6 @@
 // tarn2ctl's names, coeffs and backups: the meter's calibration read,
 // written from files or backups, and every write backed up first and
 // checked by reading it back.
-#include <QDir>
-#include <QStandardPaths>
 #include <fstream>
 
 #include "archive/MemoryGrid.h"
@@ -15,6 +13,7 @@
 #include "calib/CoeffsCsv.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
+#include "cli/FileAccess.h"
 #include "cli/JsonWriter.h"
 #include "cli/MeterSession.h"
 #include "config/Config.h"
@@ -24,12 +23,6 @@ namespace {
 
 // In the system's own separators: Qt names the Documents folder with
 // slashes on Windows too, and the backups' paths are printed for the user.
-std::filesystem::path DataFolderOf(const TCliOptions& o) {
-  if (!o.dataFolder.empty()) return TextPath(o.dataFolder).make_preferred();
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return DataFolder(TextPath(QDir::toNativeSeparators(documents).toStdString()));
-}
-
 // All lines but the last on stderr; the last ends the command.
 [[noreturn]] void Fail(const std::vector<std::u16string>& lines) {
   for (size_t i = 0; i + 1 < lines.size(); ++i) PrintError(lines[i]);

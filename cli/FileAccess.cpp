@@ -9,12 +9,16 @@
 #include <optional>
 #include <random>
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "base/System.h"
 #include "base/Utf.h"
 #include "cli/CliOptions.h"
 #include "cli/CliOutput.h"
+#include "config/Config.h"
 #include "i18n/GoalTexts.h"
 #include "qt/SystemComPort.h"
 
@@ -193,6 +197,12 @@ void CheckNotAnInput(const std::string& output, const std::vector<std::string>& 
     if (std::filesystem::equivalent(TextPath(in), TextPath(output), ec))
       throw TCliFailure{msg::OutputIsInput[lang] + FromUtf8(output)};
   }
+}
+
+std::filesystem::path DataFolderOf(const TCliOptions& o) {
+  if (!o.dataFolder.empty()) return TextPath(o.dataFolder).make_preferred();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return DataFolder(TextPath(QDir::toNativeSeparators(documents).toStdString()));
 }
 
 }  // namespace tarn2::cli

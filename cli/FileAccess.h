@@ -44,4 +44,9 @@ void CheckReplaceable(const std::string& file, bool force, TLang lang);
 // (a link, another path): it would be replaced before or while it is read.
 void CheckNotAnInput(const std::string& output, const std::vector<std::string>& inputs, TLang lang);
 
+struct TCliOptions;
+// The data folder: --data-folder, else the documents folder's own, named in
+// the system's separators.
+std::filesystem::path DataFolderOf(const TCliOptions& o);
+
 }  // namespace tarn2::cli

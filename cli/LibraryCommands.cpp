@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QSysInfo>
-#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -25,16 +24,6 @@
 
 namespace tarn2::cli {
 namespace {
-
-std::filesystem::path DataFolderOf(const TCliOptions& o) {
-  if (!o.dataFolder.empty()) return TextPath(o.dataFolder);
-  return DataFolder(TextPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString()));
-}
-
-std::string PathText(const std::filesystem::path& p) {
-  const std::u8string s = p.u8string();
-  return std::string(s.begin(), s.end());
-}
 
 [[noreturn]] void Fail(const EInOutError& e, TLang lang) { throw TCliFailure{LibraryErrorText(e, lang)}; }
 
