@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <random>
+#include <string>
 
 #include "FakeMeters.h"
 #include "device/Tarn2Base.h"
@@ -22,6 +24,24 @@ QStringList Listed(QComboBox* box) {
   for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
   out.sort();
   return out;
+}
+
+// Runs act the first time cond holds, checked from a timer: a timer also
+// fires inside the nested wait of a probe, where a plain wait loop does not
+// get to look.
+bool ActWhen(const std::function<bool()>& cond, const std::function<void()>& act, int timeoutMs) {
+  bool done = false;
+  QTimer check;
+  check.setInterval(2);
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (done || !cond()) return;
+    done = true;
+    check.stop();
+    act();
+  });
+  check.start();
+  WaitFor([&] { return done; }, timeoutMs);
+  return done;
 }
 
 TEST(HotPlugStorm, ListFollowsTheMetersAndTheConnectedOneKeepsItsResults) {
@@ -71,6 +91,38 @@ TEST(HotPlugStorm, ListFollowsTheMetersAndTheConnectedOneKeepsItsResults) {
   storm.start(0);
   ASSERT_TRUE(WaitFor([&] { return events == 200; }, 60000));
 
+  // A random storm may miss a probe's short wait, so a few events are also
+  // put inside one on purpose: a silent meter's probe holds its port for the
+  // whole bound, and it is pulled out meanwhile; likewise a meter is plugged
+  // in while a download runs.
+  const auto probing = [&](const std::string& port) {
+    const std::vector<std::string> open = w.meters.OpenPorts();
+    return std::find(open.begin(), open.end(), port) != open.end();
+  };
+  for (int i = 0; i < 3; ++i) {
+    const std::string port = "ttyACM" + std::to_string(5 + i);
+    w.meters.Add(port, uint16_t(0x0810 + i), MakeResults(1))->silent = true;
+    ASSERT_TRUE(ActWhen([&] { return probing(port); },
+                        [&] {
+                          w.meters.Unplug(port);
+                          ++duringProbe;
+                        },
+                        8000))
+        << port;
+
+    w.Action("ActionRead")->trigger();
+    ++downloads;
+    ASSERT_TRUE(ActWhen([&] { return w.Status() == QStringLiteral("Идет чтение архива..."); },
+                        [&] {
+                          if (w.meters.Meter("ttyACM2")->plugged)
+                            w.meters.Unplug("ttyACM2");
+                          else
+                            w.meters.Plug("ttyACM2");
+                          ++duringDownload;
+                        },
+                        8000));
+  }
+
   QStringList attached{title};
   for (const std::string& port : others)
     if (w.meters.Meter(port)->plugged && !w.meters.Meter(port)->silent)
@@ -85,7 +137,7 @@ TEST(HotPlugStorm, ListFollowsTheMetersAndTheConnectedOneKeepsItsResults) {
   const auto settled = [&] {
     const QString s = w.Status();
     return w.ResultArea()->isVisibleTo(w.form.get()) && (s.startsWith(QStringLiteral("Архив прочитан")) ||
-                                                         (s.startsWith(QStringLiteral("Порт ttyACM3")) &&
+                                                         (s.startsWith(QStringLiteral("Порт ttyACM")) &&
                                                           s.endsWith(QStringLiteral(" не ответил как прибор ТАРН-2"))));
   };
   EXPECT_TRUE(WaitFor(settled, 8000)) << w.Status().toStdString();
