@@ -9,9 +9,11 @@
 ; needs an administrator) or just for the current user
 ; (%LOCALAPPDATA%\Programs, entries under HKCU, no elevation). An
 ; administrator is offered both, anyone else gets the second. Silent:
-;   setup.exe /S                 for all users (an administrator's default;
-;                                a new version keeps the mode of the last)
+;   setup.exe /S                 for all users when an administrator runs it
+;                                (a new version keeps the mode of the last),
+;                                else just for the current user
 ;   setup.exe /S /CurrentUser    just for the current user
+;   setup.exe /S /AllUsers       for all users, or a message and no install
 ;   setup.exe /S /D=C:\folder    into another folder (last on the line)
 Unicode true
 Target amd64-unicode
@@ -35,6 +37,9 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_INSTALLMODEPAGE_TEXT_ALLUSERS "$(ForAllUsers)"
 !define MULTIUSER_INSTALLMODEPAGE_TEXT_CURRENTUSER "$(JustForMe)"
+; A setup refused for want of rights ends with a failure code, so that a
+; silent install's caller sees it.
+!define MULTIUSER_INIT_FUNCTIONQUIT QuitRefused
 ; The uninstaller finds its mode itself (un.onInit).
 !define MULTIUSER_NOUNINSTALL
 !include MultiUser.nsh
@@ -118,6 +123,11 @@ VIFileVersion "${VERSION}.0"
   !define MANUAL_RU "share\tarn2-connect\manual\ru\index.html"
   !define MANUAL_EN "share\tarn2-connect\manual\en\index.html"
 !endif
+
+Function QuitRefused
+  SetErrorLevel 5
+  Quit
+FunctionEnd
 
 Function .onInit
   SetRegView 64
