@@ -15,11 +15,13 @@
 #include "base/Utf.h"
 #include "cli/FileAccess.h"
 #include "cli/JsonWriter.h"
+#include "cli/LibraryOptions.h"
 #include "cli/ToolConsole.h"
 #include "config/Config.h"
 #include "library/DryingLog.h"
 #include "library/Library.h"
 #include "library/LibraryTexts.h"
+#include "library/PgConnection.h"
 #include "library/SqliteConnection.h"
 
 namespace tarn2::cli {
@@ -29,13 +31,15 @@ namespace {
 
 // Opens the library; one that is not there yet is made only for writing.
 std::unique_ptr<TLibrary> OpenLibrary(const TCliOptions& o, bool writing) {
-  const std::filesystem::path file = LibraryFileOf(o);
+  const std::string server = LibraryServerOf(o);
+  const std::filesystem::path file = server.empty() ? LibraryFileOf(o) : std::filesystem::path();
   std::error_code ec;
-  if (!writing && !std::filesystem::exists(file, ec))
+  if (server.empty() && !writing && !std::filesystem::exists(file, ec))
     throw TCliFailure{msg::LibraryWord[o.lang] + FromUtf8(PathText(file)) + u": " + msg::LibraryMissing[o.lang]};
   try {
-    if (writing) std::filesystem::create_directories(file.parent_path(), ec);
-    auto lib = std::make_unique<TLibrary>(OpenSqlite(file, writing ? TOpenMode::Create : TOpenMode::Existing));
+    if (writing && server.empty()) std::filesystem::create_directories(file.parent_path(), ec);
+    const TOpenMode mode = writing ? TOpenMode::Create : TOpenMode::Existing;
+    auto lib = std::make_unique<TLibrary>(server.empty() ? OpenSqlite(file, mode) : OpenPostgres(server, mode));
     if (lib->MigratedFrom()) {
       std::u16string text = msg::LibraryMigrated[o.lang];
       text.replace(text.find(u"%1"), 2, FromAscii(std::to_string(lib->Version())));

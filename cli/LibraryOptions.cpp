@@ -1,8 +1,10 @@
 #include "cli/LibraryOptions.h"
 
+#include <cstdlib>
 #include <set>
 
 #include "library/Library.h"
+#include "library/PgConnection.h"
 
 namespace tarn2::cli {
 
@@ -25,7 +27,11 @@ std::string LibraryHelp() {
          "                each point reached its goal and stayed there\n"
          "  library check            checks the library; exit 1 with what is wrong\n"
          "  library backup -o FILE [--force]   a consistent copy, also while others write to it\n"
-         "  --library PATH  the library file (default: $TARN2_LIBRARY, else library.sqlite in the data folder)\n"
+         "  --library PATH  the library file (default: $TARN2_LIBRARY, else library.sqlite in the data folder),\n"
+         "                  or a library on a PostgreSQL server: postgresql://USER@HOST[:PORT]/DATABASE[?OPTIONS],\n"
+         "                  a libpq connection string (\"host=H dbname=D sslmode=verify-full\") or service=NAME;\n"
+         "                  libpq's options pass through; a password comes from ~/.pgpass or the service\n"
+         "                  file, never from the program\n"
          "  --site S        a site by its name\n"
          "  --point P       a point of a site by its label (\"room 3, north wall\")\n"
          "  --meter SERIAL  the meter's serial as its title writes it (A005)\n"
@@ -38,6 +44,13 @@ std::string LibraryHelp() {
          "  --goals GOALS   log: the drying goals to judge by\n"
          "  --force         backup, log: replace an existing OUT\n"
          "  --data-folder DIR  the folder whose library.sqlite and goals.csv are used\n";
+}
+
+std::string LibraryServerOf(const TCliOptions& o) {
+  std::string name = o.library;
+  if (name.empty())
+    if (const char* env = std::getenv("TARN2_LIBRARY")) name = env;
+  return IsServerLibrary(name) ? name : std::string();
 }
 
 void CheckLibraryOptions(const TCliOptions& o) {

@@ -308,12 +308,14 @@ bool TPgStatement::Step() {
   return ++row_ < PQntuples(res_);
 }
 
-// "user@host:port/database", never the password.
+// "postgresql://user@host:port/database" (a local socket's folder after
+// it), never the password.
 std::string WhereOf(PGconn* conn) {
   const auto text = [](const char* s) { return std::string(s ? s : ""); };
-  std::string host = text(PQhost(conn));
-  if (host.empty()) host = "localhost";
-  return "postgresql://" + text(PQuser(conn)) + "@" + host + ":" + text(PQport(conn)) + "/" + text(PQdb(conn));
+  const std::string host = text(PQhost(conn));
+  const bool socket = host.empty() || host.front() == '/';
+  return "postgresql://" + text(PQuser(conn)) + "@" + (socket ? "localhost" : host) + ":" + text(PQport(conn)) + "/" +
+         text(PQdb(conn)) + (socket && !host.empty() ? " (" + host + ")" : "");
 }
 
 [[noreturn]] void Refuse(PGconn* conn, const std::string& where) {

@@ -15,7 +15,7 @@ pg_bin() {
 pg_as_owner() {
   local dir=$1; shift
   if [ "$(id -u)" -eq 0 ]; then
-    runuser -u postgres -- "$@"
+    (cd / && runuser -u postgres -- "$@")
   else
     "$@"
   fi

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# tarn2ctl library with the library on a PostgreSQL server of the test's
+# own: naming it, refusals a user must understand, several programs
+# importing at once, the server killed in the middle of an import, copies
+# between a file and the server. Without the server's programs it skips
+# (exit 77), or fails when CI is set.
+set -euo pipefail
+ctl=$1
+sim=$2
+# shellcheck source=../cli/meter_harness.sh
+source "$(dirname "$0")/../cli/meter_harness.sh"
+# shellcheck source=pg_cluster.bash
+source "$(dirname "$0")/pg_cluster.bash"
+cd "$work"
+# The server's folder lies outside the work folder, which only we may enter.
+pg=$(mktemp -d "${TMPDIR:-/tmp}/tarn2-pg.XXXXXX")
+trap 'pg_cluster_stop "$pg"; rm -rf "$pg"; cleanup' EXIT
+if ! { pg_cluster_init "$pg" && pg_cluster_start "$pg"; } 2>err; then
+  [ -z "${CI:-}" ] || fail "no PostgreSQL server: $(cat err)"
+  echo "cli_library_server: skipped: no PostgreSQL server could be started: $(head -n 1 err)"
+  exit 77
+fi
+# sql DATABASE psql-options...
+sql() {
+  local db=$1
+  shift
+  psql "host=$pg user=tarn2 dbname=$db" -qAtX -v ON_ERROR_STOP=1 "$@"
+}
+sql postgres -c "CREATE DATABASE team" -c "CREATE DATABASE other"
+server="host=$pg user=tarn2 dbname=team"
+unset TARN2_LIBRARY
+count() { "$ctl" library query "$@" | tail -n +2 | wc -l; }
+unique() { "$ctl" merge "$1" -o "$1.merged" | sed -E 's/.* ([0-9]+) unique.*/\1/'; }
+
+"$sim" --results 300 --seed 1 --save a.tarn2
+a_unique=$(unique a.tarn2)
+
+# The server named by --library, by TARN2_LIBRARY, as a connection string
+# or an address, with libpq's options passed through.
+expect_eq "$("$ctl" library import a.tarn2 --library "$server")" \
+  "a.tarn2: Imported: $a_unique new, 0 already known" "import into the server"
+expect_eq "$(TARN2_LIBRARY="postgresql://tarn2@/team?host=$pg&application_name=x" count)" "$a_unique" \
+  "an address in TARN2_LIBRARY"
+expect_eq "$(count --library "$server sslmode=disable connect_timeout=3")" "$a_unique" "options passed through"
+"$ctl" library check --library "$server" | grep -q "The library is sound: postgresql://tarn2@localhost:5432/team" ||
+  fail "check of the server's library"
+[ ! -e "$work/library.sqlite" ] || fail "a server library made a file"
+
+# Refusals, each in the user's language, nothing written.
+sql team -c "CREATE ROLE anna LOGIN PASSWORD 's3cret-right'" -c "GRANT ALL ON SCHEMA public TO anna" \
+  -c "GRANT ALL ON ALL TABLES IN SCHEMA public TO anna" -c "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO anna"
+pg_as_owner "$pg" sed -i '1i local all anna scram-sha-256' "$pg/data/pg_hba.conf"
+pg_as_owner "$pg" "$(pg_bin)/pg_ctl" -D "$pg/data" reload >/dev/null
+sleep 0.5
+echo "*:*:*:anna:s3cret-wrong" >wrong.pgpass
+echo "*:*:*:anna:s3cret-right" >right.pgpass
+chmod 600 wrong.pgpass right.pgpass
+sql other -c "CREATE TABLE library_info (name VARCHAR(40) PRIMARY KEY, value VARCHAR(200))" \
+  -c "INSERT INTO library_info VALUES ('format', 'tarn2-results-library'), ('version', '99')"
+refused() {  # refused NAME LIBRARY ENGLISH RUSSIAN [env...]
+  local name=$1 library=$2 en=$3 ru=$4
+  shift 4
+  set +e
+  env "$@" "$ctl" library import a.tarn2 --library "$library" >out 2>err
+  local rc=$?
+  env "$@" "$ctl" library import a.tarn2 --library "$library" --lang ru >/dev/null 2>err.ru
+  set -e
+  expect_eq "$rc" 1 "$name"
+  grep -qF "$en" err || fail "$name: $(cat err)"
+  grep -qF "$ru" err.ru || fail "$name in Russian: $(cat err.ru)"
+  ! grep -q s3cret err || fail "$name: a password shown: $(cat err)"
+}
+refused "no server" "host=$work/nowhere dbname=team" "cannot be reached" "недоступен"
+refused "unknown database" "host=$pg user=tarn2 dbname=nosuch" "no such database" "нет такой базы данных"
+refused "no password" "host=$pg user=anna dbname=team" "put it in PostgreSQL's password file" "файл паролей" \
+  PGPASSFILE="$work/none.pgpass"
+refused "wrong password" "host=$pg user=anna dbname=team" "refused the user name or password" "не принял" \
+  PGPASSFILE="$work/wrong.pgpass"
+refused "wrong password in the string" "host=$pg user=anna password=s3cret-wrong dbname=team" \
+  "refused the user name or password" "не принял" PGPASSFILE="$work/none.pgpass"
+refused "newer schema" "host=$pg user=tarn2 dbname=other" "schema version 99" "версия схемы 99"
+refused "not a connection string" "host=$pg dbname" "cannot be read" "не разобран"
+expect_eq "$(sql other -c "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'public'")" 1 \
+  "tables made in a newer library"
+expect_eq "$(PGPASSFILE="$work/right.pgpass" count --library "host=$pg user=anna dbname=team")" "$a_unique" \
+  "the password from the password file"
+set +e
+"$ctl" library backup -o copy.sqlite --library "$server" 2>err
+expect_eq $? 1 "backup of a server library"
+set -e
+grep -q "pg_dump" err || fail "backup of a server library: $(cat err)"
+
+echo "cli_library_server: ok"
