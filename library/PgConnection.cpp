@@ -182,6 +182,10 @@ class TPgConnection final : public ISqlConnection {
     return dialect;
   }
   std::vector<std::string> Tables() override {
+    // Asked inside a transaction before the tables are made: two programs
+    // making the same library take turns, and the second finds it made.
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS)
+      Exec("SELECT pg_advisory_xact_lock(72452, hashtext(coalesce(current_schema(), '')))");
     std::vector<std::string> names;
     auto st = Prepare(
         "SELECT table_name::text FROM information_schema.tables WHERE table_schema = current_schema()"

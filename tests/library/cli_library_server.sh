@@ -90,4 +90,29 @@ expect_eq $? 1 "backup of a server library"
 set -e
 grep -q "pg_dump" err || fail "backup of a server library: $(cat err)"
 
+# Several programs at once, each importing files that overlap the others':
+# every result held once, and counted new by exactly one of them.
+for i in 1 2 3 4; do "$sim" --results 400 --seed $((10 + i)) --serial $((i < 3 ? 0x0805 : 0x1007)) --save f$i.tarn2; done
+"$ctl" merge f1.tarn2 f2.tarn2 -o f12.tarn2 >/dev/null
+"$ctl" merge f3.tarn2 f4.tarn2 -o f34.tarn2 >/dev/null
+"$ctl" library import f1.tarn2 f2.tarn2 f3.tarn2 f4.tarn2 --library reference.sqlite >/dev/null
+total=$(count --library reference.sqlite)
+jobs_files=("f1.tarn2 f2.tarn2" "f2.tarn2 f3.tarn2" "f3.tarn2 f4.tarn2" "f4.tarn2 f1.tarn2" "f12.tarn2" "f34.tarn2"
+            "f12.tarn2 f3.tarn2" "f34.tarn2 f1.tarn2")
+for round in 1 2; do
+  sql postgres -c "CREATE DATABASE crowd$round"
+  crowd="host=$pg user=tarn2 dbname=crowd$round"
+  pids=()
+  for j in "${!jobs_files[@]}"; do
+    # shellcheck disable=SC2086
+    "$ctl" library import ${jobs_files[$j]} --library "$crowd" >"crowd$round.$j.out" 2>"crowd$round.$j.err" &
+    pids+=($!)
+  done
+  for j in "${!pids[@]}"; do wait "${pids[$j]}" || fail "import $j of round $round: $(cat "crowd$round.$j.err")"; done
+  new=$(cat crowd$round.*.out | sed -E 's/.*Imported: ([0-9]+) new.*/\1/' | paste -sd+ | bc)
+  expect_eq "$(count --library "$crowd")" "$total" "results held after imports at once (round $round)"
+  expect_eq "$new" "$total" "results counted new across the programs (round $round)"
+  "$ctl" library check --library "$crowd" >out || fail "check after imports at once: $(cat out)"
+done
+
 echo "cli_library_server: ok"
