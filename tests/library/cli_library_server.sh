@@ -115,4 +115,39 @@ for round in 1 2; do
   "$ctl" library check --library "$crowd" >out || fail "check after imports at once: $(cat out)"
 done
 
+# The server killed in the middle of an import: the import says so and
+# leaves nothing, the restarted server's library is sound, a retry adds the
+# file whole.
+sql postgres -c "CREATE DATABASE faults"
+faults="host=$pg user=tarn2 dbname=faults"
+"$ctl" library import a.tarn2 --library "$faults" >/dev/null
+"$sim" --results 20000 --seed 21 --serial 0x1009 --save big.tarn2
+big_unique=$(unique big.tarn2)
+"$ctl" library import big.tarn2 --library "$faults" >kill.out 2>kill.err &
+importer=$!
+# Killed once the import's transaction has begun writing results.
+for _ in $(seq 400); do
+  writing=$(sql faults -c "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'tarn2-connect'
+                           AND backend_xid IS NOT NULL AND query LIKE 'INSERT INTO results%'")
+  [ "$writing" = 0 ] || break
+  sleep 0.05
+done
+[ "$writing" != 0 ] || fail "the import never began writing: $(cat kill.err)"
+kill -9 "$(pg_cluster_pid "$pg")"
+set +e
+wait $importer
+rc=$?
+set -e
+expect_eq "$rc" 1 "an import whose server was killed"
+grep -q "the connection to the server was lost; changes in progress were not written" kill.err ||
+  fail "the import's message: $(cat kill.err)"
+for _ in $(seq 50); do pg_cluster_start "$pg" 2>/dev/null && break; sleep 0.2; done
+"$ctl" library check --library "$faults" >out || fail "check after the kill: $(cat out)"
+expect_eq "$(count --library "$faults")" "$a_unique" "results after the kill"
+expect_eq "$("$ctl" library list downloads --library "$faults" | tail -n +2 | wc -l)" 1 "downloads after the kill"
+expect_eq "$("$ctl" library import big.tarn2 --library "$faults")" \
+  "big.tarn2: Imported: $big_unique new, 0 already known" "the retry"
+expect_eq "$(count --library "$faults" --meter B009)" "$big_unique" "results of the retry"
+"$ctl" library check --library "$faults" >out || fail "check after the retry: $(cat out)"
+
 echo "cli_library_server: ok"
