@@ -312,14 +312,16 @@ bool TPgStatement::Step() {
   return ++row_ < PQntuples(res_);
 }
 
-// "postgresql://user@host:port/database" (a local socket's folder after
-// it), never the password.
-std::string WhereOf(PGconn* conn) {
+// "postgresql://user@host:port/database", a local socket's folder and a
+// schema other than the usual after it, never the password.
+std::string WhereOf(PGconn* conn, const std::string& schema = "public") {
   const auto text = [](const char* s) { return std::string(s ? s : ""); };
   const std::string host = text(PQhost(conn));
   const bool socket = host.empty() || host.front() == '/';
+  std::string more = socket && !host.empty() ? host : std::string();
+  if (schema != "public") more += (more.empty() ? "schema " : ", schema ") + schema;
   return "postgresql://" + text(PQuser(conn)) + "@" + (socket ? "localhost" : host) + ":" + text(PQport(conn)) + "/" +
-         text(PQdb(conn)) + (socket && !host.empty() ? " (" + host + ")" : "");
+         text(PQdb(conn)) + (more.empty() ? "" : " (" + more + ")");
 }
 
 [[noreturn]] void Refuse(PGconn* conn, const std::string& where) {
@@ -362,7 +364,16 @@ std::unique_ptr<ISqlConnection> OpenPostgres(const std::string& conninfo, TOpenM
   // Notices ("already exists, skipping") are no business of the user's.
   PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
   if (PQsetClientEncoding(conn, "UTF8") != 0) Refuse(conn, where);
-  auto db = std::make_unique<TPgConnection>(conn, where, mode == TOpenMode::ReadOnly);
+  std::string schema;
+  try {
+    PGresult* res = Checked(conn, PQexec(conn, "SELECT coalesce(current_schema()::text, '')"), where);
+    schema = PQgetvalue(res, 0, 0);
+    PQclear(res);
+  } catch (...) {
+    PQfinish(conn);
+    throw;
+  }
+  auto db = std::make_unique<TPgConnection>(conn, WhereOf(conn, schema), mode == TOpenMode::ReadOnly);
   if (mode == TOpenMode::ReadOnly) db->Exec("SET default_transaction_read_only = on");
   bool serverReadOnly = false;
   {
@@ -371,7 +382,8 @@ std::unique_ptr<ISqlConnection> OpenPostgres(const std::string& conninfo, TOpenM
     st->Step();
     serverReadOnly = st->Text(0) == "t";
   }
-  if (mode == TOpenMode::Existing && db->Tables().empty()) throw EServerError(TServerFault::NoLibrary, where, {});
+  if (mode == TOpenMode::Existing && db->Tables().empty())
+    throw EServerError(TServerFault::NoLibrary, db->Where(), {});
   if (serverReadOnly && mode != TOpenMode::ReadOnly) return OpenPostgres(conninfo, TOpenMode::ReadOnly);
   return db;
 }

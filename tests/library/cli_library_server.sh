@@ -90,6 +90,33 @@ expect_eq $? 1 "backup of a server library"
 set -e
 grep -q "pg_dump" err || fail "backup of a server library: $(cat err)"
 
+# Copies between the server and a file, each way, and again: nothing more.
+"$ctl" library copy --from "$server" --to personal.sqlite >out 2>progress
+expect_eq "$(cat out)" "Copied $a_unique results, $a_unique of them new to personal.sqlite; downloads added: 1." \
+  "copy to a file"
+grep -q "^Copied $a_unique of $a_unique results$" progress || fail "copy progress: $(cat progress)"
+expect_eq "$("$ctl" library copy --from "$server" --to personal.sqlite -q)" \
+  "Copied $a_unique results, 0 of them new to personal.sqlite; downloads added: 0." "the copy again"
+"$sim" --results 50 --seed 3 --serial 0x100B --save d.tarn2
+"$ctl" library import d.tarn2 --library personal.sqlite >/dev/null
+sql postgres -c "CREATE DATABASE back"
+back="host=$pg user=tarn2 dbname=back"
+"$ctl" library copy --from personal.sqlite --to "$back" -q >/dev/null
+"$ctl" library copy --from personal.sqlite --to "$server" -q >/dev/null
+for l in "$back" "$server" personal.sqlite; do
+  expect_eq "$(count --library "$l")" "$(count --library personal.sqlite)" "results after the copies: $l"
+  "$ctl" library check --library "$l" >out || fail "check after the copies: $l: $(cat out)"
+done
+expect_eq "$("$ctl" library query --library "$back" | cut -f 2- | sort | md5sum)" \
+  "$("$ctl" library query --library personal.sqlite | cut -f 2- | sort | md5sum)" "the copy's results"
+set +e
+"$ctl" library copy --from personal.sqlite 2>/dev/null
+expect_eq $? 2 "copy without --to"
+"$ctl" library copy --from nothere.sqlite --to x.sqlite 2>err
+expect_eq $? 1 "copy from a missing file"
+set -e
+[ ! -e x.sqlite ] || fail "a failed copy made its target"
+
 # Several programs at once, each importing files that overlap the others':
 # every result held once, and counted new by exactly one of them.
 for i in 1 2 3 4; do "$sim" --results 400 --seed $((10 + i)) --serial $((i < 3 ? 0x0805 : 0x1007)) --save f$i.tarn2; done
