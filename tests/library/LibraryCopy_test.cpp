@@ -37,6 +37,8 @@ struct TPair {
   const TEngine* To;
 };
 
+void PrintTo(const TPair& pair, std::ostream* os) { *os << pair.From->Name << " to " << pair.To->Name; }
+
 class LibraryCopy : public testing::TestWithParam<TPair> {
  protected:
   void SetUp() override {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include "support/TestPlatform.h"
@@ -32,6 +33,9 @@ struct TEngine {
   // Why the engine cannot be tested here; empty when it can.
   std::function<std::string()> Missing = [] { return std::string(); };
 };
+
+// Named by its name in test names and messages.
+inline void PrintTo(const TEngine& engine, std::ostream* os) { *os << engine.Name; }
 
 // The test server's connection string; empty when none is named.
 inline std::string TestServer() {
@@ -89,11 +93,13 @@ inline constexpr const char* kNotBuilt = "this build has no PostgreSQL engine";
 // Why the test server cannot be used; asked once.
 inline std::string ServerMissing() {
   static const std::string why = [] {
-    if (TestServer().empty()) return std::string("no PostgreSQL server for the tests: $TARN2_TEST_POSTGRES is not set");
     try {
-      OpenPostgres(TestServer(), TOpenMode::Create);
+      // Without a server named, a folder without one tells a build that
+      // has no engine from one that has.
+      OpenPostgres(TestServer().empty() ? "host=/no-such-folder-for-tarn2 dbname=x" : TestServer(), TOpenMode::Create);
     } catch (const EServerError& e) {
       if (e.Fault == TServerFault::NotBuilt) return std::string(kNotBuilt);
+      if (TestServer().empty()) return std::string("no PostgreSQL server for the tests: $TARN2_TEST_POSTGRES is not set");
       return std::string("no PostgreSQL server for the tests: ") + e.what();
     }
     return std::string();

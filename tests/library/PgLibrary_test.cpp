@@ -39,6 +39,19 @@ TEST(ServerLibraryName, ABrokenConnectionStringIsRefusedWithoutQuotingIt) {
   }
 }
 
+// A build without the server engine (Windows, for now) names a server
+// library's problem in both languages instead of treating it as a file.
+TEST(ServerLibraryName, ABuildWithoutTheEngineSaysSo) {
+  try {
+    OpenLibraryDatabase("host=/no-such-folder-for-tarn2 dbname=x", TOpenMode::Create);
+    FAIL() << "opened";
+  } catch (const EServerError& e) {
+    if (e.Fault != TServerFault::NotBuilt) GTEST_SKIP() << "this build has the PostgreSQL engine";
+    EXPECT_NE(LibraryErrorText(e, enUS).find(u"built without PostgreSQL"), std::u16string::npos);
+    EXPECT_NE(LibraryErrorText(e, ruRU).find(u"собрана без PostgreSQL"), std::u16string::npos);
+  }
+}
+
 class PgLibrary : public testing::Test {
  protected:
   void SetUp() override { RequireEngine(kEngines[1]); }
