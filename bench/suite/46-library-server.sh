@@ -4,6 +4,7 @@
 # against psql \copy of the same rows from CSV in one transaction into a
 # table with the same columns, unique key and indexes. A server of the
 # benchmark's own in a scratch folder; interleaved runs, best of five each.
+# Then the drying log of one site among them.
 # BENCH_LIBRARY_RESULTS sets a smaller count for a quick try.
 set -euo pipefail
 b=${BENCH_BUILD:?}
@@ -52,7 +53,19 @@ done
 held=$(sql tool -c "SELECT count(*) FROM results")
 [ "$held" = "$n" ] || { echo "46-library-server: the library holds $held results, not $n" >&2; exit 1; }
 [ "$(sql floor -c "SELECT count(*) FROM results")" = "$n" ] || { echo "46-library-server: the floor's \\copy failed" >&2; exit 1; }
+# The drying log of one site of ten points among them, a result in a
+# hundred placed, process start included.
+sql tool -c "INSERT INTO sites (name, address, customer, notes) VALUES ('Bench', '', '', '')" \
+  -c "INSERT INTO points (site_id, label) SELECT s.id, 'p' || g FROM sites s, generate_series(1, 10) g" \
+  -c "UPDATE results SET point_id = (SELECT min(id) FROM points) + id % 10 WHERE id % 100 = 0"
+best_log=999999
+for _ in $(seq "$rounds"); do
+  l=$(seconds "$ctl" library log --site Bench --library "host=$pg user=tarn2 dbname=tool")
+  best_log=$(echo "if ($l < $best_log) $l else $best_log" | bc -l)
+done
 ratio=$(echo "$best_tool / $best_floor" | bc -l)
 printf 'RATIO library-server-import %.2fx goal <= 1.5x  (tarn2ctl %.2f s, psql \\copy %.2f s, %d results)\n' \
   "$ratio" "$best_tool" "$best_floor" "$n"
 printf 'FIGURE library-server-import-seconds %.2f s\n' "$best_tool"
+printf 'FIGURE library-server-log-ms %.0f ms goal < 50 ms (tarn2ctl library log, process start included)\n' \
+  "$(echo "$best_log * 1000" | bc -l)"
