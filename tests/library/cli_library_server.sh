@@ -142,6 +142,25 @@ for round in 1 2; do
   "$ctl" library check --library "$crowd" >out || fail "check after imports at once: $(cat out)"
 done
 
+# Two meters downloaded into the library at the same time by two programs.
+sql postgres -c "CREATE DATABASE pair"
+pair="host=$pg user=tarn2 dbname=pair"
+start_meter "$sim" --results 120 --seed 31 --serial 0x0811
+port1=$port
+start_meter "$sim" --results 150 --seed 32 --serial 0x0812
+port2=$port
+"$ctl" download --port "$port1" -o m1.tarn2 --library "$pair" >m1.out 2>m1.err &
+d1=$!
+"$ctl" download --port "$port2" -o m2.tarn2 --library "$pair" >m2.out 2>m2.err &
+d2=$!
+wait $d1 || fail "download 1: $(cat m1.err)"
+wait $d2 || fail "download 2: $(cat m2.err)"
+m1=$(unique m1.tarn2)
+m2=$(unique m2.tarn2)
+grep -q "New to the library: $m1\.$" m1.out || fail "download 1: $(cat m1.out)"
+grep -q "New to the library: $m2\.$" m2.out || fail "download 2: $(cat m2.out)"
+expect_eq "$(count --library "$pair")" $((m1 + m2)) "results of two downloads at once"
+
 # The server killed in the middle of an import: the import says so and
 # leaves nothing, the restarted server's library is sound, a retry adds the
 # file whole.
