@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "base/Utf.h"
 #include "cli/LibraryOptions.h"
@@ -346,6 +347,10 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   if (o.keepPartial && o.command != "download") throw TUsageError{"--keep-partial is for download"};
   if (o.command == "show" || o.command == "export" || o.command == "report" || o.command == "stats")
     needs(o.files.size() == 1, "exactly one FILE");
+  if (o.command == "library" && !o.files.empty() && o.files.front() == "copy") {
+    o.copyFrom = std::exchange(fromText, {});
+    o.copyTo = std::exchange(toText, {});
+  }
   CheckLibraryOptions(o);
   if (o.command == "library") {
     // Its formats are its own.

@@ -49,6 +49,8 @@ struct TCliOptions {
   std::string library;
   bool noLibrary = false;
   std::string site, point, meter, text;
+  // library copy: --from LIB --to LIB, libraries rather than dates there.
+  std::string copyFrom, copyTo;
 };
 
 // "-" for a file to read is standard input, for -o standard output.

@@ -15,11 +15,15 @@
 #include "base/Utf.h"
 #include "cli/FileAccess.h"
 #include "cli/JsonWriter.h"
+#include "cli/LibraryOptions.h"
 #include "cli/ToolConsole.h"
 #include "config/Config.h"
 #include "library/DryingLog.h"
 #include "library/Library.h"
+#include "library/LibraryCopy.h"
+#include "library/LibraryCopyTexts.h"
 #include "library/LibraryTexts.h"
+#include "library/PgConnection.h"
 #include "library/SqliteConnection.h"
 
 namespace tarn2::cli {
@@ -29,13 +33,15 @@ namespace {
 
 // Opens the library; one that is not there yet is made only for writing.
 std::unique_ptr<TLibrary> OpenLibrary(const TCliOptions& o, bool writing) {
-  const std::filesystem::path file = LibraryFileOf(o);
+  const std::string server = LibraryServerOf(o);
+  const std::filesystem::path file = server.empty() ? LibraryFileOf(o) : std::filesystem::path();
   std::error_code ec;
-  if (!writing && !std::filesystem::exists(file, ec))
+  if (server.empty() && !writing && !std::filesystem::exists(file, ec))
     throw TCliFailure{msg::LibraryWord[o.lang] + FromUtf8(PathText(file)) + u": " + msg::LibraryMissing[o.lang]};
   try {
-    if (writing) std::filesystem::create_directories(file.parent_path(), ec);
-    auto lib = std::make_unique<TLibrary>(OpenSqlite(file, writing ? TOpenMode::Create : TOpenMode::Existing));
+    if (writing && server.empty()) std::filesystem::create_directories(file.parent_path(), ec);
+    const TOpenMode mode = writing ? TOpenMode::Create : TOpenMode::Existing;
+    auto lib = std::make_unique<TLibrary>(server.empty() ? OpenSqlite(file, mode) : OpenPostgres(server, mode));
     if (lib->MigratedFrom()) {
       std::u16string text = msg::LibraryMigrated[o.lang];
       text.replace(text.find(u"%1"), 2, FromAscii(std::to_string(lib->Version())));
@@ -306,6 +312,47 @@ void Backup(const TCliOptions& o) {
   PrintLine(msg::LibraryBackupDone[o.lang] + FromUtf8(o.output));
 }
 
+// ---- library copy --from LIB --to LIB: one library into another, a
+// file's or a server's, adding only what the target lacks.
+
+// "%1".."%4" of a text replaced by numbers or names.
+std::u16string Filled(std::u16string text, std::initializer_list<std::u16string> values) {
+  char16_t n = u'1';
+  for (const std::u16string& v : values) {
+    const std::u16string key{u'%', n++};
+    if (const size_t at = text.find(key); at != std::u16string::npos) text.replace(at, 2, v);
+  }
+  return text;
+}
+
+// One end of a copy, made or upgraded as a library first.
+std::unique_ptr<ISqlConnection> CopyEnd(const std::string& name, bool target) {
+  const TOpenMode mode = target ? TOpenMode::Create : TOpenMode::Existing;
+  if (target && !IsServerLibrary(name)) {
+    std::error_code ec;
+    std::filesystem::create_directories(TextPath(name).parent_path(), ec);
+  }
+  { TLibrary library(OpenLibraryDatabase(name, mode)); }
+  return OpenLibraryDatabase(name, mode);
+}
+
+void Copy(const TCliOptions& o) {
+  const auto number = [](int64_t n) { return FromAscii(std::to_string(n)); };
+  try {
+    auto from = CopyEnd(o.copyFrom, false);
+    auto to = CopyEnd(o.copyTo, true);
+    const TCopyCounts c = CopyLibrary(*from, *to, [&](int64_t done, int64_t total) {
+      if (!o.quiet) PrintError(Filled(msg::CopyProgress[o.lang], {number(done), number(total)}));
+    });
+    PrintLine(Filled(msg::CopyDone[o.lang], {number(c.Results), number(c.New), FromUtf8(to->Where()),
+                                             number(c.Downloads)}));
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+}
+
+// ---- end of library copy
+
 }  // namespace
 
 std::filesystem::path LibraryFileOf(const TCliOptions& o) {
@@ -323,6 +370,7 @@ void RunLibrary(const TCliOptions& o) {
   if (sub == "log") Log(o);
   if (sub == "check") Check(o);
   if (sub == "backup") Backup(o);
+  if (sub == "copy") Copy(o);
 }
 
 TLibraryNote RecordDownload(const TCliOptions& o, TTarn2Base& link, size_t held) {

@@ -1,13 +1,15 @@
 #include "cli/LibraryOptions.h"
 
+#include <cstdlib>
 #include <set>
 
 #include "library/Library.h"
+#include "library/PgConnection.h"
 
 namespace tarn2::cli {
 
 std::string LibraryHelp() {
-  return "tarn2ctl library import|list|query|assign|log|check|backup [--library PATH] ...\n"
+  return "tarn2ctl library import|list|query|assign|log|check|backup|copy [--library PATH] ...\n"
          "  The results library: every result of every meter downloaded or imported, kept once (a result\n"
          "  is known by the meter's serial and its own date, time and number), in one SQLite file,\n"
          "  library.sqlite in the data folder. tarn2ctl download adds to it too.\n"
@@ -24,20 +26,36 @@ std::string LibraryHelp() {
          "                goal or its material's (goals.csv of the data folder, or GOALS), and the day\n"
          "                each point reached its goal and stayed there\n"
          "  library check            checks the library; exit 1 with what is wrong\n"
-         "  library backup -o FILE [--force]   a consistent copy, also while others write to it\n"
-         "  --library PATH  the library file (default: $TARN2_LIBRARY, else library.sqlite in the data folder)\n"
+         "  library backup -o FILE [--force]   a consistent copy, also while others write to it (a file's\n"
+         "                           library; a server's is backed up with pg_dump)\n"
+         "  library copy --from LIB --to LIB   adds what LIB of --to lacks of the one of --from (a file or a\n"
+         "                           server each, as --library names them), in one transaction, with\n"
+         "                           progress on stderr; a second copy adds nothing\n"
+         "  --library PATH  the library file (default: $TARN2_LIBRARY, else library.sqlite in the data folder),\n"
+         "                  or a library on a PostgreSQL server: postgresql://USER@HOST[:PORT]/DATABASE[?OPTIONS],\n"
+         "                  a libpq connection string (\"host=H dbname=D sslmode=verify-full\") or service=NAME;\n"
+         "                  libpq's options pass through; a password comes from ~/.pgpass or the service\n"
+         "                  file, never from the program\n"
          "  --site S        a site by its name\n"
          "  --point P       a point of a site by its label (\"room 3, north wall\")\n"
          "  --meter SERIAL  the meter's serial as its title writes it (A005)\n"
          "  --material M    only moisture results of this material, named as the table shows it\n"
-         "  --from DATE     only results of this day or later; DATE is YYYY-MM-DD\n"
-         "  --to DATE       only results of this day or earlier\n"
+         "  --from DATE     only results of this day or later; DATE is YYYY-MM-DD (copy: the library to\n"
+         "                  copy)\n"
+         "  --to DATE       only results of this day or earlier (copy: the library to copy into)\n"
          "  --text T        only results whose comment holds T, in any case\n"
          "  --format F      query: csv, tsv or json; log: tsv\n"
          "  -o OUT          log: write to OUT (default stdout); backup: the copy\n"
          "  --goals GOALS   log: the drying goals to judge by\n"
          "  --force         backup, log: replace an existing OUT\n"
          "  --data-folder DIR  the folder whose library.sqlite and goals.csv are used\n";
+}
+
+std::string LibraryServerOf(const TCliOptions& o) {
+  std::string name = o.library;
+  if (name.empty())
+    if (const char* env = std::getenv("TARN2_LIBRARY")) name = env;
+  return IsServerLibrary(name) ? name : std::string();
 }
 
 void CheckLibraryOptions(const TCliOptions& o) {
@@ -51,11 +69,15 @@ void CheckLibraryOptions(const TCliOptions& o) {
     return;
   }
   const std::string sub = o.files.empty() ? std::string() : o.files.front();
-  const std::set<std::string> subs = {"import", "list", "query", "assign", "log", "check", "backup"};
+  const std::set<std::string> subs = {"import", "list", "query", "assign", "log", "check", "backup", "copy"};
   if (!subs.count(sub))
-    throw TUsageError{"library needs one of import, list, query, assign, log, check, backup" +
+    throw TUsageError{"library needs one of import, list, query, assign, log, check, backup, copy" +
                       (sub.empty() ? std::string() : ": " + sub)};
   const size_t args = o.files.size() - 1;
+  if (sub == "copy") {
+    if (o.copyFrom.empty() || o.copyTo.empty()) throw TUsageError{"library copy needs --from LIB and --to LIB"};
+    if (!o.library.empty()) throw TUsageError{"library copy names its libraries with --from and --to, not --library"};
+  }
   const auto needs = [&](bool ok, const std::string& what) {
     if (!ok) throw TUsageError{"library " + sub + " needs " + what};
   };

@@ -7,6 +7,9 @@
 namespace tarn2::cli {
 
 std::string LibraryHelp();
+// The library on a server that --library or $TARN2_LIBRARY names (a
+// postgresql:// address or a libpq connection string); empty for a file.
+std::string LibraryServerOf(const TCliOptions& o);
 // Throws TUsageError for library options given where they do not belong,
 // and for a library subcommand without what it needs.
 void CheckLibraryOptions(const TCliOptions& o);

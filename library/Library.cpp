@@ -10,6 +10,7 @@
 #include "archive/ResultFilter.h"
 #include "base/Utf.h"
 #include "library/LibrarySchema.h"
+#include "library/PgError.h"
 #include "library/LibraryTexts.h"
 
 namespace tarn2 {
@@ -102,7 +103,9 @@ ELibraryError::ELibraryError(TLibraryFault fault, const std::string& where, std:
 
 std::u16string LibraryErrorText(const EInOutError& error, TLang lang) {
   std::u16string why;
-  if (const auto* e = dynamic_cast<const ELibraryError*>(&error)) {
+  if (const auto* s = dynamic_cast<const EServerError*>(&error)) {
+    why = ServerErrorText(*s, lang);
+  } else if (const auto* e = dynamic_cast<const ELibraryError*>(&error)) {
     switch (e->Fault) {
       case TLibraryFault::NotALibrary: why = msg::LibraryNotALibrary[lang]; break;
       case TLibraryFault::Newer:
@@ -506,7 +509,7 @@ void TLibrary::SetComment(int64_t id, const std::u16string& text, int64_t when) 
 
 std::vector<TCommentChange> TLibrary::CommentHistory(int64_t id) {
   std::vector<TCommentChange> rows;
-  auto st = db_->Prepare("SELECT changed_at, comment FROM comment_history WHERE result_id = ?1 ORDER BY changed_at, id");
+  auto st = db_->Prepare("SELECT changed_at, comment FROM comment_history WHERE result_id = ?1 ORDER BY id");
   st->Bind(1, id);
   while (st->Step()) rows.push_back({st->Int(0), FromUtf8(st->Text(1))});
   return rows;
@@ -536,7 +539,7 @@ std::vector<std::u16string> TLibrary::Check(TLang lang) {
   auto comments = db_->Prepare(
       "SELECT r.id FROM results r WHERE EXISTS (SELECT 1 FROM comment_history h WHERE h.result_id = r.id)"
       " AND r.comment <> (SELECT h.comment FROM comment_history h WHERE h.result_id = r.id"
-      " ORDER BY h.changed_at DESC, h.id DESC LIMIT 1) ORDER BY r.id");
+      " ORDER BY h.id DESC LIMIT 1) ORDER BY r.id");
   while (comments->Step()) problems.push_back(Fill(msg::CheckCommentMismatch[lang], {Number(comments->Int(0))}));
   return problems;
 }

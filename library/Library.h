@@ -152,7 +152,8 @@ class TLibrary {
 
   // A comment edited later: kept with when it changed.
   void SetComment(int64_t id, const std::u16string& text, int64_t when);
-  // Oldest first.
+  // In the order written, the last being the comment held (computers' clocks
+  // may disagree on when).
   std::vector<TCommentChange> CommentHistory(int64_t id);
 
   // The points of a site with their moisture readings; UnknownSite when

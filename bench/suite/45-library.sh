@@ -18,22 +18,7 @@ command -v sqlite3 >/dev/null || { echo "45-library: sqlite3 missing (scripts/se
 
 "$bb/tarn2-bench-archive" "$work/results.tarn2" 0 $n desc >/dev/null
 # The same rows as CSV, as the library keeps them: the name bytes as text.
-/usr/bin/python3 - "$work/results.tarn2" "$work/rows.csv" <<'PY'
-import csv, struct, sys
-data = open(sys.argv[1], "rb").read()
-count = struct.unpack_from("<i", data, 56)[0]
-at = 60
-with open(sys.argv[2], "w", newline="") as f:
-    w = csv.writer(f)
-    for i in range(count):
-        num, idx, t, value, flags = struct.unpack_from("<HHIhB", data, at)
-        name = data[at + 11:at + 36].split(b"\0")[0].decode("cp1251")
-        crc = struct.unpack_from("<I", data, at + 36)[0]
-        length = struct.unpack_from("<i", data, at + 44)[0]
-        comment = data[at + 48:at + 48 + 2 * max(length, 0)].decode("utf-16-le")
-        w.writerow([i + 1, 1, t, num, idx, value, flags, name, name, crc, comment, 1, ""])
-        at += 48 + 2 * max(length, 0)
-PY
+/usr/bin/python3 "$(dirname "$0")/library_rows.py" "$work/results.tarn2" "$work/rows.csv"
 cat >"$work/floor.sql" <<SQL
 CREATE TABLE results (id INTEGER PRIMARY KEY, meter_id INTEGER NOT NULL, taken BIGINT NOT NULL, num INTEGER NOT NULL,
   idx INTEGER NOT NULL, data INTEGER NOT NULL, flags INTEGER NOT NULL, mat_name BLOB NOT NULL,

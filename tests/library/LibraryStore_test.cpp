@@ -41,6 +41,7 @@ TImportSource From(uint16_t serial, int64_t when) {
 
 class LibraryStore : public testing::TestWithParam<TEngine> {
  protected:
+  void SetUp() override { RequireEngine(GetParam()); }
   std::unique_ptr<TLibrary> Make() { return std::make_unique<TLibrary>(GetParam().Fresh(scratch_.Path())); }
   TScratch scratch_;
 };
