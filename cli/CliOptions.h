@@ -41,6 +41,7 @@ struct TCliOptions {
   bool merge = false;
   bool force = false;
   bool keepPartial = false;  // download: a failed download still saves what arrived, beside FILE
+  bool all = false;          // download --all: every plugged meter into the library, no file
   bool verbose = false;
   bool help = false;
   bool version = false;

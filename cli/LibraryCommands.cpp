@@ -342,6 +342,9 @@ TLibraryNote RecordDownload(const TCliOptions& o, TTarn2Base& link, size_t held)
     note.Text = msg::LibraryNewCount[o.lang] + FromAscii(std::to_string(c.New)) + u".";
   } catch (const TCliFailure& f) {
     note.Failure = TCliFailure{msg::LibraryNotSaved[o.lang] + f.message};
+  } catch (const EInOutError& e) {
+    // A library that is busy, read-only or full: the archive is saved all the same.
+    note.Failure = TCliFailure{msg::LibraryNotSaved[o.lang] + LibraryErrorText(e, o.lang)};
   }
   return note;
 }

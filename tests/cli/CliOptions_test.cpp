@@ -176,5 +176,45 @@ TEST(CliOptions, HelpNamesEveryCommand) {
   EXPECT_NE(HelpText("stats").find("YYYY-MM-DD"), std::string::npos);
 }
 
+// download --all and the library commands.
+
+std::string UsageError(const std::string& line, TLang lang = enUS) {
+  try {
+    ParseOptions(Words(line), lang);
+  } catch (const TUsageError& e) {
+    return e.message;
+  }
+  return "(accepted)";
+}
+
+TEST(DownloadAllOptions, TakesMeterPortsAndLibrary) {
+  const auto o = ParseOptions(Words("download --all --meter-port /a --meter-port /b --library l.sqlite -q"), enUS);
+  EXPECT_TRUE(o.all);
+  EXPECT_EQ(o.meterPorts, (std::vector<std::string>{"/a", "/b"}));
+  EXPECT_EQ(o.library, "l.sqlite");
+  EXPECT_TRUE(ParseOptions(Words("download --all"), enUS).all);
+}
+
+TEST(DownloadAllOptions, RefusesWhatIsForOneMeterOrAFile) {
+  struct TCase {
+    const char* line;
+    const char* says;
+  };
+  const TCase cases[] = {
+      {"download --all -o a.tarn2", "-o FILE is for one meter"},
+      {"download --all -o -", "-o FILE is for one meter"},
+      {"download --all --port p", "--port does not go with it"},
+      {"download --all --no-library", "would keep nothing"},
+      {"download --all --merge", "--merge and --keep-partial"},
+      {"download --all --keep-partial", "--merge and --keep-partial"},
+      {"show a.tarn2 --all", "--all is for download"},
+  };
+  for (const TCase& c : cases) EXPECT_NE(UsageError(c.line).find(c.says), std::string::npos) << c.line;
+  EXPECT_NE(UsageError("download --all -o a.tarn2", ruRU).find("только в библиотеку"), std::string::npos);
+  // Without --all a download still needs its port and file.
+  EXPECT_NE(UsageError("download -o a.tarn2").find("--port"), std::string::npos);
+  EXPECT_NE(UsageError("download --port p").find("-o FILE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarn2::cli

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# tarn2ctl's library commands beside cli_library: every plugged meter
+# downloaded at once, the operator of downloads and imports, site details
+# and point goals, and files whose result count lies.
+set -euo pipefail
+ctl=$1
+sim=$2
+# shellcheck source=meter_harness.sh
+source "$(dirname "$0")/meter_harness.sh"
+cd "$work"
+lib="$TARN2_LIBRARY"
+count() { "$ctl" library query "$@" | tail -n +2 | wc -l; }
+unique_of() { "$ctl" merge "$1" -o "$1.sorted" | sed -E 's/.* ([0-9]+) unique.*/\1/'; }
+
+# download --all: each meter a line with its title and counts; one that goes
+# away midway is told, the others still go in, and the exit status says so.
+"$sim" --results 120 --seed 3 --serial 0x1065 --save m1.tarn2
+"$sim" --results 80 --seed 4 --serial 0x1066 --save m2.tarn2
+u1=$(unique_of m1.tarn2)
+u2=$(unique_of m2.tarn2)
+start_meter "$sim" --results 120 --seed 3 --serial 0x1065
+p1=$port
+start_meter "$sim" --results 300 --seed 5 --serial 0x1067 --unplug-after 4
+p2=$port
+start_meter "$sim" --results 80 --seed 4 --serial 0x1066
+p3=$port
+set +e
+"$ctl" download --all --meter-port "$p1" --meter-port "$p2" --meter-port "$p3" >out 2>err
+rc=$?
+set -e
+expect_eq "$rc" 1 "download --all with a meter that fails"
+expect_eq "$(cat out)" "TARN-2 № B101 ($p1): Archive readed: $((120 - u1)) duplicate, $u1 unique, $u1 new results. New to the library: $u1.
+TARN-2 № B102 ($p3): Archive readed: $((80 - u2)) duplicate, $u2 unique, $u2 new results. New to the library: $u2." \
+  "download --all lines"
+grep -q "^TARN-2 № B103 ($p2): Device disconnected" err || fail "the failed meter: $(cat err)"
+grep -q "^Meters not downloaded: 1 of 3" err || fail "the tally: $(cat err)"
+expect_eq "$(count --meter B101):$(count --meter B102):$(count --meter B103)" "$u1:$u2:0" "results of each meter"
+# The same meters again: nothing new, exit 0; Russian words in Russian.
+start_meter "$sim" --results 80 --seed 4 --serial 0x1066
+line=$("$ctl" --lang ru download --all --meter-port "$port")
+expect_eq "${line##*. }" "Новых в библиотеке: 0." "download --all again"
+set +e
+"$ctl" download --all --meter-port "$work/none" >out 2>err
+expect_eq $? 1 "download --all without meters"
+grep -q "No meters found" err || fail "no meters: $(cat err)"
+for args in "-o x.tarn2" "--port $p1" "--no-library" "--merge" "--keep-partial"; do
+  # shellcheck disable=SC2086
+  "$ctl" download --all $args 2>err
+  expect_eq $? 2 "download --all $args"
+  grep -q -- "--all" err || fail "download --all $args: $(cat err)"
+done
+"$ctl" --lang ru download --all -o x.tarn2 2>err
+grep -q "только в библиотеку" err || fail "Russian refusal: $(cat err)"
+set -e
+
+# A library another program keeps locked: the download's file is saved all
+# the same, and the exit status and the message say the library missed it.
+start_meter "$sim" --results 60 --seed 8 --serial 0x1068
+python3 -c 'import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("BEGIN IMMEDIATE"); db.execute("UPDATE results SET comment = comment")
+print("locked", flush=True); time.sleep(30)' "$lib" >locker.out &
+locker=$!
+for _ in $(seq 100); do grep -q locked locker.out && break; sleep 0.05; done
+set +e
+"$ctl" download --port "$port" -o locked.tarn2 >out 2>err
+rc=$?
+set -e
+kill $locker
+expect_eq "$rc" 1 "download into a locked library"
+grep -q "were not written to the library: .*another program is writing" err || fail "locked library: $(cat err)"
+"$sim" --results 60 --seed 8 --serial 0x1068 --save truth60.tarn2
+"$ctl" merge truth60.tarn2 -o truth60.sorted >/dev/null
+expect_eq "$("$ctl" show locked.tarn2)" "$("$ctl" show truth60.sorted)" "the file of a download the library missed"
+echo "cli_library_tool: ok"
