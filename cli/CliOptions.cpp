@@ -27,8 +27,8 @@ const std::map<std::string, std::string>& Helps() {
        "          softVersion, hardVersion (texts)\n"},
       {"download",
        "tarn2ctl download --port P -o FILE [--merge] [--force] [--keep-partial] [--quiet]\n"
-       "                  [--library PATH | --no-library]\n"
-       "tarn2ctl download --all [--meter-port PATH]... [--library PATH] [--quiet]\n"
+       "                  [--library PATH | --no-library] [--operator NAME]\n"
+       "tarn2ctl download --all [--meter-port PATH]... [--library PATH] [--operator NAME] [--quiet]\n"
        "  Downloads the whole archive of the meter on port P, removes duplicates and saves it to FILE.\n"
        "  A whole download also goes into the results library (see tarn2ctl library), and the\n"
        "  statistics line ends with how many were new to it.\n"
@@ -42,6 +42,8 @@ const std::map<std::string, std::string>& Helps() {
        "  --library PATH  the results library to add to (default: $TARN2_LIBRARY, else\n"
        "                  library.sqlite in the data folder)\n"
        "  --no-library    leave the results library alone\n"
+       "  --operator NAME who measured, kept with the download in the library (default:\n"
+       "                  $TARN2_OPERATOR)\n"
        "  --all   download every plugged meter (those tarn2ctl ports lists) one after another into\n"
        "          the results library, no file: a line per meter with its title, the counts and\n"
        "          how many were new to the library; a meter that fails is told and the others\n"
@@ -313,7 +315,7 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       detailsGiven = true;
     } else if (a == "--operator") {
       o.details.Operator = FromUtf8(value(i));
-      detailsGiven = true;
+      o.operatorGiven = true;
     } else if (a == "--notes") {
       if (!o.details.Notes.empty()) o.details.Notes += u'\n';
       o.details.Notes += FromUtf8(value(i));
@@ -391,6 +393,9 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   if (!o.goalsFile.empty() && o.command != "stats" && o.command != "export" && o.command != "report" &&
       o.command != "library")
     throw TUsageError{"--goals is for stats, export, report and library"};
+  const bool importing = o.command == "library" && !o.files.empty() && o.files.front() == "import";
+  if (o.operatorGiven && o.command != "report" && o.command != "download" && !importing)
+    throw TUsageError{"--operator is for report, download and library import"};
   if (detailsGiven && o.command != "report")
     throw TUsageError{"--object, --customer, --operator, --notes and --comments are for report"};
   if (o.bom && !(o.command == "export" && o.format == "csv")) throw TUsageError{"--bom is for export --format csv"};

@@ -50,6 +50,9 @@ struct TCliOptions {
   std::string library;
   bool noLibrary = false;
   std::string site, point, meter, text;
+  // --operator: report's detail, and who measured for download and library
+  // import (else $TARN2_OPERATOR).
+  bool operatorGiven = false;
 };
 
 // "-" for a file to read is standard input, for -o standard output.

@@ -49,6 +49,13 @@ std::unique_ptr<TLibrary> OpenLibrary(const TCliOptions& o, bool writing) {
 
 std::string HostName() { return QSysInfo::machineHostName().toStdString(); }
 
+// Who measured: --operator, else $TARN2_OPERATOR (as UTF-8, whatever it held).
+std::string OperatorOf(const TCliOptions& o) {
+  if (o.operatorGiven) return ToUtf8(o.details.Operator);
+  const char* env = std::getenv("TARN2_OPERATOR");
+  return env ? ToUtf8(FromUtf8(env)) : std::string();
+}
+
 std::string DateTimeText(uint32_t secs) {
   const TDevDateTime t = DevSecsToDevDateTime(secs);
   return IsoDateTime(2000 + t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
@@ -89,6 +96,7 @@ void Import(const TCliOptions& o) {
     source.Identity = link->DevInfo();
     source.When = int64_t(std::time(nullptr));
     source.Host = HostName();
+    source.Operator = OperatorOf(o);
     source.Source = IsStdStream(file) ? std::string("-") : PathText(std::filesystem::absolute(TextPath(file)));
     try {
       const TImportCounts c = lib->Import(source, link->Store().Results());
@@ -334,6 +342,7 @@ TLibraryNote RecordDownload(const TCliOptions& o, TTarn2Base& link, size_t held)
   source.Identity = link.DevInfo();
   source.When = int64_t(std::time(nullptr));
   source.Host = HostName();
+  source.Operator = OperatorOf(o);
   source.Source = link.GetPortName();
   try {
     auto lib = OpenLibrary(o, true);

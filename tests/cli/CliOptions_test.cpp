@@ -216,5 +216,17 @@ TEST(DownloadAllOptions, RefusesWhatIsForOneMeterOrAFile) {
   EXPECT_NE(UsageError("download --port p").find("-o FILE"), std::string::npos);
 }
 
+TEST(LibraryOptions, OperatorOfDownloadsAndImports) {
+  for (const char* line : {"download --port p -o a.tarn2 --operator Anna", "download --all --operator Anna",
+                           "library import a.tarn2 --operator Anna", "report a --format txt -o r --operator Anna"}) {
+    const auto o = ParseOptions(Words(line), enUS);
+    EXPECT_TRUE(o.operatorGiven) << line;
+    EXPECT_EQ(o.details.Operator, u"Anna") << line;
+  }
+  for (const char* line : {"show a --operator x", "library query --operator x", "library list sites --operator x",
+                           "stats a --operator x"})
+    EXPECT_NE(UsageError(line).find("--operator is for"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace tarn2::cli

@@ -53,6 +53,32 @@ done
 grep -q "только в библиотеку" err || fail "Russian refusal: $(cat err)"
 set -e
 
+# The operator: --operator, else TARN2_OPERATOR, kept with each download and
+# import and shown by list downloads (a tab in a name stays in its cell).
+operator_of() { "$ctl" library list downloads | awk -F '\t' -v src="$1" '$6 ~ src { print $4 }' | tail -n 1; }
+"$sim" --results 30 --seed 12 --serial 0x1069 --save op1.tarn2
+"$sim" --results 30 --seed 13 --serial 0x106A --save op2.tarn2
+"$sim" --results 30 --seed 14 --serial 0x106B --save op3.tarn2
+"$ctl" library import op1.tarn2 --operator 'Анна Петрова' >/dev/null
+TARN2_OPERATOR='I. Sidorov' "$ctl" library import op2.tarn2 >/dev/null
+TARN2_OPERATOR='I. Sidorov' "$ctl" library import op3.tarn2 --operator $'tab\there' >/dev/null
+expect_eq "$(operator_of op1.tarn2)" "Анна Петрова" "--operator of an import"
+expect_eq "$(operator_of op2.tarn2)" "I. Sidorov" "TARN2_OPERATOR of an import"
+expect_eq "$(operator_of op3.tarn2)" 'tab\there' "--operator over TARN2_OPERATOR"
+start_meter "$sim" --results 30 --seed 15 --serial 0x106C
+TARN2_OPERATOR='P. Ivanova' "$ctl" download --port "$port" -o op4.tarn2 >/dev/null
+expect_eq "$(operator_of "$port")" "P. Ivanova" "TARN2_OPERATOR of a download"
+start_meter "$sim" --results 30 --seed 16 --serial 0x106D
+"$ctl" download --all --meter-port "$port" --operator 'K. Orlov' >/dev/null
+expect_eq "$(operator_of "$port")" "K. Orlov" "--operator of download --all"
+set +e
+for args in "show op1.tarn2 --operator x" "library query --operator x" "library list downloads --operator x"; do
+  # shellcheck disable=SC2086
+  "$ctl" $args 2>/dev/null
+  expect_eq $? 2 "$args"
+done
+set -e
+
 # A library another program keeps locked: the download's file is saved all
 # the same, and the exit status and the message say the library missed it.
 start_meter "$sim" --results 60 --seed 8 --serial 0x1068
