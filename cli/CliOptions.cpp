@@ -312,14 +312,14 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       detailsGiven = true;
     } else if (a == "--customer") {
       o.details.Customer = FromUtf8(value(i));
-      detailsGiven = true;
+      o.customerGiven = true;
     } else if (a == "--operator") {
       o.details.Operator = FromUtf8(value(i));
       o.operatorGiven = true;
     } else if (a == "--notes") {
       if (!o.details.Notes.empty()) o.details.Notes += u'\n';
       o.details.Notes += FromUtf8(value(i));
-      detailsGiven = true;
+      o.notesGiven = true;
     } else if (a == "--comments") {
       o.details.Comments = true;
       detailsGiven = true;
@@ -349,6 +349,12 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.meter = value(i);
     } else if (a == "--text") {
       o.text = value(i);
+    } else if (a == "--address") {
+      o.address = value(i);
+    } else if (a == "--goal") {
+      o.goal = value(i);
+    } else if (a == "--no-goal") {
+      o.noGoal = true;
     } else if (a.size() > 1 && a[0] == '-') {
       throw TUsageError{"unknown option: " + a};
     } else if (o.command.empty()) {
@@ -396,8 +402,10 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   const bool importing = o.command == "library" && !o.files.empty() && o.files.front() == "import";
   if (o.operatorGiven && o.command != "report" && o.command != "download" && !importing)
     throw TUsageError{"--operator is for report, download and library import"};
-  if (detailsGiven && o.command != "report")
-    throw TUsageError{"--object, --customer, --operator, --notes and --comments are for report"};
+  const bool siteDetails = o.command == "library" && !o.files.empty() && o.files.front() == "site";
+  if ((o.customerGiven || o.notesGiven) && o.command != "report" && !siteDetails)
+    throw TUsageError{"--customer and --notes are for report and library site"};
+  if (detailsGiven && o.command != "report") throw TUsageError{"--object and --comments are for report"};
   if (o.bom && !(o.command == "export" && o.format == "csv")) throw TUsageError{"--bom is for export --format csv"};
   if (separatorGiven && !(o.command == "export" && o.format == "csv"))
     throw TUsageError{"--separator is for export --format csv"};

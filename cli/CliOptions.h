@@ -53,6 +53,13 @@ struct TCliOptions {
   // --operator: report's detail, and who measured for download and library
   // import (else $TARN2_OPERATOR).
   bool operatorGiven = false;
+  // library site: --address, and report's --customer and --notes as the
+  // site's (one left out keeps what the site has). library point: --goal
+  // MIN..MAX or --no-goal.
+  std::optional<std::string> address;
+  bool customerGiven = false, notesGiven = false;
+  std::optional<std::string> goal;
+  bool noGoal = false;
 };
 
 // "-" for a file to read is standard input, for -o standard output.

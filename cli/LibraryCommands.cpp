@@ -15,6 +15,8 @@
 #include "base/Utf.h"
 #include "cli/FileAccess.h"
 #include "cli/JsonWriter.h"
+#include "cli/LibraryOptions.h"
+#include "cli/LibraryToolTexts.h"
 #include "cli/ToolConsole.h"
 #include "config/Config.h"
 #include "library/DryingLog.h"
@@ -108,6 +110,16 @@ void Import(const TCliOptions& o) {
   if (failed) throw *failed;
 }
 
+// The site must be there already: a misspelt name makes no new site. A
+// usage error, as the options that name it.
+[[noreturn]] void UnknownSite(const TCliOptions& o) {
+  std::u16string text = msg::SiteUnknown[o.lang];
+  for (size_t at; (at = text.find(u"%1")) != std::u16string::npos;) text.replace(at, 2, FromUtf8(o.site));
+  throw TUsageError{ToUtf8(text)};
+}
+
+std::string BoundText(const std::optional<double>& v) { return v ? GoalNumber(*v) : std::string(); }
+
 void List(const TCliOptions& o) {
   auto lib = OpenLibrary(o, false);
   std::string out;
@@ -136,6 +148,13 @@ void List(const TCliOptions& o) {
         field(std::to_string(s.Points));
         field(std::to_string(s.Results), true);
       }
+    } else if (what == "points") {
+      out = "point\tgoal_min\tgoal_max\n";
+      for (const TPointRow& p : lib->Points(o.site)) {
+        field(p.Label);
+        field(BoundText(p.GoalMin));
+        field(BoundText(p.GoalMax), true);
+      }
     } else {
       out = "id\tserial\ttime\toperator\thost\tsource\tnew\tknown\n";
       for (const TDownloadRow& d : lib->Downloads()) {
@@ -149,6 +168,9 @@ void List(const TCliOptions& o) {
         field(std::to_string(d.Known), true);
       }
     }
+  } catch (const ELibraryError& e) {
+    if (e.Fault == TLibraryFault::UnknownSite) UnknownSite(o);
+    Fail(e, o.lang);
   } catch (const EInOutError& e) {
     Fail(e, o.lang);
   }
@@ -314,6 +336,51 @@ void Backup(const TCliOptions& o) {
   PrintLine(msg::LibraryBackupDone[o.lang] + FromUtf8(o.output));
 }
 
+// library site: makes the site or changes the details given; those left
+// out keep what the site has.
+void Site(const TCliOptions& o) {
+  auto lib = OpenLibrary(o, true);
+  try {
+    TSite site{o.site, {}, {}, {}};
+    for (const TSiteRow& row : lib->Sites())
+      if (row.Site.Name == o.site) site = row.Site;
+    if (o.address) site.Address = *o.address;
+    if (o.customerGiven) site.Customer = ToUtf8(o.details.Customer);
+    if (o.notesGiven) site.Notes = ToUtf8(o.details.Notes);
+    lib->SetSite(site);
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+  PrintLine(msg::SiteSaved[o.lang] + FromUtf8(o.site));
+}
+
+// library point: makes the point of a site that exists and sets its own
+// goal; without --goal or --no-goal a point keeps the goal it has.
+void Point(const TCliOptions& o) {
+  std::error_code ec;
+  if (!std::filesystem::exists(LibraryFileOf(o), ec)) UnknownSite(o);
+  auto lib = OpenLibrary(o, true);
+  TDryingGoal goal{u"-", std::nullopt, std::nullopt};
+  try {
+    bool known = false;
+    for (const TSiteRow& row : lib->Sites()) known = known || row.Site.Name == o.site;
+    if (!known) UnknownSite(o);
+    if (o.goal) {
+      const TGoalRange range = GoalRangeOption(*o.goal, o.lang);
+      goal.Min = range.Min;
+      goal.Max = range.Max;
+    } else if (!o.noGoal) {
+      for (const TPointRow& p : lib->Points(o.site))
+        if (p.Label == o.point) goal = {u"-", p.GoalMin, p.GoalMax};
+    }
+    lib->SetPointGoal(o.site, o.point, goal.Min, goal.Max);
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+  PrintLine(msg::PointSaved[o.lang] + FromUtf8(o.site) + u", " + FromUtf8(o.point) + u": " +
+            (goal.Min || goal.Max ? GoalRangeText(goal) : std::u16string(msg::PointGoalNone[o.lang])));
+}
+
 }  // namespace
 
 std::filesystem::path LibraryFileOf(const TCliOptions& o) {
@@ -328,6 +395,8 @@ void RunLibrary(const TCliOptions& o) {
   if (sub == "list") List(o);
   if (sub == "query") Query(o);
   if (sub == "assign") Assign(o);
+  if (sub == "site") Site(o);
+  if (sub == "point") Point(o);
   if (sub == "log") Log(o);
   if (sub == "check") Check(o);
   if (sub == "backup") Backup(o);

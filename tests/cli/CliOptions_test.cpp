@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/LibraryOptions.h"
+
 namespace tarn2::cli {
 namespace {
 
@@ -223,9 +225,74 @@ TEST(LibraryOptions, OperatorOfDownloadsAndImports) {
     EXPECT_TRUE(o.operatorGiven) << line;
     EXPECT_EQ(o.details.Operator, u"Anna") << line;
   }
-  for (const char* line : {"show a --operator x", "library query --operator x", "library list sites --operator x",
-                           "stats a --operator x"})
+  for (const char* line :
+       {"show a --operator x", "library query --operator x", "library list sites --operator x", "stats a --operator x"})
     EXPECT_NE(UsageError(line).find("--operator is for"), std::string::npos) << line;
+}
+
+TEST(LibraryOptions, GoalRanges) {
+  struct TCase {
+    const char* text;
+    std::optional<double> min, max;
+  };
+  const TCase good[] = {
+      {"8..12", 8, 12},       {"..18", std::nullopt, 18}, {"6..", 6, std::nullopt},
+      {"8.5..8.5", 8.5, 8.5}, {" 2 .. 3 ", 2, 3},         {"-1..0", -1, 0},
+  };
+  for (const TCase& c : good) {
+    const TGoalRange r = GoalRangeOption(c.text, enUS);
+    EXPECT_EQ(r.Min, c.min) << c.text;
+    EXPECT_EQ(r.Max, c.max) << c.text;
+  }
+  struct TBad {
+    const char* text;
+    const char* says;
+  };
+  const TBad bad[] = {
+      {"5..2", "min is above max"},     {"..", "neither bound"},        {"12", "expects MIN..MAX"},
+      {"a..4", "expects MIN..MAX"},     {"8,5..9", "expects MIN..MAX"}, {"1..2..3", "expects MIN..MAX"},
+      {"1e999..2", "expects MIN..MAX"}, {"", "expects MIN..MAX"},
+  };
+  for (const TBad& c : bad) {
+    try {
+      GoalRangeOption(c.text, enUS);
+      ADD_FAILURE() << c.text << " accepted";
+    } catch (const TUsageError& e) {
+      EXPECT_NE(e.message.find(c.says), std::string::npos) << c.text << ": " << e.message;
+    }
+  }
+  try {
+    GoalRangeOption("5..2", ruRU);
+    ADD_FAILURE();
+  } catch (const TUsageError& e) {
+    EXPECT_NE(e.message.find("минимум больше максимума"), std::string::npos) << e.message;
+  }
+}
+
+TEST(LibraryOptions, SitesAndPoints) {
+  const auto s = ParseOptions(Words("library site --site S --address A --customer C --notes n1 --notes n2"), enUS);
+  EXPECT_EQ(s.address, "A");
+  EXPECT_TRUE(s.customerGiven && s.notesGiven);
+  EXPECT_EQ(s.details.Notes, u"n1\nn2");
+  EXPECT_EQ(ParseOptions(Words("library point --site S --point P --goal 8..12"), enUS).goal, "8..12");
+  EXPECT_TRUE(ParseOptions(Words("library point --site S --point P --no-goal"), enUS).noGoal);
+  EXPECT_EQ(ParseOptions(Words("library list points --site S"), enUS).site, "S");
+  for (const char* line : {
+           "library site",                                  // no site
+           "library site --site S --point P",               // a site has no point
+           "library site --site S --goal 1..2",             // goals are the point's
+           "library point --site S",                        // no point
+           "library point --point P",                       // no site
+           "library point --site S --point P --goal 5..2",  // min above max
+           "library point --site S --point P --goal 1..2 --no-goal",
+           "library point --site S --point P --address A",  // details are the site's
+           "library list points",                           // whose points?
+           "library list sites --site S",                   // sites are all listed
+           "library query --no-goal", "report a --format txt -o r --address A", "stats a --goal 1..2",
+           "export a -o b --format csv --customer C",  // a customer is for report and site
+       })
+    EXPECT_THROW(ParseOptions(Words(line), enUS), TUsageError) << line;
+  EXPECT_NO_THROW(ParseOptions(Words("report a --format txt -o r --customer C --notes N"), enUS));
 }
 
 }  // namespace

@@ -79,6 +79,52 @@ for args in "show op1.tarn2 --operator x" "library query --operator x" "library 
 done
 set -e
 
+# Sites and points: details changed one at a time keep the others; a point's
+# own goal, kept until changed, and shown by list points and the log.
+set +e
+"$ctl" library point --site Nowhere --point p1 --goal 8..12 2>err
+expect_eq $? 2 "a point of a site the library does not hold"
+grep -q "holds no site Nowhere" err || fail "unknown site: $(cat err)"
+set -e
+expect_eq "$("$ctl" library site --site 'Лесная, 5' --address 'ул. Лесная, 5' --customer 'ООО Ромашка')" \
+  "Site saved: Лесная, 5" "site made"
+"$ctl" library site --site 'Лесная, 5' --notes 'screed 60 mm' --notes 'heating off' >/dev/null
+"$ctl" library site --site 'Лесная, 5' --customer 'Romashka Ltd' >/dev/null
+expect_eq "$("$ctl" library list sites | grep '^Лесная')" \
+  $'Лесная, 5\tул. Лесная, 5\tRomashka Ltd\tscreed 60 mm\\nheating off\t0\t0' "site details"
+expect_eq "$("$ctl" library point --site 'Лесная, 5' --point 'комн. 3' --goal 1.5..4)" \
+  "Point saved: Лесная, 5, комн. 3: 1.5 – 4" "point made with a goal"
+"$ctl" library point --site 'Лесная, 5' --point 'комн. 4' --goal ..2.5 >/dev/null
+"$ctl" library point --site 'Лесная, 5' --point 'комн. 5' >/dev/null
+"$ctl" library point --site 'Лесная, 5' --point 'комн. 3' >/dev/null  # keeps its goal
+expect_eq "$("$ctl" library list points --site 'Лесная, 5')" "point	goal_min	goal_max
+комн. 3	1.5	4
+комн. 4		2.5
+комн. 5		" "points with goals"
+expect_eq "$("$ctl" library point --site 'Лесная, 5' --point 'комн. 4' --no-goal)" \
+  "Point saved: Лесная, 5, комн. 4: the material's goal" "--no-goal"
+expect_eq "$("$ctl" library list points --site 'Лесная, 5' | grep '^комн. 4')" "комн. 4		" "goal removed"
+set +e
+for args in "--goal 5..2" "--goal 12" "--goal abc..4" "--goal .." "--goal 1..2 --no-goal"; do
+  # shellcheck disable=SC2086
+  "$ctl" library point --site 'Лесная, 5' --point 'комн. 3' $args 2>err
+  expect_eq $? 2 "point $args"
+  [ -s err ] || fail "point $args: no reason given"
+done
+"$ctl" --lang ru library point --site 'Лесная, 5' --point 'комн. 3' --goal 5..2 2>err
+grep -q "минимум больше максимума" err || fail "Russian goal fault: $(cat err)"
+"$ctl" --lang ru library list points --site Нигде 2>err
+expect_eq $? 2 "list points of an unknown site"
+grep -q "нет объекта Нигде" err || fail "Russian unknown site: $(cat err)"
+"$ctl" library list points 2>/dev/null
+expect_eq $? 2 "list points without --site"
+"$ctl" library site --address x 2>/dev/null
+expect_eq $? 2 "site without --site"
+"$ctl" library query --goal 1..2 2>/dev/null
+expect_eq $? 2 "--goal for query"
+set -e
+expect_eq "$("$ctl" library list points --site 'Лесная, 5' | sed -n 2p)" $'комн. 3\t1.5\t4' "goal after refusals"
+
 # A library another program keeps locked: the download's file is saved all
 # the same, and the exit status and the message say the library missed it.
 start_meter "$sim" --results 60 --seed 8 --serial 0x1068
