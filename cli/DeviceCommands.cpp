@@ -155,6 +155,7 @@ void DownloadAll(const TCliOptions& o) {
 }  // namespace
 
 void RunDownload(const TCliOptions& o) {
+  if (!o.noLibrary) WarnIfShared(o);
   if (o.all) return DownloadAll(o);
   const bool existed = !IsStdStream(o.output) && QFileInfo::exists(QString::fromStdString(o.output));
   const bool mergeInto = o.merge && existed;

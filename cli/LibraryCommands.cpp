@@ -21,6 +21,7 @@
 #include "config/Config.h"
 #include "library/DryingLog.h"
 #include "library/Library.h"
+#include "library/LibraryPlace.h"
 #include "library/LibraryTexts.h"
 #include "library/SqliteConnection.h"
 
@@ -389,8 +390,14 @@ std::filesystem::path LibraryFileOf(const TCliOptions& o) {
   return DataFolderOf(o) / "library.sqlite";
 }
 
+void WarnIfShared(const TCliOptions& o) {
+  const std::filesystem::path file = LibraryFileOf(o);
+  if (LibraryPlaceOf(file) == TLibraryPlace::Network) PrintError(NetworkLibraryWarning(PathText(file), o.lang));
+}
+
 void RunLibrary(const TCliOptions& o) {
   const std::string& sub = o.files.front();
+  WarnIfShared(o);
   if (sub == "import") Import(o);
   if (sub == "list") List(o);
   if (sub == "query") Query(o);
