@@ -80,7 +80,7 @@ void Import(const TCliOptions& o) {
   auto lib = OpenLibrary(o, true);
   const std::vector<std::string> files(o.files.begin() + 1, o.files.end());
   const bool progress = !o.quiet && ErrorIsTerminal() && files.size() > 1;
-  std::optional<TCliFailure> failed;
+  size_t failed = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& file = files[i];
     if (progress)
@@ -91,7 +91,7 @@ void Import(const TCliOptions& o) {
       LoadArchive(*link, file, o.lang);
     } catch (const TCliFailure& f) {
       PrintError(f.message);
-      failed = f;
+      ++failed;
       continue;
     }
     link->RemoveDuplicates();
@@ -108,7 +108,13 @@ void Import(const TCliOptions& o) {
       Fail(e, o.lang);
     }
   }
-  if (failed) throw *failed;
+  // Each refused file was named with its reason already.
+  if (failed) {
+    std::u16string text = msg::FilesNotImported[o.lang];
+    text.replace(text.find(u"%1"), 2, FromAscii(std::to_string(failed)));
+    text.replace(text.find(u"%2"), 2, FromAscii(std::to_string(files.size())));
+    throw TCliFailure{text};
+  }
 }
 
 // The site must be there already: a misspelt name makes no new site. A

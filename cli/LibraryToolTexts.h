@@ -16,6 +16,9 @@ inline constexpr TTextPair AllWithoutLibrary{
 inline constexpr TTextPair AllWithFileOptions{u"--merge и --keep-partial относятся к файлу, а --all его не пишет",
                                               u"--merge and --keep-partial are for a file, which --all does not write"};
 
+// library import: after the files it refused, each named with its reason.
+inline constexpr TTextPair FilesNotImported{u"Не загружено файлов: %1 из %2", u"Files not imported: %1 of %2"};
+
 // library site and library point.
 inline constexpr TTextPair SiteUnknown{u"в библиотеке нет объекта %1; его создает tarn2ctl library site --site %1",
                                        u"the library holds no site %1; tarn2ctl library site --site %1 makes it"};

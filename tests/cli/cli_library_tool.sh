@@ -125,6 +125,32 @@ expect_eq $? 2 "--goal for query"
 set -e
 expect_eq "$("$ctl" library list points --site 'Лесная, 5' | sed -n 2p)" $'комн. 3\t1.5\t4' "goal after refusals"
 
+# A file whose result count lies, in either direction, or that goes on past
+# its last record, is refused before anything is written: the library keeps
+# what it held, and each file is named once with its reason.
+"$sim" --results 50 --seed 9 --serial 0x106E --save honest.tarn2
+python3 - <<'PY'
+import struct
+data = bytearray(open("honest.tarn2", "rb").read())
+n = struct.unpack("<i", data[56:60])[0]
+for name, count in (("more", n + 1), ("fewer", n - 1), ("none", 0), ("negative", -1), ("huge", 0x7FFFFFFF)):
+    lying = bytearray(data)
+    lying[56:60] = struct.pack("<i", count)
+    open(name + ".tarn2", "wb").write(lying)
+open("trailing.tarn2", "wb").write(data + bytes(48))
+PY
+before="$(count):$("$ctl" library list downloads | wc -l)"
+for f in more fewer none negative huge trailing; do
+  set +e
+  "$ctl" library import "$f.tarn2" >out 2>err
+  rc=$?
+  set -e
+  expect_eq "$rc" 1 "import of $f.tarn2"
+  expect_eq "$(grep -c "$f.tarn2" err)" 1 "$f.tarn2 named once: $(cat err)"
+  grep -q "^Files not imported: 1 of 1$" err || fail "$f.tarn2: $(cat err)"
+  expect_eq "$(count):$("$ctl" library list downloads | wc -l)" "$before" "the library after $f.tarn2"
+done
+
 # A library another program keeps locked: the download's file is saved all
 # the same, and the exit status and the message say the library missed it.
 start_meter "$sim" --results 60 --seed 8 --serial 0x1068
