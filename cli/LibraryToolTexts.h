@@ -22,9 +22,10 @@ inline constexpr TTextPair FilesNotImported{u"Не загружено файло
 // library site and library point.
 inline constexpr TTextPair SiteUnknown{u"в библиотеке нет объекта %1; его создает tarn2ctl library site --site %1",
                                        u"the library holds no site %1; tarn2ctl library site --site %1 makes it"};
-inline constexpr TTextPair GoalBad{u"--goal ожидает МИН..МАКС (например 8..12, ..18 или 6..), дробная часть через "
-                                   u"точку: ",
-                                   u"--goal expects MIN..MAX (such as 8..12, ..18 or 6..), a point before decimals: "};
+inline constexpr TTextPair GoalBad{
+    u"--goal ожидает МИН..МАКС (например 8..12, ..18 или 6..), дробная часть через "
+    u"точку: ",
+    u"--goal expects MIN..MAX (such as 8..12, ..18 or 6..), a point before decimals: "};
 inline constexpr TTextPair GoalOrNoGoal{u"--goal и --no-goal исключают друг друга",
                                         u"--goal and --no-goal exclude each other"};
 inline constexpr TTextPair SiteSaved{u"Объект сохранен: ", u"Site saved: "};
