@@ -7,6 +7,7 @@
 
 #include "base/Utf.h"
 #include "cli/LibraryOptions.h"
+#include "cli/LibraryToolTexts.h"
 #include "i18n/Messages.h"
 
 namespace tarn2::cli {
@@ -27,7 +28,8 @@ const std::map<std::string, std::string>& Helps() {
        "          softVersion, hardVersion (texts)\n"},
       {"download",
        "tarn2ctl download --port P -o FILE [--merge] [--force] [--keep-partial] [--quiet]\n"
-       "                  [--library PATH | --no-library]\n"
+       "                  [--library PATH | --no-library] [--operator NAME]\n"
+       "tarn2ctl download --all [--meter-port PATH]... [--library PATH] [--operator NAME] [--quiet]\n"
        "  Downloads the whole archive of the meter on port P, removes duplicates and saves it to FILE.\n"
        "  A whole download also goes into the results library (see tarn2ctl library), and the\n"
        "  statistics line ends with how many were new to it.\n"
@@ -40,7 +42,14 @@ const std::map<std::string, std::string>& Helps() {
        "  --quiet  no progress line\n"
        "  --library PATH  the results library to add to (default: $TARN2_LIBRARY, else\n"
        "                  library.sqlite in the data folder)\n"
-       "  --no-library    leave the results library alone\n"},
+       "  --no-library    leave the results library alone\n"
+       "  --operator NAME who measured, kept with the download in the library (default:\n"
+       "                  $TARN2_OPERATOR)\n"
+       "  --all   download every plugged meter (those tarn2ctl ports lists) one after another into\n"
+       "          the results library, no file: a line per meter with its title, the counts and\n"
+       "          how many were new to the library; a meter that fails is told and the others\n"
+       "          still go in (exit 1 when any failed or none was found)\n"
+       "  --meter-port PATH  with --all: treat PATH as a meter port too (repeatable)\n"},
       {"show",
        "tarn2ctl show FILE [--kind 0|1] [--decimal-comma]\n"
        "  Prints the result table of FILE (- for stdin) as the program shows it, cells separated\n"
@@ -193,6 +202,19 @@ char SeparatorOption(const std::string& v) {
   throw TUsageError{"--separator expects , ; | or tab: " + v};
 }
 
+// download --all keeps what it reads in the library only: options of a
+// single meter or of a file are refused, in the user's language.
+void CheckDownloadAll(const TCliOptions& o) {
+  const auto refuse = [&](bool bad, const TTextPair& why) {
+    if (bad) throw TUsageError{ToUtf8(why[o.lang])};
+  };
+  if (o.command != "download") throw TUsageError{"--all is for download"};
+  refuse(!o.output.empty(), msg::AllWithOutput);
+  refuse(!o.port.empty(), msg::AllWithPort);
+  refuse(o.noLibrary, msg::AllWithoutLibrary);
+  refuse(o.merge || o.keepPartial, msg::AllWithFileOptions);
+}
+
 }  // namespace
 
 std::string HelpText(const std::string& command) {
@@ -291,14 +313,14 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       detailsGiven = true;
     } else if (a == "--customer") {
       o.details.Customer = FromUtf8(value(i));
-      detailsGiven = true;
+      o.customerGiven = true;
     } else if (a == "--operator") {
       o.details.Operator = FromUtf8(value(i));
-      detailsGiven = true;
+      o.operatorGiven = true;
     } else if (a == "--notes") {
       if (!o.details.Notes.empty()) o.details.Notes += u'\n';
       o.details.Notes += FromUtf8(value(i));
-      detailsGiven = true;
+      o.notesGiven = true;
     } else if (a == "--comments") {
       o.details.Comments = true;
       detailsGiven = true;
@@ -312,6 +334,8 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.force = true;
     } else if (a == "--keep-partial") {
       o.keepPartial = true;
+    } else if (a == "--all") {
+      o.all = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--library") {
@@ -326,6 +350,12 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
       o.meter = value(i);
     } else if (a == "--text") {
       o.text = value(i);
+    } else if (a == "--address") {
+      o.address = value(i);
+    } else if (a == "--goal") {
+      o.goal = value(i);
+    } else if (a == "--no-goal") {
+      o.noGoal = true;
     } else if (a.size() > 1 && a[0] == '-') {
       throw TUsageError{"unknown option: " + a};
     } else if (o.command.empty()) {
@@ -341,9 +371,10 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   const auto needs = [&](bool ok, const std::string& what) {
     if (!ok) throw TUsageError{o.command + " needs " + what};
   };
+  if (o.all) CheckDownloadAll(o);
   const std::set<std::string> deviceCommands = {"info", "download", "clock", "names", "coeffs"};
-  if (deviceCommands.count(o.command)) needs(!o.port.empty(), "--port");
-  if (o.command == "download") needs(!o.output.empty(), "-o FILE");
+  if (deviceCommands.count(o.command) && !o.all) needs(!o.port.empty(), "--port");
+  if (o.command == "download" && !o.all) needs(!o.output.empty(), "-o FILE");
   if (o.keepPartial && o.command != "download") throw TUsageError{"--keep-partial is for download"};
   if (o.command == "show" || o.command == "export" || o.command == "report" || o.command == "stats")
     needs(o.files.size() == 1, "exactly one FILE");
@@ -373,8 +404,13 @@ TCliOptions ParseOptions(const std::vector<std::string>& args, TLang defaultLang
   if (!o.goalsFile.empty() && o.command != "stats" && o.command != "export" && o.command != "report" &&
       o.command != "library")
     throw TUsageError{"--goals is for stats, export, report and library"};
-  if (detailsGiven && o.command != "report")
-    throw TUsageError{"--object, --customer, --operator, --notes and --comments are for report"};
+  const bool importing = o.command == "library" && !o.files.empty() && o.files.front() == "import";
+  if (o.operatorGiven && o.command != "report" && o.command != "download" && !importing)
+    throw TUsageError{"--operator is for report, download and library import"};
+  const bool siteDetails = o.command == "library" && !o.files.empty() && o.files.front() == "site";
+  if ((o.customerGiven || o.notesGiven) && o.command != "report" && !siteDetails)
+    throw TUsageError{"--customer and --notes are for report and library site"};
+  if (detailsGiven && o.command != "report") throw TUsageError{"--object and --comments are for report"};
   if (o.bom && !(o.command == "export" && o.format == "csv")) throw TUsageError{"--bom is for export --format csv"};
   if (separatorGiven && !(o.command == "export" && o.format == "csv"))
     throw TUsageError{"--separator is for export --format csv"};

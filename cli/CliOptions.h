@@ -41,6 +41,7 @@ struct TCliOptions {
   bool merge = false;
   bool force = false;
   bool keepPartial = false;  // download: a failed download still saves what arrived, beside FILE
+  bool all = false;          // download --all: every plugged meter into the library, no file
   bool verbose = false;
   bool help = false;
   bool version = false;
@@ -51,6 +52,16 @@ struct TCliOptions {
   std::string site, point, meter, text;
   // library copy: --from LIB --to LIB, libraries rather than dates there.
   std::string copyFrom, copyTo;
+  // --operator: report's detail, and who measured for download and library
+  // import (else $TARN2_OPERATOR).
+  bool operatorGiven = false;
+  // library site: --address, and report's --customer and --notes as the
+  // site's (one left out keeps what the site has). library point: --goal
+  // MIN..MAX or --no-goal.
+  std::optional<std::string> address;
+  bool customerGiven = false, notesGiven = false;
+  std::optional<std::string> goal;
+  bool noGoal = false;
 };
 
 // "-" for a file to read is standard input, for -o standard output.

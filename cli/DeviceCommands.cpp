@@ -13,6 +13,7 @@
 #include "cli/FileAccess.h"
 #include "cli/JsonWriter.h"
 #include "cli/LibraryCommands.h"
+#include "cli/LibraryToolTexts.h"
 #include "cli/MeterSession.h"
 #include "cli/ToolConsole.h"
 #include "qt/PortList.h"
@@ -99,7 +100,63 @@ void RunInfo(const TCliOptions& o) {
   for (const TText& t : texts) PrintLine(Field(t.name, t.text));
 }
 
+namespace {
+
+// One meter of download --all: its whole archive into the library, and its
+// line. Throws TCliFailure for a meter or a library that failed.
+void DownloadIntoLibrary(const TCliOptions& o, const std::string& port, std::u16string& name) {
+  TMeterSession s(o.lang, o.verbose);
+  s.Connect(port);
+  name = s.Link().GetDeviceTitle() + u" (" + FromUtf8(port) + u")";
+  TDownloadProgress progress(o.lang, !o.quiet && ErrorIsTerminal());
+  s.OnEvent([&](TOperationType op) {
+    if (op == otArchReadContinue || op == otArchReadComplete) progress.Show(s.Link().GetArchLoadProgress());
+  });
+  try {
+    s.Run(&ITarn2::ReadData, otArchReadComplete);
+  } catch (const TCliFailure&) {
+    progress.End();
+    s.Link().CancelDownload();
+    throw;
+  }
+  progress.End();
+  // Only a whole archive goes in, as with a single meter.
+  if (s.Link().DownloadCutShort()) throw TCliFailure{msg::DownloadCutShortAlone[o.lang]};
+  const TLibraryNote library = RecordDownload(o, s.Link(), 0);
+  s.Link().Disconnect();
+  if (library.Failure) throw *library.Failure;
+  const TArchDupStat st = s.Link().RemoveDuplicates();
+  PrintLine(name + u": " + StatLine(msg::ArchiveReaded, st.Duplicates, st.Uniquie, st.New, o.lang) + u" " +
+            library.Text);
+}
+
+// download --all: one meter after another; a failed one does not stop the rest.
+void DownloadAll(const TCliOptions& o) {
+  const std::vector<std::string> ports = PresentMeterPorts(ListSerialDevices(), o.meterPorts);
+  if (ports.empty()) throw TCliFailure{msg::NoMeters[o.lang]};
+  size_t failed = 0;
+  for (const std::string& port : ports) {
+    std::u16string name = FromUtf8(port);
+    try {
+      DownloadIntoLibrary(o, port, name);
+    } catch (const TCliFailure& f) {
+      PrintError(name + u": " + f.message);
+      ++failed;
+    }
+  }
+  if (failed) {
+    std::u16string text = msg::MetersFailed[o.lang];
+    text.replace(text.find(u"%1"), 2, FromAscii(std::to_string(failed)));
+    text.replace(text.find(u"%2"), 2, FromAscii(std::to_string(ports.size())));
+    throw TCliFailure{text};
+  }
+}
+
+}  // namespace
+
 void RunDownload(const TCliOptions& o) {
+  if (!o.noLibrary) WarnIfShared(o);
+  if (o.all) return DownloadAll(o);
   const bool existed = !IsStdStream(o.output) && QFileInfo::exists(QString::fromStdString(o.output));
   const bool mergeInto = o.merge && existed;
   TDownloadProgress progress(o.lang, !o.quiet && ErrorIsTerminal());

@@ -16,12 +16,14 @@
 #include "cli/FileAccess.h"
 #include "cli/JsonWriter.h"
 #include "cli/LibraryOptions.h"
+#include "cli/LibraryToolTexts.h"
 #include "cli/ToolConsole.h"
 #include "config/Config.h"
 #include "library/DryingLog.h"
 #include "library/Library.h"
 #include "library/LibraryCopy.h"
 #include "library/LibraryCopyTexts.h"
+#include "library/LibraryPlace.h"
 #include "library/LibraryTexts.h"
 #include "library/PgConnection.h"
 #include "library/SqliteConnection.h"
@@ -55,6 +57,13 @@ std::unique_ptr<TLibrary> OpenLibrary(const TCliOptions& o, bool writing) {
 
 std::string HostName() { return QSysInfo::machineHostName().toStdString(); }
 
+// Who measured: --operator, else $TARN2_OPERATOR (as UTF-8, whatever it held).
+std::string OperatorOf(const TCliOptions& o) {
+  if (o.operatorGiven) return ToUtf8(o.details.Operator);
+  const char* env = std::getenv("TARN2_OPERATOR");
+  return env ? ToUtf8(FromUtf8(env)) : std::string();
+}
+
 std::string DateTimeText(uint32_t secs) {
   const TDevDateTime t = DevSecsToDevDateTime(secs);
   return IsoDateTime(2000 + t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
@@ -76,7 +85,7 @@ void Import(const TCliOptions& o) {
   auto lib = OpenLibrary(o, true);
   const std::vector<std::string> files(o.files.begin() + 1, o.files.end());
   const bool progress = !o.quiet && ErrorIsTerminal() && files.size() > 1;
-  std::optional<TCliFailure> failed;
+  size_t failed = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& file = files[i];
     if (progress)
@@ -87,7 +96,7 @@ void Import(const TCliOptions& o) {
       LoadArchive(*link, file, o.lang);
     } catch (const TCliFailure& f) {
       PrintError(f.message);
-      failed = f;
+      ++failed;
       continue;
     }
     link->RemoveDuplicates();
@@ -95,6 +104,7 @@ void Import(const TCliOptions& o) {
     source.Identity = link->DevInfo();
     source.When = int64_t(std::time(nullptr));
     source.Host = HostName();
+    source.Operator = OperatorOf(o);
     source.Source = IsStdStream(file) ? std::string("-") : PathText(std::filesystem::absolute(TextPath(file)));
     try {
       const TImportCounts c = lib->Import(source, link->Store().Results());
@@ -103,8 +113,24 @@ void Import(const TCliOptions& o) {
       Fail(e, o.lang);
     }
   }
-  if (failed) throw *failed;
+  // Each refused file was named with its reason already.
+  if (failed) {
+    std::u16string text = msg::FilesNotImported[o.lang];
+    text.replace(text.find(u"%1"), 2, FromAscii(std::to_string(failed)));
+    text.replace(text.find(u"%2"), 2, FromAscii(std::to_string(files.size())));
+    throw TCliFailure{text};
+  }
 }
+
+// The site must be there already: a misspelt name makes no new site. A
+// usage error, as the options that name it.
+[[noreturn]] void UnknownSite(const TCliOptions& o) {
+  std::u16string text = msg::SiteUnknown[o.lang];
+  for (size_t at; (at = text.find(u"%1")) != std::u16string::npos;) text.replace(at, 2, FromUtf8(o.site));
+  throw TUsageError{ToUtf8(text)};
+}
+
+std::string BoundText(const std::optional<double>& v) { return v ? GoalNumber(*v) : std::string(); }
 
 void List(const TCliOptions& o) {
   auto lib = OpenLibrary(o, false);
@@ -134,6 +160,13 @@ void List(const TCliOptions& o) {
         field(std::to_string(s.Points));
         field(std::to_string(s.Results), true);
       }
+    } else if (what == "points") {
+      out = "point\tgoal_min\tgoal_max\n";
+      for (const TPointRow& p : lib->Points(o.site)) {
+        field(p.Label);
+        field(BoundText(p.GoalMin));
+        field(BoundText(p.GoalMax), true);
+      }
     } else {
       out = "id\tserial\ttime\toperator\thost\tsource\tnew\tknown\n";
       for (const TDownloadRow& d : lib->Downloads()) {
@@ -147,6 +180,9 @@ void List(const TCliOptions& o) {
         field(std::to_string(d.Known), true);
       }
     }
+  } catch (const ELibraryError& e) {
+    if (e.Fault == TLibraryFault::UnknownSite) UnknownSite(o);
+    Fail(e, o.lang);
   } catch (const EInOutError& e) {
     Fail(e, o.lang);
   }
@@ -352,6 +388,51 @@ void Copy(const TCliOptions& o) {
 }
 
 // ---- end of library copy
+// library site: makes the site or changes the details given; those left
+// out keep what the site has.
+void Site(const TCliOptions& o) {
+  auto lib = OpenLibrary(o, true);
+  try {
+    TSite site{o.site, {}, {}, {}};
+    for (const TSiteRow& row : lib->Sites())
+      if (row.Site.Name == o.site) site = row.Site;
+    if (o.address) site.Address = *o.address;
+    if (o.customerGiven) site.Customer = ToUtf8(o.details.Customer);
+    if (o.notesGiven) site.Notes = ToUtf8(o.details.Notes);
+    lib->SetSite(site);
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+  PrintLine(msg::SiteSaved[o.lang] + FromUtf8(o.site));
+}
+
+// library point: makes the point of a site that exists and sets its own
+// goal; without --goal or --no-goal a point keeps the goal it has.
+void Point(const TCliOptions& o) {
+  // No library file yet: no site either, and none is made for asking.
+  std::error_code ec;
+  if (LibraryServerOf(o).empty() && !std::filesystem::exists(LibraryFileOf(o), ec)) UnknownSite(o);
+  auto lib = OpenLibrary(o, true);
+  TDryingGoal goal{u"-", std::nullopt, std::nullopt};
+  try {
+    bool known = false;
+    for (const TSiteRow& row : lib->Sites()) known = known || row.Site.Name == o.site;
+    if (!known) UnknownSite(o);
+    if (o.goal) {
+      const TGoalRange range = GoalRangeOption(*o.goal, o.lang);
+      goal.Min = range.Min;
+      goal.Max = range.Max;
+    } else if (!o.noGoal) {
+      for (const TPointRow& p : lib->Points(o.site))
+        if (p.Label == o.point) goal = {u"-", p.GoalMin, p.GoalMax};
+    }
+    lib->SetPointGoal(o.site, o.point, goal.Min, goal.Max);
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+  PrintLine(msg::PointSaved[o.lang] + FromUtf8(o.site) + u", " + FromUtf8(o.point) + u": " +
+            (goal.Min || goal.Max ? GoalRangeText(goal) : std::u16string(msg::PointGoalNone[o.lang])));
+}
 
 }  // namespace
 
@@ -361,12 +442,21 @@ std::filesystem::path LibraryFileOf(const TCliOptions& o) {
   return DataFolderOf(o) / "library.sqlite";
 }
 
+void WarnIfShared(const TCliOptions& o) {
+  if (!LibraryServerOf(o).empty()) return;  // a server locks for itself
+  const std::filesystem::path file = LibraryFileOf(o);
+  if (LibraryPlaceOf(file) == TLibraryPlace::Network) PrintError(NetworkLibraryWarning(PathText(file), o.lang));
+}
+
 void RunLibrary(const TCliOptions& o) {
   const std::string& sub = o.files.front();
+  WarnIfShared(o);
   if (sub == "import") Import(o);
   if (sub == "list") List(o);
   if (sub == "query") Query(o);
   if (sub == "assign") Assign(o);
+  if (sub == "site") Site(o);
+  if (sub == "point") Point(o);
   if (sub == "log") Log(o);
   if (sub == "check") Check(o);
   if (sub == "backup") Backup(o);
@@ -382,6 +472,7 @@ TLibraryNote RecordDownload(const TCliOptions& o, TTarn2Base& link, size_t held)
   source.Identity = link.DevInfo();
   source.When = int64_t(std::time(nullptr));
   source.Host = HostName();
+  source.Operator = OperatorOf(o);
   source.Source = link.GetPortName();
   try {
     auto lib = OpenLibrary(o, true);
@@ -390,6 +481,9 @@ TLibraryNote RecordDownload(const TCliOptions& o, TTarn2Base& link, size_t held)
     note.Text = msg::LibraryNewCount[o.lang] + FromAscii(std::to_string(c.New)) + u".";
   } catch (const TCliFailure& f) {
     note.Failure = TCliFailure{msg::LibraryNotSaved[o.lang] + f.message};
+  } catch (const EInOutError& e) {
+    // A library that is busy, read-only or full: the archive is saved all the same.
+    note.Failure = TCliFailure{msg::LibraryNotSaved[o.lang] + LibraryErrorText(e, o.lang)};
   }
   return note;
 }

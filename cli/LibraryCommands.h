@@ -17,6 +17,10 @@ std::filesystem::path LibraryFileOf(const TCliOptions& o);
 
 void RunLibrary(const TCliOptions& o);
 
+// A library on a network share, whose locking cannot be trusted, is told on
+// stderr once per command; the command goes on.
+void WarnIfShared(const TCliOptions& o);
+
 // After a download the results that arrived (the store from `held` on) go
 // into the library, unless --no-library. Text is what the status line adds
 // ("New to the library: 12."); a library that fails leaves the archive file

@@ -3,24 +3,36 @@
 #include <cstdlib>
 #include <set>
 
+#include "archive/DryingGoals.h"
+#include "base/Utf.h"
+#include "cli/LibraryToolTexts.h"
+#include "i18n/GoalTexts.h"
 #include "library/Library.h"
 #include "library/PgConnection.h"
 
 namespace tarn2::cli {
 
 std::string LibraryHelp() {
-  return "tarn2ctl library import|list|query|assign|log|check|backup|copy [--library PATH] ...\n"
+  return "tarn2ctl library import|list|query|assign|site|point|log|check|backup|copy [--library PATH] ...
+"
          "  The results library: every result of every meter downloaded or imported, kept once (a result\n"
          "  is known by the meter's serial and its own date, time and number), in one SQLite file,\n"
          "  library.sqlite in the data folder. tarn2ctl download adds to it too.\n"
-         "  library import FILE...   adds the results of archive files (- for stdin), each file whole or\n"
-         "                           not at all; what the library holds already is counted, not added\n"
+         "  library import FILE... [--operator NAME]   adds the results of archive files (- for stdin),\n"
+         "                           each file whole or not at all; what the library holds already is\n"
+         "                           counted, not added\n"
          "  library list meters|sites|downloads   tab-separated lines under a header\n"
+         "  library list points --site S   the points of a site with their own goals\n"
          "  library query [--site S] [--point P] [--meter SERIAL] [--material M] [--from DATE] [--to DATE]\n"
          "                [--text T] [--format csv|tsv|json]   the results found, newest first, an id column\n"
          "                first (tsv by default)\n"
          "  library assign --site S --point P ID...|-   places results (ids, or - for ids on stdin) at a\n"
          "                point of a site, made when missing; an unknown id places none\n"
+         "  library site --site S [--address A] [--customer C] [--notes N]...   makes the site or changes\n"
+         "                the details given (the others keep theirs; --notes may be repeated, a line each)\n"
+         "  library point --site S --point P [--goal MIN..MAX | --no-goal]   makes the point of a site\n"
+         "                that exists, or sets its own goal (8..12, ..18 or 6..; a point before decimals)\n"
+         "                over its material's; --no-goal leaves the material's goal in force\n"
          "  library log --site S [--format tsv] [-o OUT] [--goals GOALS]   the drying log of the site:\n"
          "                points down, days across, each day's mean (and count) judged by the point's\n"
          "                goal or its material's (goals.csv of the data folder, or GOALS), and the day\n"
@@ -44,6 +56,13 @@ std::string LibraryHelp() {
          "                  copy)\n"
          "  --to DATE       only results of this day or earlier (copy: the library to copy into)\n"
          "  --text T        only results whose comment holds T, in any case\n"
+         "  --operator NAME import: who measured, kept with the import (default: $TARN2_OPERATOR);\n"
+         "                  library list downloads shows it\n"
+         "  --address A     site: the site's address\n"
+         "  --customer C    site: the customer\n"
+         "  --notes N       site: a line of notes (repeatable)\n"
+         "  --goal MIN..MAX point: the point's own drying goal, per cent\n"
+         "  --no-goal       point: no goal of its own\n"
          "  --format F      query: csv, tsv or json; log: tsv\n"
          "  -o OUT          log: write to OUT (default stdout); backup: the copy\n"
          "  --goals GOALS   log: the drying goals to judge by\n"
@@ -66,12 +85,14 @@ void CheckLibraryOptions(const TCliOptions& o) {
   if (o.command != "library") {
     if (!o.site.empty() || !o.point.empty() || !o.meter.empty() || !o.text.empty())
       throw TUsageError{"--site, --point, --meter and --text are for library"};
+    if (o.address || o.goal || o.noGoal) throw TUsageError{"--address, --goal and --no-goal are for library"};
     return;
   }
   const std::string sub = o.files.empty() ? std::string() : o.files.front();
-  const std::set<std::string> subs = {"import", "list", "query", "assign", "log", "check", "backup", "copy"};
+  const std::set<std::string> subs = {"import", "list",  "query",  "assign", "site",
+                                      "point",  "log",   "check",  "backup", "copy"};
   if (!subs.count(sub))
-    throw TUsageError{"library needs one of import, list, query, assign, log, check, backup, copy" +
+    throw TUsageError{"library needs one of import, list, query, assign, site, point, log, check, backup, copy" +
                       (sub.empty() ? std::string() : ": " + sub)};
   const size_t args = o.files.size() - 1;
   if (sub == "copy") {
@@ -84,13 +105,23 @@ void CheckLibraryOptions(const TCliOptions& o) {
   const auto only = [&](bool ok, const std::string& what) {
     if (!ok) throw TUsageError{what + " is not for library " + sub};
   };
-  const bool filters = !o.meter.empty() || !o.text.empty() || o.filter.Material ||
-                       o.filter.From || o.filter.To;
+  const bool filters = !o.meter.empty() || !o.text.empty() || o.filter.Material || o.filter.From || o.filter.To;
   if (sub == "import") needs(args > 0, "FILE...");
   if (sub == "list") {
-    needs(args == 1 && (o.files[1] == "meters" || o.files[1] == "sites" || o.files[1] == "downloads"),
-          "meters, sites or downloads");
+    needs(args == 1 &&
+              (o.files[1] == "meters" || o.files[1] == "sites" || o.files[1] == "downloads" || o.files[1] == "points"),
+          "meters, sites, downloads or points");
   }
+  const bool listPoints = sub == "list" && o.files[1] == "points";
+  if (listPoints) needs(!o.site.empty(), "--site");
+  if (sub == "site") needs(!o.site.empty(), "--site");
+  if (sub == "point") {
+    needs(!o.site.empty() && !o.point.empty(), "--site and --point");
+    if (o.goal && o.noGoal) throw TUsageError{ToUtf8(msg::GoalOrNoGoal[o.lang])};
+    if (o.goal) GoalRangeOption(*o.goal, o.lang);
+  }
+  if (sub != "site") only(!o.address && !o.customerGiven && !o.notesGiven, "--address, --customer and --notes");
+  if (sub != "point") only(!o.goal && !o.noGoal, "--goal and --no-goal");
   if (sub == "assign") {
     needs(!o.site.empty() && !o.point.empty(), "--site and --point");
     needs(args > 0, "ID... or -");
@@ -116,11 +147,25 @@ void CheckLibraryOptions(const TCliOptions& o) {
     only(o.format.empty(), "--format");
   }
   if (sub != "query") only(!filters, "--meter, --material, --from, --to and --text");
-  if (sub != "query" && sub != "assign") only(o.point.empty(), "--point");
-  if (sub != "query" && sub != "assign" && sub != "log") only(o.site.empty(), "--site");
+  if (sub != "query" && sub != "assign" && sub != "point") only(o.point.empty(), "--point");
+  if (sub != "query" && sub != "assign" && sub != "log" && sub != "site" && sub != "point" && !listPoints)
+    only(o.site.empty(), "--site");
   if (sub != "log" && sub != "backup") only(o.output.empty(), "-o");
   if (sub != "log") only(o.goalsFile.empty(), "--goals");
   if (sub != "log" && sub != "backup") only(!o.force, "--force");
+}
+
+TGoalRange GoalRangeOption(const std::string& text, TLang lang) {
+  const size_t dots = text.find("..");
+  const auto refuse = [&](std::u16string why) -> TGoalRange { throw TUsageError{ToUtf8(why) + text}; };
+  if (dots == std::string::npos) refuse(msg::GoalBad[lang]);
+  TDryingGoal goal{u"-", std::nullopt, std::nullopt};
+  if (ParseGoalBound(std::string_view(text).substr(0, dots), goal.Min) ||
+      ParseGoalBound(std::string_view(text).substr(dots + 2), goal.Max))
+    refuse(msg::GoalBad[lang]);
+  if (const std::optional<TGoalFault> fault = CheckGoal(goal))
+    refuse(std::u16string(u"--goal: ") + msg::GoalFaults[size_t(*fault)][lang] + u": ");
+  return {goal.Min, goal.Max};
 }
 
 }  // namespace tarn2::cli

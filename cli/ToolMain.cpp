@@ -47,6 +47,11 @@ int RunTool(int argc, char* argv[], TDispatch dispatch) {
   } catch (const TCliFailure& f) {
     PrintError(f.message);
     return 1;
+  } catch (const TUsageError& e) {
+    // What only the command could find wrong with its words (a site the
+    // library does not hold).
+    PrintError("tarn2ctl: " + e.message);
+    return 2;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/LibraryOptions.h"
+
 namespace tarn2::cli {
 namespace {
 
@@ -174,6 +176,123 @@ TEST(CliOptions, HelpNamesEveryCommand) {
     EXPECT_NE(all.find(std::string("  ") + c), std::string::npos) << c;
   EXPECT_NE(HelpText("export").find("RFC 4180"), std::string::npos);
   EXPECT_NE(HelpText("stats").find("YYYY-MM-DD"), std::string::npos);
+}
+
+// download --all and the library commands.
+
+std::string UsageError(const std::string& line, TLang lang = enUS) {
+  try {
+    ParseOptions(Words(line), lang);
+  } catch (const TUsageError& e) {
+    return e.message;
+  }
+  return "(accepted)";
+}
+
+TEST(DownloadAllOptions, TakesMeterPortsAndLibrary) {
+  const auto o = ParseOptions(Words("download --all --meter-port /a --meter-port /b --library l.sqlite -q"), enUS);
+  EXPECT_TRUE(o.all);
+  EXPECT_EQ(o.meterPorts, (std::vector<std::string>{"/a", "/b"}));
+  EXPECT_EQ(o.library, "l.sqlite");
+  EXPECT_TRUE(ParseOptions(Words("download --all"), enUS).all);
+}
+
+TEST(DownloadAllOptions, RefusesWhatIsForOneMeterOrAFile) {
+  struct TCase {
+    const char* line;
+    const char* says;
+  };
+  const TCase cases[] = {
+      {"download --all -o a.tarn2", "-o FILE is for one meter"},
+      {"download --all -o -", "-o FILE is for one meter"},
+      {"download --all --port p", "--port does not go with it"},
+      {"download --all --no-library", "would keep nothing"},
+      {"download --all --merge", "--merge and --keep-partial"},
+      {"download --all --keep-partial", "--merge and --keep-partial"},
+      {"show a.tarn2 --all", "--all is for download"},
+  };
+  for (const TCase& c : cases) EXPECT_NE(UsageError(c.line).find(c.says), std::string::npos) << c.line;
+  EXPECT_NE(UsageError("download --all -o a.tarn2", ruRU).find("только в библиотеку"), std::string::npos);
+  // Without --all a download still needs its port and file.
+  EXPECT_NE(UsageError("download -o a.tarn2").find("--port"), std::string::npos);
+  EXPECT_NE(UsageError("download --port p").find("-o FILE"), std::string::npos);
+}
+
+TEST(LibraryOptions, OperatorOfDownloadsAndImports) {
+  for (const char* line : {"download --port p -o a.tarn2 --operator Anna", "download --all --operator Anna",
+                           "library import a.tarn2 --operator Anna", "report a --format txt -o r --operator Anna"}) {
+    const auto o = ParseOptions(Words(line), enUS);
+    EXPECT_TRUE(o.operatorGiven) << line;
+    EXPECT_EQ(o.details.Operator, u"Anna") << line;
+  }
+  for (const char* line :
+       {"show a --operator x", "library query --operator x", "library list sites --operator x", "stats a --operator x"})
+    EXPECT_NE(UsageError(line).find("--operator is for"), std::string::npos) << line;
+}
+
+TEST(LibraryOptions, GoalRanges) {
+  struct TCase {
+    const char* text;
+    std::optional<double> min, max;
+  };
+  const TCase good[] = {
+      {"8..12", 8, 12},       {"..18", std::nullopt, 18}, {"6..", 6, std::nullopt},
+      {"8.5..8.5", 8.5, 8.5}, {" 2 .. 3 ", 2, 3},         {"-1..0", -1, 0},
+  };
+  for (const TCase& c : good) {
+    const TGoalRange r = GoalRangeOption(c.text, enUS);
+    EXPECT_EQ(r.Min, c.min) << c.text;
+    EXPECT_EQ(r.Max, c.max) << c.text;
+  }
+  struct TBad {
+    const char* text;
+    const char* says;
+  };
+  const TBad bad[] = {
+      {"5..2", "min is above max"},     {"..", "neither bound"},        {"12", "expects MIN..MAX"},
+      {"a..4", "expects MIN..MAX"},     {"8,5..9", "expects MIN..MAX"}, {"1..2..3", "expects MIN..MAX"},
+      {"1e999..2", "expects MIN..MAX"}, {"", "expects MIN..MAX"},
+  };
+  for (const TBad& c : bad) {
+    try {
+      GoalRangeOption(c.text, enUS);
+      ADD_FAILURE() << c.text << " accepted";
+    } catch (const TUsageError& e) {
+      EXPECT_NE(e.message.find(c.says), std::string::npos) << c.text << ": " << e.message;
+    }
+  }
+  try {
+    GoalRangeOption("5..2", ruRU);
+    ADD_FAILURE();
+  } catch (const TUsageError& e) {
+    EXPECT_NE(e.message.find("минимум больше максимума"), std::string::npos) << e.message;
+  }
+}
+
+TEST(LibraryOptions, SitesAndPoints) {
+  const auto s = ParseOptions(Words("library site --site S --address A --customer C --notes n1 --notes n2"), enUS);
+  EXPECT_EQ(s.address, "A");
+  EXPECT_TRUE(s.customerGiven && s.notesGiven);
+  EXPECT_EQ(s.details.Notes, u"n1\nn2");
+  EXPECT_EQ(ParseOptions(Words("library point --site S --point P --goal 8..12"), enUS).goal, "8..12");
+  EXPECT_TRUE(ParseOptions(Words("library point --site S --point P --no-goal"), enUS).noGoal);
+  EXPECT_EQ(ParseOptions(Words("library list points --site S"), enUS).site, "S");
+  for (const char* line : {
+           "library site",                                  // no site
+           "library site --site S --point P",               // a site has no point
+           "library site --site S --goal 1..2",             // goals are the point's
+           "library point --site S",                        // no point
+           "library point --point P",                       // no site
+           "library point --site S --point P --goal 5..2",  // min above max
+           "library point --site S --point P --goal 1..2 --no-goal",
+           "library point --site S --point P --address A",  // details are the site's
+           "library list points",                           // whose points?
+           "library list sites --site S",                   // sites are all listed
+           "library query --no-goal", "report a --format txt -o r --address A", "stats a --goal 1..2",
+           "export a -o b --format csv --customer C",  // a customer is for report and site
+       })
+    EXPECT_THROW(ParseOptions(Words(line), enUS), TUsageError) << line;
+  EXPECT_NO_THROW(ParseOptions(Words("report a --format txt -o r --customer C --notes N"), enUS));
 }
 
 }  // namespace
