@@ -34,7 +34,7 @@ class TWinComPort final : public TPortCore {
  public:
   static constexpr int kAbortedWaitPauseMs = 2;
 
-  TWinComPort() = default;
+  TWinComPort();
   ~TWinComPort() override;
 
   bool Connected() const override { return handle_ != nullptr; }

@@ -61,6 +61,8 @@ std::wstring ComDevicePath(const std::string& name) {
   return L"\\\\.\\" + WideText(name);
 }
 
+TWinComPort::TWinComPort() = default;
+
 TWinComPort::~TWinComPort() {
   life_->alive = false;
   CloseDevice();
