@@ -24,7 +24,6 @@
 #include "app/SvgPicture.h"
 #include "archive/CommentText.h"
 #include "archive/NumberText.h"
-#include "archive/ResultFilter.h"
 #include "archive/ResultStats.h"
 #include "archive/ResultStore.h"
 #include "base/AtomicFile.h"
@@ -156,14 +155,14 @@ void TChartForm::Rebuild() {
   for (size_t place : places_) {
     if (!store || place >= store->size()) continue;
     const TBaseResult& r = (*store)[place].data;
-    const std::u16string name = grad_ == 0 ? MaterialText(r) : std::u16string(msg::KindNames[1][TLang(lang_)]);
+    const std::u16string name = grad_ == 0 ? r.MaterialName() : std::u16string(msg::KindNames[1][TLang(lang_)]);
     auto [it, added] = byName.try_emplace(name, found.size());
     if (added) {
       found.emplace_back().name = ToQString(name);  // a nameless one is named by UpdateTexts
       points.emplace_back();
     }
     const qint64 x = time.X(r.datetime);
-    const double y = ResultValue(r);
+    const double y = r.ShownValue();
     if (points_ == 0) first = last = x, lo = hi = y;
     first = std::min(first, x), last = std::max(last, x);
     lo = std::min(lo, y), hi = std::max(hi, y);
@@ -182,10 +181,10 @@ void TChartForm::Rebuild() {
     s.points.reserve(pts.size());
     s.places.reserve(pts.size());
     for (const auto& [x, place] : pts) {
-      s.points.emplace_back(qreal(x), ResultValue((*store)[place].data));
+      s.points.emplace_back(qreal(x), (*store)[place].data.ShownValue());
       s.places.push_back(place);
     }
-    if (const TDryingGoal* goal = goals_ && grad_ == 0 ? goals_->Find(MaterialText((*store)[pts.front().second].data))
+    if (const TDryingGoal* goal = goals_ && grad_ == 0 ? goals_->Find((*store)[pts.front().second].data.MaterialName())
                                                        : nullptr) {
       s.goalMin = goal->Min, s.goalMax = goal->Max;
       // The band is in view with the points.
@@ -232,7 +231,7 @@ QString TChartForm::PointText(size_t place) const {
   line(1, QString::fromStdString(DevTimeToStr(when)));
   line(2, QString::number(r.Num));
   if (grad == 0) {
-    line(3, ToQString(MaterialText(r)));
+    line(3, ToQString(r.MaterialName()));
     line(4, ToQString({buf, FormatMoisture(r.data, buf)}));
   } else {
     line(3, ToQString({buf, FormatDeltaT(r.data, buf)}));
@@ -282,7 +281,7 @@ void TChartForm::UpdateTexts() {
   const std::vector<TResultPlot::TSeries>& series = view_->Series();
   if (store_ && !series.empty() && !series.front().places.empty()) {
     const size_t place = series.front().places.front();
-    if (place < store_->size() && MaterialText((*store_)[place].data).empty())
+    if (place < store_->size() && (*store_)[place].data.MaterialName().empty())
       view_->SetSeriesName(0, ToQString(msg::FilterNoName[lang]));
   }
 }

@@ -8,8 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "archive/ResultExport.h"
-#include "archive/ResultStats.h"
+#include "archive/CsvField.h"
 #include "base/AtomicFile.h"
 #include "base/Cp1251.h"
 #include "base/Errors.h"
@@ -213,8 +212,7 @@ TVerdict TDryingGoals::Judge(std::u16string_view material, double value) const {
 TVerdict TDryingGoals::Judge(const TBaseResult& r) const {
   if (r.Grad() || goals_.empty()) return TVerdict::None;
   char16_t name[TBaseResult::kNameSize];
-  const size_t n = FromCp1251(r.MatName.data(), FieldTextLength(r.MatName.data(), r.MatName.size()), name);
-  return Judge(std::u16string_view(name, n), ResultValue(r));
+  return Judge(r.MaterialName(name), r.ShownValue());
 }
 
 TGoalsRead ParseGoals(std::string_view bytes) {
@@ -304,12 +302,8 @@ std::string GoalNumber(double v) {
 std::string GoalsCsv(const TDryingGoals& goals) {
   std::string out = "material,min,max\r\n";
   for (const TDryingGoal& g : goals.All()) {
-    const std::string name = ToUtf8(g.Material);
     // Blanks at either end survive only in quotes.
-    if (!name.empty() && (IsBlank(name.front()) || IsBlank(name.back())) && name.find('"') == std::string::npos)
-      out += '"' + name + '"';
-    else
-      AppendCsvField(out, name);
+    AppendCsvField(out, ToUtf8(g.Material), ',', true);
     out += ',';
     if (g.Min) out += GoalNumber(*g.Min);
     out += ',';

@@ -90,7 +90,7 @@ class TDryingGoals {
   // The verdict on a value as the table shows it: on a bound is within.
   TVerdict Judge(std::u16string_view material, double value) const;
   // A moisture result on its material's goal, by the value the table
-  // shows (ResultValue); graduation results are never judged.
+  // shows (ShownValue); graduation results are never judged.
   TVerdict Judge(const TBaseResult& r) const;
 
   bool operator==(const TDryingGoals&) const = default;

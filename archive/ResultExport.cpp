@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "archive/CommentText.h"
-#include "archive/ResultStats.h"
+#include "archive/CsvField.h"
 #include "archive/ResultTable.h"
 #include "base/Cp1251.h"
 #include "base/MCU_utils.h"
@@ -19,33 +19,6 @@ namespace {
 
 constexpr const char* kHeader[] = {"datetime", "number", "kind", "material", "value", "sensor", "count", "comment"};
 constexpr uint32_t kSecsPerDay = 86400;
-
-// A CSV field, quoted when it holds the separator, a quote or a line break.
-void AppendQuoted(std::string& out, std::string_view f, char separator) {
-  const char special[] = {separator, '"', '\r', '\n', 0};
-  if (f.find_first_of(special) == std::string_view::npos) {
-    out += f;
-    return;
-  }
-  out += '"';
-  for (char c : f) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
-// A sign, digits and at most one decimal point or comma between digits.
-bool IsPlainNumber(std::string_view f) {
-  if (!f.empty() && (f.front() == '+' || f.front() == '-')) f.remove_prefix(1);
-  const size_t point = f.find_first_of(".,");
-  const std::string_view whole = f.substr(0, point);
-  const std::string_view frac = point == std::string_view::npos ? std::string_view() : f.substr(point + 1);
-  const auto digits = [](std::string_view d) {
-    return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  return digits(whole) && (point == std::string_view::npos || digits(frac));
-}
 
 // A material field's bytes up to its NUL, the rest zeroed: equal names give
 // equal keys whatever follows the NUL.
@@ -103,7 +76,7 @@ class TResultWriter {
       Field(ToUtf8(style_.CommentLines ? JoinedCommentLines(a.Comment, csv_ ? u"\r\n" : u"\n") : a.Comment));
     if (goals_) {
       out_ += sep;
-      if (material && material->goal) out_ += VerdictWord(JudgeOn(*material->goal, ResultValue(r)));
+      if (material && material->goal) out_ += VerdictWord(JudgeOn(*material->goal, r.ShownValue()));
     }
     out_ += Eol();
   }
@@ -119,7 +92,7 @@ class TResultWriter {
       guarded.append(1, '\'').append(f);
       f = guarded;
     }
-    csv_ ? AppendQuoted(out_, f, style_.Separator) : AppendTsvField(out_, f);
+    csv_ ? AppendCsvField(out_, f, style_.Separator) : AppendTsvField(out_, f);
   }
 
   std::string Encoded(std::string_view f) {
@@ -186,11 +159,11 @@ class TResultWriter {
 
   const TMaterial& Material(const TBaseResult& r) {
     TNameKey key{};
-    const size_t n = FieldTextLength(r.MatName.data(), r.MatName.size());
-    std::memcpy(key.data(), r.MatName.data(), n);
+    const std::string_view bytes = r.MaterialBytes();
+    std::memcpy(key.data(), bytes.data(), bytes.size());
     auto it = materials_.find(key);
     if (it == materials_.end()) {
-      const std::u16string name = FromCp1251Field(key.data(), n);
+      const std::u16string name = r.MaterialName();
       it = materials_.emplace(key, TMaterial{Encoded(ToUtf8(name)), goals_ ? goals_->Find(name) : nullptr}).first;
     }
     return it->second;
@@ -224,25 +197,6 @@ std::string ExportRows(const std::vector<TArchResult>& store, const std::vector<
 }
 
 }  // namespace
-
-bool NeedsFormulaGuard(std::string_view cell) {
-  if (cell.empty() || std::string_view("=+-@\t\r").find(cell.front()) == std::string_view::npos) return false;
-  return !IsPlainNumber(cell);
-}
-
-void AppendCsvField(std::string& out, const std::string& f) { AppendQuoted(out, f, ','); }
-
-void AppendTsvField(std::string& out, std::string_view f) {
-  for (char c : f) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-}
 
 TCsvStyle CsvStyleFor(char16_t decimalSeparator, bool bom) {
   return decimalSeparator == u',' ? TCsvStyle{';', ',', bom} : TCsvStyle{',', '.', bom};

@@ -16,7 +16,8 @@ enum class TExportFormat { Csv, Tsv };
 // Columns: date and time (ISO 8601, the meter's local time), number, kind,
 // material, value (a point as separator), sensor, count, comment (its lines
 // joined by a line break). Kind and sensor read in the given language;
-// material and comment are guarded against formulas (NeedsFormulaGuard).
+// material and comment are guarded against formulas (NeedsFormulaGuard in
+// CsvField.h).
 std::string ExportResults(const std::vector<TArchResult>& results, TExportFormat format, TLang lang);
 
 // How spreadsheet programs of a locale read CSV: where the decimal separator
@@ -44,19 +45,5 @@ std::string ExportCsv(const std::vector<TArchResult>& store, const std::vector<s
 // given decimal separator; goals as for ExportCsv.
 std::string ExportTsv(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, TLang lang,
                       char decimal = '.', const TDryingGoals* goals = nullptr);
-
-// Spreadsheet programs take a cell that starts with '=', '+', '-', '@', a
-// tab or a CR for a formula (LibreOffice computes "=1+2", a HYPERLINK can
-// send data away). Such text cells, unless they are a plain number ("-20.0",
-// "+5", "-1,5"), get a leading apostrophe in CSV and TSV: the spreadsheet
-// shows the text as it is, and the apostrophe tells a reader of the file
-// that it was put there.
-bool NeedsFormulaGuard(std::string_view cell);
-
-// Appends one CSV field, quoted when it holds a comma, a quote or a line break.
-void AppendCsvField(std::string& out, const std::string& f);
-// Appends one TSV field with tab, line feed, carriage return and backslash
-// escaped.
-void AppendTsvField(std::string& out, std::string_view f);
 
 }  // namespace tarn2

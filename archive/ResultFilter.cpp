@@ -50,8 +50,6 @@ bool ContainsFolded(std::u16string_view text, std::u16string_view part) {
   return std::search(text.begin(), text.end(), part.begin(), part.end(), eq) != text.end();
 }
 
-std::u16string MaterialText(const TBaseResult& r) { return FromCp1251Field(r.MatName.data(), r.MatName.size()); }
-
 TResultFilter FilterFor(TResultFilter f, int grad) {
   if (grad != 0) {
     f.Material.reset();
@@ -67,10 +65,10 @@ bool FilterMatches(const TResultFilter& f, const TArchResult& a) {
   if (f.To && r.datetime > *f.To) return false;
   if (f.Material && r.Grad() == 0) {
     // Compare the decoded name without building it: one code unit per byte.
-    const size_t n = FieldTextLength(r.MatName.data(), r.MatName.size());
-    if (n != f.Material->size()) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (Cp1251ToChar(r.MatName[i]) != (*f.Material)[i]) return false;
+    const std::string_view name = r.MaterialBytes();
+    if (name.size() != f.Material->size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+      if (Cp1251ToChar(uint8_t(name[i])) != (*f.Material)[i]) return false;
   }
   if (f.OutsideGoal && r.Grad() == 0) {
     const TVerdict v = f.OutsideGoal->Judge(r);
@@ -112,7 +110,7 @@ std::vector<std::u16string> MaterialsPresent(const std::vector<TArchResult>& sto
     if (used[slot] && std::memcmp(seen[slot].data(), field, kField) == 0) continue;
     std::memcpy(seen[slot].data(), field, kField);
     used[slot] = true;
-    const std::string_view name(reinterpret_cast<const char*>(field), FieldTextLength(field, kField));
+    const std::string_view name = a.data.MaterialBytes();
     if (raw.find(name) == raw.end()) raw.emplace(name);
   }
   std::vector<std::u16string> names;

@@ -51,9 +51,6 @@ std::vector<size_t> FilteredRows(const std::vector<TArchResult>& store, int grad
 // them, sorted, no duplicates.
 std::vector<std::u16string> MaterialsPresent(const std::vector<TArchResult>& store);
 
-// The material text of a result as the table shows it.
-std::u16string MaterialText(const TBaseResult& r);
-
 // Meter seconds of the start (00:00:00) and of the end (23:59:59) of a day,
 // held to the meter clock's range. Month 1..12, day 1..31.
 uint32_t DayStart(int year, int month, int day);

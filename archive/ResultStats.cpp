@@ -6,26 +6,13 @@
 #include <cstdio>
 #include <map>
 
-#include "archive/ResultExport.h"
-#include "archive/ResultFilter.h"
+#include "archive/CsvField.h"
 #include "base/Cp1251.h"
 #include "base/MCU_utils.h"
 #include "base/Utf.h"
 
 namespace tarn2 {
 namespace {
-
-// units rounded to `precision` significant digits, ties away from zero, as
-// the table's number texts round them.
-int64_t RoundSignificant(int64_t units, int precision) {
-  const int64_t a = units < 0 ? -units : units;
-  int64_t limit = 1;
-  for (int i = 0; i < precision; ++i) limit *= 10;
-  int64_t step = 1;
-  while (a >= limit * step) step *= 10;
-  const int64_t r = (a + step / 2) / step * step;
-  return units < 0 ? -r : r;
-}
 
 // Running sums by Welford's method: equal values give a spread of exactly 0.
 struct TAccumulator {
@@ -69,16 +56,12 @@ void AppendFixed3(std::string& out, double v, char decimal) {
 
 }  // namespace
 
-double ResultValue(const TBaseResult& r) {
-  return r.Grad() ? double(RoundSignificant(r.data, 4)) / 100 : double(RoundSignificant(r.data, 3)) / 10;
-}
-
 std::vector<TStatsRow> ComputeStats(const std::vector<TArchResult>& store, const std::vector<size_t>& rows, int grad) {
   std::vector<TStatsRow> out;
   if (grad != 0) {
     TAccumulator acc;
     for (size_t i : rows)
-      if (i < store.size() && store[i].data.Grad() == grad) acc.Add(ResultValue(store[i].data), store[i].data.datetime);
+      if (i < store.size() && store[i].data.Grad() == grad) acc.Add(store[i].data.ShownValue(), store[i].data.datetime);
     if (acc.n) out.push_back(acc.Row(u"-"));
     return out;
   }
@@ -87,9 +70,7 @@ std::vector<TStatsRow> ComputeStats(const std::vector<TArchResult>& store, const
   for (size_t i : rows) {
     if (i >= store.size() || store[i].data.Grad() != 0) continue;
     const TBaseResult& r = store[i].data;
-    const std::string key(reinterpret_cast<const char*>(r.MatName.data()),
-                          FieldTextLength(r.MatName.data(), r.MatName.size()));
-    groups[key].Add(ResultValue(r), r.datetime);
+    groups[std::string(r.MaterialBytes())].Add(r.ShownValue(), r.datetime);
   }
   for (const auto& [key, acc] : groups) out.push_back(acc.Row(FromCp1251(key)));
   std::sort(out.begin(), out.end(), [](const TStatsRow& a, const TStatsRow& b) { return a.Material < b.Material; });
@@ -111,12 +92,12 @@ std::vector<std::optional<TGoalCounts>> ComputeGoalCounts(const std::vector<TArc
     if (i >= store.size() || store[i].data.Grad() != 0) continue;
     const TBaseResult& r = store[i].data;
     char16_t name[TBaseResult::kNameSize];
-    const std::u16string_view material(name, FromCp1251(r.MatName.data(), FieldTextLength(r.MatName.data(), r.MatName.size()), name));
+    const std::u16string_view material = r.MaterialName(name);
     const auto it = rowOf.find(material);
     if (it == rowOf.end()) continue;
     std::optional<TGoalCounts>& counts = out[it->second];
     if (!counts) counts.emplace();
-    switch (goals.Judge(material, ResultValue(r))) {
+    switch (goals.Judge(material, r.ShownValue())) {
       case TVerdict::Within: ++counts->Within; break;
       case TVerdict::Below: ++counts->Below; break;
       case TVerdict::Above: ++counts->Above; break;

@@ -12,10 +12,6 @@
 
 namespace tarn2 {
 
-// The number a result shows in the table's value column: moisture in per
-// cent for kind 0, dT for kind 1, rounded as the table rounds them.
-double ResultValue(const TBaseResult& r);
-
 struct TStatsRow {
   std::u16string Material;  // u"-" for graduation results
   size_t Count = 0;

@@ -108,7 +108,7 @@ std::u16string_view ResultCell(const TBaseResult& r, const TDevDateTime& when, b
   }
   if (moisture) {
     switch (col) {
-      case 3: return {buf, FromCp1251(r.MatName.data(), FieldTextLength(r.MatName.data(), r.MatName.size()), buf)};
+      case 3: return r.MaterialName(buf);
       case 4: return {buf, FormatMoisture(r.data, buf)};
       case 5: return SensorName(r.Sensor(), lang);
       case 6: return Decimal(unsigned(r.Count()), buf);
@@ -140,11 +140,10 @@ uint64_t DigitCount(unsigned v) {
 }
 
 // A name of up to seven bytes is its own key; a longer one has none.
-uint64_t NameKey(const std::array<uint8_t, TBaseResult::kNameSize>& field) {
-  const size_t size = FieldTextLength(field.data(), field.size());
-  if (size > 7) return IGridRows::kNoKey;
-  uint64_t key = uint64_t(size) << 56;
-  for (size_t i = 0; i < size; ++i) key |= uint64_t(field[i]) << (8 * i);
+uint64_t NameKey(std::string_view name) {
+  if (name.size() > 7) return IGridRows::kNoKey;
+  uint64_t key = uint64_t(name.size()) << 56;
+  for (size_t i = 0; i < name.size(); ++i) key |= uint64_t(uint8_t(name[i])) << (8 * i);
   return key;
 }
 
@@ -161,7 +160,7 @@ uint64_t ResultCellKey(const TBaseResult& r, bool moisture, int col) {
   }
   if (moisture) {
     switch (col) {
-      case 3: return NameKey(r.MatName);
+      case 3: return NameKey(r.MaterialBytes());
       case 4: return uint16_t(r.data);
       case 5: return uint64_t(r.Sensor());
       case 6: return DigitCount(unsigned(r.Count()));

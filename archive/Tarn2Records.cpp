@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/ByteIO.h"
+#include "base/Cp1251.h"
 #include "base/Utf.h"
 #include "i18n/Messages.h"
 
@@ -55,6 +56,37 @@ TBaseResult TBaseResult::Decode(const uint8_t* in) {
   std::copy(in + 11, in + 36, r.MatName.begin());
   r.CRC = GetU32(in + 36);
   return r;
+}
+
+std::string_view TBaseResult::MaterialBytes() const {
+  return {reinterpret_cast<const char*>(MatName.data()), FieldTextLength(MatName.data(), MatName.size())};
+}
+
+std::u16string TBaseResult::MaterialName() const { return FromCp1251(MaterialBytes()); }
+
+std::u16string_view TBaseResult::MaterialName(char16_t* out) const {
+  const std::string_view bytes = MaterialBytes();
+  return {out, FromCp1251(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out)};
+}
+
+namespace {
+
+// units rounded to `precision` significant digits, ties away from zero, as
+// the table's number texts round them.
+int64_t RoundSignificant(int64_t units, int precision) {
+  const int64_t a = units < 0 ? -units : units;
+  int64_t limit = 1;
+  for (int i = 0; i < precision; ++i) limit *= 10;
+  int64_t step = 1;
+  while (a >= limit * step) step *= 10;
+  const int64_t r = (a + step / 2) / step * step;
+  return units < 0 ? -r : r;
+}
+
+}  // namespace
+
+double TBaseResult::ShownValue() const {
+  return Grad() ? double(RoundSignificant(data, 4)) / 100 : double(RoundSignificant(data, 3)) / 10;
 }
 
 std::string TMatNames::EntryText(int i) const {

@@ -44,6 +44,16 @@ struct TBaseResult {
   int Sensor() const { return (flags >> 1) & 3; }
   int Count() const { return flags >> 3; }
 
+  // The material's name (kind 0): its bytes in Windows-1251, up to the first
+  // NUL or all of them, and their text. The second form decodes into out,
+  // which has room for kNameSize code units, and allocates nothing.
+  std::string_view MaterialBytes() const;
+  std::u16string MaterialName() const;
+  std::u16string_view MaterialName(char16_t* out) const;
+  // The number the table's value column shows: moisture in per cent for
+  // kind 0, dT for kind 1, rounded as the table rounds them.
+  double ShownValue() const;
+
   void Encode(uint8_t* out) const;
   static TBaseResult Decode(const uint8_t* in);
   bool operator==(const TBaseResult&) const = default;

@@ -6,7 +6,6 @@
 #include <random>
 
 #include "archive/CommentText.h"
-#include "archive/ResultFilter.h"
 #include "archive/ResultTable.h"
 #include "archive/XlsxLibrary.h"
 #include "base/AtomicFile.h"
@@ -112,7 +111,7 @@ void WriteSheet(const TXlsxLibrary& x, lxw_workbook* wb, const TFormats& fmt, co
     fits(col, FromAscii(std::to_string(r.Num)));
     x.worksheet_write_number(ws, row, col++, r.Num, nullptr);
     if (grad == 0) {
-      const std::u16string material = MaterialText(r);
+      const std::u16string material = r.MaterialName();
       fits(col, material);
       x.worksheet_write_string(ws, row, col++, ToUtf8(material).c_str(), nullptr);
     }

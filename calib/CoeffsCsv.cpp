@@ -8,7 +8,7 @@
 
 #include "archive/FactoryCoeffs.h"
 #include "archive/MaterialNames.h"
-#include "archive/ResultExport.h"
+#include "archive/CsvField.h"
 #include "base/Cp1251.h"
 #include "base/Utf.h"
 #include "calib/CalibChecks.h"

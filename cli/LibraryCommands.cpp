@@ -7,9 +7,8 @@
 #include <ctime>
 #include <iostream>
 
+#include "archive/CsvField.h"
 #include "archive/DryingGoals.h"
-#include "archive/ResultExport.h"
-#include "archive/ResultStats.h"
 #include "base/AtomicFile.h"
 #include "base/MCU_utils.h"
 #include "base/Utf.h"
@@ -191,7 +190,7 @@ void List(const TCliOptions& o) {
 
 std::string ValueText(const TBaseResult& r) {
   char b[32];
-  std::snprintf(b, sizeof b, r.Grad() ? "%.2f" : "%.1f", ResultValue(r));
+  std::snprintf(b, sizeof b, r.Grad() ? "%.2f" : "%.1f", r.ShownValue());
   return b;
 }
 
@@ -220,7 +219,7 @@ void Query(const TCliOptions& o) {
     const TBaseResult& r = row.Result.data;
     return std::vector<std::string>{std::to_string(row.Id), SerialText(row.Serial), DateTimeText(r.datetime),
                                     std::to_string(r.Num), std::to_string(r.Grad()),
-                                    r.Grad() ? std::string() : ToUtf8(MaterialText(r)), ValueText(r),
+                                    r.Grad() ? std::string() : ToUtf8(r.MaterialName()), ValueText(r),
                                     std::to_string(r.Sensor()), std::to_string(r.Count()), ToUtf8(row.Result.Comment),
                                     row.Site, row.Point};
   };
@@ -237,7 +236,7 @@ void Query(const TCliOptions& o) {
         if (number)
           json.Number(int64_t(std::stoll(c[i])));
         else if (i == 6)
-          json.Number(ResultValue(row.Result.data), row.Result.data.Grad() ? 2 : 1);
+          json.Number(row.Result.data.ShownValue(), row.Result.data.Grad() ? 2 : 1);
         else
           json.String(c[i]);
       }

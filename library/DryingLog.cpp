@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <map>
 
-#include "archive/ResultFilter.h"
-#include "archive/ResultStats.h"
 #include "base/MCU_utils.h"
 #include "base/Utf.h"
 #include "library/LibraryTexts.h"
@@ -61,12 +59,12 @@ TDryingLog BuildDryingLog(const TSiteReadings& site, const TDryingGoals& goals) 
     const size_t day = size_t(std::lower_bound(log.Days.begin(), log.Days.end(), r.Result.datetime / kDay * kDay) -
                               log.Days.begin());
     TSum& s = sums[row->second][day];
-    const std::u16string material = MaterialText(r.Result);
+    const std::u16string material = r.Result.MaterialName();
     if (s.Count == 0)
       s.Material = material;
     else if (s.Material != material)
       s.Mixed = true;
-    s.Sum += ResultValue(r.Result);
+    s.Sum += r.Result.ShownValue();
     ++s.Count;
   }
   for (size_t i = 0; i < log.Rows.size(); ++i) {

@@ -295,7 +295,7 @@ TImportCounts TLibrary::Import(const TImportSource& source, const std::vector<TA
     const TBaseResult& r = a.data;
     const std::string text = a.Comment.empty() ? std::string() : ToUtf8(a.Comment);
     auto material = materials.find(r.MatName);
-    if (material == materials.end()) material = materials.emplace(r.MatName, ToUtf8(MaterialText(r))).first;
+    if (material == materials.end()) material = materials.emplace(r.MatName, ToUtf8(r.MaterialName())).first;
     BindResultKey(*insert, 1, m, r);
     insert->Bind(4, int64_t(r.Idx));
     insert->Bind(5, int64_t(r.data));

@@ -6,7 +6,6 @@
 
 #include "archive/CommentText.h"
 #include "archive/NumberText.h"
-#include "archive/ResultFilter.h"
 #include "archive/ResultStats.h"
 #include "archive/ResultTable.h"
 #include "i18n/AnalysisTexts.h"
@@ -46,7 +45,7 @@ TReportSummary Summary(const TReportDataSet& data, int64_t records, const TDryin
   for (int64_t k = 0; k < records; ++k) {
     const TArchResult* r = data.ResultOfRecord(k);
     if (!r || r->data.Grad() != 0) continue;
-    TCounts& c = byMaterial[MaterialText(r->data)];
+    TCounts& c = byMaterial[r->data.MaterialName()];
     ++c.results;
     switch (goals.Judge(r->data)) {
       case TVerdict::Within: ++c.verdicts.Within; break;

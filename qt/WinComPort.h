@@ -6,17 +6,14 @@
 // reads what ClearCommError says is queued. Writes are synchronous with a
 // bounded wait, as with the Qt port elsewhere.
 //
-// As with the Qt port: every failure closes the port and is reported once
-// through OnException, input queued before an open is discarded, bytes
-// that arrive while a write waits are handed on after it, and the object
-// may be destroyed from inside any of its events.
+// What every port does is shared (PortCore.h); input queued before an open
+// is discarded, as with the Qt port.
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "device/ComPort.h"
-#include "qt/QuietTime.h"
+#include "qt/PortCore.h"
 
-class QTimer;
 class QWinEventNotifier;
 
 namespace tarn2 {
@@ -33,43 +30,33 @@ bool WaitStillRunning(unsigned long code);
 // "\\.\COM5" for "COM5": the device path that reaches any port number.
 std::wstring ComDevicePath(const std::string& name);
 
-class TWinComPort : public TComPort {
+class TWinComPort final : public TPortCore {
  public:
-  static constexpr int kRxIdleMs = 100;
   static constexpr int kAbortedWaitPauseMs = 2;
 
   TWinComPort();
   ~TWinComPort() override;
-  TWinComPort(const TWinComPort&) = delete;
-  TWinComPort& operator=(const TWinComPort&) = delete;
 
-  void Open() override;
-  void Close() override;
   bool Connected() const override { return handle_ != nullptr; }
-  void Write(const uint8_t* data, size_t size) override;
-  bool Probe(const std::string& name) override;
-
-  static int WriteTimeoutMs(size_t size);
 
  private:
-  struct Life;
   struct Io;
 
-  bool ArmWait();
+  std::optional<TPortError> OpenDevice() override;
+  void CloseDevice() override;
+  std::optional<TPortError> WriteDevice(const uint8_t* data, size_t size) override;
+  void ReadInput() override;
+  size_t UnreadBytes() override { return 0; }
+  size_t DriverBytes() override;
+  std::optional<TPortError> ProbeDevice(const std::string& name) override;
+
+  std::optional<TPortError> ArmWait();
   void OnCommEvent();
-  void ReadQueued();
-  void OnIdleTimeout();
-  size_t QueuedBytes();
-  void Fail(TPortError error);
-  void CloseQuietly();
   TPortError SystemFailure(const std::string& what, unsigned long code, bool opening) const;
 
   void* handle_ = nullptr;
   std::unique_ptr<Io> io_;
   QWinEventNotifier* notifier_ = nullptr;
-  QTimer* idle_;
-  TActivityTime lastRx_;
-  std::shared_ptr<Life> life_;
 };
 
 }  // namespace tarn2

@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <QTimer>
 #include <QWinEventNotifier>
 
 #include <algorithm>
@@ -9,12 +8,6 @@
 #include "qt/WinComPort.h"
 
 namespace tarn2 {
-
-struct TWinComPort::Life {
-  bool alive = true;
-  int depth = 0;  // events of this port now running user code
-  bool writing = false;
-};
 
 // The overlapped state of the pending wait, of a read and of a write. Each
 // has its own manual-reset event.
@@ -33,19 +26,6 @@ struct TWinComPort::Io {
       if (o->hEvent) CloseHandle(o->hEvent);
   }
 };
-
-namespace {
-
-template <class Callback, class Life, class... Args>
-void RunCallback(const std::shared_ptr<Life>& life, const Callback& member, Args... args) {
-  const auto keep = life;
-  const Callback callback = member;  // it may destroy the port, and the member with it
-  ++keep->depth;
-  callback(args...);
-  --keep->depth;
-}
-
-}  // namespace
 
 TPortFailure PortFailureOfSystemError(unsigned long code, bool opening) {
   switch (code) {
@@ -81,45 +61,21 @@ std::wstring ComDevicePath(const std::string& name) {
   return L"\\\\.\\" + WideText(name);
 }
 
-TWinComPort::TWinComPort() : idle_(new QTimer), life_(std::make_shared<Life>()) {
-  idle_->setSingleShot(true);
-  idle_->setTimerType(Qt::PreciseTimer);
-  QObject::connect(idle_, &QTimer::timeout, idle_, [this] { OnIdleTimeout(); });
-}
+TWinComPort::TWinComPort() = default;
 
 TWinComPort::~TWinComPort() {
   life_->alive = false;
-  QObject::disconnect(idle_, nullptr, nullptr, nullptr);
-  idle_->stop();
-  CloseQuietly();
-  // Destroyed from inside its own timer's event: Qt is still in its code.
-  if (life_->depth > 0)
-    idle_->deleteLater();
-  else
-    delete idle_;
-}
-
-int TWinComPort::WriteTimeoutMs(size_t size) {
-  constexpr size_t kBase = 1000, kPerByte = 100, kCap = 3000;
-  return int(std::min(kBase + kPerByte * size, kCap));
+  CloseDevice();
 }
 
 TPortError TWinComPort::SystemFailure(const std::string& what, unsigned long code, bool opening) const {
   return {PortFailureOfSystemError(code, opening), port_, what + ": " + WinErrorText(code)};
 }
 
-void TWinComPort::Open() {
-  if (handle_) return;
-  if (port_.empty()) {
-    Fail({TPortFailure::NotFound, port_, "Cannot open the port: no port name"});
-    return;
-  }
+std::optional<TPortError> TWinComPort::OpenDevice() {
   HANDLE h = CreateFileW(ComDevicePath(port_).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                          FILE_FLAG_OVERLAPPED, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    Fail(SystemFailure("Cannot open " + port_, GetLastError(), true));
-    return;
-  }
+  if (h == INVALID_HANDLE_VALUE) return SystemFailure("Cannot open " + port_, GetLastError(), true);
   handle_ = h;
   io_ = std::make_unique<Io>();
 
@@ -129,7 +85,7 @@ void TWinComPort::Open() {
   dcb.DCBlength = sizeof dcb;
   COMMTIMEOUTS timeouts{};
   // Reads return at once with what is queued; writes are bounded by the
-  // wait in Write.
+  // wait in WriteDevice.
   timeouts.ReadIntervalTimeout = MAXDWORD;
   bool ok = GetCommState(h, &dcb);
   if (ok) {
@@ -152,30 +108,26 @@ void TWinComPort::Open() {
   }
   // A reply or noise queued before this open belongs to nobody.
   if (ok) ok = PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
-  if (!ok) {
-    // Still part of opening: a port that refuses its set-up was never in
-    // use, so it is not reported as a device that went away.
-    Fail(SystemFailure("Cannot set up " + port_, GetLastError(), true));
-    return;
-  }
+  // Still part of opening: a port that refuses its set-up was never in use,
+  // so it is not reported as a device that went away.
+  if (!ok) return SystemFailure("Cannot set up " + port_, GetLastError(), true);
   notifier_ = new QWinEventNotifier(io_->wait.hEvent);
   QObject::connect(notifier_, &QWinEventNotifier::activated, notifier_, [this] { OnCommEvent(); });
-  if (!ArmWait()) return;
+  if (auto error = ArmWait()) return error;
   notifier_->setEnabled(true);
+  return std::nullopt;
 }
 
-// Starts the wait for the next received byte; false once it failed (and the
-// port is closed).
-bool TWinComPort::ArmWait() {
+// Starts the wait for the next received byte.
+std::optional<TPortError> TWinComPort::ArmWait() {
   io_->mask = 0;
   ResetEvent(io_->wait.hEvent);
   if (WaitCommEvent(static_cast<HANDLE>(handle_), &io_->mask, &io_->wait) || GetLastError() == ERROR_IO_PENDING) {
     // Done at once or later: either way the event is signalled.
     io_->waitPending = true;
-    return true;
+    return std::nullopt;
   }
-  Fail(SystemFailure(port_, GetLastError(), false));
-  return false;
+  return SystemFailure(port_, GetLastError(), false);
 }
 
 void TWinComPort::OnCommEvent() {
@@ -202,28 +154,28 @@ void TWinComPort::OnCommEvent() {
     // came and wait again a moment later, so an idle line is no busy loop.
     notifier_->setEnabled(false);
     const auto life = life_;
-    if (!life_->writing) ReadQueued();
+    InputReady();
     if (!life->alive || !handle_) return;
-    QTimer::singleShot(kAbortedWaitPauseMs, idle_, [this, life] {
-      if (!life->alive || !handle_ || !ArmWait()) return;
+    Later(kAbortedWaitPauseMs, [this] {
+      if (!handle_) return;
+      if (auto error = ArmWait()) {
+        Fail(std::move(*error));
+        return;
+      }
       notifier_->setEnabled(true);
       // Bytes that came during the pause raise no event of their own.
-      if (QueuedBytes() > 0) ReadQueued();
+      if (DriverBytes() > 0) InputReady();
     });
     return;
   }
-  if (life_->writing) {
-    // Handed on once the write is done (Write reads what came meanwhile).
-    ArmWait();
-    return;
-  }
+  // While a write waits the bytes are handed on once it is done.
   const auto life = life_;
-  ReadQueued();
+  InputReady();
   if (!life->alive || !handle_) return;
-  ArmWait();
+  if (auto error = ArmWait()) Fail(std::move(*error));
 }
 
-size_t TWinComPort::QueuedBytes() {
+size_t TWinComPort::DriverBytes() {
   DWORD errors = 0;
   COMSTAT stat{};
   if (!ClearCommError(static_cast<HANDLE>(handle_), &errors, &stat)) return 0;
@@ -231,7 +183,7 @@ size_t TWinComPort::QueuedBytes() {
 }
 
 // Reads what the driver holds and hands it to the link.
-void TWinComPort::ReadQueued() {
+void TWinComPort::ReadInput() {
   DWORD errors = 0;
   COMSTAT stat{};
   if (!ClearCommError(static_cast<HANDLE>(handle_), &errors, &stat)) {
@@ -249,35 +201,11 @@ void TWinComPort::ReadQueued() {
       return;
     }
   }
-  if (got == 0) return;
-  lastRx_ = ActivityNow();
-  if (!idle_->isActive()) idle_->start(kRxIdleMs);
-  if (OnRxBuf) RunCallback(life_, OnRxBuf, static_cast<const uint8_t*>(bytes.data()), size_t(got));
+  Deliver(bytes.data(), size_t(got));
 }
 
-void TWinComPort::OnIdleTimeout() {
-  if (!handle_ || !OnRxIdle) return;
-  if (const int left = QuietLeftMs(lastRx_, kRxIdleMs)) {
-    idle_->start(left);
-    return;
-  }
-  // A busy event loop may have left bytes unread: the line was not quiet.
-  if (QueuedBytes() > 0) {
-    idle_->start(kRxIdleMs);
-    return;
-  }
-  RunCallback(life_, OnRxIdle);
-}
-
-void TWinComPort::Write(const uint8_t* data, size_t size) {
-  if (!handle_) {
-    Fail({TPortFailure::IoError, port_,
-          "Cannot write to " + (port_.empty() ? std::string("the port") : port_) + ": the port is not open"});
-    return;
-  }
-  if (size == 0) return;
+std::optional<TPortError> TWinComPort::WriteDevice(const uint8_t* data, size_t size) {
   HANDLE h = static_cast<HANDLE>(handle_);
-  life_->writing = true;
   std::string error;
   DWORD code = 0;
   ResetEvent(io_->write.hEvent);
@@ -293,42 +221,28 @@ void TWinComPort::Write(const uint8_t* data, size_t size) {
       code = GetLastError();
     }
   }
-  life_->writing = false;
-  if (code != 0) {
-    Fail(SystemFailure("Cannot write to " + port_, code, false));
-    return;
-  }
-  if (!error.empty() || written != size) {
-    Fail({TPortFailure::IoError, port_, "Cannot write to " + port_ + ": " + (error.empty() ? "short write" : error)});
-    return;
-  }
-  // Bytes that came while the write waited go out from the event loop, not
-  // from inside the caller's request.
-  if (QueuedBytes() > 0) {
-    QTimer::singleShot(0, idle_, [this, life = life_] {
-      if (life->alive && handle_) ReadQueued();
-    });
-  }
+  if (code != 0) return SystemFailure("Cannot write to " + port_, code, false);
+  if (!error.empty() || written != size)
+    return TPortError{TPortFailure::IoError, port_,
+                      "Cannot write to " + port_ + ": " + (error.empty() ? "short write" : error)};
+  // The notifier does not run while the write waits: bytes that came
+  // meanwhile are handed on after it.
+  if (DriverBytes() > 0) InputReady();
+  return std::nullopt;
 }
 
-bool TWinComPort::Probe(const std::string& name) {
-  if (name.empty()) return Refuse({TPortFailure::NotFound, name, "no port name"});
+std::optional<TPortError> TWinComPort::ProbeDevice(const std::string& name) {
   HANDLE h = CreateFileW(ComDevicePath(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                          FILE_FLAG_OVERLAPPED, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    return Refuse({PortFailureOfSystemError(code, true), name, WinErrorText(code)});
+    return TPortError{PortFailureOfSystemError(code, true), name, WinErrorText(code)};
   }
   CloseHandle(h);
-  return true;
+  return std::nullopt;
 }
 
-void TWinComPort::Close() {
-  if (handle_) CloseQuietly();
-}
-
-void TWinComPort::CloseQuietly() {
-  idle_->stop();
+void TWinComPort::CloseDevice() {
   if (notifier_) {
     notifier_->setEnabled(false);
     // Inside its own signal it goes when control returns to Qt.
@@ -349,13 +263,6 @@ void TWinComPort::CloseQuietly() {
   }
   CloseHandle(h);
   io_.reset();
-}
-
-void TWinComPort::Fail(TPortError error) {
-  CloseQuietly();
-  lastError_ = std::move(error);
-  if (!OnException) return;
-  RunCallback(life_, OnException, TPortError(lastError_));
 }
 
 }  // namespace tarn2

@@ -74,8 +74,8 @@ TEST_F(Chart, DrawsTheShownResultsPerMaterial) {
     points += s.points.size();
     for (size_t k = 0; k < s.points.size(); ++k) {
       const TBaseResult& r = Store()[s.places[k]].data;
-      EXPECT_EQ(QString::fromStdU16String(MaterialText(r)), s.name);
-      EXPECT_DOUBLE_EQ(s.points[k].y(), ResultValue(r));
+      EXPECT_EQ(QString::fromStdU16String(r.MaterialName()), s.name);
+      EXPECT_DOUBLE_EQ(s.points[k].y(), r.ShownValue());
       if (k > 0) {
         EXPECT_LE(s.points[k - 1].x(), s.points[k].x());
       }
@@ -267,7 +267,7 @@ TEST_F(Chart, HoverNamesTheResult) {
   EXPECT_EQ(text, QStringLiteral("Дата: %1\nВремя: %2\n№: %3\nМатериал: Oak\nВлажность, %: %4\nКомментарий: north wall")
                       .arg(QString::fromStdString(DevDateToStr(when)), QString::fromStdString(DevTimeToStr(when)))
                       .arg(r.data.Num)
-                      .arg(ResultValue(r.data), 0, 'f', 1));
+                      .arg(r.data.ShownValue(), 0, 'f', 1));
   // The pointer resting on the point shows its text; off the points, nothing.
   chart->resize(900, 600);
   QTest::qWait(20);

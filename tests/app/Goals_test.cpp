@@ -41,7 +41,7 @@ const char16_t* ExpectedMark(const TArchResult& a) {
     g = {20.0, std::nullopt};
   else
     return nullptr;
-  const double v = ResultValue(r);
+  const double v = r.ShownValue();
   if (g.min && v < *g.min) return msg::GoalMarks[1];
   if (g.max && v > *g.max) return msg::GoalMarks[2];
   return msg::GoalMarks[0];

@@ -57,6 +57,31 @@ TEST(BaseResult, FlagsCarryKindSensorAndCount) {
   EXPECT_EQ(r.Sensor(), 3);
 }
 
+// The name ends at the first NUL, whatever follows it, or fills all 25
+// bytes; both forms of the text agree.
+TEST(BaseResult, MaterialNameEndsAtNulOrAfter25Bytes) {
+  const std::string full(TBaseResult::kNameSize, '\xC4');  // 25 times "Д"
+  const struct {
+    std::string field;
+    std::string_view bytes;
+    std::u16string text;
+  } cases[] = {
+      {"", "", u""},
+      {std::string("\xC4\xF3\xE1\0junk", 8), "\xC4\xF3\xE1", u"Дуб"},
+      {std::string("\0Oak", 4), "", u""},
+      {full, full, std::u16string(TBaseResult::kNameSize, u'Д')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    TBaseResult r;
+    std::copy(c.field.begin(), c.field.end(), r.MatName.begin());
+    EXPECT_EQ(r.MaterialBytes(), c.bytes);
+    EXPECT_EQ(r.MaterialName(), c.text);
+    char16_t buf[TBaseResult::kNameSize];
+    EXPECT_EQ(r.MaterialName(buf), c.text);
+  }
+}
+
 TEST(CoeffGroup, BlockIsFourSensorsOfFourFloats) {
   TCoeffGroup g;
   g.At(1, 2, 3) = 1.5f;

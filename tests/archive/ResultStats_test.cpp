@@ -30,7 +30,7 @@ TEST(ResultStats, ValuesAreRoundedAsTheTableShowsThem) {
       {0, 123, 12.3},     {0, -15, -1.5},    {0, 1234, 123.0}, {0, 1235, 124.0}, {0, -1235, -124.0},
       {0, 32767, 3280.0}, {1, 32767, 327.7}, {1, -250, -2.5},  {1, 9999, 99.99},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(ResultValue(Result(c.grad, c.data, "").data), c.value) << c.data;
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Result(c.grad, c.data, "").data.ShownValue(), c.value) << c.data;
 }
 
 TEST(ResultStats, AgreeWithHandComputedValues) {
