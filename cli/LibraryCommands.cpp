@@ -19,6 +19,7 @@
 #include "config/Config.h"
 #include "library/DryingLog.h"
 #include "library/Library.h"
+#include "library/LibraryFile.h"
 #include "library/LibraryTexts.h"
 #include "library/SqliteConnection.h"
 
@@ -310,8 +311,7 @@ void Backup(const TCliOptions& o) {
 
 std::filesystem::path LibraryFileOf(const TCliOptions& o) {
   if (!o.library.empty()) return TextPath(o.library);
-  if (const char* env = std::getenv("TARN2_LIBRARY"); env && *env) return TextPath(env);
-  return DataFolderOf(o) / "library.sqlite";
+  return DefaultLibraryFile(DataFolderOf(o));
 }
 
 void RunLibrary(const TCliOptions& o) {
