@@ -37,7 +37,9 @@ void TConnectDownloads::SetEnabled(bool on) {
 
 void TConnectDownloads::Listed(int index) {
   const std::vector<TPortAssoc>& devices = parts_.session->Devices();
-  if (!enabled_ || index < 0 || size_t(index) >= devices.size()) return;
+  // Without a library there is nowhere to read them into.
+  if (!enabled_ || !parts_.library || parts_.library->File().empty() || index < 0 || size_t(index) >= devices.size())
+    return;
   const std::string& port = devices[size_t(index)].Port;
   // The window's own meter downloads into the window.
   if (parts_.session->ConnectedIndex() == index || port == port_ ||
@@ -100,10 +102,8 @@ void TConnectDownloads::OnComplete(TOperationType cmd) {
       }
       // Whole: into the library, as a download in the window goes.
       const std::vector<TArchResult>& results = link_->Store().Results();
-      std::u16string status = msg::OnConnectRead[lang] + FromAscii(std::to_string(results.size())) + u". ";
-      if (parts_.library && !parts_.library->File().empty())
-        status += RecordedText(parts_.library->Record(link_->DevInfo(), port_, results, lang), lang);
-      End(status);
+      End(msg::OnConnectRead[lang] + FromAscii(std::to_string(results.size())) + u". " +
+          RecordedText(parts_.library->Record(link_->DevInfo(), port_, results, lang), lang));
       break;
     }
     default: break;

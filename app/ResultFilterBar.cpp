@@ -67,6 +67,7 @@ void TResultFilterBar::Build() {
     d->setEnabled(false);
   }
   placeLabel_ = new QLabel(ToQString(u"Объект:"), this);
+  named(placeLabel_, "FilterPlaceLabel");
   place_ = new QComboBox(this);
   named(place_, "FilterPlace");
   place_->setMinimumContentsLength(10);
