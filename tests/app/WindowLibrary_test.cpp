@@ -209,6 +209,19 @@ TEST(WindowLibrary, ImportTakesTheGoodFilesAndNamesTheBadOne) {
   ASSERT_TRUE(WaitFor([&] { return w.Status().contains(QStringLiteral(" из 1,")); })) << w.Status().toStdString();
   EXPECT_EQ(w.Status(), QStringLiteral("Импорт в библиотеку: файлов 1 из 1, новых 0, уже известных 3."));
   EXPECT_EQ(w.Results(), 8);
+
+  // Cancel before the first file: none goes in, and the bar goes.
+  auto* imports = w.form->findChild<TImportCommands*>();
+  imports->ImportFiles({a, b});
+  EXPECT_TRUE(imports->Running());
+  EXPECT_FALSE(w.ProgressBarLoad()->isHidden());
+  QTest::mouseClick(Child<QToolButton>(*w.form, "ProgressCancel"), Qt::LeftButton);
+  EXPECT_FALSE(imports->Running());
+  EXPECT_EQ(w.Status(),
+            QStringLiteral("Импорт в библиотеку отменен: файлов 0 из 2, новых 0, уже известных 0."));
+  Pump(50);
+  EXPECT_TRUE(w.ProgressBarLoad()->isHidden());
+  EXPECT_EQ(w.Downloads(), 4u);  // as before
 }
 
 // Placing a selection: the results go to the site and point, those from a
