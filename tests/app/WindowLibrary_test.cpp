@@ -349,5 +349,31 @@ TEST(WindowLibrary, DownloadOnConnectReadsPluggedMetersIntoTheLibrary) {
   }
 }
 
+// A meter pulled out while it is read on connect leaves nothing in the
+// library, says so on its line, and the next meter is read all the same.
+TEST(WindowLibrary, AMeterPulledOutDuringDownloadOnConnectAddsNothing) {
+  TLibraryWindow w;
+  w.env.WriteConfig("[Settings]\nLanguage=0\nDownloadOnConnect=1\n");
+  w.Start();
+  QStringList lines;
+  QObject::connect(w.form->findChild<TConnectDownloads*>(), &TConnectDownloads::Finished,
+                   [&](const QString& line) { lines << line; });
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(2));
+  ASSERT_TRUE(w.WaitStatusEnd(QStringLiteral("Новых в библиотеке: 2.")));
+  auto b = w.meters.Add("ttyACM1", 0x0806, MakeResults(10, {0}, 1, 800000000));
+  b->sim->SetRecordsPerChunk(2);
+  b->repliesLeft = 5;  // the probe, the identity, the start and two chunks
+  ASSERT_TRUE(WaitFor([&] { return b->repliesLeft == 0; }, 8000));
+  w.meters.Add("ttyACM2", 0x0807, MakeResults(4, {0}, 1, 810000000));
+  Pump(100);
+  w.meters.Unplug("ttyACM1");
+  ASSERT_TRUE(WaitFor([&] { return lines.size() == 2; }, 10000)) << lines.join(u'|').toStdString();
+  EXPECT_EQ(lines[0], TFakeMeters::Title(0x0806) +
+                          QStringLiteral(": чтение не завершено, в библиотеку ничего не записано."));
+  EXPECT_EQ(lines[1], TFakeMeters::Title(0x0807) + QStringLiteral(": прочитано результатов: 4. Новых в библиотеке: 4."));
+  EXPECT_EQ(w.Results(), 6);
+  EXPECT_EQ(w.DataRows(), 2);
+}
+
 }  // namespace
 }  // namespace tarn2::test
