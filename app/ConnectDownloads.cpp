@@ -66,8 +66,7 @@ void TConnectDownloads::Next() {
     port_ = queue_.front();
     queue_.pop_front();
     const std::vector<TPortAssoc>& devices = parts_.session->Devices();
-    const auto it =
-        std::find_if(devices.begin(), devices.end(), [&](const TPortAssoc& d) { return d.Port == port_; });
+    const auto it = std::find_if(devices.begin(), devices.end(), [&](const TPortAssoc& d) { return d.Port == port_; });
     // Gone meanwhile, or taken by the window.
     if (it == devices.end() || parts_.session->ConnectedIndex() == int(it - devices.begin())) {
       port_.clear();

@@ -10,7 +10,8 @@ inline constexpr TTextPair ImportCancelled{u"Импорт в библиотек�
 inline constexpr TTextPair ImportOf{u" из ", u" of "};
 inline constexpr TTextPair ImportNew{u", новых ", u", new "};
 inline constexpr TTextPair ImportKnown{u", уже известных ", u", already known "};
-inline constexpr TTextPair ImportFailed{u"Эти файлы не попали в библиотеку:", u"These files did not go into the library:"};
+inline constexpr TTextPair ImportFailed{u"Эти файлы не попали в библиотеку:",
+                                        u"These files did not go into the library:"};
 inline constexpr TTextPair ImportBusy{u"Дождитесь конца чтения из прибора или импорта.",
                                       u"Wait until the download or the import has ended."};
 inline constexpr TTextPair ImportNoLibrary{u"Библиотека результатов не задана.", u"No results library is set."};
@@ -32,7 +33,8 @@ inline constexpr TTextPair PlaceFailed{u"Результаты не привяз�
 
 namespace tarn2::msg {
 // A meter read into the library as it is plugged in, after its title.
-inline constexpr TTextPair OnConnectReading{u": чтение архива в библиотеку...", u": reading the archive into the library..."};
+inline constexpr TTextPair OnConnectReading{u": чтение архива в библиотеку...",
+                                            u": reading the archive into the library..."};
 inline constexpr TTextPair OnConnectRead{u": прочитано результатов: ", u": results read: "};
 inline constexpr TTextPair OnConnectFailed{u": чтение не завершено, в библиотеку ничего не записано.",
                                            u": the download did not end; nothing was written to the library."};

@@ -97,8 +97,8 @@ void TImportCommands::Finish(bool cancelled) {
   parts_.SetStatus(status);
   if (const std::u16string note = parts_.library->TakeNote(lang); !note.empty()) parts_.SetStatus(status + u" " + note);
   if (!failures_.isEmpty())
-    parts_.Dialogs().Error(parts_.window, ToQString(msg::ImportFailed[lang]) + QStringLiteral("\n\n") +
-                                              failures_.join(QLatin1Char('\n')));
+    parts_.Dialogs().Error(
+        parts_.window, ToQString(msg::ImportFailed[lang]) + QStringLiteral("\n\n") + failures_.join(QLatin1Char('\n')));
   failures_.clear();
   files_.clear();
   next_ = 0;

@@ -72,8 +72,8 @@ bool TPlaceCommands::AssignSelection(const QString& site, const QString& point) 
   chosen.reserve(places.size());
   for (size_t p : places)
     if (p < held->size()) chosen.push_back((*held)[p]);
-  const TPlaced placed = PlaceResults(*parts_.library, meter, chosen, site.trimmed().toStdString(),
-                                      point.trimmed().toStdString(), lang);
+  const TPlaced placed =
+      PlaceResults(*parts_.library, meter, chosen, site.trimmed().toStdString(), point.trimmed().toStdString(), lang);
   if (!placed.ok) {
     parts_.SetStatus(msg::PlaceFailed[lang] + placed.failure);
     return false;

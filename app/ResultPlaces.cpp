@@ -33,7 +33,8 @@ std::shared_ptr<const TResultPlaces> TResultPlaces::Read(TWindowLibrary* library
     q.Serial = serial;
     for (const TLibraryResult& r : lib->Query(q))
       if (!r.Site.empty())
-        places->map_.emplace(Key(r.Result.data.datetime, r.Result.data.Num), TPlace{FromUtf8(r.Site), FromUtf8(r.Point)});
+        places->map_.emplace(Key(r.Result.data.datetime, r.Result.data.Num),
+                             TPlace{FromUtf8(r.Site), FromUtf8(r.Point)});
   } catch (const EInOutError&) {
     // A library that cannot be read now shows no places; downloads say why.
   }

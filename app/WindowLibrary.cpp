@@ -35,8 +35,8 @@ TLibrary* TWindowLibrary::Get() {
     }
   } catch (const EInOutError& e) {
     // The same reason again is not said again.
-    const bool same = openFailure_ && FailureText(enUS, false) == FromUtf8(PathText(file_)) + u": " +
-                                                                  LibraryErrorText(e, enUS);
+    const bool same =
+        openFailure_ && FailureText(enUS, false) == FromUtf8(PathText(file_)) + u": " + LibraryErrorText(e, enUS);
     openFailure_ = std::current_exception();
     failureDue_ = failureDue_ || !same;
   }

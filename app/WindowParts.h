@@ -31,7 +31,7 @@ struct TWindowParts {
   TResultsPane* results = nullptr;
   TMeterSession* session = nullptr;
   TStatusPanels* panels = nullptr;
-  QComboBox* deviceBox = nullptr;  // the meter list on the tool bar
+  QComboBox* deviceBox = nullptr;     // the meter list on the tool bar
   TWindowLibrary* library = nullptr;  // the results library, opened on first use
 
   IDialogs& Dialogs() const;

@@ -46,7 +46,7 @@ struct TConfig {
   int32_t HorizSplitter = kDefaultHorizSplitter;  // comment box height, pixels
   std::string Skin = std::string(kDefaultSkin);
   bool SkinEnable = true;
-  std::string LastFolder;  // UTF-8; where the file dialogs open, empty: not known yet
+  std::string LastFolder;          // UTF-8; where the file dialogs open, empty: not known yet
   bool DownloadOnConnect = false;  // a meter plugged in is read into the results library
 };
 

@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QTimer>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "FakeMeters.h"
@@ -18,9 +18,9 @@
 #include "app/ImportCommands.h"
 #include "app/PlaceCommands.h"
 #include "app/PlaceDialog.h"
-#include "ui/StringGridView.h"
 #include "library/Library.h"
 #include "library/SqliteConnection.h"
+#include "ui/StringGridView.h"
 
 namespace tarn2::test {
 namespace {
@@ -217,8 +217,7 @@ TEST(WindowLibrary, ImportTakesTheGoodFilesAndNamesTheBadOne) {
   EXPECT_FALSE(w.ProgressBarLoad()->isHidden());
   QTest::mouseClick(Child<QToolButton>(*w.form, "ProgressCancel"), Qt::LeftButton);
   EXPECT_FALSE(imports->Running());
-  EXPECT_EQ(w.Status(),
-            QStringLiteral("Импорт в библиотеку отменен: файлов 0 из 2, новых 0, уже известных 0."));
+  EXPECT_EQ(w.Status(), QStringLiteral("Импорт в библиотеку отменен: файлов 0 из 2, новых 0, уже известных 0."));
   Pump(50);
   EXPECT_TRUE(w.ProgressBarLoad()->isHidden());
   EXPECT_EQ(w.Downloads(), 4u);  // as before
@@ -252,8 +251,12 @@ TEST(WindowLibrary, AssignedResultsShowInTheColumnsAndTheFilter) {
   ASSERT_EQ(grid->ColCount(), cols + 2);
   EXPECT_EQ(grid->Cell(cols, 0), u"Объект");
   EXPECT_EQ(grid->Cell(cols + 1, 0), u"Точка");
-  const std::u16string placed[][2] = {{u"Лесная", u"комн. 3"}, {u"Лесная", u"комн. 3"}, {u"Лесная", u"комн. 3"},
-                                      {u"Лесная", u"кухня"},   {u"", u""},               {u"", u""}};
+  const std::u16string placed[][2] = {{u"Лесная", u"комн. 3"},
+                                      {u"Лесная", u"комн. 3"},
+                                      {u"Лесная", u"комн. 3"},
+                                      {u"Лесная", u"кухня"},
+                                      {u"", u""},
+                                      {u"", u""}};
   for (int row = 1; row <= 6; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(grid->Cell(cols, row), placed[row - 1][0]);
@@ -328,10 +331,10 @@ TEST(WindowLibrary, DownloadOnConnectReadsPluggedMetersIntoTheLibrary) {
     if (on) {
       ASSERT_TRUE(WaitFor([&] { return lines.size() == 2; }, 10000)) << lines.join(u'|').toStdString();
       lines.sort();
-      EXPECT_EQ(lines[0], TFakeMeters::Title(0x0806) +
-                              QStringLiteral(": прочитано результатов: 3. Новых в библиотеке: 3."));
-      EXPECT_EQ(lines[1], TFakeMeters::Title(0x0807) +
-                              QStringLiteral(": прочитано результатов: 4. Новых в библиотеке: 4."));
+      EXPECT_EQ(lines[0],
+                TFakeMeters::Title(0x0806) + QStringLiteral(": прочитано результатов: 3. Новых в библиотеке: 3."));
+      EXPECT_EQ(lines[1],
+                TFakeMeters::Title(0x0807) + QStringLiteral(": прочитано результатов: 4. Новых в библиотеке: 4."));
       EXPECT_EQ(w.Results(), 12);
     } else {
       ASSERT_TRUE(WaitFor([&] { return w.sDevSelectBox()->count() == 3; }));
@@ -368,9 +371,10 @@ TEST(WindowLibrary, AMeterPulledOutDuringDownloadOnConnectAddsNothing) {
   Pump(100);
   w.meters.Unplug("ttyACM1");
   ASSERT_TRUE(WaitFor([&] { return lines.size() == 2; }, 10000)) << lines.join(u'|').toStdString();
-  EXPECT_EQ(lines[0], TFakeMeters::Title(0x0806) +
-                          QStringLiteral(": чтение не завершено, в библиотеку ничего не записано."));
-  EXPECT_EQ(lines[1], TFakeMeters::Title(0x0807) + QStringLiteral(": прочитано результатов: 4. Новых в библиотеке: 4."));
+  EXPECT_EQ(lines[0],
+            TFakeMeters::Title(0x0806) + QStringLiteral(": чтение не завершено, в библиотеку ничего не записано."));
+  EXPECT_EQ(lines[1],
+            TFakeMeters::Title(0x0807) + QStringLiteral(": прочитано результатов: 4. Новых в библиотеке: 4."));
   EXPECT_EQ(w.Results(), 6);
   EXPECT_EQ(w.DataRows(), 2);
 }
