@@ -17,9 +17,12 @@ TConnectDownloads::TConnectDownloads(const TWindowParts& parts, QObject* parent)
   silence_->setSingleShot(true);
   silence_->setInterval(kSilenceMs);
   connect(silence_, &QTimer::timeout, this, [this] { End(msg::OnConnectFailed[parts_.Lang()]); });
-  // After the window has taken its pick of the listed meters.
-  connect(parts_.session, &TMeterSession::DeviceAdded, this,
-          [this](int index) { QTimer::singleShot(0, this, [this, index] { Listed(index); }); });
+  // The window has taken its pick by then: it connects a meter plugged in
+  // at once. Those a scan lists wait for TakeListed, since a scan goes on
+  // probing ports after listing one.
+  connect(parts_.session, &TMeterSession::DeviceAdded, this, [this](int index, bool pluggedIn) {
+    if (pluggedIn) Listed(index);
+  });
   connect(parts_.session, &TMeterSession::DeviceRemoved, this, [this] { Removed(); });
 }
 
@@ -33,6 +36,10 @@ TConnectDownloads::~TConnectDownloads() {
 void TConnectDownloads::SetEnabled(bool on) {
   enabled_ = on;
   if (!on) queue_.clear();  // the one being read is finished
+}
+
+void TConnectDownloads::TakeListed() {
+  for (size_t i = 0; i < parts_.session->Devices().size(); ++i) Listed(int(i));
 }
 
 void TConnectDownloads::Listed(int index) {

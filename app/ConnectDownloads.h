@@ -27,6 +27,8 @@ class TConnectDownloads : public QObject {
   ~TConnectDownloads() override;
 
   void SetEnabled(bool on);
+  // The meters listed now, but the window's own; after the start-up scan.
+  void TakeListed();
   bool Enabled() const { return enabled_; }
   // The port being read now; empty when none.
   const std::string& Reading() const { return port_; }

@@ -113,6 +113,7 @@ TMainForm::~TMainForm() {
 void TMainForm::Start() {
   Session->Start();
   if (env_.archiveFile.isEmpty() || Files->OpenArchiveFile(env_.archiveFile)) Meters->ScanDevices();
+  OnConnect->TakeListed();
   Meters->CreateEditors();
   Results->FilterBar()->Build();
 }

@@ -379,5 +379,19 @@ TEST(WindowLibrary, AMeterPulledOutDuringDownloadOnConnectAddsNothing) {
   EXPECT_EQ(w.DataRows(), 2);
 }
 
+// Meters plugged in before the window starts count as plugged in: the first
+// fills the window, the others go into the library.
+TEST(WindowLibrary, DownloadOnConnectTakesTheMetersFoundAtStart) {
+  TLibraryWindow w;
+  w.env.WriteConfig("[Settings]\nLanguage=0\nDownloadOnConnect=1\n");
+  w.meters.Add("ttyACM0", 0x0805, MakeResults(2));
+  w.meters.Add("ttyACM1", 0x0806, MakeResults(3, {0}, 1, 800000000));
+  w.Start();
+  ASSERT_TRUE(WaitFor([&] { return w.Results() == 5; }, 10000)) << w.Status().toStdString();
+  EXPECT_EQ(w.DataRows(), 2);
+  EXPECT_EQ(w.Downloads(), 2u);                    // the window's meter once
+  EXPECT_EQ(w.meters.Meter("ttyACM0")->opens, 2);  // probed, then connected by the window
+}
+
 }  // namespace
 }  // namespace tarn2::test
