@@ -14,18 +14,22 @@
 #include <cstdio>
 
 #include "app/AnalysisCommands.h"
+#include "app/ConnectDownloads.h"
 #include "app/FileCommands.h"
 #include "app/FirstPaint.h"
 #include "app/GoalCommands.h"
+#include "app/ImportCommands.h"
 #include "app/LookCommands.h"
 #include "app/MeterCommands.h"
 #include "app/MeterSession.h"
+#include "app/PlaceCommands.h"
 #include "app/ReportCommands.h"
 #include "app/ResultCommands.h"
 #include "app/ResultDocument.h"
 #include "app/ResultFilterBar.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
+#include "app/WindowLibrary.h"
 #include "app/WindowSettings.h"
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
@@ -55,7 +59,8 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
     : QMainWindow(parent),
       env_(std::move(env)),
       Settings(new TWindowSettings(env_.documents, this)),
-      Config(Settings->Config) {
+      Config(Settings->Config),
+      Library(std::make_unique<TWindowLibrary>(env_.libraryFile)) {
   InitResources();
   setWindowTitle(QStringLiteral("TARN-2.Connect"));
   // Rendering the icon's sizes for the window manager would hold up the
@@ -77,6 +82,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   CreateCentralArea();
   Panels = new TStatusPanels(this);
   parts_ = {this, &env_, Settings, Document, Results, Session, Panels, sDevSelectBox};
+  parts_.library = Library.get();
   CreateCommands();
 
   // Designed placement: top left corner, client 800 x 541 below the menu.
@@ -87,6 +93,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
 
   LoadConfig();
   Goals->Load();
+  ActionDownloadOnConnect->setChecked(Config.DownloadOnConnect);
   parts_.ShowProgressView();
   // The hidden editors wait for Start, once the window is on screen.
 }
@@ -106,6 +113,7 @@ TMainForm::~TMainForm() {
 void TMainForm::Start() {
   Session->Start();
   if (env_.archiveFile.isEmpty() || Files->OpenArchiveFile(env_.archiveFile)) Meters->ScanDevices();
+  OnConnect->TakeListed();
   Meters->CreateEditors();
   Results->FilterBar()->Build();
 }
@@ -147,6 +155,11 @@ void TMainForm::CreateActions() {
       {ActionChart, "ActionChart", u"График", nullptr, {}, iconChart},
       {ActionExport, "ActionExport", u"Экспорт...", nullptr, {}, iconExport},
       {ActionGoals, "ActionGoals", u"Цели сушки...", nullptr, {}, iconCount},  // no icon of its own
+      // The results library.
+      {ActionImportLibrary, "ActionImportLibrary", u"Импорт в библиотеку...", nullptr, {}, iconCount},
+      {ActionAssignPlace, "ActionAssignPlace", u"Назначить объект и точку...", nullptr, {}, iconCount},
+      {ActionPlaceColumns, "ActionPlaceColumns", u"Объект и точка в таблице", nullptr, {}, iconCount},
+      {ActionDownloadOnConnect, "ActionDownloadOnConnect", u"Считывать при подключении", nullptr, {}, iconCount},
   };
   for (const Def& d : defs) {
     d.action = new QAction(ActionIcon(d.icon), ToQString(d.caption), this);
@@ -174,6 +187,7 @@ void TMainForm::CreateMenus() {
   smFile = bar->addMenu(ToQString(u"Файл"));
   smFile->setObjectName(QStringLiteral("smFile"));
   smFile->addActions({ActionOpen, ActionSave, ActionSaveAs, ActionExport, ActionReport});
+  smFile->addAction(ActionImportLibrary);
   smFile->addSeparator();
   smFile->addActions({ActionCloseFile, ActionExit});
 
@@ -182,6 +196,10 @@ void TMainForm::CreateMenus() {
   smEdit->addAction(ActionUndoDelete);
   smEdit->addSeparator();
   smEdit->addActions({ActionCopyTable, ActionCopySelected, ActionRemove});
+  // The results library.
+  smEdit->addSeparator();
+  smEdit->addActions({ActionAssignPlace, ActionPlaceColumns});
+  ActionPlaceColumns->setCheckable(true);
   ActionUndoDelete->setEnabled(false);
 
   smDevice = bar->addMenu(ToQString(u"Прибор"));
@@ -223,6 +241,7 @@ void TMainForm::CreateMenus() {
   BasicPopupMenu = new QMenu(this);
   BasicPopupMenu->setObjectName(QStringLiteral("BasicPopupMenu"));
   BasicPopupMenu->addActions({ActionCopyTable, ActionCopySelected, ActionReportSel, ActionRemove, ActionUndoDelete});
+  BasicPopupMenu->addAction(ActionAssignPlace);
 }
 
 void TMainForm::CreateToolBar() {
@@ -269,7 +288,19 @@ void TMainForm::CreateCommands() {
   Reports = new TReportCommands(parts_, this);
   Look = new TLookCommands(parts_, smParams, this);
   Goals = new TGoalCommands(parts_, this);
+  Imports = new TImportCommands(parts_, this);
   const auto on = [this](QAction* action, auto command) { connect(action, &QAction::triggered, this, command); };
+  on(ActionImportLibrary, [this] { Imports->Import(ActionImportLibrary->text()); });
+  Placing = new TPlaceCommands(parts_, this);
+  on(ActionAssignPlace, [this] { Placing->Assign(); });
+  connect(ActionPlaceColumns, &QAction::toggled, this, [this](bool on) { Results->SetPlaceColumns(on); });
+  OnConnect = new TConnectDownloads(parts_, this);
+  smParams->addAction(ActionDownloadOnConnect);
+  ActionDownloadOnConnect->setCheckable(true);
+  connect(ActionDownloadOnConnect, &QAction::toggled, this, [this](bool on) {
+    Config.DownloadOnConnect = on;
+    OnConnect->SetEnabled(on);
+  });
   on(ActionOpen, [this] { Files->Open(); });
   on(ActionSave, [this] { Files->Save(); });
   on(ActionSaveAs, [this] { Files->SaveAs(); });

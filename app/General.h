@@ -19,6 +19,9 @@ namespace tarn2 {
 class TAnalysisCommands;
 class TFileCommands;
 class TGoalCommands;
+class TImportCommands;
+class TPlaceCommands;
+class TConnectDownloads;
 class TLookCommands;
 class TMeterCommands;
 class TMeterSession;
@@ -27,6 +30,7 @@ class TResultCommands;
 class TResultDocument;
 class TResultsPane;
 class TStatusPanels;
+class TWindowLibrary;
 class TWindowSettings;
 }  // namespace tarn2
 
@@ -93,6 +97,16 @@ class TMainForm : public QMainWindow {
   tarn2::TReportCommands* Reports = nullptr;
   tarn2::TLookCommands* Look = nullptr;
   tarn2::TGoalCommands* Goals = nullptr;
+
+  // --- the results library
+  std::unique_ptr<tarn2::TWindowLibrary> Library;
+  tarn2::TImportCommands* Imports = nullptr;
+  tarn2::TPlaceCommands* Placing = nullptr;
+  QAction* ActionImportLibrary = nullptr;
+  QAction* ActionAssignPlace = nullptr;
+  QAction* ActionPlaceColumns = nullptr;
+  tarn2::TConnectDownloads* OnConnect = nullptr;
+  QAction* ActionDownloadOnConnect = nullptr;
 
   // --- controls
   QMenu* smFile = nullptr;

@@ -11,6 +11,7 @@
 #include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
+#include "app/WindowLibrary.h"
 #include "app/WindowSettings.h"
 #include "base/Utf.h"
 #include "editors/CalibrationEditors.h"
@@ -316,6 +317,18 @@ void TMeterCommands::DownloadEnded() {
   results->SelectRow(results->Grid()->FixedRows());
   results->FitColumns();
   parts_.UpdateTitle();
+  RecordInLibrary(status);
+}
+
+// A whole download goes into the results library too, once its table is on
+// screen; a part of one waits there for the meter to be read whole.
+void TMeterCommands::RecordInLibrary(std::u16string status) {
+  const std::optional<TMeterSession::TWholeDownload> whole = parts_.session->TakeWholeDownload();
+  if (!whole || !parts_.library || parts_.library->File().empty()) return;
+  const TLang lang = parts_.Lang();
+  status += RecordedText(parts_.library->Record(whole->identity, whole->port, whole->results, lang), lang);
+  if (const std::u16string note = parts_.library->TakeNote(lang); !note.empty()) status += u" " + note;
+  parts_.SetStatus(status);
 }
 
 // The meters in the list are titled as the window's title is.

@@ -63,6 +63,7 @@ class TMeterCommands : public QObject {
   void MeterGone(bool duringDownload);
   void NotResponding();
   void DownloadEnded();
+  void RecordInLibrary(std::u16string status);
   // Status panel 0 for a download that ended before the meter's archive did.
   void SetIncompleteStatus(const TTextPair& why);
 

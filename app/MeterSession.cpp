@@ -89,6 +89,7 @@ void TMeterSession::OnPortChange(const std::string& port, bool arrived) {
   replyTimer_->stop();
   // A download cut short keeps what did arrive.
   const bool duringDownload = downloading_;
+  whole_ = false;
   if (duringDownload) OnComplete(otArchReadComplete);
   emit MeterGone(duringDownload);
 }
@@ -123,6 +124,7 @@ void TMeterSession::Forget() {
   ++connectEpoch_;
   replyTimer_->stop();
   downloading_ = false;
+  whole_ = false;
 }
 
 // Every exchange is watched: a read whose reply is lost is asked again, a
@@ -137,16 +139,26 @@ void TMeterSession::ExchangeStarted(bool download) {
 void TMeterSession::Download() {
   if (!Link()) return;
   progress_ = {};
+  heldBefore_ = Link()->Store().Results().size();
+  whole_ = true;
+  wholeDownload_.reset();
   ExchangeStarted(true);
   Link()->ReadData();
 }
 
 bool TMeterSession::CancelDownload() {
   if (!downloading_ || !Link()) return false;
+  whole_ = false;
   // The link ends the download itself when it can, so that nothing arriving
   // later (a line full of noise) is still taken into it.
   if (!Link()->CancelDownload()) OnComplete(otArchReadComplete);
   return true;
+}
+
+std::optional<TMeterSession::TWholeDownload> TMeterSession::TakeWholeDownload() {
+  std::optional<TWholeDownload> taken = std::move(wholeDownload_);
+  wholeDownload_.reset();
+  return taken;
 }
 
 void TMeterSession::ReplyTimerTimer() {
@@ -186,6 +198,14 @@ void TMeterSession::OnComplete(TOperationType cmd) {
     PortClosed(*Link()->LastPortError());
   if (cmd == otArchReadContinue && Link()) progress_ = Link()->GetArchLoadProgress();
   if (cmd == otArchReadComplete) {
+    // Taken before the duplicates go, which reorders the results.
+    if (downloading_ && whole_ && Link() && !Link()->DownloadCutShort()) {
+      const std::vector<TArchResult>& all = Link()->Store().Results();
+      const size_t from = std::min(heldBefore_, all.size());
+      wholeDownload_ = TWholeDownload{Link()->DevInfo(), connectedPort_,
+                                      std::vector<TArchResult>(all.begin() + std::ptrdiff_t(from), all.end())};
+    }
+    whole_ = false;
     downloading_ = false;
     if (document_ && Link()) lastDownload_ = document_->DownloadEnded();
   }

@@ -72,6 +72,15 @@ class TMeterSession : public QObject {
   const TArchLoadProgress& Progress() const { return progress_; }
   // Of the last download, once it has ended.
   const TArchDupStat& LastDownload() const { return lastDownload_; }
+  // What the last download brought, when it ended whole: not cancelled,
+  // not cut short by a meter pulled out, falling silent or sending more
+  // than a meter holds. Taken once; a part of a download is never offered.
+  struct TWholeDownload {
+    TDeviceInfo identity;
+    std::string port;
+    std::vector<TArchResult> results;
+  };
+  std::optional<TWholeDownload> TakeWholeDownload();
 
  signals:
   // A meter was listed: by a scan, or plugged in later.
@@ -111,6 +120,9 @@ class TMeterSession : public QObject {
   bool downloading_ = false;
   TArchLoadProgress progress_{};  // of the running download, as last reported
   TArchDupStat lastDownload_{};
+  size_t heldBefore_ = 0;  // results in the link when the download began
+  bool whole_ = false;     // the running download has not been broken off
+  std::optional<TWholeDownload> wholeDownload_;
 };
 
 }  // namespace tarn2

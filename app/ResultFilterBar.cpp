@@ -66,6 +66,14 @@ void TResultFilterBar::Build() {
     d->setMaximumDate(QDate(2127, 12, 31));
     d->setEnabled(false);
   }
+  placeLabel_ = new QLabel(ToQString(u"Объект:"), this);
+  named(placeLabel_, "FilterPlaceLabel");
+  place_ = new QComboBox(this);
+  named(place_, "FilterPlace");
+  place_->setMinimumContentsLength(10);
+  place_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  placeLabel_->hide();
+  place_->hide();
   outside_ = new QCheckBox(ToQString(u"Вне цели"), this);
   named(outside_, "FilterOutsideGoal");
   // Its text whole in either language; the comment field gives way.
@@ -89,7 +97,8 @@ void TResultFilterBar::Build() {
   QWidget* previous = previousInFocusChain();
   while (previous != this && (isAncestorOf(previous) || !(previous->focusPolicy() & Qt::TabFocus)))
     previous = previous->previousInFocusChain();
-  for (QWidget* w : std::initializer_list<QWidget*>{material_, sensor_, dates_, from_, to_, outside_, text_, clear_}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{material_, sensor_, dates_, from_, to_, place_, outside_, text_, clear_}) {
     if (previous != this) QWidget::setTabOrder(previous, w);
     previous = w;
   }
@@ -121,10 +130,12 @@ void TResultFilterBar::Build() {
     if (dates_->isChecked()) Notify();
   });
   connect(outside_, &QCheckBox::toggled, this, [this] { Notify(); });
+  connect(place_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { Notify(); });
   connect(clear_, &QToolButton::clicked, this, [this] { Clear(); });
 
   quiet_ = true;
   material_->addItem(QString());
+  place_->addItem(QString());
   sensor_->addItem(QString());
   for (int s = 0; s < kSensors; ++s) sensor_->addItem(QString());
   quiet_ = false;
@@ -133,7 +144,7 @@ void TResultFilterBar::Build() {
   if (lang_ != ruRU) {
     const QString code = ToQString(LangCode(lang_));
     const auto tr = [&code](const QString& text) { return TranslateQText(text, code, [](std::u16string_view) {}); };
-    for (QLabel* l : {materialLabel_, sensorLabel_, toLabel_}) l->setText(tr(l->text()));
+    for (QLabel* l : {materialLabel_, sensorLabel_, toLabel_, placeLabel_}) l->setText(tr(l->text()));
     dates_->setText(tr(dates_->text()));
     outside_->setText(tr(outside_->text()));
     clear_->setToolTip(tr(clear_->toolTip()));
@@ -148,7 +159,7 @@ void TResultFilterBar::Fit() {
   if (!built_) return;
   int needed = 0, fields = 0;
   for (QWidget* w : std::initializer_list<QWidget*>{materialLabel_, material_, sensorLabel_, sensor_, dates_, from_,
-                                                    toLabel_, to_, outside_, clear_})
+                                                    toLabel_, to_, placeLabel_, place_, outside_, clear_})
     if (!w->isHidden()) needed += w->sizeHint().width(), ++fields;
   needed += text_->minimumWidth();
   const int spacing =
@@ -170,6 +181,8 @@ void TResultFilterBar::Arrange() {
     first_->addWidget(w);
   if (wrapped_) first_->addStretch(1);
   QHBoxLayout* tail = wrapped_ ? second_ : first_;
+  tail->addWidget(placeLabel_);
+  tail->addWidget(place_);
   tail->addWidget(outside_);
   tail->addWidget(text_, 1);
   tail->addWidget(clear_);
@@ -264,6 +277,7 @@ void TResultFilterBar::SetLanguage(TLang lang) {
   for (int i = 1; i < material_->count(); ++i)
     material_->setItemText(i, MaterialLabel(material_->itemData(i).toString()));
   sensor_->setItemText(0, ToQString(msg::FilterAll[lang]));
+  place_->setItemText(0, ToQString(msg::FilterAll[lang]));
   for (int s = 0; s < kSensors; ++s) sensor_->setItemText(s + 1, ToQString(SensorName(s, lang)));
   text_->setPlaceholderText(ToQString(msg::FilterCommentHint[lang]));
   quiet_ = false;
@@ -280,8 +294,46 @@ void TResultFilterBar::Clear() {
   to_->setEnabled(false);
   text_->clear();
   outside_->setChecked(false);
+  place_->setCurrentIndex(0);
   quiet_ = false;
   Notify();
+}
+
+void TResultFilterBar::SetPlaces(const std::vector<std::u16string>& sites,
+                                 const std::function<std::vector<std::u16string>(const std::u16string&)>& points) {
+  Build();
+  const QStringList chosen = place_->currentIndex() > 0 ? place_->currentData().toStringList() : QStringList();
+  // A site, then each of its points indented under it.
+  QList<QStringList> items;
+  for (const std::u16string& site : sites) {
+    items << QStringList{ToQString(site)};
+    for (const std::u16string& point : points(site)) items << QStringList{ToQString(site), ToQString(point)};
+  }
+  if (!chosen.isEmpty() && !items.contains(chosen)) items << chosen;
+  QList<QStringList> now;
+  for (int i = 1; i < place_->count(); ++i) now << place_->itemData(i).toStringList();
+  if (now != items) {
+    quiet_ = true;
+    while (place_->count() > 1) place_->removeItem(1);
+    for (const QStringList& item : items)
+      place_->addItem(item.size() == 1 ? item[0] : QStringLiteral("    ") + item[1], item);
+    place_->setCurrentIndex(chosen.isEmpty() ? 0 : int(items.indexOf(chosen)) + 1);
+    quiet_ = false;
+  }
+  const bool any = place_->count() > 1;
+  if (any != !place_->isHidden()) {
+    placeLabel_->setVisible(any);
+    place_->setVisible(any);
+  }
+}
+
+std::optional<std::pair<std::u16string, std::optional<std::u16string>>> TResultFilterBar::Place() const {
+  if (!built_ || place_->currentIndex() <= 0) return std::nullopt;
+  const QStringList at = place_->currentData().toStringList();
+  if (at.isEmpty()) return std::nullopt;
+  std::optional<std::u16string> point;
+  if (at.size() > 1) point = at[1].toStdU16String();
+  return std::make_pair(at[0].toStdU16String(), point);
 }
 
 void TResultFilterBar::SetGoals(std::shared_ptr<const TDryingGoals> goals) {

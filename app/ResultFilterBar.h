@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/ResultFilter.h"
@@ -42,6 +44,13 @@ class TResultFilterBar : public QWidget {
   // The goals that "outside the goal" holds results against; the choice is
   // offered only while there are goals. Changed follows when it was in force.
   void SetGoals(std::shared_ptr<const TDryingGoals> goals);
+  // The sites the results held were placed at, and the points of each: the
+  // place choice is offered only while there are any; a choice made before
+  // stays listed.
+  void SetPlaces(const std::vector<std::u16string>& sites,
+                 const std::function<std::vector<std::u16string>(const std::u16string&)>& points);
+  // The site chosen, with its point when one is; none: every result.
+  std::optional<std::pair<std::u16string, std::optional<std::u16string>>> Place() const;
 
   // Every change of the filter; typing in the comment field arrives after a
   // short pause, so that a long table is not refilled for every key.
@@ -83,6 +92,8 @@ class TResultFilterBar : public QWidget {
   QLabel* toLabel_ = nullptr;
   QDateEdit* to_ = nullptr;
   QCheckBox* outside_ = nullptr;  // only results outside their goal
+  QLabel* placeLabel_ = nullptr;
+  QComboBox* place_ = nullptr;  // a site, or a point of it; its data: [site] or [site, point]
   std::shared_ptr<const TDryingGoals> goals_;
   QLineEdit* text_ = nullptr;
   QToolButton* clear_ = nullptr;

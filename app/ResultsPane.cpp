@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/PlaceColumns.h"
 #include "app/ResultDocument.h"
 #include "app/ResultFilterBar.h"
 #include "archive/CommentText.h"
@@ -104,6 +105,7 @@ TResultsPane::TResultsPane(TResultDocument& document, int commentHeight, QWidget
   // Rows that now need a scroll bar take its width from the columns.
   BasicGrid->OnClientWidthChanged = [this] { ScheduleFit(); };
   connect(&document_, &TResultDocument::AboutToChange, this, &TResultsPane::Detach);
+  connect(&document_, &TResultDocument::AboutToChange, this, &TResultsPane::PlacesChanged);
 }
 
 TResultsPane::~TResultsPane() {
@@ -201,13 +203,41 @@ void TResultsPane::Refill() {
     const std::shared_ptr<ITarn2>& link = document_.Link();
     Filter->SetMaterials(MaterialsPresent(*results));
     Filter->SetDateSpan(DayOf(*results, false), DayOf(*results, true));
-    shown_ = TShownRows::Make(*results, grad, FilterFor(Filter->Filter(), grad), link->GetLang());
+    if (placesStale_ && ReadPlaces) places_ = ReadPlaces(link->DevInfo().SerialNumber);
+    placesStale_ = false;
+    Filter->SetPlaces(places_->Sites(), [this](const std::u16string& site) { return places_->Points(site); });
+    // One look-up in the map per result: the places were read once.
+    std::function<bool(const TBaseResult&)> keep;
+    if (const std::optional<std::pair<std::u16string, std::optional<std::u16string>>> at = Filter->Place())
+      keep = [this, at](const TBaseResult& r) {
+        const TResultPlaces::TPlace* p = places_->Of(r);
+        return p && p->site == at->first && (!at->second || p->point == *at->second);
+      };
+    shown_ = TShownRows::Make(*results, grad, FilterFor(Filter->Filter(), grad), link->GetLang(), keep);
+    std::optional<TPlaceColumns> withPlaces;
+    if (placeColumns_)
+      withPlaces.emplace(
+          *BasicGrid,
+          [this, results](int row) {
+            const int64_t place = shown_.Place(row);
+            return place < 0 ? nullptr : places_->Of((*results)[size_t(place)].data);
+          },
+          link->GetLang());
+    IStringGrid& grid = withPlaces ? static_cast<IStringGrid&>(*withPlaces) : *BasicGrid;
     if (shown_.Filtered())
-      FillResultGrid(*results, grad, shown_.AllPlaces(), link->GetLang(), *BasicGrid);
+      FillResultGrid(*results, grad, shown_.AllPlaces(), link->GetLang(), grid);
     else
-      link->UpdateResultGrid(grad, *BasicGrid);
+      link->UpdateResultGrid(grad, grid);
   }
   emit Refilled();
+}
+
+void TResultsPane::PlacesChanged() { placesStale_ = true; }
+
+void TResultsPane::SetPlaceColumns(bool shown) {
+  if (shown == placeColumns_) return;
+  placeColumns_ = shown;
+  if (document_.Held()) Reload(SelectedRows().first);
 }
 
 void TResultsPane::Reload(int row) {

@@ -5,11 +5,13 @@
 // rows change, whoever changes them.
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "app/ResultPlaces.h"
 #include "app/ShownRows.h"
 #include "i18n/Lang.h"
 #include "ui/CellLook.h"
@@ -75,6 +77,14 @@ class TResultsPane : public QWidget {
   // Moisture results are judged by these goals: their humidity cells are
   // marked, and the filter offers the results outside them. None: no goals.
   void SetGoals(std::shared_ptr<const TDryingGoals> goals);
+  // Where the results held were placed, read anew by ReadPlaces at the next
+  // refill once PlacesChanged has said they may have changed.
+  std::function<std::shared_ptr<const TResultPlaces>(uint16_t serial)> ReadPlaces;
+  void PlacesChanged();
+  const TResultPlaces* Places() const { return places_.get(); }
+  // The "Объект" and "Точка" columns after the results' own.
+  void SetPlaceColumns(bool shown);
+  bool PlaceColumns() const { return placeColumns_; }
   // The comment box's height as the user left it; 0 while it is not laid out.
   int CommentHeight() const;
   void SetCommentHeight(int height);
@@ -107,6 +117,9 @@ class TResultsPane : public QWidget {
   // Nothing selected on purpose, until the user selects rows again.
   bool noneSelected_ = false;
   std::shared_ptr<const TDryingGoals> goals_;
+  std::shared_ptr<const TResultPlaces> places_ = std::make_shared<TResultPlaces>();
+  bool placesStale_ = true;
+  bool placeColumns_ = false;
 
   TResultFilterBar* Filter = nullptr;
   QTabBar* TabControlTable = nullptr;

@@ -4,12 +4,16 @@
 
 namespace tarn2 {
 
-TShownRows TShownRows::Make(const std::vector<TArchResult>& store, int grad, const TResultFilter& filter, TLang lang) {
+TShownRows TShownRows::Make(const std::vector<TArchResult>& store, int grad, const TResultFilter& filter, TLang lang,
+                            const std::function<bool(const TBaseResult&)>& keep) {
   TShownRows s;
   s.grad_ = grad;
   s.lang_ = lang;
-  s.filtered_ = !filter.Empty();
+  s.filtered_ = !filter.Empty() || keep;
   s.places_ = FilteredRows(store, grad, filter);
+  if (keep)
+    s.places_.erase(std::remove_if(s.places_.begin(), s.places_.end(), [&](size_t p) { return !keep(store[p].data); }),
+                    s.places_.end());
   s.kindIndex_.reserve(s.places_.size());
   // Both lists run in store order: one walk gives every kind index.
   size_t next = 0;

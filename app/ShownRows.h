@@ -5,6 +5,7 @@
 // result it does not show.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "archive/ResultFilter.h"
@@ -17,8 +18,9 @@ class TShownRows {
  public:
   TShownRows() = default;
   // The results of kind grad that match the filter, in table order, in a
-  // table made in lang.
-  static TShownRows Make(const std::vector<TArchResult>& store, int grad, const TResultFilter& filter, TLang lang);
+  // table made in lang; keep, when given, passes on each of them too.
+  static TShownRows Make(const std::vector<TArchResult>& store, int grad, const TResultFilter& filter, TLang lang,
+                         const std::function<bool(const TBaseResult&)>& keep = {});
 
   int Grad() const { return grad_; }
   // The table's language as it was made: its titles and sensor names.

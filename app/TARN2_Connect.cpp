@@ -9,6 +9,8 @@
 #include "app/StartOptions.h"
 #include "archive/NumberText.h"
 #include "base/AtomicFile.h"
+#include "config/Config.h"
+#include "library/LibraryFile.h"
 #include "qt/PortList.h"
 #include "qt/PortWatch.h"
 #include "qt/TerminationSignals.h"
@@ -40,6 +42,7 @@ int main(int argc, char* argv[]) {
   TMainFormEnv env;
   env.documents = tarn2::TextPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
   env.dialogs = &dialogs;
+  env.libraryFile = tarn2::DefaultLibraryFile(tarn2::DataFolder(env.documents));
   env.translateSink = [&mainWindow](std::u16string_view message) { tarn2::MessageBoxSink(mainWindow)(message); };
   env.listPorts = tarn2::ListSerialDevices;
   env.chooseLanguage = [] {

@@ -19,6 +19,7 @@ class TMeterSession;
 class TResultDocument;
 class TResultsPane;
 class TStatusPanels;
+class TWindowLibrary;
 class TWindowSettings;
 struct TConfig;
 
@@ -30,7 +31,8 @@ struct TWindowParts {
   TResultsPane* results = nullptr;
   TMeterSession* session = nullptr;
   TStatusPanels* panels = nullptr;
-  QComboBox* deviceBox = nullptr;  // the meter list on the tool bar
+  QComboBox* deviceBox = nullptr;     // the meter list on the tool bar
+  TWindowLibrary* library = nullptr;  // the results library, opened on first use
 
   IDialogs& Dialogs() const;
   TConfig& Config() const;

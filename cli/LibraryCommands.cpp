@@ -23,6 +23,7 @@
 #include "library/LibraryCopy.h"
 #include "library/LibraryCopyTexts.h"
 #include "library/LibraryPlace.h"
+#include "library/LibraryFile.h"
 #include "library/LibraryTexts.h"
 #include "library/PgConnection.h"
 #include "library/SqliteConnection.h"
@@ -437,8 +438,7 @@ void Point(const TCliOptions& o) {
 
 std::filesystem::path LibraryFileOf(const TCliOptions& o) {
   if (!o.library.empty()) return TextPath(o.library);
-  if (const char* env = std::getenv("TARN2_LIBRARY"); env && *env) return TextPath(env);
-  return DataFolderOf(o) / "library.sqlite";
+  return DefaultLibraryFile(DataFolderOf(o));
 }
 
 void WarnIfShared(const TCliOptions& o) {

@@ -81,6 +81,7 @@ TConfig ReadConfig(const TIniFile& ini) {
   c.Lang = lang == enUS ? enUS : ruRU;
   c.Dimension = ini.ReadInteger(kSettings, "Dimension", 0);
   c.LastFolder = ini.ReadString(kSettings, "LastFolder", "");
+  c.DownloadOnConnect = ini.ReadBool(kSettings, "DownloadOnConnect", false);
   return c;
 }
 
@@ -92,6 +93,8 @@ void WriteConfig(TIniFile& ini, const TConfig& config, const TPlacement& placeme
   ini.WriteInteger(kSettings, "Language", config.Lang);
   ini.WriteInteger(kSettings, "Dimension", config.Dimension);
   if (!config.LastFolder.empty()) ini.WriteString(kSettings, "LastFolder", config.LastFolder);
+  if (config.DownloadOnConnect || ini.ValueExists(kSettings, "DownloadOnConnect"))
+    ini.WriteBool(kSettings, "DownloadOnConnect", config.DownloadOnConnect);
 }
 
 std::filesystem::path DataFolder(const std::filesystem::path& documents) {

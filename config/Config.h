@@ -46,14 +46,16 @@ struct TConfig {
   int32_t HorizSplitter = kDefaultHorizSplitter;  // comment box height, pixels
   std::string Skin = std::string(kDefaultSkin);
   bool SkinEnable = true;
-  std::string LastFolder;  // UTF-8; where the file dialogs open, empty: not known yet
+  std::string LastFolder;          // UTF-8; where the file dialogs open, empty: not known yet
+  bool DownloadOnConnect = false;  // a meter plugged in is read into the results library
 };
 
 // Missing keys take the defaults above; a "Language" other than 0 or 1
 // reads as Russian.
 TConfig ReadConfig(const TIniFile& ini);
 // Writes the six keys in the order a first run puts them in the file, then
-// "LastFolder" once a file was opened or saved. The placement is the
+// "LastFolder" once a file was opened or saved, and "DownloadOnConnect" once
+// it was switched on. The placement is the
 // window's current one, not the one read at start-up.
 void WriteConfig(TIniFile& ini, const TConfig& config, const TPlacement& placement);
 

@@ -56,10 +56,12 @@ namespace {
 // a column too narrow for them; it is widened to hold a date of the
 // user's locale. The platform's dialogs are left as they come.
 QString RunFileDialog(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                      QFileDialog::AcceptMode mode, QString* chosenFilter = nullptr) {
+                      QFileDialog::AcceptMode mode, QString* chosenFilter = nullptr, QStringList* several = nullptr) {
   QFileDialog dialog(parent, title, folder, filter);
   dialog.setAcceptMode(mode);
-  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                     : several                       ? QFileDialog::ExistingFiles
+                                                     : QFileDialog::ExistingFile);
   // The program asks its own overwrite question.
   if (mode == QFileDialog::AcceptSave) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -75,6 +77,7 @@ QString RunFileDialog(QWidget* parent, const QString& title, const QString& fold
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   if (chosenFilter) *chosenFilter = dialog.selectedNameFilter();
+  if (several) *several = dialog.selectedFiles();
   return dialog.selectedFiles().constFirst();
 }
 }  // namespace
@@ -83,6 +86,13 @@ QString TQtDialogs::OpenFileName(QWidget* parent, const QString& title, const QS
   if (silent_) return QString();
   // The dialog accepts only an existing file.
   return RunFileDialog(parent, title, folder, filter, QFileDialog::AcceptOpen);
+}
+
+QStringList TQtDialogs::OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                                      const QString& filter) {
+  QStringList files;
+  if (!silent_) RunFileDialog(parent, title, folder, filter, QFileDialog::AcceptOpen, nullptr, &files);
+  return files;
 }
 
 QString TQtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) {

@@ -22,6 +22,12 @@ class IDialogs {
   virtual void Information(QWidget* parent, const QString& text) = 0;
   // The chosen file name, or an empty text when the user cancels.
   virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
+  // Several files chosen at once; empty when the user cancels.
+  virtual QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                                    const QString& filter) {
+    const QString one = OpenFileName(parent, title, folder, filter);
+    return one.isEmpty() ? QStringList() : QStringList{one};
+  }
   // Never asks about overwriting: the program asks its own question.
   virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) = 0;
   // SaveFileName that also tells which of the ";;"-separated filters the
@@ -46,6 +52,8 @@ class TQtDialogs : public IDialogs {
   void Error(QWidget* parent, const QString& text) override;
   void Information(QWidget* parent, const QString& text) override;
   QString OpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+  QStringList OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                            const QString& filter) override;
   QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
   QString SaveFileNameAs(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
                          QString& chosenFilter) override;

@@ -364,9 +364,12 @@ TEST(ResultFilterBar, FieldsMadeLateSpeakTheLanguageChosenBefore) {
   parent.show();
   const auto fields = inside->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_FALSE(fields.isEmpty());
-  // All but the choice of results outside their goal, offered only with goals.
+  // All but the choice of results outside their goal, offered only with
+  // goals, and the choice of a site, offered only once results are placed.
   const QString outside = QStringLiteral("FilterOutsideGoal");
-  for (QWidget* w : fields) EXPECT_EQ(w->isVisible(), w->objectName() != outside) << w->objectName().toStdString();
+  const QStringList offered = {outside, QStringLiteral("FilterPlace"), QStringLiteral("FilterPlaceLabel")};
+  for (QWidget* w : fields)
+    EXPECT_EQ(w->isVisible(), !offered.contains(w->objectName())) << w->objectName().toStdString();
   EXPECT_GT(inside->height(), 0);
   inside->SetGoals(std::make_shared<const TDryingGoals>());
   EXPECT_TRUE(Child<QWidget>(*inside, "FilterOutsideGoal")->isVisible());

@@ -142,6 +142,21 @@ TEST(Config, LastFolderIsWrittenOnceKnown) {
   EXPECT_EQ(ReadConfig(TIniFile::Parse(ini.Text())).LastFolder, "/home/мастер/Замеры 2026");
 }
 
+// Off and never switched: no key. Switched on and off again: the key says
+// off, so that the file does not keep saying on.
+TEST(Config, DownloadOnConnectIsWrittenOnceSwitchedOn) {
+  TIniFile ini;
+  TConfig c = ReadConfig(ini);
+  EXPECT_FALSE(c.DownloadOnConnect);
+  WriteConfig(ini, c, TPlacement{});
+  EXPECT_FALSE(ini.ValueExists("Settings", "DownloadOnConnect"));
+  for (const bool on : {true, false}) {
+    c.DownloadOnConnect = on;
+    WriteConfig(ini, c, TPlacement{});
+    EXPECT_EQ(ReadConfig(TIniFile::Parse(ini.Text())).DownloadOnConnect, on);
+  }
+}
+
 TEST(Config, UnusableValuesFallBackToTheDefaults) {
   struct Case {
     const char* text;

@@ -1,0 +1,65 @@
+#pragma once
+// The window's results library, without widgets: opened on first use and
+// kept open. A library that cannot be opened (damaged, newer, not a library
+// at all, busy) is said once; the window goes on working with meters and
+// files without it.
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/Tarn2Records.h"
+#include "i18n/Lang.h"
+
+namespace tarn2 {
+
+class TLibrary;
+struct TImportCounts;
+
+class TWindowLibrary {
+ public:
+  // file: empty when the window keeps no library.
+  explicit TWindowLibrary(std::filesystem::path file);
+  ~TWindowLibrary();
+  TWindowLibrary(const TWindowLibrary&) = delete;
+  TWindowLibrary& operator=(const TWindowLibrary&) = delete;
+
+  const std::filesystem::path& File() const { return file_; }
+  // Opens the library on the first call, making it when missing; nullptr
+  // when none is named or it cannot be opened (tried again next time).
+  TLibrary* Get();
+  // What the user should learn about the library since last asked: why it
+  // could not be opened (once for the same reason in a row), or that it was
+  // upgraded and where the previous file is kept. Empty when nothing new.
+  std::u16string TakeNote(TLang lang);
+
+  // Adds a batch of results from a meter or a file, in one transaction.
+  // The counts, or nullopt with why in `failure` (the window's language).
+  struct TRecorded {
+    bool ok = false;
+    int64_t fresh = 0, known = 0;
+    std::u16string failure;
+  };
+  TRecorded Record(const TDeviceInfo& identity, const std::string& source, const std::vector<TArchResult>& results,
+                   TLang lang);
+
+  // Why the library could not be opened the last time it was tried:
+  // "/path/library.sqlite: why", after "Results library: " when titled.
+  std::u16string FailureText(TLang lang, bool titled = true) const;
+
+ private:
+  std::filesystem::path file_;
+  std::unique_ptr<TLibrary> library_;
+
+  std::exception_ptr openFailure_;  // the last failure to open; null once open
+  bool failureDue_ = false;         // not yet said
+  std::u16string migration_;        // the upgrade, not yet said; %1 filled in later
+  bool migrated_ = false;
+};
+
+// "Новых в библиотеке: 12." / "New to the library: 12."; or why the results
+// were not written.
+std::u16string RecordedText(const TWindowLibrary::TRecorded& r, TLang lang);
+
+}  // namespace tarn2
