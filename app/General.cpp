@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "app/FileCommands.h"
 #include "app/FirstPaint.h"
 #include "app/GoalCommands.h"
+#include "app/LibraryCommands.h"
 #include "app/LookCommands.h"
 #include "app/MeterCommands.h"
 #include "app/MeterSession.h"
@@ -147,6 +149,8 @@ void TMainForm::CreateActions() {
       {ActionChart, "ActionChart", u"График", nullptr, {}, iconChart},
       {ActionExport, "ActionExport", u"Экспорт...", nullptr, {}, iconExport},
       {ActionGoals, "ActionGoals", u"Цели сушки...", nullptr, {}, iconCount},  // no icon of its own
+      {ActionLibrary, "ActionLibrary", u"Библиотека...", nullptr, {}, iconCount},
+      {ActionDryingLog, "ActionDryingLog", u"Журнал сушки...", nullptr, {}, iconCount},
   };
   for (const Def& d : defs) {
     d.action = new QAction(ActionIcon(d.icon), ToQString(d.caption), this);
@@ -191,6 +195,8 @@ void TMainForm::CreateMenus() {
   smAnalysis = bar->addMenu(ToQString(u"Анализ"));
   smAnalysis->setObjectName(QStringLiteral("smAnalysis"));
   smAnalysis->addActions({ActionChart, ActionGoals});
+  smAnalysis->addSeparator();
+  smAnalysis->addActions({ActionLibrary, ActionDryingLog});
 
   smParams = bar->addMenu(ToQString(u"Параметры"));
   smParams->setObjectName(QStringLiteral("smParams"));
@@ -247,6 +253,9 @@ void TMainForm::CreateToolBar() {
   MainToolBar->addWidget(sDevSelectBox);
   for (QAction* a : {ActionRead, ActionClock}) addButton(a);
   addButton(ActionChart);
+  // The library has no picture of its own: the style's folder stands for it.
+  ActionLibrary->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+  addButton(ActionLibrary);
 }
 
 void TMainForm::CreateCentralArea() {
@@ -291,6 +300,10 @@ void TMainForm::CreateCommands() {
   on(ActionAbout, [this] { Look->About(); });
   on(ActionSetSkin, [this] { Look->SetSkin(); });
   on(ActionGoals, [this] { Goals->Edit(); });
+  Library = new TLibraryCommands(parts_, *Files, this);
+  on(ActionLibrary, [this] { Library->Library(); });
+  on(ActionDryingLog, [this] { Library->DryingLog({}); });
+  connect(Goals, &TGoalCommands::GoalsChanged, this, [this] { Library->SetGoals(Goals->Goals()); });
   connect(Goals, &TGoalCommands::GoalsChanged, this, [this] {
     Results->SetGoals(Goals->Goals());
     Analysis->SetGoals(Goals->Goals());
@@ -412,6 +425,7 @@ void TMainForm::SetLanguage(int32_t value) {
   });
   Reports->SetLanguage(TLang(CurLang));
   Analysis->SetLanguage(TLang(CurLang));
+  Library->SetLanguage(TLang(CurLang));
   parts_.UpdateTitle();
 }
 

@@ -19,6 +19,7 @@ namespace tarn2 {
 class TAnalysisCommands;
 class TFileCommands;
 class TGoalCommands;
+class TLibraryCommands;
 class TLookCommands;
 class TMeterCommands;
 class TMeterSession;
@@ -93,6 +94,7 @@ class TMainForm : public QMainWindow {
   tarn2::TReportCommands* Reports = nullptr;
   tarn2::TLookCommands* Look = nullptr;
   tarn2::TGoalCommands* Goals = nullptr;
+  tarn2::TLibraryCommands* Library = nullptr;
 
   // --- controls
   QMenu* smFile = nullptr;
@@ -125,6 +127,8 @@ class TMainForm : public QMainWindow {
   QAction* ActionChart = nullptr;
   QAction* ActionExport = nullptr;
   QAction* ActionGoals = nullptr;
+  QAction* ActionLibrary = nullptr;
+  QAction* ActionDryingLog = nullptr;
   QToolBar* MainToolBar = nullptr;
   QComboBox* sDevSelectBox = nullptr;
   QMenu* BasicPopupMenu = nullptr;

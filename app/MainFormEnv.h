@@ -29,6 +29,7 @@ struct TMainFormEnv {
   QString archiveFile;                                      // first command-line word, if any
   std::function<int32_t()> chooseLanguage;                  // first run
   int probeTimeoutMs = tarn2::kProbeTimeoutMs;
+  std::filesystem::path libraryFile;  // the results library; empty: none
   tarn2::TUrlOpener openUrl;  // help, mail and web; empty: the desktop's handler
   QString programDir;         // where the help is looked for; empty: the program's folder
 };

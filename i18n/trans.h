@@ -134,7 +134,7 @@ inline constexpr std::array<TTransRow, kTranslationRows> TranslationTable{{
 
 // Texts of this program's own windows beyond the designed table, looked up
 // after it, so they never take the place of a designed row.
-inline constexpr std::array<TTransRow, 18> AddedTranslationRows{{
+inline constexpr std::array<TTransRow, 20> AddedTranslationRows{{
     {u"Правка", u"Edit"},
     {u"Отменить удаление", u"Undo delete"},
     {u"Восстановить из копии...", u"Restore from backup..."},
@@ -155,6 +155,9 @@ inline constexpr std::array<TTransRow, 18> AddedTranslationRows{{
     // Drying goals.
     {u"Цели сушки...", u"Drying goals..."},
     {u"Вне цели", u"Outside the goal"},
+    // The results library.
+    {u"Библиотека...", u"Library..."},
+    {u"Журнал сушки...", u"Drying log..."},
 }};
 
 // Receives the message about a text without a twin: a modal information box
