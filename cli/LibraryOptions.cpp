@@ -19,10 +19,11 @@ std::string LibraryHelp() {
          "                first (tsv by default)\n"
          "  library assign --site S --point P ID...|-   places results (ids, or - for ids on stdin) at a\n"
          "                point of a site, made when missing; an unknown id places none\n"
-         "  library log --site S [--format tsv] [-o OUT] [--goals GOALS]   the drying log of the site:\n"
+         "  library log --site S [--format tsv|pdf] [-o OUT] [--goals GOALS]   the drying log of the site:\n"
          "                points down, days across, each day's mean (and count) judged by the point's\n"
          "                goal or its material's (goals.csv of the data folder, or GOALS), and the day\n"
-         "                each point reached its goal and stayed there\n"
+         "                each point reached its goal and stayed there; pdf: the printed log with the\n"
+         "                site's details, the report details of report.ini, the table and the chart\n"
          "  library check            checks the library; exit 1 with what is wrong\n"
          "  library backup -o FILE [--force]   a consistent copy, also while others write to it\n"
          "  --library PATH  the library file (default: $TARN2_LIBRARY, else library.sqlite in the data folder)\n"
@@ -33,7 +34,7 @@ std::string LibraryHelp() {
          "  --from DATE     only results of this day or later; DATE is YYYY-MM-DD\n"
          "  --to DATE       only results of this day or earlier\n"
          "  --text T        only results whose comment holds T, in any case\n"
-         "  --format F      query: csv, tsv or json; log: tsv\n"
+         "  --format F      query: csv, tsv or json; log: tsv or pdf\n"
          "  -o OUT          log: write to OUT (default stdout); backup: the copy\n"
          "  --goals GOALS   log: the drying goals to judge by\n"
          "  --force         backup, log: replace an existing OUT\n"
@@ -89,7 +90,7 @@ void CheckLibraryOptions(const TCliOptions& o) {
       throw TUsageError{"--format expects csv, tsv or json: " + o.format};
   } else if (sub == "log") {
     if (!o.format.empty() && o.format != "tsv" && o.format != "pdf")
-      throw TUsageError{"--format expects tsv: " + o.format};
+      throw TUsageError{"--format expects tsv or pdf: " + o.format};
   } else {
     only(o.format.empty(), "--format");
   }
