@@ -39,7 +39,7 @@ void TLibraryCommands::Library() {
     env.open = [this](std::vector<TArchResult> results) { OpenResults(std::move(results)); };
     env.showLog = [this](const std::string& site) { DryingLog(site); };
     library_ = new TLibraryWindow(std::move(env), nullptr);
-    library_->SetLanguage(parts_.Lang());
+    library_->SetLanguage(lang_);
     PlaceOnScreen(library_, parts_.window);
   }
   library_->show();
@@ -57,7 +57,7 @@ void TLibraryCommands::DryingLog(const std::string& site) {
     env.remember = [settings](const QString& file) { settings->RememberFolder(file); };
     env.details = [settings] { return LoadReportDetails(settings->DataFolder() / kReportDetailsFileName); };
     log_ = new TDryingLogWindow(std::move(env), nullptr);
-    log_->SetLanguage(parts_.Lang());
+    log_->SetLanguage(lang_);
     log_->SetGoals(goals_);
     PlaceOnScreen(log_, parts_.window);
   }
@@ -85,6 +85,7 @@ bool TLibraryCommands::OpenResults(std::vector<TArchResult> results) {
 }
 
 void TLibraryCommands::SetLanguage(TLang lang) {
+  lang_ = lang;
   if (library_) library_->SetLanguage(lang);
   if (log_) log_->SetLanguage(lang);
 }

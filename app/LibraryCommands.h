@@ -39,6 +39,7 @@ class TLibraryCommands : public QObject {
   const TWindowParts& parts_;
   TFileCommands& files_;
   std::shared_ptr<const TDryingGoals> goals_;
+  TLang lang_ = ruRU;  // the window's, which these windows speak
   // Windows of their own, made when first asked for, outside the main
   // window's language walk.
   QPointer<TLibraryWindow> library_;

@@ -293,6 +293,32 @@ TEST_F(LibraryInMainWindow, OpenInTableMakesAnUnsavedDocumentFromTheLibrary) {
   EXPECT_EQ(w.form->windowTitle(), QStringLiteral("TARN-2.Connect - found.tarn2"));
 }
 
+TEST_F(LibraryInMainWindow, TheWindowsFollowTheMainWindowsLanguageAndTheDryingLogOpensOnASite) {
+  TLibraryWindow& window = Open();
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Библиотека"));
+  w.form->SetLanguage(enUS);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Library"));
+  EXPECT_EQ(Child<QPushButton>(window, "LibraryOpenInTable")->text(), QStringLiteral("Open in table"));
+
+  // From the menu: the first site of the library.
+  w.Action("ActionDryingLog")->trigger();
+  TDryingLogWindow* log = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* l = qobject_cast<TDryingLogWindow*>(top)) log = l;
+  ASSERT_TRUE(log);
+  EXPECT_TRUE(log->isVisible());
+  EXPECT_EQ(log->windowTitle(), QStringLiteral("Drying log - Лесная"));
+  EXPECT_EQ(log->Table()->rowCount(), 2);
+  w.form->SetLanguage(ruRU);
+  EXPECT_EQ(log->windowTitle(), QStringLiteral("Журнал сушки - Лесная"));
+  // From the Library window: the site chosen in its list.
+  auto* sites = Child<QTableWidget>(window, "LibrarySites");
+  log->close();
+  sites->setCurrentCell(0, 0);
+  Child<QPushButton>(window, "LibraryDryingLog")->click();
+  EXPECT_TRUE(log->isVisible());
+}
+
 // --- the drying log window --------------------------------------------------------
 
 class DryingLogWindow : public ::testing::Test {
