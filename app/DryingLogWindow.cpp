@@ -24,6 +24,7 @@
 #include "i18n/Messages.h"
 #include "library/LibraryTexts.h"
 #include "qt/QtText.h"
+#include "report/ReportPainter.h"
 #include "report/VerdictColours.h"
 #include "ui/Dialogs.h"
 
@@ -159,7 +160,9 @@ void TDryingLogWindow::Fill() {
     const TLogRow& row = log_.Rows[r];
     labels << QString::fromStdString(row.Label);
     const std::optional<TDryingGoal> goal = report::RowGoal(row, goals);
-    put(int(r), 0, goal ? ToQString(GoalRangeText(*goal)) : QString());
+    // Decimals as the cells write them.
+    put(int(r), 0, goal ? ToQString(GoalRangeText(*goal, report::ReportLocale(lang_).decimalPoint().at(0).unicode()))
+                        : QString());
     TResultPlot::TSeries s;
     s.name = QString::fromStdString(row.Label);
     if (goal) {

@@ -25,6 +25,7 @@
 #include "base/MCU_utils.h"
 #include "i18n/GoalWindowTexts.h"
 #include "library/SqliteConnection.h"
+#include "report/ReportPainter.h"
 
 namespace tarn2::test {
 namespace {
@@ -385,6 +386,16 @@ TEST_F(DryingLogWindow, CellsAreTheDaysMeansTintedAndTheReachedDay) {
   EXPECT_EQ(series[1].points.size(), 2u);
   EXPECT_EQ(series[1].goalMax, 10.0);
   EXPECT_EQ(series[0].goalMax, 15.0);
+
+  // In Russian the cells and goals write the language's decimals alike.
+  window->SetLanguage(ruRU);
+  const QString point = report::ReportLocale(ruRU).decimalPoint();
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("24") + point + QStringLiteral("0 (2) ") + above);
+  EXPECT_EQ(Cell(1, 4), QStringLiteral("не достигнута"));
+  window->SetGoals(std::make_shared<TDryingGoals>(TDryingGoals{}));
+  EXPECT_EQ(Cell(0, 0), QString());  // no goal: not judged
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("24") + point + QStringLiteral("0 (2)"));
+  EXPECT_EQ(Cell(1, 0), QStringLiteral("≤ 10"));
 }
 
 TEST_F(DryingLogWindow, PdfHoldsTheSiteTheDetailsAndTheTable) {
