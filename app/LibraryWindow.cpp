@@ -225,6 +225,11 @@ TLibraryWindow::TLibraryWindow(TEnv env, QWidget* parent) : QWidget(parent, Qt::
   split->setStretchFactor(1, 1);
 
   connect(find_, &QPushButton::clicked, this, [this] { Search(); });
+  // Enter in a field searches; a typed meter or site is not added to its list.
+  for (QComboBox* box : {meter_, site_}) {
+    box->setInsertPolicy(QComboBox::NoInsert);
+    connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this] { Search(); });
+  }
   for (QLineEdit* e : {point_, material_, text_}) connect(e, &QLineEdit::returnPressed, this, [this] { Search(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { CancelSearch(); });
   connect(open_, &QPushButton::clicked, this, [this] { OpenInTable(); });

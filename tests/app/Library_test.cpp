@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "FakeMeters.h"
 #include "app/DryingLogWindow.h"
@@ -160,6 +161,24 @@ TEST_F(LibraryWindow, SearchesByEachFieldAndCountsWhatItFound) {
         << c.name;
     EXPECT_EQ(Field<QPushButton>("LibraryOpenInTable")->isEnabled(), c.found > 0) << c.name;
   }
+}
+
+TEST_F(LibraryWindow, EnterInAFieldSearches) {
+  // Typed values the library does not hold: searched, and not added to the lists.
+  for (const auto& [name, text] : {std::pair{"LibraryMeter", "A009"}, std::pair{"LibrarySite", "Дальняя"}}) {
+    window = Make(lib.file);
+    const QString typed = QString::fromUtf8(text);
+    Field<QComboBox>(name)->setEditText(typed);
+    QTest::keyClick(Field<QComboBox>(name)->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(WaitSearch(*window)) << name;
+    EXPECT_EQ(window->Note(), QStringLiteral("No results were found.")) << name;
+    EXPECT_EQ(Field<QComboBox>(name)->findText(typed), -1) << name << ": the typed text was added";
+  }
+  window = Make(lib.file);
+  Field<QLineEdit>("LibraryText")->setText(QStringLiteral("dry"));
+  QTest::keyClick(Field<QLineEdit>("LibraryText"), Qt::Key_Return);
+  ASSERT_TRUE(WaitSearch(*window));
+  EXPECT_EQ(window->Found().size(), 1u);
 }
 
 TEST_F(LibraryWindow, FieldsThatCannotBeReadAreSaidAndNothingIsSearched) {
