@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "app/FirstPaint.h"
 #include "app/GoalCommands.h"
 #include "app/ImportCommands.h"
+#include "app/LibraryCommands.h"
 #include "app/LookCommands.h"
 #include "app/MeterCommands.h"
 #include "app/MeterSession.h"
@@ -160,6 +162,8 @@ void TMainForm::CreateActions() {
       {ActionAssignPlace, "ActionAssignPlace", u"Назначить объект и точку...", nullptr, {}, iconCount},
       {ActionPlaceColumns, "ActionPlaceColumns", u"Объект и точка в таблице", nullptr, {}, iconCount},
       {ActionDownloadOnConnect, "ActionDownloadOnConnect", u"Считывать при подключении", nullptr, {}, iconCount},
+      {ActionLibrary, "ActionLibrary", u"Библиотека...", nullptr, {}, iconCount},
+      {ActionDryingLog, "ActionDryingLog", u"Журнал сушки...", nullptr, {}, iconCount},
   };
   for (const Def& d : defs) {
     d.action = new QAction(ActionIcon(d.icon), ToQString(d.caption), this);
@@ -209,6 +213,8 @@ void TMainForm::CreateMenus() {
   smAnalysis = bar->addMenu(ToQString(u"Анализ"));
   smAnalysis->setObjectName(QStringLiteral("smAnalysis"));
   smAnalysis->addActions({ActionChart, ActionGoals});
+  smAnalysis->addSeparator();
+  smAnalysis->addActions({ActionLibrary, ActionDryingLog});
 
   smParams = bar->addMenu(ToQString(u"Параметры"));
   smParams->setObjectName(QStringLiteral("smParams"));
@@ -266,6 +272,9 @@ void TMainForm::CreateToolBar() {
   MainToolBar->addWidget(sDevSelectBox);
   for (QAction* a : {ActionRead, ActionClock}) addButton(a);
   addButton(ActionChart);
+  // The library has no picture of its own: the style's folder stands for it.
+  ActionLibrary->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+  addButton(ActionLibrary);
 }
 
 void TMainForm::CreateCentralArea() {
@@ -322,6 +331,10 @@ void TMainForm::CreateCommands() {
   on(ActionAbout, [this] { Look->About(); });
   on(ActionSetSkin, [this] { Look->SetSkin(); });
   on(ActionGoals, [this] { Goals->Edit(); });
+  LibraryWindows = new TLibraryCommands(parts_, *Files, this);
+  on(ActionLibrary, [this] { LibraryWindows->Library(); });
+  on(ActionDryingLog, [this] { LibraryWindows->DryingLog({}); });
+  connect(Goals, &TGoalCommands::GoalsChanged, this, [this] { LibraryWindows->SetGoals(Goals->Goals()); });
   connect(Goals, &TGoalCommands::GoalsChanged, this, [this] {
     Results->SetGoals(Goals->Goals());
     Analysis->SetGoals(Goals->Goals());
@@ -443,6 +456,7 @@ void TMainForm::SetLanguage(int32_t value) {
   });
   Reports->SetLanguage(TLang(CurLang));
   Analysis->SetLanguage(TLang(CurLang));
+  LibraryWindows->SetLanguage(TLang(CurLang));
   parts_.UpdateTitle();
 }
 

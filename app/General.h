@@ -22,6 +22,7 @@ class TGoalCommands;
 class TImportCommands;
 class TPlaceCommands;
 class TConnectDownloads;
+class TLibraryCommands;
 class TLookCommands;
 class TMeterCommands;
 class TMeterSession;
@@ -97,6 +98,7 @@ class TMainForm : public QMainWindow {
   tarn2::TReportCommands* Reports = nullptr;
   tarn2::TLookCommands* Look = nullptr;
   tarn2::TGoalCommands* Goals = nullptr;
+  tarn2::TLibraryCommands* LibraryWindows = nullptr;
 
   // --- the results library
   std::unique_ptr<tarn2::TWindowLibrary> Library;
@@ -139,6 +141,8 @@ class TMainForm : public QMainWindow {
   QAction* ActionChart = nullptr;
   QAction* ActionExport = nullptr;
   QAction* ActionGoals = nullptr;
+  QAction* ActionLibrary = nullptr;
+  QAction* ActionDryingLog = nullptr;
   QToolBar* MainToolBar = nullptr;
   QComboBox* sDevSelectBox = nullptr;
   QMenu* BasicPopupMenu = nullptr;

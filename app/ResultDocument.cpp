@@ -30,6 +30,14 @@ void TResultDocument::Adopt(std::shared_ptr<ITarn2> link) {
 
 void TResultDocument::Close() { Adopt(nullptr); }
 
+void TResultDocument::AdoptResults(std::vector<TArchResult> results, const TTextPair& origin) {
+  std::shared_ptr<ITarn2> link = makeLink_();
+  link->Store() = std::move(results);
+  Adopt(std::move(link));
+  origin_ = origin;
+  SetChanged(true);
+}
+
 std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merge, std::optional<TError>* why) {
   const std::shared_ptr<ITarn2> target = merge && DeviceLink ? DeviceLink : makeLink_();
   if (std::optional<TError> refused = target->LoadResults(TextPath(path.toStdString()))) {
@@ -65,6 +73,7 @@ QString TResultDocument::Save(const QString& path) {
     return ToQString(msg::CannotWrite[lang]) + path + QStringLiteral("\n\n") + ToQString(FileErrorText(e.Error, lang));
   }
   fileName_ = path;
+  origin_.reset();
   SetChanged(false);
   return {};
 }
@@ -117,6 +126,7 @@ void TResultDocument::SetComment(size_t place, const std::u16string& text) {
 
 void TResultDocument::ForgetFile() {
   fileName_.clear();
+  origin_.reset();
   emit TitleChanged();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "device/Tarn2Base.h"
+#include "i18n/Messages.h"
 
 namespace tarn2 {
 
@@ -32,6 +33,11 @@ class TResultDocument : public QObject {
   void Adopt(std::shared_ptr<ITarn2> link);
   // Lets the results go.
   void Close();
+  // Results gathered elsewhere (a search of the library) held as a new
+  // document with no file yet: unsaved, named by origin until saved.
+  void AdoptResults(std::vector<TArchResult> results, const TTextPair& origin);
+  // What the results are while they have no file; none for a file or a meter.
+  const std::optional<TTextPair>& Origin() const { return origin_; }
   // Reads an archive file, into the results held (merge) or in place of
   // them; all or nothing: a refused file changes nothing and gives no
   // counts, and says why in why when given. Duplicates go: the counts say
@@ -78,6 +84,7 @@ class TResultDocument : public QObject {
   std::function<std::shared_ptr<ITarn2>()> makeLink_;
   std::shared_ptr<ITarn2> DeviceLink;
   QString fileName_;
+  std::optional<TTextPair> origin_;
   bool changed_ = false;
   struct TUndoDelete {
     TRemovedResults removed;

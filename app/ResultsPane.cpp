@@ -21,6 +21,7 @@
 #include "i18n/GoalWindowTexts.h"
 #include "i18n/Messages.h"
 #include "qt/QtText.h"
+#include "report/VerdictColours.h"
 #include "ui/StringGridView.h"
 
 namespace tarn2 {
@@ -42,13 +43,15 @@ constexpr int kHumidityColumn = 4;
 // Light tints under dark text, the same in every theme, so each theme keeps
 // them legible; the mark tells the verdict without the colour.
 TCellLook VerdictLook(TVerdict v) {
+  QString mark;
   switch (v) {
-    case TVerdict::Within: return {QColor(0xd4, 0xef, 0xd4), QColor(0x14, 0x46, 0x14), ToQString(msg::GoalMarks[0])};
-    case TVerdict::Below: return {QColor(0xd6, 0xe6, 0xfa), QColor(0x10, 0x33, 0x66), ToQString(msg::GoalMarks[1])};
-    case TVerdict::Above: return {QColor(0xfb, 0xdc, 0xcf), QColor(0x6e, 0x1c, 0x00), ToQString(msg::GoalMarks[2])};
-    case TVerdict::None: break;
+    case TVerdict::None: return {};
+    case TVerdict::Within: mark = ToQString(msg::GoalMarks[0]); break;
+    case TVerdict::Below: mark = ToQString(msg::GoalMarks[1]); break;
+    case TVerdict::Above: mark = ToQString(msg::GoalMarks[2]); break;
   }
-  return {};
+  const TVerdictColours c = VerdictColours(v);
+  return {c.background, c.foreground, mark};
 }
 
 }  // namespace

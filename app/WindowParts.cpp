@@ -61,6 +61,8 @@ void TWindowParts::UpdateTitle() const {
   QString what;
   if (!document->FileName().isEmpty())
     what = QFileInfo(document->FileName()).fileName();
+  else if (document->Origin())
+    what = ToQString((*document->Origin())[Lang()]);
   else if (Link() && session->Connected())
     what = ToQString(Link()->GetDeviceTitle());
   QString title = QStringLiteral("TARN-2.Connect");

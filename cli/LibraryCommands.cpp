@@ -298,24 +298,12 @@ void Assign(const TCliOptions& o) {
 }
 
 void Log(const TCliOptions& o) {
-  if (o.format == "pdf")
-    throw TCliFailure{msg::LogPdfLater[o.lang]};
-  if (!o.output.empty() && !IsStdStream(o.output)) CheckReplaceable(o.output, o.force, o.lang);
-  TDryingGoals goals;
-  if (!o.goalsFile.empty()) {
-    goals = LoadGoalsFile(o.goalsFile, o.lang);
-  } else {
-    const std::filesystem::path file = DataFolderOf(o) / kGoalsFileName;
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) goals = LoadGoalsFile(PathText(file), o.lang);
+  if (!o.output.empty() && !IsStdStream(o.output)) {
+    // --force must never put the log in place of the library or the goals it reads.
+    CheckNotAnInput(o.output, LogInputs(o), o.lang);
+    CheckReplaceable(o.output, o.force, o.lang);
   }
-  auto lib = OpenLibrary(o, false);
-  std::string text;
-  try {
-    text = DryingLogTsv(BuildDryingLog(lib->SiteReadings(o.site), goals), o.lang);
-  } catch (const EInOutError& e) {
-    Fail(e, o.lang);
-  }
+  const std::string text = DryingLogTsv(SiteLogOf(o).Log, o.lang);
   if (o.output.empty() || IsStdStream(o.output))
     std::fwrite(text.data(), 1, text.size(), stdout);
   else
@@ -445,6 +433,36 @@ void WarnIfShared(const TCliOptions& o) {
   if (!LibraryServerOf(o).empty()) return;  // a server locks for itself
   const std::filesystem::path file = LibraryFileOf(o);
   if (LibraryPlaceOf(file) == TLibraryPlace::Network) PrintError(NetworkLibraryWarning(PathText(file), o.lang));
+}
+
+TSiteLog SiteLogOf(const TCliOptions& o) {
+  TSiteLog log;
+  if (!o.goalsFile.empty()) {
+    log.Goals = LoadGoalsFile(o.goalsFile, o.lang);
+  } else {
+    const std::filesystem::path file = DataFolderOf(o) / kGoalsFileName;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) log.Goals = LoadGoalsFile(PathText(file), o.lang);
+  }
+  auto lib = OpenLibrary(o, false);
+  try {
+    log.Log = BuildDryingLog(lib->SiteReadings(o.site), log.Goals);
+    for (const TSiteRow& row : lib->Sites())
+      if (row.Site.Name == o.site) log.Site = row.Site;
+  } catch (const EInOutError& e) {
+    Fail(e, o.lang);
+  }
+  return log;
+}
+
+std::vector<std::string> LogInputs(const TCliOptions& o) {
+  std::vector<std::string> inputs{PathText(LibraryFileOf(o))};
+  inputs.push_back(o.goalsFile.empty() ? PathText(DataFolderOf(o) / kGoalsFileName) : o.goalsFile);
+  return inputs;
+}
+
+bool IsLogPdf(const TCliOptions& o) {
+  return o.command == "library" && !o.files.empty() && o.files.front() == "log" && o.format == "pdf";
 }
 
 void RunLibrary(const TCliOptions& o) {

@@ -33,10 +33,11 @@ std::string LibraryHelp() {
          "  library point --site S --point P [--goal MIN..MAX | --no-goal]   makes the point of a site\n"
          "                that exists, or sets its own goal (8..12, ..18 or 6..; a point before decimals)\n"
          "                over its material's; --no-goal leaves the material's goal in force\n"
-         "  library log --site S [--format tsv] [-o OUT] [--goals GOALS]   the drying log of the site:\n"
+         "  library log --site S [--format tsv|pdf] [-o OUT] [--goals GOALS]   the drying log of the site:\n"
          "                points down, days across, each day's mean (and count) judged by the point's\n"
          "                goal or its material's (goals.csv of the data folder, or GOALS), and the day\n"
-         "                each point reached its goal and stayed there\n"
+         "                each point reached its goal and stayed there; pdf: the printed log with the\n"
+         "                site's details, the report details of report.ini, the table and the chart\n"
          "  library check            checks the library; exit 1 with what is wrong\n"
          "  library backup -o FILE [--force]   a consistent copy, also while others write to it (a file's\n"
          "                           library; a server's is backed up with pg_dump)\n"
@@ -63,7 +64,7 @@ std::string LibraryHelp() {
          "  --notes N       site: a line of notes (repeatable)\n"
          "  --goal MIN..MAX point: the point's own drying goal, per cent\n"
          "  --no-goal       point: no goal of its own\n"
-         "  --format F      query: csv, tsv or json; log: tsv\n"
+         "  --format F      query: csv, tsv or json; log: tsv or pdf\n"
          "  -o OUT          log: write to OUT (default stdout); backup: the copy\n"
          "  --goals GOALS   log: the drying goals to judge by\n"
          "  --force         backup, log: replace an existing OUT\n"
@@ -142,7 +143,7 @@ void CheckLibraryOptions(const TCliOptions& o) {
       throw TUsageError{"--format expects csv, tsv or json: " + o.format};
   } else if (sub == "log") {
     if (!o.format.empty() && o.format != "tsv" && o.format != "pdf")
-      throw TUsageError{"--format expects tsv: " + o.format};
+      throw TUsageError{"--format expects tsv or pdf: " + o.format};
   } else {
     only(o.format.empty(), "--format");
   }

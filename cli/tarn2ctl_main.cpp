@@ -15,7 +15,7 @@ using namespace tarn2::cli;
 namespace {
 
 int Dispatch(const TCliOptions& o, char* argv[]) {
-  if (o.command == "report") {
+  if (o.command == "report" || IsLogPdf(o)) {
     const std::string why = ExecReportProgram(QCoreApplication::applicationDirPath().toStdString(), argv);
     throw TCliFailure{msg::CannotStartReport[o.lang] + FromUtf8(why)};
   }

@@ -1,9 +1,11 @@
-// tarn2ctl-report: tarn2ctl report, which tarn2ctl hands over to this
-// program so that only the report loads Qt's GUI libraries.
+// tarn2ctl-report: tarn2ctl report and library log --format pdf, which
+// tarn2ctl hands over to this program so that only they load Qt's GUI
+// libraries.
 #include <QGuiApplication>
 
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
+#include "cli/LibraryCommands.h"
 #include "cli/ReportProgram.h"
 #include "cli/ToolMain.h"
 
@@ -35,8 +37,12 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_FONTDIR", QString::fromStdString(fonts).toLocal8Bit());
   QGuiApplication app(argc, argv);
   return RunTool(argc, argv, [](const TCliOptions& o, char*[]) {
+    if (IsLogPdf(o)) {
+      RunLogPdf(o);
+      return 0;
+    }
     if (o.command != "report") {  // started by hand with another command
-      PrintError(std::string_view("tarn2ctl-report: runs only tarn2ctl report"));
+      PrintError(std::string_view("tarn2ctl-report: runs only tarn2ctl report and library log --format pdf"));
       return 2;
     }
     RunReport(o);

@@ -134,7 +134,7 @@ inline constexpr std::array<TTransRow, kTranslationRows> TranslationTable{{
 
 // Texts of this program's own windows beyond the designed table, looked up
 // after it, so they never take the place of a designed row.
-inline constexpr std::array<TTransRow, 23> AddedTranslationRows{{
+inline constexpr std::array<TTransRow, 25> AddedTranslationRows{{
     {u"Правка", u"Edit"},
     {u"Отменить удаление", u"Undo delete"},
     {u"Восстановить из копии...", u"Restore from backup..."},
@@ -161,6 +161,9 @@ inline constexpr std::array<TTransRow, 23> AddedTranslationRows{{
     {u"Объект и точка в таблице", u"Site and point in the table"},
     {u"Объект:", u"Site:"},
     {u"Считывать при подключении", u"Download on connect"},
+    // The results library.
+    {u"Библиотека...", u"Library..."},
+    {u"Журнал сушки...", u"Drying log..."},
 }};
 
 // Receives the message about a text without a twin: a modal information box

@@ -51,8 +51,6 @@ inline constexpr TTextPair CheckCommentMismatch{u"комментарий рез�
 inline constexpr TTextPair CheckStorage{u"хранилище: ", u"storage: "};
 inline constexpr TTextPair LibraryBadId{u"Номер результата должен быть целым числом от 1: ",
                                        u"A result id is a whole number from 1: "};
-inline constexpr TTextPair LogPdfLater{u"Журнал сушки в PDF появится вместе с отчетом окна; пока --format tsv.",
-                                       u"The drying log as PDF comes with the window's report; use --format tsv for now."};
 // The drying log.
 inline constexpr TTextPair LogPoint{u"Точка", u"Point"};
 inline constexpr TTextPair LogReached{u"Цель достигнута", u"Goal reached"};

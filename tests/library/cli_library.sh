@@ -85,6 +85,37 @@ log=$("$ctl" library log --site 'Дом' --goals goals.csv)
 expect_eq "$(head -n 1 <<<"$log" | cut -f 1,2)" $'Point\tGoal' "log header"
 grep -q $'^комн. 3, стена С\t\t.*within' <<<"$log" || fail "log: $log"
 [ -n "$(tail -n 1 <<<"$log" | awk -F '\t' '{ print $NF }')" ] || fail "log: no day reached: $log"
+# The log as PDF, painted by the report program: the site, its point, the verdicts' table.
+"$ctl" library log --site 'Дом' --goals goals.csv --format pdf -o log.pdf
+expect_eq "$(head -c 4 log.pdf)" "%PDF" "log.pdf"
+expect_eq "$("$ctl" library log --site 'Дом' --goals goals.csv --format pdf -o - | head -c 4)" "%PDF" "log pdf to stdout"
+if command -v pdftotext >/dev/null; then
+  text=$(pdftotext -layout log.pdf -)
+  for want in "Drying log: Дом" "комн. 3, стена С" "Goal reached"; do
+    grep -qF "$want" <<<"$text" || fail "log.pdf lacks $want: $text"
+  done
+fi
+# Refused before anything is written: an existing file without --force, the
+# library or its goals even with --force, a site the library does not hold.
+cp "$lib" lib-before.sqlite
+for case in "log.pdf:The file exists" "$lib --force:one of the input files" "goals.csv --force:one of the input files"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$ctl" library log --site 'Дом' --goals goals.csv --format pdf -o ${case%%:*} 2>err
+  rc=$?
+  set -e
+  expect_eq "$rc" 1 "log pdf -o ${case%%:*}"
+  grep -qi "${case#*:}" err || fail "log pdf -o ${case%%:*}: $(cat err)"
+done
+cmp -s "$lib" lib-before.sqlite || fail "a refused log changed the library"
+grep -q 'Береза' goals.csv || fail "a refused log changed the goals"
+set +e
+"$ctl" library log --site 'Нет такого' --format pdf -o none.pdf 2>err
+rc=$?
+set -e
+expect_eq "$rc" 1 "log pdf of an unknown site"
+grep -q "holds no site" err || fail "log pdf of an unknown site: $(cat err)"
+[ ! -e none.pdf ] || fail "a refused log wrote none.pdf"
 json=$("$ctl" library query --site 'Дом' --format json)
 python3 -c 'import json, sys; rows = json.loads(sys.argv[1]); assert len(rows) == 3 and all(r["site"] == "Дом" for r in rows), rows' "$json"
 
