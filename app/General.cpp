@@ -15,6 +15,7 @@
 
 #include "app/AnalysisCommands.h"
 #include "app/FileCommands.h"
+#include "app/FileDrop.h"
 #include "app/FirstPaint.h"
 #include "app/GoalCommands.h"
 #include "app/LookCommands.h"
@@ -78,6 +79,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   Panels = new TStatusPanels(this);
   parts_ = {this, &env_, Settings, Document, Results, Session, Panels, sDevSelectBox};
   CreateCommands();
+  Drop = new TFileDrop(this, [this](const QStringList& names) { OpenArchiveFiles(names); });
 
   // Designed placement: top left corner, client 800 x 541 below the menu.
   setMinimumSize(kDesignedClientWidth, kDesignedClientHeight);
@@ -108,7 +110,10 @@ void TMainForm::Start() {
   if (env_.archiveFile.isEmpty() || Files->OpenArchiveFile(env_.archiveFile)) Meters->ScanDevices();
   Meters->CreateEditors();
   Results->FilterBar()->Build();
+  Drop->WatchChildren();  // the filter's fields are made by now
 }
+
+void TMainForm::OpenArchiveFiles(const QStringList& names) { Files->OpenArchiveFiles(names); }
 
 const std::shared_ptr<ITarn2>& TMainForm::DeviceLink() const { return Document->Link(); }
 
