@@ -84,7 +84,14 @@ struct TInstanceChannel::TImpl {
       wov.hEvent = done.h;
       DWORD put = 0;
       const BOOL wrote = WriteFile(pipe, &kTaken, 1, nullptr, &wov);
-      if (Finish(pipe, wov, wrote, kConnectionMs, stop.h, &put)) FlushFileBuffers(pipe);
+      if (!Finish(pipe, wov, wrote, kConnectionMs, stop.h, &put)) return;
+      // Disconnecting throws away what the client has not read yet: the
+      // answer stays until the client closes its end, or the time is up.
+      OVERLAPPED eov{};
+      eov.hEvent = done.h;
+      char rest = 0;
+      const BOOL more = ReadFile(pipe, &rest, 1, nullptr, &eov);
+      Finish(pipe, eov, more, kConnectionMs, stop.h, &got);
       return;
     }
   }
@@ -127,6 +134,10 @@ TInstanceChannel::~TInstanceChannel() {
 // window that was ended, and a name that is taken belongs to a window.
 bool TInstanceChannel::Listen() {
   if (impl_->thread.joinable()) return true;
+  // Only the first instance of a name may be made, so a second start fails
+  // to make one; wine makes it anyway, so a name already there is asked
+  // about first (without connecting, which would keep a window's thread).
+  if (WaitNamedPipeW(Wide(name_).c_str(), 1) || GetLastError() != ERROR_FILE_NOT_FOUND) return false;
   const HANDLE pipe = MakePipe(name_, true);
   if (pipe == INVALID_HANDLE_VALUE) return false;
   impl_->thread = std::thread([this, pipe] { impl_->Run(this, name_, pipe); });

@@ -43,6 +43,8 @@ TEST(InstanceChannel, TheSecondChannelHandsItsFileToTheFirst) {
   const QString cyrillic = QStringLiteral("/home/пользователь/Мои замеры/доска № 5.tarn2");
   EXPECT_TRUE(HandOverServed(name, cyrillic));
   EXPECT_TRUE(HandOverServed(name, QString()));  // only to the front
+  // Taken means queued for the window: it arrives from the event loop.
+  WaitFor([&] { return received.size() == 2; }, 2000);
   EXPECT_EQ(received, (QStringList{cyrillic, QString()}));
 }
 

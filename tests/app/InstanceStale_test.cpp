@@ -43,6 +43,7 @@ TEST(InstanceChannel, AStaleSocketIsTakenOver) {
       std::async(std::launch::async, [&] { return TInstanceChannel::HandOver(name, QStringLiteral("/b.tarn2")); });
   while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) Pump(5);
   EXPECT_TRUE(done.get());
+  WaitFor([&] { return !received.isEmpty(); }, 2000);
   EXPECT_EQ(received, QStringList{QStringLiteral("/b.tarn2")});
 }
 
@@ -75,6 +76,7 @@ TEST(InstanceChannel, ForeignBytesAreDroppedAndServingGoesOn) {
       std::async(std::launch::async, [&] { return TInstanceChannel::HandOver(name, QStringLiteral("/c.tarn2")); });
   while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) Pump(5);
   EXPECT_TRUE(done.get());
+  WaitFor([&] { return !received.isEmpty(); }, 2000);
   EXPECT_EQ(received, QStringList{QStringLiteral("/c.tarn2")});
 }
 
