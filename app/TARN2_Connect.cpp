@@ -74,8 +74,28 @@ int main(int argc, char* argv[]) {
     return false;
   };
 
+  // Files handed over wait here until the window has started: the first
+  // run's language question comes before the window, and a file taken
+  // meanwhile must not be lost.
+  TMainForm* window = nullptr;
+  bool started = false;
+  tarn2::TInstanceRequests requests(
+      {.busy =
+           [&started] { return !started || QApplication::activeModalWidget() || QApplication::activePopupWidget(); },
+       .raise =
+           [&window] {
+             if (!window) return;
+             if (window->isMinimized()) window->showNormal();
+             window->raise();
+             window->activateWindow();
+           },
+       .open = [&window](const QStringList& files) { window->OpenArchiveFiles(files); }});
+  if (channel)
+    QObject::connect(channel.get(), &tarn2::TInstanceChannel::Received, &requests, &tarn2::TInstanceRequests::Take);
+
   TMainForm form(std::move(env));
   mainWindow = &form;
+  window = &form;
   // A termination signal never waits for a person: no box is shown from
   // then on, what can be written is written and the program ends, within
   // seconds whatever still runs.
@@ -84,19 +104,6 @@ int main(int argc, char* argv[]) {
     tarn2::EndProcessAfter(10, signal);
     form.EndOnSignal(signal, tarn2::SignalName(signal));
   });
-  bool started = false;
-  tarn2::TInstanceRequests requests(
-      {.busy =
-           [&started] { return !started || QApplication::activeModalWidget() || QApplication::activePopupWidget(); },
-       .raise =
-           [&form] {
-             if (form.isMinimized()) form.showNormal();
-             form.raise();
-             form.activateWindow();
-           },
-       .open = [&form](const QStringList& files) { form.OpenArchiveFiles(files); }});
-  if (channel)
-    QObject::connect(channel.get(), &tarn2::TInstanceChannel::Received, &requests, &tarn2::TInstanceRequests::Take);
   form.show();
   // Once the window is on screen (or has had a second for it), and inside
   // the event loop, so that closing the window during the start-up scan
