@@ -47,18 +47,17 @@ void TFileCommands::Open() {
 // All or nothing: the file is read into the link that is to hold it, which
 // takes it whole or not at all, so a refused file leaves the window as it
 // was: its results, its view, its texts and its file name.
-bool TFileCommands::OpenArchiveFile(const QString& FileName) {
+bool TFileCommands::OpenArchiveFile(const QString& FileName, bool mergeInto) {
   const TLang lang = parts_.Lang();
   IDialogs& dialogs = parts_.Dialogs();
   const QString unreadable = ToQString(msg::FileUnreadable[lang]) + FileName;
-  const int dot = FileName.lastIndexOf(QLatin1Char('.'));
-  const QString ext = QLatin1Char('.') + (dot >= 0 ? FileName.mid(dot + 1) : FileName);
-  if (ext != GetFilterExtension(kFilterSpec, 2)) {
+  if (!IsArchiveName(FileName)) {
     dialogs.Error(parts_.window, unreadable);
     return false;
   }
   // Yes merges, No replaces, Cancel (Escape too) opens nothing.
-  const TChoice choice = parts_.document->Held()
+  const TChoice choice = mergeInto ? TChoice::Yes
+                         : parts_.document->Held()
                              ? dialogs.YesNoCancel(parts_.window, ToQString(msg::MergeQuestion[lang]))
                              : TChoice::No;
   if (choice == TChoice::Cancel) return false;
@@ -73,6 +72,7 @@ bool TFileCommands::OpenArchiveFile(const QString& FileName) {
     return false;
   }
   if (!merge) parts_.session->Forget();
+  shown_ = *st;
   parts_.deviceBox->setCurrentIndex(-1);
   parts_.SetStatus(StatLine(msg::FileOpened, st->Duplicates, st->Uniquie, st->New, lang) +
                    JoinedCommentsText(st->Joined, lang));
@@ -80,6 +80,35 @@ bool TFileCommands::OpenArchiveFile(const QString& FileName) {
   parts_.settings->isLoadTypeFile = true;
   parts_.ShowTableView();
   parts_.settings->RememberFolder(FileName);
+  return true;
+}
+
+bool TFileCommands::IsArchiveName(const QString& FileName) {
+  const int dot = FileName.lastIndexOf(QLatin1Char('.'));
+  const QString ext = QLatin1Char('.') + (dot >= 0 ? FileName.mid(dot + 1) : FileName);
+  return ext == GetFilterExtension(kFilterSpec, 2);
+}
+
+bool TFileCommands::OpenArchiveFiles(const QStringList& names) {
+  for (const QString& name : names) {
+    if (IsArchiveName(name)) continue;
+    parts_.Dialogs().Error(parts_.window, ToQString(msg::FileUnreadable[parts_.Lang()]) + name);
+    return false;
+  }
+  if (names.isEmpty() || !OpenArchiveFile(names.front())) return false;
+  TArchDupStat total = shown_;
+  for (qsizetype i = 1; i < names.size(); ++i) {
+    if (!OpenArchiveFile(names[i], true)) return false;
+    total.Duplicates += shown_.Duplicates;
+    total.Uniquie = shown_.Uniquie;
+    total.New += shown_.New;
+    total.Joined += shown_.Joined;
+  }
+  if (names.size() > 1) {
+    shown_ = total;
+    parts_.SetStatus(StatLine(msg::FileOpened, total.Duplicates, total.Uniquie, total.New, parts_.Lang()) +
+                     JoinedCommentsText(total.Joined, parts_.Lang()));
+  }
   return true;
 }
 
@@ -106,8 +135,7 @@ bool TFileCommands::SaveDialogPath() {
                                       ToQString(msg::ArchiveFilter[parts_.Lang()]));
   if (name.isEmpty()) return false;
   if (QFileInfo(name).suffix().isEmpty()) name += GetFilterExtension(kFilterSpec, 1);
-  if (QFileInfo::exists(name) &&
-      !dialogs.Question(parts_.window, ToQString(msg::OverwriteQuestion[parts_.Lang()])))
+  if (QFileInfo::exists(name) && !dialogs.Question(parts_.window, ToQString(msg::OverwriteQuestion[parts_.Lang()])))
     return false;
   return SaveTo(name);
 }

@@ -3,9 +3,11 @@
 // close, and the question about unsaved changes before results are dropped.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "app/WindowParts.h"
+#include "archive/ResultStore.h"
 
 class QAction;
 
@@ -18,8 +20,14 @@ class TFileCommands : public QObject {
   TFileCommands(const TWindowParts& parts, const QAction* open, const QAction* saveAs, QObject* parent);
 
   void Open();
-  // False after an error box, or when the user cancelled.
-  bool OpenArchiveFile(const QString& FileName);
+  // False after an error box, or when the user cancelled. mergeInto: the
+  // file joins the results held without the question.
+  bool OpenArchiveFile(const QString& FileName, bool mergeInto = false);
+  // Files dropped on the window together: the first opens as above, the
+  // others are merged into it. A name Open would refuse refuses them all
+  // before anything changes; a file that cannot be read stops the rest,
+  // the files before it kept. The counts shown add up over the files.
+  bool OpenArchiveFiles(const QStringList& names);
   bool Save();  // true once the file is written
   void SaveAs();
   void CloseFile();
@@ -29,6 +37,7 @@ class TFileCommands : public QObject {
 
   // The extension after the n-th '*' of a "description|*.ext" filter.
   static QString GetFilterExtension(QString filter, int32_t n);
+  static bool IsArchiveName(const QString& FileName);  // ends in ".tarn2", in that case
 
  private:
   bool SaveDialogPath();             // true once the file is written
@@ -37,6 +46,7 @@ class TFileCommands : public QObject {
   const TWindowParts& parts_;
   const QAction* open_;
   const QAction* saveAs_;
+  TArchDupStat shown_;  // the counts on the status bar after the last open
 };
 
 }  // namespace tarn2

@@ -17,6 +17,7 @@
 #include "app/AnalysisCommands.h"
 #include "app/ConnectDownloads.h"
 #include "app/FileCommands.h"
+#include "app/FileDrop.h"
 #include "app/FirstPaint.h"
 #include "app/GoalCommands.h"
 #include "app/ImportCommands.h"
@@ -86,6 +87,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   parts_ = {this, &env_, Settings, Document, Results, Session, Panels, sDevSelectBox};
   parts_.library = Library.get();
   CreateCommands();
+  Drop = new TFileDrop(this, [this](const QStringList& names) { OpenArchiveFiles(names); });
 
   // Designed placement: top left corner, client 800 x 541 below the menu.
   setMinimumSize(kDesignedClientWidth, kDesignedClientHeight);
@@ -118,7 +120,10 @@ void TMainForm::Start() {
   OnConnect->TakeListed();
   Meters->CreateEditors();
   Results->FilterBar()->Build();
+  Drop->WatchChildren();  // the filter's fields are made by now
 }
+
+void TMainForm::OpenArchiveFiles(const QStringList& names) { Files->OpenArchiveFiles(names); }
 
 const std::shared_ptr<ITarn2>& TMainForm::DeviceLink() const { return Document->Link(); }
 

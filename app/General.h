@@ -2,6 +2,7 @@
 // The main window: its actions, menus and tool bar, the parts it is made of
 // wired together, its settings read and written, its language, and its end.
 #include <QMainWindow>
+#include <QStringList>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ class QToolBar;
 namespace tarn2 {
 class TAnalysisCommands;
 class TFileCommands;
+class TFileDrop;
 class TGoalCommands;
 class TImportCommands;
 class TPlaceCommands;
@@ -44,6 +46,10 @@ class TMainForm : public QMainWindow {
   // Start-up once the window is shown: the hidden editors, the command-line
   // file and the meter scan.
   void Start();
+
+  // Files dropped on the window or handed over by a second start: one
+  // opens as File -> Open opens it, several are merged.
+  void OpenArchiveFiles(const QStringList& names);
 
   void SetLanguage(int32_t value);
   int32_t Language() const { return CurLang; }
@@ -109,6 +115,8 @@ class TMainForm : public QMainWindow {
   QAction* ActionPlaceColumns = nullptr;
   tarn2::TConnectDownloads* OnConnect = nullptr;
   QAction* ActionDownloadOnConnect = nullptr;
+
+  tarn2::TFileDrop* Drop = nullptr;
 
   // --- controls
   QMenu* smFile = nullptr;

@@ -97,8 +97,8 @@ QVariant TFoundModel::data(const QModelIndex& index, int role) const {
     case 0: return QString::fromStdString(SerialText(r.Serial));
     case 1: return QString::fromStdString(DevDateToStr(t));
     case 2: return QString::fromStdString(DevTimeToStr(t));
-    case 3: return b.Grad() == 0 ? ToQString(MaterialText(b)) : QString();
-    case 4: return QString::number(ResultValue(b), 'f', 1);
+    case 3: return b.Grad() == 0 ? ToQString(b.MaterialName()) : QString();
+    case 4: return QString::number(b.ShownValue(), 'f', 1);
     case 5: return QString::fromStdString(r.Site);
     case 6: return QString::fromStdString(r.Point);
     case 7: return ToQString(r.Result.Comment).replace(QLatin1Char('\n'), QLatin1Char(' '));

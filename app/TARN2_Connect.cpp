@@ -2,15 +2,18 @@
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
+#include <memory>
 
 #include "app/FirstPaint.h"
 #include "app/FontWarmup.h"
 #include "app/General.h"
+#include "app/InstanceRequests.h"
 #include "app/StartOptions.h"
 #include "archive/NumberText.h"
 #include "base/AtomicFile.h"
 #include "config/Config.h"
 #include "library/LibraryFile.h"
+#include "qt/InstanceChannel.h"
 #include "qt/PortList.h"
 #include "qt/PortWatch.h"
 #include "qt/TerminationSignals.h"
@@ -50,12 +53,20 @@ int main(int argc, char* argv[]) {
     chooser.exec();
     return chooser.Lang;
   };
-  const QStringList args = QApplication::arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--meter-port") && i + 1 < args.size()) {
-      env.meterPorts.push_back(args[++i].toStdString());
-    } else if (!args[i].startsWith(QLatin1String("--")) && env.archiveFile.isEmpty()) {
-      env.archiveFile = args[i];
+  const tarn2::TStartRequest start = tarn2::ParseStartArguments(QApplication::arguments());
+  env.meterPorts = start.meterPorts;
+  env.archiveFile = start.archiveFile;
+  // One window per user and data folder: a window already running takes
+  // the file (or only comes to the front) and this start ends. One that
+  // does not answer in time gets a window beside it rather than nothing.
+  std::unique_ptr<tarn2::TInstanceChannel> channel;
+  if (!start.ownWindow) {
+    const QString name =
+        tarn2::InstanceChannelName(QString::fromStdString(tarn2::PathText(tarn2::DataFolder(env.documents))));
+    channel = std::make_unique<tarn2::TInstanceChannel>(name);
+    if (!channel->Listen()) {
+      if (tarn2::TInstanceChannel::HandOver(name, start.HandOverFile())) return 0;
+      channel.reset();
     }
   }
   env.watchPorts = [paths = env.meterPorts](QObject* owner, std::function<void()> onChange) {
@@ -65,8 +76,28 @@ int main(int argc, char* argv[]) {
     return false;
   };
 
+  // Files handed over wait here until the window has started: the first
+  // run's language question comes before the window, and a file taken
+  // meanwhile must not be lost.
+  TMainForm* window = nullptr;
+  bool started = false;
+  tarn2::TInstanceRequests requests(
+      {.busy =
+           [&started] { return !started || QApplication::activeModalWidget() || QApplication::activePopupWidget(); },
+       .raise =
+           [&window] {
+             if (!window) return;
+             if (window->isMinimized()) window->showNormal();
+             window->raise();
+             window->activateWindow();
+           },
+       .open = [&window](const QStringList& files) { window->OpenArchiveFiles(files); }});
+  if (channel)
+    QObject::connect(channel.get(), &tarn2::TInstanceChannel::Received, &requests, &tarn2::TInstanceRequests::Take);
+
   TMainForm form(std::move(env));
   mainWindow = &form;
+  window = &form;
   // A termination signal never waits for a person: no box is shown from
   // then on, what can be written is written and the program ends, within
   // seconds whatever still runs.
@@ -79,6 +110,9 @@ int main(int argc, char* argv[]) {
   // Once the window is on screen (or has had a second for it), and inside
   // the event loop, so that closing the window during the start-up scan
   // ends the program.
-  tarn2::AfterFirstPaint(&form, 1000, [&form] { form.Start(); });
+  tarn2::AfterFirstPaint(&form, 1000, [&form, &started] {
+    form.Start();
+    started = true;
+  });
   return QApplication::exec();
 }

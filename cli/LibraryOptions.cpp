@@ -13,8 +13,7 @@
 namespace tarn2::cli {
 
 std::string LibraryHelp() {
-  return "tarn2ctl library import|list|query|assign|site|point|log|check|backup|copy [--library PATH] ...
-"
+  return "tarn2ctl library import|list|query|assign|site|point|log|check|backup|copy [--library PATH] ...\n"
          "  The results library: every result of every meter downloaded or imported, kept once (a result\n"
          "  is known by the meter's serial and its own date, time and number), in one SQLite file,\n"
          "  library.sqlite in the data folder. tarn2ctl download adds to it too.\n"

@@ -83,7 +83,7 @@ struct TLibraryFixture {
     lib.SetPointGoal("Лесная", "подвал", std::nullopt, 10.0);
     std::vector<int64_t> room, cellar;
     for (const TLibraryResult& r : lib.Query({}))
-      if (r.Serial == kA005) (MaterialText(r.Result.data) == u"Oak" ? room : cellar).push_back(r.Id);
+      if (r.Serial == kA005) (r.Result.data.MaterialName() == u"Oak" ? room : cellar).push_back(r.Id);
     lib.Assign("Лесная", "комн. 1", room);
     lib.Assign("Лесная", "подвал", cellar);
   }
