@@ -40,9 +40,11 @@ pg_cluster_start() {
   bin=$(pg_bin) || return 1
   # fsync off: the tests' data is thrown away, and a server killed in a
   # test is restarted on the same files, which a killed process leaves as
-  # they were with or without it.
+  # they were with or without it. Commits stay synchronous: a commit must be
+  # in the system's hands before it returns, or a server killed a moment
+  # later forgets it, as a test that kills one would see.
   pg_as_owner "$dir" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-k $dir -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=100" \
+    -o "-k $dir -c listen_addresses= -c fsync=off -c full_page_writes=off -c max_connections=100" \
     start >/dev/null || { tail -20 "$dir/server.log" >&2; return 1; }
 }
 
