@@ -91,11 +91,14 @@ TEST(LibraryPlace, LocalFolderAndAFileToBeMade) {
   // that does not exist yet is judged by the folder it will be made in.
   const std::filesystem::path here = std::filesystem::current_path();
   EXPECT_EQ(LibraryPlaceOf(here / "no" / "such" / "library.sqlite"), TLibraryPlace::Local);
-  // The system's own mount table reads: the folder lies on some mount.
+  // The system's own mount table reads: the folder lies on some mount. Only
+  // where paths are the table's own: a Windows program under wine may read
+  // the table too, but its folders are drive paths.
   std::ifstream in("/proc/self/mountinfo");
-  if (in) {
+  const std::string folder = std::filesystem::canonical(here).string();
+  if (in && folder.starts_with('/')) {
     const std::string table{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_NE(MountTypeOf(table, std::filesystem::canonical(here).string()), "");
+    EXPECT_NE(MountTypeOf(table, folder), "");
   }
 }
 
