@@ -373,7 +373,8 @@ std::unique_ptr<ISqlConnection> OpenPostgres(const std::string& conninfo, TOpenM
     PQfinish(conn);
     throw;
   }
-  auto db = std::make_unique<TPgConnection>(conn, WhereOf(conn, schema), mode == TOpenMode::ReadOnly);
+  const std::string place = WhereOf(conn, schema);
+  auto db = std::make_unique<TPgConnection>(conn, place, mode == TOpenMode::ReadOnly);
   if (mode == TOpenMode::ReadOnly) db->Exec("SET default_transaction_read_only = on");
   bool serverReadOnly = false;
   {
@@ -383,7 +384,7 @@ std::unique_ptr<ISqlConnection> OpenPostgres(const std::string& conninfo, TOpenM
     serverReadOnly = st->Text(0) == "t";
   }
   if (mode == TOpenMode::Existing && db->Tables().empty())
-    throw EServerError(TServerFault::NoLibrary, db->Where(), {});
+    throw EServerError(TServerFault::NoLibrary, place, {});
   if (serverReadOnly && mode != TOpenMode::ReadOnly) return OpenPostgres(conninfo, TOpenMode::ReadOnly);
   return db;
 }
