@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/LibrarySearch.h"
+#include "app/LibraryOpen.h"
 #include "app/ResultPlot.h"
 #include "base/AtomicFile.h"
 #include "base/MCU_utils.h"

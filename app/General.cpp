@@ -22,6 +22,7 @@
 #include "app/GoalCommands.h"
 #include "app/ImportCommands.h"
 #include "app/LibraryCommands.h"
+#include "app/LibraryPlaceCommands.h"
 #include "app/LookCommands.h"
 #include "app/MeterCommands.h"
 #include "app/MeterSession.h"
@@ -96,6 +97,7 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().topLeft());
 
   LoadConfig();
+  LibraryPlace->ApplySaved();
   Goals->Load();
   ActionDownloadOnConnect->setChecked(Config.DownloadOnConnect);
   parts_.ShowProgressView();
@@ -121,6 +123,7 @@ void TMainForm::Start() {
   Meters->CreateEditors();
   Results->FilterBar()->Build();
   Drop->WatchChildren();  // the filter's fields are made by now
+  LibraryPlace->WarnShare();
 }
 
 void TMainForm::OpenArchiveFiles(const QStringList& names) { Files->OpenArchiveFiles(names); }
@@ -169,6 +172,7 @@ void TMainForm::CreateActions() {
       {ActionDownloadOnConnect, "ActionDownloadOnConnect", u"Считывать при подключении", nullptr, {}, iconCount},
       {ActionLibrary, "ActionLibrary", u"Библиотека...", nullptr, {}, iconCount},
       {ActionDryingLog, "ActionDryingLog", u"Журнал сушки...", nullptr, {}, iconCount},
+      {ActionLibraryPlace, "ActionLibraryPlace", u"Библиотека...", nullptr, {}, iconCount},
   };
   for (const Def& d : defs) {
     d.action = new QAction(ActionIcon(d.icon), ToQString(d.caption), this);
@@ -339,6 +343,10 @@ void TMainForm::CreateCommands() {
   LibraryWindows = new TLibraryCommands(parts_, *Files, this);
   on(ActionLibrary, [this] { LibraryWindows->Library(); });
   on(ActionDryingLog, [this] { LibraryWindows->DryingLog({}); });
+  LibraryPlace = new TLibraryPlaceCommands(
+      parts_, *LibraryWindows, [this] { return Imports->Running() || Session->Downloading(); }, this);
+  smParams->addAction(ActionLibraryPlace);
+  on(ActionLibraryPlace, [this] { LibraryPlace->Choose(); });
   connect(Goals, &TGoalCommands::GoalsChanged, this, [this] { LibraryWindows->SetGoals(Goals->Goals()); });
   connect(Goals, &TGoalCommands::GoalsChanged, this, [this] {
     Results->SetGoals(Goals->Goals());

@@ -25,6 +25,7 @@ class TImportCommands;
 class TPlaceCommands;
 class TConnectDownloads;
 class TLibraryCommands;
+class TLibraryPlaceCommands;
 class TLookCommands;
 class TMeterCommands;
 class TMeterSession;
@@ -110,6 +111,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<tarn2::TWindowLibrary> Library;
   tarn2::TImportCommands* Imports = nullptr;
   tarn2::TPlaceCommands* Placing = nullptr;
+  tarn2::TLibraryPlaceCommands* LibraryPlace = nullptr;
   QAction* ActionImportLibrary = nullptr;
   QAction* ActionAssignPlace = nullptr;
   QAction* ActionPlaceColumns = nullptr;
@@ -151,6 +153,7 @@ class TMainForm : public QMainWindow {
   QAction* ActionGoals = nullptr;
   QAction* ActionLibrary = nullptr;
   QAction* ActionDryingLog = nullptr;
+  QAction* ActionLibraryPlace = nullptr;  // Parameters -> Library...
   QToolBar* MainToolBar = nullptr;
   QComboBox* sDevSelectBox = nullptr;
   QMenu* BasicPopupMenu = nullptr;

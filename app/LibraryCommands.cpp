@@ -10,9 +10,12 @@
 #include "app/MeterSession.h"
 #include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
+#include "app/WindowLibrary.h"
 #include "app/WindowSettings.h"
+#include "base/AtomicFile.h"
 #include "base/Utf.h"
 #include "i18n/DryingLogTexts.h"
+#include "library/PgConnection.h"
 #include "printout/ReportDetails.h"
 #include "qt/QtText.h"
 #include "ui/ScreenPlace.h"
@@ -30,12 +33,39 @@ TLibraryCommands::~TLibraryCommands() {
 
 TLibraryWindow* TLibraryCommands::LibraryWindow() const { return library_; }
 
+// Where the windows read the library: the window's place, with the password
+// a server asked for in this run. A server not yet opened is opened first,
+// so that a password it wants is asked once for every window.
+std::filesystem::path TLibraryCommands::Place() const {
+  TWindowLibrary* library = parts_.library;
+  if (!library) return parts_.env->libraryFile;
+  if (IsServerLibrary(PathText(library->File())) && library->Password().empty()) library->Get();
+  return library->OpenName();
+}
+
+void TLibraryCommands::PlaceChanged() {
+  const bool libraryShown = library_ && library_->isVisible();
+  const bool logShown = log_ && log_->isVisible();
+  const QRect libraryPlace = library_ ? library_->geometry() : QRect();
+  const QRect logPlace = log_ ? log_->geometry() : QRect();
+  delete library_;
+  delete log_;
+  if (libraryShown) {
+    Library();
+    library_->setGeometry(libraryPlace);
+  }
+  if (logShown) {
+    DryingLog({});
+    log_->setGeometry(logPlace);
+  }
+}
+
 TDryingLogWindow* TLibraryCommands::DryingLogWindow() const { return log_; }
 
 void TLibraryCommands::Library() {
   if (!library_) {
     TLibraryWindow::TEnv env;
-    env.file = parts_.env->libraryFile;
+    env.file = Place();
     env.open = [this](std::vector<TArchResult> results) { OpenResults(std::move(results)); };
     env.showLog = [this](const std::string& site) { DryingLog(site); };
     library_ = new TLibraryWindow(std::move(env), nullptr);
@@ -50,7 +80,7 @@ void TLibraryCommands::Library() {
 void TLibraryCommands::DryingLog(const std::string& site) {
   if (!log_) {
     TDryingLogWindow::TEnv env;
-    env.file = parts_.env->libraryFile;
+    env.file = Place();
     env.dialogs = parts_.env->dialogs;
     TWindowSettings* settings = parts_.settings;
     env.folder = [settings] { return settings->DialogFolder(); };

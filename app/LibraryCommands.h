@@ -4,6 +4,7 @@
 // and the drying log window of a site.
 #include <QObject>
 #include <QPointer>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +31,17 @@ class TLibraryCommands : public QObject {
   // false when the user kept the results held.
   bool OpenResults(std::vector<TArchResult> results);
   void SetLanguage(TLang lang);
+  // The library moved to another place: its windows are made anew there,
+  // those on screen shown again.
+  void PlaceChanged();
   void SetGoals(std::shared_ptr<const TDryingGoals> goals);
 
   TLibraryWindow* LibraryWindow() const;
   TDryingLogWindow* DryingLogWindow() const;
 
  private:
+  std::filesystem::path Place() const;
+
   const TWindowParts& parts_;
   TFileCommands& files_;
   std::shared_ptr<const TDryingGoals> goals_;

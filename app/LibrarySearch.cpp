@@ -7,6 +7,7 @@
 #include "base/Utf.h"
 #include "i18n/DryingLogTexts.h"
 #include "library/LibraryTexts.h"
+#include "library/ServerAddress.h"
 #include "qt/QtText.h"
 
 namespace tarn2 {
@@ -24,30 +25,13 @@ QString SearchOnce(const std::filesystem::path& file, const TLibraryQuery& query
     return ToQString(LibraryErrorText(e, lang));
   } catch (const std::bad_alloc&) {
     found.clear();
-    return ToQString(msg::LibraryWord[lang] + FromUtf8(PathText(file)) + u": " + msg::LibraryTooMany[lang]);
+    return ToQString(msg::LibraryWord[lang] + FromUtf8(ShownLibraryName(PathText(file))) + u": " +
+                     msg::LibraryTooMany[lang]);
   }
   return why;
 }
 
 }  // namespace
-
-std::unique_ptr<TLibrary> OpenLibraryFile(const std::filesystem::path& file, TOpenMode mode, TLang lang,
-                                          QString& why) {
-  std::error_code ec;
-  if (file.empty()) {
-    why = ToQString(msg::LibraryNone[lang]);
-  } else if (!std::filesystem::exists(file, ec)) {
-    why = ToQString(msg::LibraryWord[lang] + FromUtf8(PathText(file)) + u": " + msg::LibraryMissing[lang]);
-  } else {
-    try {
-      // Another program writing is waited for briefly: a window waits for it.
-      return std::make_unique<TLibrary>(OpenSqlite(file, mode, std::chrono::seconds(1)));
-    } catch (const EInOutError& e) {
-      why = ToQString(LibraryErrorText(e, lang));
-    }
-  }
-  return nullptr;
-}
 
 // The search threads outlive nothing they do not own: they reach the
 // window's object only through the mailbox, under its lock, and find it

@@ -1,7 +1,7 @@
 #pragma once
 // A search of the results library off the window's thread: each search
-// opens a connection of its own on the library's file (the library's WAL
-// lets it read while a download writes), so that a library of a million
+// opens a connection of its own on the library's place (a file's WAL lets
+// it read while a download writes; a server serves both at once), so that a library of a million
 // results never holds up the window. A new search or Cancel drops the
 // one running; its answer is never delivered.
 #include <QObject>
@@ -11,16 +11,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/LibraryOpen.h"
 #include "i18n/Lang.h"
 #include "library/Library.h"
 #include "library/SqliteConnection.h"
 
 namespace tarn2 {
-
-// The library on its file, for the windows that read it; none, with why
-// in the language, when no file is set, it is not there or it cannot be
-// read.
-std::unique_ptr<TLibrary> OpenLibraryFile(const std::filesystem::path& file, TOpenMode mode, TLang lang, QString& why);
 
 class TLibrarySearch : public QObject {
   Q_OBJECT

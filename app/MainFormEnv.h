@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct TMainFormEnv {
   std::function<int32_t()> chooseLanguage;                  // first run
   int probeTimeoutMs = tarn2::kProbeTimeoutMs;
   std::filesystem::path libraryFile;  // the results library; empty: none
+  // $TARN2_LIBRARY when set: it names libraryFile and wins over the window's choice.
+  std::string libraryVariable;
+  // A password box for a library server that asks for one; empty: the window's own.
+  std::function<std::optional<std::string>(const std::string& shownPlace)> askPassword;
   tarn2::TUrlOpener openUrl;  // help, mail and web; empty: the desktop's handler
   QString programDir;         // where the help is looked for; empty: the program's folder
 };

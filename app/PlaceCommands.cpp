@@ -8,18 +8,22 @@
 #include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
 #include "app/WindowLibrary.h"
+#include "base/AtomicFile.h"
 #include "base/Utf.h"
 #include "library/Library.h"
+#include "library/PgConnection.h"
 #include "qt/QtText.h"
 
 namespace tarn2 {
 
 TPlaceCommands::TPlaceCommands(const TWindowParts& parts, QObject* parent) : QObject(parent), parts_(parts) {
   parts_.results->ReadPlaces = [this](uint16_t serial) {
-    // Reading never makes a library that is not there yet.
+    // Reading never makes a library file that is not there yet; a server's
+    // is read wherever it is.
     std::error_code ec;
     TWindowLibrary* library = parts_.library;
-    if (!library || library->File().empty() || !std::filesystem::exists(library->File(), ec))
+    if (!library || library->File().empty() ||
+        (!IsServerLibrary(PathText(library->File())) && !std::filesystem::exists(library->File(), ec)))
       return std::make_shared<const TResultPlaces>();
     return TResultPlaces::Read(library, serial);
   };

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <memory>
 
 #include "app/FirstPaint.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
   env.documents = tarn2::TextPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString());
   env.dialogs = &dialogs;
   env.libraryFile = tarn2::DefaultLibraryFile(tarn2::DataFolder(env.documents));
+  if (const char* named = std::getenv("TARN2_LIBRARY"); named && *named) env.libraryVariable = named;
   env.translateSink = [&mainWindow](std::u16string_view message) { tarn2::MessageBoxSink(mainWindow)(message); };
   env.listPorts = tarn2::ListSerialDevices;
   env.chooseLanguage = [] {

@@ -8,7 +8,10 @@
 #include "base/Utf.h"
 #include "library/Library.h"
 #include "library/LibraryTexts.h"
+#include "library/LibraryPlace.h"
 #include "library/PgConnection.h"
+#include "library/PgError.h"
+#include "library/ServerAddress.h"
 #include "library/SqliteConnection.h"
 
 namespace tarn2 {
@@ -23,6 +26,35 @@ TWindowLibrary::TWindowLibrary(std::filesystem::path file) : file_(std::move(fil
 
 TWindowLibrary::~TWindowLibrary() = default;
 
+void TWindowLibrary::SetPlace(std::filesystem::path file, std::string password) {
+  library_.reset();
+  file_ = std::move(file);
+  password_ = std::move(password);
+  asked_ = !password_.empty();
+  openFailure_ = nullptr;
+  failureDue_ = false;
+  migrated_ = false;
+}
+
+std::filesystem::path TWindowLibrary::OpenName() const {
+  if (password_.empty()) return file_;
+  return TextPath(WithPassword(PathText(file_), password_));
+}
+
+std::string TWindowLibrary::ShownName() const { return ShownLibraryName(PathText(file_)); }
+
+void TWindowLibrary::SetPasswordAsker(std::function<std::optional<std::string>(const std::string&)> ask) {
+  askPassword_ = std::move(ask);
+}
+
+std::u16string TWindowLibrary::TakeShareWarning(TLang lang) {
+  const std::string name = PathText(file_);
+  if (shareWarned_ || file_.empty() || IsServerLibrary(name) || LibraryPlaceOf(file_) != TLibraryPlace::Network)
+    return {};
+  shareWarned_ = true;
+  return NetworkLibraryWarning(name, lang);
+}
+
 TLibrary* TWindowLibrary::Get() {
   if (library_ || file_.empty()) return library_.get();
   try {
@@ -30,7 +62,22 @@ TLibrary* TWindowLibrary::Get() {
     const std::string name = PathText(file_);
     std::error_code ec;
     if (!IsServerLibrary(name)) std::filesystem::create_directories(file_.parent_path(), ec);
-    library_ = std::make_unique<TLibrary>(OpenLibraryDatabase(name, TOpenMode::Create));
+    try {
+      library_ = std::make_unique<TLibrary>(OpenLibraryDatabase(PathText(OpenName()), TOpenMode::Create));
+    } catch (const EServerError& e) {
+      // A password refused is forgotten, so that it may be asked again; one
+      // the server asks for is asked once in a run.
+      if (e.Fault == TServerFault::BadPassword && !password_.empty()) {
+        password_.clear();
+        asked_ = false;
+      }
+      if (e.Fault != TServerFault::NeedsPassword || asked_ || !askPassword_) throw;
+      asked_ = true;
+      const std::optional<std::string> given = askPassword_(ShownName());
+      if (!given || given->empty()) throw;
+      password_ = *given;
+      library_ = std::make_unique<TLibrary>(OpenLibraryDatabase(PathText(OpenName()), TOpenMode::Create));
+    }
     openFailure_ = nullptr;
     if (library_->MigratedFrom()) {
       migrated_ = true;
@@ -39,7 +86,7 @@ TLibrary* TWindowLibrary::Get() {
   } catch (const EInOutError& e) {
     // The same reason again is not said again.
     const bool same =
-        openFailure_ && FailureText(enUS, false) == FromUtf8(PathText(file_)) + u": " + LibraryErrorText(e, enUS);
+        openFailure_ && FailureText(enUS, false) == FromUtf8(ShownName()) + u": " + LibraryErrorText(e, enUS);
     openFailure_ = std::current_exception();
     failureDue_ = failureDue_ || !same;
   }
@@ -66,7 +113,7 @@ std::u16string TWindowLibrary::FailureText(TLang lang, bool titled) const {
   try {
     std::rethrow_exception(openFailure_);
   } catch (const EInOutError& e) {
-    return (titled ? msg::LibraryWord[lang] : std::u16string()) + FromUtf8(PathText(file_)) + u": " +
+    return (titled ? msg::LibraryWord[lang] : std::u16string()) + FromUtf8(ShownName()) + u": " +
            LibraryErrorText(e, lang);
   }
   return {};

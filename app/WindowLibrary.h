@@ -5,7 +5,9 @@
 // files without it.
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,23 @@ class TWindowLibrary {
   TWindowLibrary& operator=(const TWindowLibrary&) = delete;
 
   const std::filesystem::path& File() const { return file_; }
+  // Another place (a file, or a server's connection string): the library
+  // open now is let go and the new one opened on next use. A password is
+  // for a server that asks for one, kept for this run only.
+  void SetPlace(std::filesystem::path file, std::string password = {});
+  // The place with the password of this run, for the windows that open
+  // connections of their own; never to be shown.
+  std::filesystem::path OpenName() const;
+  // The place as it may be shown: a server's password left out.
+  std::string ShownName() const;
+  const std::string& Password() const { return password_; }
+  // Asked, at most once per place in a run, when a server wants a password
+  // that neither the connection string nor libpq's own files give; nullopt
+  // when the user gave none.
+  void SetPasswordAsker(std::function<std::optional<std::string>(const std::string& shownPlace)> ask);
+  // "Results library: PATH: the file lies on a network share...", once in
+  // a run, while the place is a file there; empty otherwise.
+  std::u16string TakeShareWarning(TLang lang);
   // Opens the library on the first call, making it when missing; nullptr
   // when none is named or it cannot be opened (tried again next time).
   TLibrary* Get();
@@ -50,6 +69,10 @@ class TWindowLibrary {
 
  private:
   std::filesystem::path file_;
+  std::string password_;  // asked in this run; empty: none
+  bool asked_ = false;    // the password was asked for this place
+  bool shareWarned_ = false;
+  std::function<std::optional<std::string>(const std::string&)> askPassword_;
   std::unique_ptr<TLibrary> library_;
 
   std::exception_ptr openFailure_;  // the last failure to open; null once open

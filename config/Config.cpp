@@ -1,6 +1,7 @@
 #include "config/Config.h"
 
 #include <array>
+#include <utility>
 
 #include "base/ByteIO.h"
 #include "config/IniFile.h"
@@ -11,6 +12,11 @@ namespace {
 
 constexpr std::string_view kGui = "GUI";
 constexpr std::string_view kSettings = "Settings";
+constexpr std::string_view kLibrary = "Library";
+
+// The library's place as the file names it.
+constexpr std::array<std::pair<TLibraryChoice::TKind, std::string_view>, 3> kPlaces = {
+    {{TLibraryChoice::TKind::DataFolder, "data"}, {TLibraryChoice::TKind::File, "file"}, {TLibraryChoice::TKind::Server, "server"}}};
 
 }  // namespace
 
@@ -82,6 +88,18 @@ TConfig ReadConfig(const TIniFile& ini) {
   c.Dimension = ini.ReadInteger(kSettings, "Dimension", 0);
   c.LastFolder = ini.ReadString(kSettings, "LastFolder", "");
   c.DownloadOnConnect = ini.ReadBool(kSettings, "DownloadOnConnect", false);
+  const std::string place = ini.ReadString(kLibrary, "Place", "data");
+  for (const auto& [kind, name] : kPlaces)
+    if (place == name) c.Library.Kind = kind;
+  c.Library.File = ini.ReadString(kLibrary, "File", "");
+  c.Library.Host = ini.ReadString(kLibrary, "Host", "");
+  c.Library.Port = ini.ReadString(kLibrary, "Port", "");
+  c.Library.Database = ini.ReadString(kLibrary, "Database", "");
+  c.Library.User = ini.ReadString(kLibrary, "User", "");
+  c.Library.Options = ini.ReadString(kLibrary, "Options", "");
+  // A choice that names nothing is the data folder's file.
+  if ((c.Library.Kind == TLibraryChoice::TKind::File && c.Library.File.empty()))
+    c.Library.Kind = TLibraryChoice::TKind::DataFolder;
   return c;
 }
 
@@ -95,6 +113,17 @@ void WriteConfig(TIniFile& ini, const TConfig& config, const TPlacement& placeme
   if (!config.LastFolder.empty()) ini.WriteString(kSettings, "LastFolder", config.LastFolder);
   if (config.DownloadOnConnect || ini.ValueExists(kSettings, "DownloadOnConnect"))
     ini.WriteBool(kSettings, "DownloadOnConnect", config.DownloadOnConnect);
+  if (config.Library != TLibraryChoice{} || ini.SectionExists(kLibrary)) {
+    const TLibraryChoice& l = config.Library;
+    for (const auto& [kind, name] : kPlaces)
+      if (l.Kind == kind) ini.WriteString(kLibrary, "Place", name);
+    ini.WriteString(kLibrary, "File", l.File);
+    ini.WriteString(kLibrary, "Host", l.Host);
+    ini.WriteString(kLibrary, "Port", l.Port);
+    ini.WriteString(kLibrary, "Database", l.Database);
+    ini.WriteString(kLibrary, "User", l.User);
+    ini.WriteString(kLibrary, "Options", l.Options);
+  }
 }
 
 std::filesystem::path DataFolder(const std::filesystem::path& documents) {

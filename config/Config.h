@@ -39,6 +39,17 @@ std::optional<TPlacement> PlacementFromHex(std::string_view text);
 inline constexpr std::string_view kDefaultSkin = "Lucky (internal)";
 inline constexpr int32_t kDefaultHorizSplitter = 98;
 
+// Where the window keeps its results library when $TARN2_LIBRARY does not
+// say: the data folder's file, another file, or a team's server (its
+// fields; never a password).
+struct TLibraryChoice {
+  enum class TKind { DataFolder, File, Server };
+  TKind Kind = TKind::DataFolder;
+  std::string File;  // UTF-8
+  std::string Host, Port, Database, User, Options;
+  bool operator==(const TLibraryChoice&) const = default;
+};
+
 struct TConfig {
   std::optional<TPlacement> Placement;  // none: the designed placement
   TLang Lang = ruRU;
@@ -48,6 +59,7 @@ struct TConfig {
   bool SkinEnable = true;
   std::string LastFolder;          // UTF-8; where the file dialogs open, empty: not known yet
   bool DownloadOnConnect = false;  // a meter plugged in is read into the results library
+  TLibraryChoice Library;
 };
 
 // Missing keys take the defaults above; a "Language" other than 0 or 1
@@ -55,7 +67,8 @@ struct TConfig {
 TConfig ReadConfig(const TIniFile& ini);
 // Writes the six keys in the order a first run puts them in the file, then
 // "LastFolder" once a file was opened or saved, and "DownloadOnConnect" once
-// it was switched on. The placement is the
+// it was switched on, and the [Library] section once a place other than the
+// data folder's file was chosen. The placement is the
 // window's current one, not the one read at start-up.
 void WriteConfig(TIniFile& ini, const TConfig& config, const TPlacement& placement);
 
