@@ -265,5 +265,36 @@ TEST(Config, DataFolderAndConfigFile) {
   EXPECT_EQ(ConfigFilePath("/home/ann/Documents"), path("/home/ann/Documents/Quorvel/TARN2/TARN5.ini"));
 }
 
+// The library's place: nothing written while it is the data folder's file;
+// a file or a server's fields come back as they were written, options with
+// their spaces, quotes and '=' signs; a file choice without a file is the
+// data folder's.
+TEST(Config, LibraryChoiceIsKeptOnceChosen) {
+  TIniFile fresh;
+  WriteConfig(fresh, ReadConfig(fresh), TPlacement{});
+  EXPECT_FALSE(fresh.SectionExists("Library"));
+
+  TLibraryChoice file;
+  file.Kind = TLibraryChoice::TKind::File;
+  file.File = "/mnt/Общая папка/library.sqlite";
+  TLibraryChoice server;
+  server.Kind = TLibraryChoice::TKind::Server;
+  server.Host = "db.example.local";
+  server.Port = "5433";
+  server.Database = "tarn2";
+  server.User = "anna";
+  server.Options = "sslmode=verify-full options='-csearch_path=team a' connect_timeout=5";
+  for (const TLibraryChoice& choice : {file, server, TLibraryChoice{}}) {
+    TIniFile ini;
+    TConfig c;
+    c.Library = choice;
+    WriteConfig(ini, c, TPlacement{});
+    EXPECT_EQ(ReadConfig(TIniFile::Parse(ini.Text())).Library, choice) << ini.Text();
+  }
+  EXPECT_EQ(ReadConfig(TIniFile::Parse("[Library]\nPlace=file\nFile=\n")).Library.Kind,
+            TLibraryChoice::TKind::DataFolder);
+  EXPECT_EQ(ReadConfig(TIniFile::Parse("[Library]\nPlace=cloud\n")).Library.Kind, TLibraryChoice::TKind::DataFolder);
+}
+
 }  // namespace
 }  // namespace tarn2

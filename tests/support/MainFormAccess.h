@@ -7,10 +7,13 @@
 #include <memory>
 
 #include "app/General.h"
+#include "app/LibraryCommands.h"
+#include "app/LibraryPlaceCommands.h"
 #include "app/MeterCommands.h"
 #include "app/ReportCommands.h"
 #include "app/ResultDocument.h"
 #include "app/StatusPanels.h"
+#include "app/WindowLibrary.h"
 #include "app/WindowSettings.h"
 #include "ui/ReportPreview.h"
 
@@ -27,6 +30,10 @@ struct TMainFormTestAccess {
   static void sDevSelectBoxChange(TMainForm& f) { f.Meters->sDevSelectBoxChange(); }
   // The report last made, while its preview is open.
   static tarn2::report::TReportPreview* ReportPreview(const TMainForm& f) { return f.Reports->Preview(); }
+  // The results library: where the window keeps it, its place's commands and its windows.
+  static tarn2::TWindowLibrary& Library(const TMainForm& f) { return *f.Library; }
+  static tarn2::TLibraryPlaceCommands& LibraryPlace(const TMainForm& f) { return *f.LibraryPlace; }
+  static tarn2::TLibraryCommands& LibraryWindows(const TMainForm& f) { return *f.LibraryWindows; }
 };
 
 namespace tarn2::test {
