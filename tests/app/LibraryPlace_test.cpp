@@ -52,6 +52,12 @@ bool ServerMissingHere() {
   return ::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure();
 }
 
+TLibraryPlaceDialog::TEnv DialogEnv(const std::filesystem::path& folder) {
+  TLibraryPlaceDialog::TEnv env;
+  env.dataFile = folder / "library.sqlite";
+  return env;
+}
+
 // Tests what the dialog's fields say and waits for the answer.
 QString Tested(TLibraryPlaceDialog& dialog) {
   Child<QPushButton>(dialog, "LibraryTest")->click();
@@ -90,7 +96,7 @@ TEST(LibraryPlaceDialog, AFileIsTestedAndTheChoiceReadBack) {
       {{}, enUS, "Name the library file."},
   };
   for (const auto& c : cases) {
-    TLibraryPlaceDialog dialog({.dataFile = scratch.Path() / "library.sqlite"}, {}, c.lang, nullptr);
+    TLibraryPlaceDialog dialog(DialogEnv(scratch.Path()), {}, c.lang, nullptr);
     other.File = PathText(c.file);
     Fill(dialog, other);
     EXPECT_TRUE(Tested(dialog).startsWith(QString::fromUtf8(c.says))) << dialog.TestText().toStdString();
@@ -99,7 +105,7 @@ TEST(LibraryPlaceDialog, AFileIsTestedAndTheChoiceReadBack) {
   EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "new.sqlite"));
   // OK refuses a file choice without a file and a server without a database.
   for (const char* radio : {"LibraryOtherFile", "LibraryServer"}) {
-    TLibraryPlaceDialog dialog({.dataFile = scratch.Path() / "library.sqlite"}, {}, enUS, nullptr);
+    TLibraryPlaceDialog dialog(DialogEnv(scratch.Path()), {}, enUS, nullptr);
     Child<QRadioButton>(dialog, radio)->setChecked(true);
     QTimer::singleShot(0, &dialog, [&dialog] {
       dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
@@ -137,7 +143,7 @@ TEST(LibraryPlaceDialog, AServerIsTestedOffTheWindowsThreadAndSaidInTheLanguage)
       {"closed port", closed, ruRU, TProbeKind::Refused, "сервер базы данных недоступен"},
   };
   for (const auto& c : cases) {
-    TLibraryPlaceDialog dialog({.dataFile = scratch.Path() / "library.sqlite"}, {}, c.lang, nullptr);
+    TLibraryPlaceDialog dialog(DialogEnv(scratch.Path()), {}, c.lang, nullptr);
     Fill(dialog, c.choice);
     const QString text = Tested(dialog);
     EXPECT_EQ(dialog.TestKind(), c.kind) << c.name;
@@ -147,7 +153,7 @@ TEST(LibraryPlaceDialog, AServerIsTestedOffTheWindowsThreadAndSaidInTheLanguage)
   // Nothing was written by the tests; once a library is there, it is said so.
   EXPECT_TRUE(OnTestServer(scratch.Path())->Tables().empty());
   TLibrary(OnTestServer(scratch.Path()));
-  TLibraryPlaceDialog dialog({.dataFile = scratch.Path() / "library.sqlite"}, {}, enUS, nullptr);
+  TLibraryPlaceDialog dialog(DialogEnv(scratch.Path()), {}, enUS, nullptr);
   Fill(dialog, good);
   EXPECT_TRUE(Tested(dialog).startsWith(QStringLiteral("Connected: this is a results library")));
 }
@@ -161,7 +167,7 @@ TEST(LibraryPlaceDialog, AnAnswerAfterTheDialogIsGoneIsDropped) {
   other.File = PathText(scratch.Path() / "x.sqlite");
   for (int i = 0; i < 5; ++i) {
     auto dialog = std::make_unique<TLibraryPlaceDialog>(
-        TLibraryPlaceDialog::TEnv{.dataFile = scratch.Path() / "library.sqlite"}, TLibraryChoice{}, enUS, nullptr);
+        DialogEnv(scratch.Path()), TLibraryChoice{}, enUS, nullptr);
     Fill(*dialog, other);
     dialog->Test();
     dialog.reset();
@@ -270,6 +276,8 @@ TEST(LibraryPlace, TheChoiceIsKeptAndTheVariableWins) {
     w.formEnv.libraryVariable = PathText(named);
     w.Start(false);
     EXPECT_EQ(w.Library().File(), named);
+    // Not while the meter is read: the place is changed between downloads.
+    ASSERT_TRUE(w.WaitStatus(QStringLiteral("Архив прочитан")));
     ASSERT_TRUE(w.Choose([&](TLibraryPlaceDialog& d) {
       EXPECT_TRUE(Child<QLabel>(d, "LibraryVariable")->text().contains(QString::fromStdString(PathText(named))));
       Child<QRadioButton>(d, "LibraryDataFile")->setChecked(true);
