@@ -7,7 +7,7 @@
 // longest the window's event loop went without turning meanwhile (a timer
 // that should tick every few milliseconds: a long gap is a frozen window),
 // and at the end the peak memory the results added, per result:
-//   STEP <name> <ms> ms stall <ms> ms rows <n>
+//   STEP <name> <ms> ms stall <ms> ms rows <n> peak <MB> MB
 //   MEMORY <bytes per result> B peak <MB> MB before <MB> MB
 // bench/suite/47-library-window.sh runs both and compares them.
 #include <QAction>
@@ -76,7 +76,7 @@ TStep Until(const std::function<void()>& start, const std::function<bool()>& don
 }
 
 void Print(const char* name, const TStep& s, size_t rows) {
-  std::printf("STEP %s %.1f ms stall %.1f ms rows %zu\n", name, s.ms, s.stall, rows);
+  std::printf("STEP %s %.1f ms stall %.1f ms rows %zu peak %.1f MB\n", name, s.ms, s.stall, rows, PeakKb() / 1024.0);
   std::fflush(stdout);
 }
 

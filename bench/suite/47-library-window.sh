@@ -29,9 +29,13 @@ export TARN2_LIBRARY="$work/library.sqlite"
 
 : >"$work/library.out"
 : >"$work/file.out"
+# The offscreen platform's warnings are kept back unless a run fails.
+run() {
+  "$bench" "$@" 2>"$work/bench.err" || { cat "$work/bench.err" >&2; return 1; }
+}
 for _ in $(seq "$runs"); do
-  "$bench" file "$n" "$work/results.tarn2" >>"$work/file.out"
-  "$bench" library "$n" "$part" >>"$work/library.out"
+  run file "$n" "$work/results.tarn2" >>"$work/file.out"
+  run library "$n" "$part" >>"$work/library.out"
 done
 
 # best OUT STEP FIELD: the least of a step's field over the runs (3: ms, 6: stall).

@@ -374,7 +374,7 @@ TEST_F(LibraryWindowInChunks, CancelInTheMiddleStopsTheReadingItself) {
   QSignalSpy stopped(search, &TLibrarySearch::Stopped);
   QSignalSpy finished(search, &TLibrarySearch::Finished);
   int notes = 0;
-  QObject::connect(search, &TLibrarySearch::Progress, [&] {
+  QMetaObject::Connection watch = QObject::connect(search, &TLibrarySearch::Progress, [&] {
     if (++notes == 1) Child<QPushButton>(*window, "LibraryCancel")->click();
   });
   window->Search();
@@ -395,8 +395,8 @@ TEST_F(LibraryWindowInChunks, CancelInTheMiddleStopsTheReadingItself) {
   // A new search started while one runs stops the first in the same way,
   // and only the new one's answer is shown.
   notes = 0;
-  QObject::disconnect(search, &TLibrarySearch::Progress, nullptr, nullptr);
-  QObject::connect(search, &TLibrarySearch::Progress, [&] {
+  QObject::disconnect(watch);
+  watch = QObject::connect(search, &TLibrarySearch::Progress, [&] {
     if (++notes == 1) {
       Child<QComboBox>(*window, "LibraryMeter")->setEditText("A007");
       window->Search();
