@@ -18,7 +18,7 @@ namespace {
 
 // A progress note the window has not taken yet holds the search back once
 // this many wait: the window's queue never fills with notes it cannot draw.
-constexpr int kNotesAhead = 2;
+constexpr int kNotesAhead = 8;
 
 }  // namespace
 

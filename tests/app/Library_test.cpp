@@ -379,11 +379,11 @@ TEST_F(LibraryWindowInChunks, CancelInTheMiddleStopsTheReadingItself) {
   });
   window->Search();
   ASSERT_TRUE(WaitFor([&] { return stopped.count() == 1; }));
-  // The thread runs at most two notes ahead of the window: it stopped
+  // The thread runs at most eight notes ahead of the window: it stopped
   // within the next chunks, not at the end.
   const qint64 read = stopped.at(0).at(0).toLongLong();
   EXPECT_GE(read, kChunk);
-  EXPECT_LE(read, 3 * kChunk);
+  EXPECT_LE(read, 9 * kChunk);
   EXPECT_EQ(notes, 1) << "progress of a cancelled search was shown";
   EXPECT_EQ(finished.count(), 0);
   EXPECT_FALSE(window->Searching());
@@ -404,7 +404,7 @@ TEST_F(LibraryWindowInChunks, CancelInTheMiddleStopsTheReadingItself) {
   });
   window->Search();
   ASSERT_TRUE(WaitFor([&] { return stopped.count() == 2 && !window->Searching(); }));
-  EXPECT_LE(stopped.at(1).at(0).toLongLong(), 3 * kChunk);
+  EXPECT_LE(stopped.at(1).at(0).toLongLong(), 9 * kChunk);
   EXPECT_EQ(window->Found().size(), size_t(kRows / 3));
   EXPECT_EQ(window->Note(), QStringLiteral("Found: %1").arg(kRows / 3));
 }
