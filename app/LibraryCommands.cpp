@@ -66,7 +66,7 @@ void TLibraryCommands::Library() {
   if (!library_) {
     TLibraryWindow::TEnv env;
     env.file = Place();
-    env.open = [this](std::vector<TArchResult> results) { OpenResults(std::move(results)); };
+    env.open = [this](std::vector<TArchResult>& results) { return OpenResults(results); };
     env.showLog = [this](const std::string& site) { DryingLog(site); };
     library_ = new TLibraryWindow(std::move(env), nullptr);
     library_->SetLanguage(lang_);
@@ -99,7 +99,7 @@ void TLibraryCommands::DryingLog(const std::string& site) {
 
 // As a file opened in place of the results held: their question first, then
 // the found results as a document of their own, which Save asks a name for.
-bool TLibraryCommands::OpenResults(std::vector<TArchResult> results) {
+bool TLibraryCommands::OpenResults(std::vector<TArchResult>& results) {
   if (!files_.KeepOrSaveChanges()) return false;
   const size_t count = results.size();
   parts_.document->AdoptResults(std::move(results), msg::LibraryDocument);

@@ -27,9 +27,10 @@ class TLibraryCommands : public QObject {
 
   void Library();                          // the Library window
   void DryingLog(const std::string& site);  // its window; the first site when empty
-  // Found results in the table, after the question about unsaved changes;
-  // false when the user kept the results held.
-  bool OpenResults(std::vector<TArchResult> results);
+  // Found results in the table, after the question about unsaved changes:
+  // moved out of results into the new document; false, leaving them, when
+  // the user kept the results held.
+  bool OpenResults(std::vector<TArchResult>& results);
   void SetLanguage(TLang lang);
   // The library moved to another place: its windows are made anew there,
   // those on screen shown again.

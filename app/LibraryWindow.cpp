@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -69,7 +70,7 @@ QTableWidget* MakeList(const char* name, int columns, QWidget* parent) {
 
 // --- the found results ----------------------------------------------------------
 
-void TFoundModel::SetResults(const std::vector<TLibraryResult>* results) {
+void TFoundModel::SetResults(const TFoundResults* results) {
   beginResetModel();
   results_ = results;
   endResetModel();
@@ -90,18 +91,19 @@ int TFoundModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TFoundModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !results_ || index.row() >= rowCount()) return {};
-  const TLibraryResult& r = (*results_)[size_t(index.row())];
-  const TBaseResult& b = r.Result.data;
+  const size_t row = size_t(index.row());
+  const TArchResult& a = results_->Results[row];
+  const TBaseResult& b = a.data;
   const TDevDateTime t = DevSecsToDevDateTime(b.datetime);
   switch (index.column()) {
-    case 0: return QString::fromStdString(SerialText(r.Serial));
+    case 0: return QString::fromStdString(SerialText(results_->Serials[row]));
     case 1: return QString::fromStdString(DevDateToStr(t));
     case 2: return QString::fromStdString(DevTimeToStr(t));
     case 3: return b.Grad() == 0 ? ToQString(b.MaterialName()) : QString();
     case 4: return QString::number(b.ShownValue(), 'f', 1);
-    case 5: return QString::fromStdString(r.Site);
-    case 6: return QString::fromStdString(r.Point);
-    case 7: return ToQString(r.Result.Comment).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    case 5: return QString::fromStdString(results_->Site(row));
+    case 6: return QString::fromStdString(results_->Point(row));
+    case 7: return ToQString(a.Comment).replace(QLatin1Char('\n'), QLatin1Char(' '));
     default: return {};
   }
 }
@@ -195,7 +197,6 @@ TLibraryWindow::TLibraryWindow(TEnv env, QWidget* parent) : QWidget(parent, Qt::
   cancel_->setEnabled(false);
   busy_ = new QProgressBar(right);
   busy_->setObjectName(QStringLiteral("LibraryBusy"));
-  busy_->setRange(0, 0);  // the engine tells no progress: a busy bar
   busy_->setTextVisible(false);
   busy_->hide();
   buttons->addWidget(find_);
@@ -233,6 +234,7 @@ TLibraryWindow::TLibraryWindow(TEnv env, QWidget* parent) : QWidget(parent, Qt::
   for (QLineEdit* e : {point_, material_, text_}) connect(e, &QLineEdit::returnPressed, this, [this] { Search(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { CancelSearch(); });
   connect(open_, &QPushButton::clicked, this, [this] { OpenInTable(); });
+  connect(search_, &TLibrarySearch::Progress, this, [this](qint64 read, qint64 expected) { ShowProgress(read, expected); });
   connect(search_, &TLibrarySearch::Finished, this, [this] {
     SetBusy(false);
     ShowFound();
@@ -358,9 +360,21 @@ void TLibraryWindow::Search() {
   // takes results of another search.
   model_->SetResults(nullptr);
   open_->setEnabled(false);
+  handedOver_ = 0;
   search_->Start(*q, lang_);
   SetBusy(true);
   Say(ToQString(msg::LibrarySearching[lang_]));
+}
+
+void TLibraryWindow::ShowProgress(int64_t read, int64_t expected) {
+  read_ = read;
+  expected_ = expected;
+  // In thousandths: a bar counts in int, a library may hold more.
+  busy_->setRange(0, 1000);
+  busy_->setValue(expected > 0 ? int(std::min<int64_t>(1000, read * 1000 / expected)) : 1000);
+  Say(ToQString(msg::LibrarySearchProgress[lang_])
+          .arg(QLocale(lang_ == ruRU ? QLocale::Russian : QLocale::English).toString(qlonglong(read)),
+               QLocale(lang_ == ruRU ? QLocale::Russian : QLocale::English).toString(qlonglong(expected))));
 }
 
 void TLibraryWindow::CancelSearch() {
@@ -372,7 +386,7 @@ void TLibraryWindow::CancelSearch() {
 
 bool TLibraryWindow::Searching() const { return search_->Running(); }
 
-const std::vector<TLibraryResult>& TLibraryWindow::Found() const { return search_->Found(); }
+const TFoundResults& TLibraryWindow::Found() const { return search_->Found(); }
 
 QString TLibraryWindow::Note() const { return note_->text(); }
 
@@ -385,13 +399,24 @@ void TLibraryWindow::ShowFound() {
 
 void TLibraryWindow::OpenInTable() {
   if (search_->Running() || search_->Found().empty() || !open_->isEnabled() || !env_.open) return;
-  std::vector<TArchResult> results;
-  results.reserve(search_->Found().size());
-  for (const TLibraryResult& r : search_->Found()) results.push_back(r.Result);
-  env_.open(std::move(results));
+  // The results go to the table rather than being copied: a million of
+  // them are held once. The list here lets them go with them.
+  const size_t count = search_->Found().size();
+  if (!search_->HandOver(env_.open)) return;
+  model_->SetResults(&search_->Found());
+  open_->setEnabled(false);
+  handedOver_ = count;
+  SayHandedOver();
+}
+
+void TLibraryWindow::SayHandedOver() {
+  Say(ToQString(msg::LibraryHandedOver[lang_]) + QString::number(handedOver_));
 }
 
 void TLibraryWindow::SetBusy(bool busy) {
+  // Until the rows are counted, a bar that only says it is busy.
+  busy_->setRange(0, 0);
+  read_ = expected_ = 0;
   find_->setEnabled(!busy);
   cancel_->setEnabled(busy);
   busy_->setVisible(busy);
@@ -426,8 +451,12 @@ void TLibraryWindow::UpdateTexts() {
   open_->setText(ToQString(msg::LibraryOpenInTable[lang_]));
   model_->SetLanguage(lang_);
   // The line under the search follows as far as it can be told again.
-  if (!search_->Running() && model_->rowCount() > 0)
+  if (search_->Running() && expected_ > 0)
+    ShowProgress(read_, expected_);
+  else if (!search_->Running() && model_->rowCount() > 0)
     ShowFound();
+  else if (!search_->Running() && handedOver_ > 0)
+    SayHandedOver();
   else if (!problem_.isEmpty() && isVisible())
     Refresh();
 }

@@ -29,12 +29,13 @@ class QTableWidget;
 namespace tarn2 {
 
 class TLibrarySearch;
+struct TFoundResults;
 
 // The found results as the window lists them, without copies.
 class TFoundModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
-  void SetResults(const std::vector<TLibraryResult>* results);
+  void SetResults(const TFoundResults* results);
   void SetLanguage(TLang lang);
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,7 +43,7 @@ class TFoundModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  const std::vector<TLibraryResult>* results_ = nullptr;
+  const TFoundResults* results_ = nullptr;
   TLang lang_ = ruRU;
 };
 
@@ -51,8 +52,9 @@ class TLibraryWindow : public QWidget {
  public:
   struct TEnv {
     std::filesystem::path file;  // the library; empty: none
-    // "Open in table": the found results, newest first.
-    std::function<void(std::vector<TArchResult>)> open;
+    // "Open in table": the found results, newest first. Takes them (moves
+    // them out) and says true, or leaves them and says false.
+    std::function<bool(std::vector<TArchResult>& results)> open;
     // The drying log of a site chosen in the list of sites.
     std::function<void(const std::string& site)> showLog;
   };
@@ -71,7 +73,8 @@ class TLibraryWindow : public QWidget {
   void CancelSearch();
   void OpenInTable();
   bool Searching() const;
-  const std::vector<TLibraryResult>& Found() const;
+  // What the last search found, until it is opened in the table.
+  const TFoundResults& Found() const;
   // The line under the search: the count found, a failure or the library's state.
   QString Note() const;
 
@@ -82,6 +85,8 @@ class TLibraryWindow : public QWidget {
   void UpdateTexts();
   void ShowFound();
   void SetBusy(bool busy);
+  void ShowProgress(int64_t read, int64_t expected);
+  void SayHandedOver();
   void Say(const QString& text);
 
   TEnv env_;
@@ -113,6 +118,8 @@ class TLibraryWindow : public QWidget {
   std::vector<TSiteRow> siteRows_;
   std::vector<TDownloadRow> downloadRows_;
   QString problem_;  // why the library could not be read, in the window's language
+  int64_t read_ = 0, expected_ = 0;  // the progress of the search running
+  size_t handedOver_ = 0;  // the found results last opened in the table, until the next search
 };
 
 }  // namespace tarn2

@@ -26,6 +26,10 @@ inline constexpr TTextPair LibraryOpenInTable{u"Открыть в таблице
 inline constexpr TTextPair LibraryDryingLog{u"Журнал сушки...", u"Drying log..."};
 inline constexpr TTextPair LibrarySearching{u"Идет поиск...", u"Searching..."};
 inline constexpr TTextPair LibraryFound{u"Найдено: ", u"Found: "};
+// Rows read of those the search covers.
+inline constexpr TTextPair LibrarySearchProgress{u"Идет поиск: прочитано %1 из %2", u"Searching: %1 of %2 read"};
+inline constexpr TTextPair LibraryHandedOver{u"Найденные результаты открыты в таблице: ",
+                                             u"The found results are open in the table: "};
 inline constexpr TTextPair LibrarySearchCancelled{u"Поиск отменен.", u"The search was cancelled."};
 inline constexpr TTextPair LibraryNone{u"Библиотека не задана.", u"No library is set."};
 inline constexpr TTextPair LibraryBadSerial{u"Номер прибора записывается как в заголовке (A005): ",

@@ -379,13 +379,26 @@ std::vector<TPointRow> TLibrary::Points(const std::string& site) {
 }
 
 std::vector<TLibraryResult> TLibrary::Query(const TLibraryQuery& q) {
-  std::string sql = std::string("SELECT r.id, m.serial, r.download_id, r.comment, s.name, p.label, ") + kResultColumns +
-                    " FROM results r JOIN meters m ON m.id = r.meter_id"
-                    " LEFT JOIN points p ON p.id = r.point_id LEFT JOIN sites s ON s.id = p.site_id WHERE 1 = 1";
+  std::vector<TLibraryResult> rows;
+  Query(q, 4096, [&rows](std::vector<TLibraryResult>& chunk, const TQueryProgress&) {
+    if (rows.empty()) {
+      rows = std::move(chunk);
+    } else {
+      rows.insert(rows.end(), std::make_move_iterator(chunk.begin()), std::make_move_iterator(chunk.end()));
+    }
+    return true;
+  });
+  return rows;
+}
+
+bool TLibrary::Query(const TLibraryQuery& q, size_t chunkRows, const TQueryChunks& take) {
+  // The conditions, and the tables they need beyond results: the count
+  // joins only those, so that counting all results reads an index alone.
+  std::string where;
   int n = 0;
   std::vector<std::function<void(ISqlStatement&)>> binds;
-  const auto where = [&](const char* condition, auto value) {
-    sql += std::string(" AND ") + condition + std::to_string(++n);
+  const auto condition = [&](const char* text, auto value) {
+    where += std::string(" AND ") + text + std::to_string(++n);
     binds.push_back([value, n](ISqlStatement& st) {
       if constexpr (std::is_same_v<decltype(value), std::string>)
         st.Bind(n, std::string_view(value));
@@ -393,35 +406,58 @@ std::vector<TLibraryResult> TLibrary::Query(const TLibraryQuery& q) {
         st.Bind(n, int64_t(value));
     });
   };
-  if (q.Site) where("s.name = ?", *q.Site);
-  if (q.Point) where("p.label = ?", *q.Point);
-  if (q.Serial) where("m.serial = ?", int64_t(*q.Serial));
+  if (q.Site) condition("s.name = ?", *q.Site);
+  if (q.Point) condition("p.label = ?", *q.Point);
+  if (q.Serial) condition("m.serial = ?", int64_t(*q.Serial));
+  const bool needPlace = q.Site || q.Point, needMeter = q.Serial.has_value();
   // Graduation results have no material: a search by material is one of
   // moisture results.
-  if (q.Material) {
-    sql += " AND r.flags % 2 = 0 AND r.material = ?" + std::to_string(++n);
-    const std::string material = ToUtf8(*q.Material);
-    binds.push_back([material, n](ISqlStatement& st) { st.Bind(n, std::string_view(material)); });
+  if (q.Material) condition("r.flags % 2 = 0 AND r.material = ?", ToUtf8(*q.Material));
+  if (q.From) condition("r.taken >= ?", int64_t(*q.From));
+  if (q.To) condition("r.taken <= ?", int64_t(*q.To));
+
+  TQueryProgress progress;
+  {
+    std::string count = "SELECT count(*) FROM results r";
+    if (needMeter) count += " JOIN meters m ON m.id = r.meter_id";
+    if (needPlace) count += " JOIN points p ON p.id = r.point_id JOIN sites s ON s.id = p.site_id";
+    auto st = db_->Prepare(count + " WHERE 1 = 1" + where);
+    for (const auto& bind : binds) bind(*st);
+    if (st->Step()) progress.Expected = st->Int(0);
   }
-  if (q.From) where("r.taken >= ?", int64_t(*q.From));
-  if (q.To) where("r.taken <= ?", int64_t(*q.To));
-  sql += " ORDER BY r.taken DESC, r.num DESC, m.serial";
-  auto st = db_->Prepare(sql);
+  auto st = db_->Prepare(std::string("SELECT r.id, m.serial, r.download_id, r.comment, s.name, p.label, ") +
+                         kResultColumns +
+                         " FROM results r JOIN meters m ON m.id = r.meter_id"
+                         " LEFT JOIN points p ON p.id = r.point_id LEFT JOIN sites s ON s.id = p.site_id WHERE 1 = 1" +
+                         where + " ORDER BY r.taken DESC, r.num DESC, m.serial");
   for (const auto& bind : binds) bind(*st);
-  std::vector<TLibraryResult> rows;
-  while (st->Step()) {
+  chunkRows = std::max<size_t>(chunkRows, 1);
+  std::vector<TLibraryResult> chunk;
+  size_t inChunk = 0;
+  bool more = st->Step();
+  while (more) {
+    ++progress.Read;
     TLibraryResult r;
     r.Result.Comment = FromUtf8(st->Text(3));
-    if (!ContainsFolded(r.Result.Comment, q.Text)) continue;
-    r.Id = st->Int(0);
-    r.Serial = uint16_t(st->Int(1));
-    r.DownloadId = st->Int(2);
-    r.Site = st->Text(4);
-    r.Point = st->Text(5);
-    r.Result.data = ReadResult(*st, 6);
-    rows.push_back(std::move(r));
+    if (ContainsFolded(r.Result.Comment, q.Text)) {
+      r.Id = st->Int(0);
+      r.Serial = uint16_t(st->Int(1));
+      r.DownloadId = st->Int(2);
+      r.Site = st->Text(4);
+      r.Point = st->Text(5);
+      r.Result.data = ReadResult(*st, 6);
+      chunk.push_back(std::move(r));
+    }
+    more = st->Step();
+    if (++inChunk < chunkRows && more) continue;
+    progress.Expected = std::max(progress.Expected, progress.Read);
+    if (!more) progress.Expected = progress.Read;  // the rows there were, whatever the count said
+    if (!take(chunk, progress)) return false;
+    chunk.clear();
+    inChunk = 0;
   }
-  return rows;
+  if (progress.Read == 0 && !take(chunk, progress)) return false;  // an empty search is told once too
+  return true;
 }
 
 int64_t TLibrary::IdOfSite(const std::string& name, bool make) {

@@ -6,6 +6,7 @@
 // caller's choice.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,17 @@ struct TLibraryQuery {
   bool operator==(const TLibraryQuery&) const = default;
 };
 
+// How far a search read in chunks has come: rows read of those the search
+// covers, counted when it began (a download written meanwhile may add some).
+struct TQueryProgress {
+  int64_t Read = 0;
+  int64_t Expected = 0;
+  bool operator==(const TQueryProgress&) const = default;
+};
+// Takes each chunk of a search's results in turn, with the progress after
+// it; false stops the search there. The chunk's rows may be moved from.
+using TQueryChunks = std::function<bool(std::vector<TLibraryResult>& chunk, const TQueryProgress& progress)>;
+
 struct TCommentChange {
   int64_t When = 0;  // Unix seconds
   std::u16string Text;
@@ -139,6 +151,11 @@ class TLibrary {
 
   // Newest first.
   std::vector<TLibraryResult> Query(const TLibraryQuery& q);
+  // The same search read chunkRows rows at a time, newest first, each
+  // chunk handed to take (a chunk may hold fewer when the comment text
+  // leaves rows out); the rows it covers are counted first, for progress.
+  // False when take stopped it before the end.
+  bool Query(const TLibraryQuery& q, size_t chunkRows, const TQueryChunks& take);
 
   // Makes the site or changes its details.
   void SetSite(const TSite& site);

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
@@ -20,6 +22,7 @@
 
 #include "FakeMeters.h"
 #include "app/DryingLogWindow.h"
+#include "app/LibrarySearch.h"
 #include "app/LibraryWindow.h"
 #include "app/ResultPlot.h"
 #include "archive/ResultFilter.h"
@@ -100,7 +103,10 @@ class LibraryWindow : public ::testing::Test {
   std::unique_ptr<TLibraryWindow> Make(const std::filesystem::path& file) {
     TLibraryWindow::TEnv env;
     env.file = file;
-    env.open = [this](std::vector<TArchResult> r) { opened.push_back(std::move(r)); };
+    env.open = [this](std::vector<TArchResult>& r) {
+      opened.push_back(std::move(r));
+      return true;
+    };
     auto w = std::make_unique<TLibraryWindow>(std::move(env), nullptr);
     w->SetLanguage(enUS);
     w->show();
@@ -254,6 +260,153 @@ TEST_F(LibraryWindow, OpenInTableHandsOverTheFoundResults) {
   ASSERT_EQ(opened[0].size(), 2u);
   EXPECT_EQ(opened[0][0].Comment, u"wall WET after the flood");
   EXPECT_EQ(opened[0][1].Comment, u"wet corner");
+}
+
+TEST_F(LibraryWindow, OpenInTableMovesTheResultsOutOnlyWhenTheyAreTaken) {
+  struct TCase {
+    const char* name;
+    bool taken;
+    int rowsAfter;
+    const char* note;
+  } cases[] = {{"taken: the list lets them go", true, 0, "The found results are open in the table: 8"},
+               {"kept (the user kept the table's own): the list stays", false, 8, "Found: 8"}};
+  for (const TCase& c : cases) {
+    TLibraryWindow::TEnv env;
+    env.file = lib.file;
+    size_t offered = 0;
+    env.open = [&](std::vector<TArchResult>& r) {
+      offered = r.size();
+      if (!c.taken) return false;
+      opened.push_back(std::move(r));
+      return true;
+    };
+    window = std::make_unique<TLibraryWindow>(std::move(env), nullptr);
+    window->SetLanguage(enUS);
+    window->Search();
+    ASSERT_TRUE(WaitSearch(*window)) << c.name;
+    Field<QPushButton>("LibraryOpenInTable")->click();
+    EXPECT_EQ(offered, 8u) << c.name;
+    EXPECT_EQ(Field<QTableView>("LibraryFound")->model()->rowCount(), c.rowsAfter) << c.name;
+    EXPECT_EQ(window->Found().size(), size_t(c.rowsAfter)) << c.name;
+    EXPECT_EQ(Field<QPushButton>("LibraryOpenInTable")->isEnabled(), !c.taken) << c.name;
+    EXPECT_EQ(window->Note(), QString::fromUtf8(c.note)) << c.name;
+  }
+  // The note follows the language.
+  window->SetLanguage(ruRU);
+  EXPECT_EQ(window->Note(), QStringLiteral("Найдено: 8"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].size(), 8u);
+}
+
+// A library of some thousands of results, searched a few hundred rows at a
+// time: the window's bar follows the rows read, and Cancel stops the reading.
+class LibraryWindowInChunks : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "library.sqlite";
+  static constexpr int kRows = 3000, kChunk = 100;
+  std::unique_ptr<TLibraryWindow> window;
+  TLibrarySearch* search = nullptr;
+
+  void SetUp() override {
+    TLibrary lib(OpenSqlite(file, TOpenMode::Create));
+    std::vector<TArchResult> a005, a007;
+    for (int i = 0; i < kRows; ++i)
+      (i % 3 ? a005 : a007)
+          .push_back(Moisture(uint16_t(i), At(1) + uint32_t(i) * 60, 150, i % 2 ? "Oak" : "Pine", i % 10 ? u"" : u"wet"));
+    lib.Import(From(kA005), a005);
+    lib.Import(From(kA007), a007);
+    TLibraryWindow::TEnv env;
+    env.file = file;
+    window = std::make_unique<TLibraryWindow>(std::move(env), nullptr);
+    window->SetLanguage(enUS);
+    window->show();
+    search = window->findChild<TLibrarySearch*>(QStringLiteral("LibrarySearch"));
+    ASSERT_TRUE(search);
+    search->SetChunkRows(kChunk);
+  }
+};
+
+TEST_F(LibraryWindowInChunks, TheBarFollowsTheRowsReadOfThoseTheSearchCovers) {
+  struct TCase {
+    const char* name;
+    std::function<void(TLibraryWindow&)> set;
+    int covered;  // rows read
+    size_t found;
+  } cases[] = {
+      {"all", [](TLibraryWindow&) {}, kRows, kRows},
+      {"one meter", [](TLibraryWindow& w) { Child<QComboBox>(w, "LibraryMeter")->setEditText("A007"); }, kRows / 3,
+       kRows / 3},
+      {"comment text: every row read, a tenth found",
+       [](TLibraryWindow& w) { Child<QLineEdit>(w, "LibraryText")->setText("WET"); }, kRows, kRows / 10},
+  };
+  for (const TCase& c : cases) {
+    c.set(*window);
+    std::vector<std::pair<qint64, qint64>> told;
+    std::vector<int> bar;
+    std::vector<QString> notes;
+    auto* busy = Child<QProgressBar>(*window, "LibraryBusy");
+    const QMetaObject::Connection watch =
+        QObject::connect(search, &TLibrarySearch::Progress, [&](qint64 read, qint64 expected) {
+          told.emplace_back(read, expected);
+          bar.push_back(busy->maximum() ? busy->value() : -1);
+          notes.push_back(window->Note());
+        });
+    window->Search();
+    EXPECT_TRUE(busy->isVisible()) << c.name;
+    ASSERT_TRUE(WaitSearch(*window)) << c.name;
+    QObject::disconnect(watch);
+    ASSERT_EQ(told.size(), size_t((c.covered + kChunk - 1) / kChunk)) << c.name;
+    for (size_t i = 0; i < told.size(); ++i) {
+      const qint64 read = std::min<qint64>(c.covered, qint64(i + 1) * kChunk);
+      EXPECT_EQ(told[i], std::make_pair(read, qint64(c.covered))) << c.name << " note " << i;
+      EXPECT_EQ(bar[i], int(read * 1000 / c.covered)) << c.name << " note " << i;
+    }
+    EXPECT_EQ(notes.back(), QStringLiteral("Searching: %1 of %1 read").arg(QLocale(QLocale::English).toString(c.covered)))
+        << c.name;
+    EXPECT_EQ(window->Found().size(), c.found) << c.name;
+    EXPECT_FALSE(busy->isVisible()) << c.name;
+    for (QLineEdit* e : window->findChildren<QLineEdit*>()) e->clear();
+  }
+}
+
+TEST_F(LibraryWindowInChunks, CancelInTheMiddleStopsTheReadingItself) {
+  QSignalSpy stopped(search, &TLibrarySearch::Stopped);
+  QSignalSpy finished(search, &TLibrarySearch::Finished);
+  int notes = 0;
+  QMetaObject::Connection watch = QObject::connect(search, &TLibrarySearch::Progress, [&] {
+    if (++notes == 1) Child<QPushButton>(*window, "LibraryCancel")->click();
+  });
+  window->Search();
+  ASSERT_TRUE(WaitFor([&] { return stopped.count() == 1; }));
+  // The thread runs at most eight notes ahead of the window: it stopped
+  // within the next chunks, not at the end.
+  const qint64 read = stopped.at(0).at(0).toLongLong();
+  EXPECT_GE(read, kChunk);
+  EXPECT_LE(read, 9 * kChunk);
+  EXPECT_EQ(notes, 1) << "progress of a cancelled search was shown";
+  EXPECT_EQ(finished.count(), 0);
+  EXPECT_FALSE(window->Searching());
+  EXPECT_TRUE(window->Found().empty());
+  EXPECT_EQ(window->Note(), QStringLiteral("The search was cancelled."));
+  EXPECT_TRUE(Child<QPushButton>(*window, "LibraryFind")->isEnabled());
+  EXPECT_FALSE(Child<QProgressBar>(*window, "LibraryBusy")->isVisible());
+
+  // A new search started while one runs stops the first in the same way,
+  // and only the new one's answer is shown.
+  notes = 0;
+  QObject::disconnect(watch);
+  watch = QObject::connect(search, &TLibrarySearch::Progress, [&] {
+    if (++notes == 1) {
+      Child<QComboBox>(*window, "LibraryMeter")->setEditText("A007");
+      window->Search();
+    }
+  });
+  window->Search();
+  ASSERT_TRUE(WaitFor([&] { return stopped.count() == 2 && !window->Searching(); }));
+  EXPECT_LE(stopped.at(1).at(0).toLongLong(), 9 * kChunk);
+  EXPECT_EQ(window->Found().size(), size_t(kRows / 3));
+  EXPECT_EQ(window->Note(), QStringLiteral("Found: %1").arg(kRows / 3));
 }
 
 // The main window takes the found results as a new document of its own.

@@ -3,6 +3,7 @@
 // and imports that fail whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,63 @@ TEST_P(LibraryStore, SearchesByEachField) {
   // Newest first, the higher number first within a second.
   EXPECT_EQ(all[0].Result.data.datetime, 86400u * 13);
   EXPECT_EQ(all[4].Result.data.datetime, 86400u * 10);
+}
+
+// A long search is read in chunks: each tells the rows read of those the
+// search covers (counted first with the same conditions), the chunks
+// together are the whole answer, and a stop is final.
+TEST_P(LibraryStore, ASearchReadInChunksTellsItsProgressAndStops) {
+  auto lib = Make();
+  std::vector<TArchResult> a005, b005;
+  for (uint16_t i = 0; i < 700; ++i) a005.push_back(Result(86400 + i * 60u, i, i % 10 == 0 ? u"wet" : u""));
+  for (uint16_t i = 0; i < 300; ++i) b005.push_back(Result(86400 + i * 60u, i, {}, "Oak"));
+  lib->Import(From(kA005, 1700000000), a005);
+  lib->Import(From(kB005, 1700000100), b005);
+  std::vector<int64_t> placed;
+  for (const TLibraryResult& r : lib->Query({}))
+    if (r.Serial == kB005 && placed.size() < 130) placed.push_back(r.Id);
+  lib->Assign("Лесная", "подвал", placed);
+
+  struct TCase {
+    const char* name;
+    TLibraryQuery q;
+    int64_t covered;  // rows the search reads
+    size_t found;     // of them, those the comment text lets through
+  };
+  TLibraryQuery meter, site, text, material, none;
+  meter.Serial = kB005;
+  site.Site = "Лесная";
+  text.Text = u"WET";
+  material.Material = u"Oak";
+  none.Site = "nowhere";
+  const TCase cases[] = {{"all", {}, 1000, 1000},         {"meter", meter, 300, 300},
+                         {"site", site, 130, 130},        {"comment text", text, 1000, 70},
+                         {"material", material, 300, 300}, {"nothing", none, 0, 0}};
+  constexpr size_t kChunk = 64;
+  for (const TCase& c : cases) {
+    std::vector<int64_t> ids;
+    std::vector<TQueryProgress> told;
+    const bool whole = lib->Query(c.q, kChunk, [&](std::vector<TLibraryResult>& chunk, const TQueryProgress& p) {
+      for (const TLibraryResult& r : chunk) ids.push_back(r.Id);
+      told.push_back(p);
+      return true;
+    });
+    EXPECT_TRUE(whole) << c.name;
+    std::vector<int64_t> expected;
+    for (const TLibraryResult& r : lib->Query(c.q)) expected.push_back(r.Id);
+    EXPECT_EQ(ids, expected) << c.name;
+    EXPECT_EQ(ids.size(), c.found) << c.name;
+    ASSERT_EQ(told.size(), std::max<size_t>(1, (size_t(c.covered) + kChunk - 1) / kChunk)) << c.name;
+    for (size_t i = 0; i < told.size(); ++i) {
+      EXPECT_EQ(told[i].Expected, c.covered) << c.name << " note " << i;
+      EXPECT_EQ(told[i].Read, std::min<int64_t>(c.covered, int64_t((i + 1) * kChunk))) << c.name << " note " << i;
+    }
+  }
+
+  // Stopped after the second chunk: no more are read.
+  int calls = 0;
+  EXPECT_FALSE(lib->Query({}, kChunk, [&](std::vector<TLibraryResult>&, const TQueryProgress&) { return ++calls < 2; }));
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_P(LibraryStore, AnUnknownIdAssignsNothing) {
