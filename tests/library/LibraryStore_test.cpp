@@ -80,6 +80,10 @@ const TImportCase kImportCases[] = {
     {"TwoMetersWithTheSameResultNumbersKeepBoth",
      {{kA005, {Result(100, 1, u"a")}, {1, 0, 0, 0}}, {kB005, {Result(100, 1, u"b")}, {1, 0, 0, 0}}},
      2, u"a", {u"a"}},
+    {"AResultTwiceInOneImportIsNewOnceThenKnown",
+     {{kA005, {Result(100, 1, u"first"), Result(200, 1), Result(100, 1, u"second")}, {2, 1, 1, 0}},
+      {kA005, {Result(100, 1), Result(100, 1)}, {0, 2, 0, 0}}},
+     2, u"second", {u"first", u"second"}},
     {"TheSameSecondWithAnotherNumberIsAnotherResult",
      {{kA005, {Result(100, 1), Result(100, 2), Result(101, 1)}, {3, 0, 0, 0}}}, 3, u"", {}},
 };
@@ -113,7 +117,7 @@ TEST_P(LibraryStore, ImportsCountNewAndKnownAndKeepComments) {
 
 TEST_P(LibraryStore, KeepsEveryFieldOfTheFileAndTheDownloadThatBroughtIt) {
   auto lib = Make();
-  TArchResult r = Result(123456, 77, u"line 1\nline 2", "\xC1\xE5\xF2\xEE\xED");  // "Бетон"
+  TArchResult r = Result(123456, 77, u"line 1\nline 2\tC:\\N\\x\r", "\xC1\xE5\xF2\xEE\xED");  // "Бетон"
   r.data.flags = uint8_t(1 | (3 << 1) | (31 << 3));
   r.data.data = -1234;
   const TImportCounts first = lib->Import(From(kA005, 1700000000), {r});
@@ -217,16 +221,22 @@ TEST_P(LibraryStore, SitesAndPointGoalsAreKept) {
   EXPECT_THROW(lib->Points("nowhere"), ELibraryError);
 }
 
-// Fails the n-th step of the statements that insert results, as a full
-// disk or a killed connection would.
+// Fails the n-th of the writes an import makes, as a full disk or a killed
+// connection would: counted are the rows of the bulk insert of results, its
+// end (where a server writes them) and the steps of the statements that
+// write comment history after it.
 class TFailingConnection final : public ISqlConnection {
  public:
   TFailingConnection(std::unique_ptr<ISqlConnection> db, int failAt) : db_(std::move(db)), left_(failAt) {}
   void Exec(std::string_view sql) override { db_->Exec(sql); }
   std::unique_ptr<ISqlStatement> Prepare(std::string_view sql) override {
     auto st = db_->Prepare(sql);
-    if (sql.substr(0, 19) != "INSERT INTO results") return st;
+    if (sql.substr(0, 27) != "INSERT INTO comment_history") return st;
     return std::make_unique<TStatement>(std::move(st), left_);
+  }
+  std::unique_ptr<ISqlBulkInsert> BulkInsert(std::string_view table, const std::vector<std::string>& columns,
+                                             const std::vector<std::string>& key) override {
+    return std::make_unique<TBulk>(db_->BulkInsert(table, columns, key), left_);
   }
   int64_t Changes() const override { return db_->Changes(); }
   const TSqlDialect& Dialect() const override { return db_->Dialect(); }
@@ -239,6 +249,9 @@ class TFailingConnection final : public ISqlConnection {
   void AllowConcurrentReaders() override { db_->AllowConcurrentReaders(); }
 
  private:
+  static void Count(int& left) {
+    if (--left == 0) throw EInOutError("disk full", TError(TFailure::TooLarge, "test", "disk full"));
+  }
   class TStatement final : public ISqlStatement {
    public:
     TStatement(std::unique_ptr<ISqlStatement> st, int& left) : st_(std::move(st)), left_(left) {}
@@ -248,7 +261,7 @@ class TFailingConnection final : public ISqlConnection {
     void BindBytes(int i, const uint8_t* d, size_t n) override { st_->BindBytes(i, d, n); }
     void BindNull(int i) override { st_->BindNull(i); }
     bool Step() override {
-      if (--left_ == 0) throw EInOutError("disk full", TError(TFailure::TooLarge, "test", "disk full"));
+      Count(left_);
       return st_->Step();
     }
     void Reset() override { st_->Reset(); }
@@ -262,24 +275,57 @@ class TFailingConnection final : public ISqlConnection {
     std::unique_ptr<ISqlStatement> st_;
     int& left_;
   };
+  class TBulk final : public ISqlBulkInsert {
+   public:
+    TBulk(std::unique_ptr<ISqlBulkInsert> bulk, int& left) : bulk_(std::move(bulk)), left_(left) {}
+    void Add(int64_t v) override { bulk_->Add(v); }
+    void Add(std::string_view v) override { bulk_->Add(v); }
+    void AddBytes(const uint8_t* d, size_t n) override { bulk_->AddBytes(d, n); }
+    void EndRow() override {
+      Count(left_);
+      bulk_->EndRow();
+    }
+    std::vector<int64_t> Finish() override {
+      Count(left_);
+      return bulk_->Finish();
+    }
+
+   private:
+    std::unique_ptr<ISqlBulkInsert> bulk_;
+    int& left_;
+  };
   std::unique_ptr<ISqlConnection> db_;
   int left_;
 };
 
 TEST_P(LibraryStore, AnImportThatFailsMidwayLeavesNothing) {
-  {
-    TLibrary lib(GetParam().Fresh(scratch_.Path()));
-    lib.Import(From(kA005, 1000), {Result(100, 1, u"kept")});
+  // Three results, the first with a comment: rows 1-3, their end 4, the
+  // first's comment history 5.
+  const struct {
+    const char* Name;
+    int FailAt;
+  } cases[] = {{"InTheRows", 2}, {"AtTheirEnd", 4}, {"InTheCommentHistory", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScratch scratch;
+    {
+      TLibrary lib(GetParam().Fresh(scratch.Path()));
+      lib.Import(From(kA005, 1000), {Result(100, 1, u"kept")});
+    }
+    {
+      TLibrary lib(std::make_unique<TFailingConnection>(GetParam().Fresh(scratch.Path()), c.FailAt));
+      EXPECT_THROW(lib.Import(From(kB005, 2000), {Result(100, 1, u"lost"), Result(200, 1), Result(300, 1)}),
+                   EInOutError);
+      // The same connection goes on after the rollback.
+      EXPECT_EQ(lib.Query({}).size(), 1u);
+    }
+    TLibrary lib(GetParam().Fresh(scratch.Path()));
+    EXPECT_EQ(lib.Query({}).size(), 1u);
+    EXPECT_EQ(lib.Meters().size(), 1u);
+    EXPECT_EQ(lib.Downloads().size(), 1u);
+    EXPECT_EQ(lib.Check(enUS), std::vector<std::u16string>{});
+    EXPECT_EQ(lib.Import(From(kB005, 3000), {Result(100, 1, u"lost"), Result(200, 1), Result(300, 1)}).New, 3);
   }
-  {
-    TLibrary lib(std::make_unique<TFailingConnection>(GetParam().Fresh(scratch_.Path()), 3));
-    EXPECT_THROW(lib.Import(From(kB005, 2000), {Result(100, 1), Result(200, 1), Result(300, 1)}), EInOutError);
-  }
-  TLibrary lib(GetParam().Fresh(scratch_.Path()));
-  EXPECT_EQ(lib.Query({}).size(), 1u);
-  EXPECT_EQ(lib.Meters().size(), 1u);
-  EXPECT_EQ(lib.Downloads().size(), 1u);
-  EXPECT_EQ(lib.Check(enUS), std::vector<std::u16string>{});
 }
 
 TEST_P(LibraryStore, ALibraryOpenedAgainHoldsWhatWasWritten) {
