@@ -274,7 +274,6 @@ TImportCounts TLibrary::Import(const TImportSource& source, const std::vector<TA
   counts.DownloadId = download->Int(0);
   Run(*download);
 
-  auto history = db_->Prepare("INSERT INTO comment_history (result_id, changed_at, comment) VALUES (?1, ?2, ?3)");
   // A known result takes a comment that differs from its own and that it
   // never had: an old file read again does not bring back an old comment.
   auto comment = db_->Prepare(
@@ -283,7 +282,6 @@ TImportCounts TLibrary::Import(const TImportSource& source, const std::vector<TA
   auto historyOfKey = db_->Prepare(
       "INSERT INTO comment_history (result_id, changed_at, comment)"
       " SELECT id, ?4, ?5 FROM results WHERE meter_id = ?1 AND taken = ?2 AND num = ?3");
-  history->Bind(2, source.When);
   historyOfKey->Bind(4, source.When);
   const auto takeComment = [&](const TBaseResult& r, const std::string& text) {
     BindResultKey(*comment, 1, m, r);
@@ -335,19 +333,26 @@ TImportCounts TLibrary::Import(const TImportSource& source, const std::vector<TA
   }
   const std::vector<int64_t> ids = insert->Finish();
   insert.reset();
+  // The comments of the new results begin their history, also in bulk.
+  std::unique_ptr<ISqlBulkInsert> histories;
   for (size_t i = 0; i < written.size(); ++i) {
     const std::string& text = texts[i];
     if (ids[i] != 0) {
       ++counts.New;
       if (text.empty()) continue;
-      history->Bind(1, ids[i]);
-      history->Bind(3, std::string_view(text));
-      Run(*history);
+      if (!histories) histories = db_->BulkInsert("comment_history", {"result_id", "changed_at", "comment"}, {});
+      histories->Add(ids[i]);
+      histories->Add(source.When);
+      histories->Add(std::string_view(text));
+      histories->EndRow();
       continue;
     }
     ++counts.Known;
-    if (!text.empty()) takeComment(written[i]->data, text);
   }
+  if (histories) histories->Finish();
+  histories.reset();
+  for (size_t i = 0; i < written.size(); ++i)
+    if (ids[i] == 0 && !texts[i].empty()) takeComment(written[i]->data, texts[i]);
   for (const TArchResult* a : again) {
     ++counts.Known;
     if (!a->Comment.empty()) takeComment(a->data, ToUtf8(a->Comment));

@@ -281,15 +281,20 @@ class TPgConnection final : public ISqlConnection {
 // The rows go to a temporary table of the transaction in one COPY stream,
 // then into the table in one INSERT ... SELECT ... ON CONFLICT DO NOTHING,
 // which tells the ids it made: a request for the lot instead of one for each
-// row.
+// row. Rows without a key are copied into the table itself.
 class TPgBulkInsert final : public ISqlBulkInsert {
  public:
   TPgBulkInsert(TPgConnection& db, std::string table, std::vector<std::string> columns, std::vector<std::string> key)
-      : db_(db), table_(std::move(table)), columns_(std::move(columns)), key_(std::move(key)), staging_(db.NextName()) {
-    db_.Exec("CREATE TEMPORARY TABLE " + staging_ + " ON COMMIT DROP AS SELECT 0::bigint AS tarn2_seq, " +
-             List(columns_) + " FROM " + table_ + " WITH NO DATA");
+      : db_(db), table_(std::move(table)), columns_(std::move(columns)), key_(std::move(key)) {
+    std::string copy = "COPY " + table_ + " (" + List(columns_) + ") FROM STDIN";
+    if (!key_.empty()) {
+      staging_ = db.NextName();
+      db_.Exec("CREATE TEMPORARY TABLE " + staging_ + " ON COMMIT DROP AS SELECT 0::bigint AS tarn2_seq, " +
+               List(columns_) + " FROM " + table_ + " WITH NO DATA");
+      copy = "COPY " + staging_ + " (tarn2_seq, " + List(columns_) + ") FROM STDIN";
+    }
     PGconn* conn = db_.Conn();
-    PGresult* res = PQexec(conn, ("COPY " + staging_ + " (tarn2_seq, " + List(columns_) + ") FROM STDIN").c_str());
+    PGresult* res = PQexec(conn, copy.c_str());
     if (!res || PQresultStatus(res) != PGRES_COPY_IN) Fail(conn, res, db_.WhereText());
     PQclear(res);
     copying_ = true;
@@ -350,6 +355,9 @@ class TPgBulkInsert final : public ISqlBulkInsert {
     PGresult* copied = PQgetResult(conn);
     for (PGresult* more; (more = PQgetResult(conn));) PQclear(more);
     PQclear(Checked(conn, copied, db_.WhereText()));
+    if (key_.empty()) return {};
+    // The rows and their ids are matched in memory rather than on disk.
+    db_.Exec("SET LOCAL work_mem = '64MB'");
     std::string on;
     for (const std::string& k : key_) on += (on.empty() ? "" : " AND ") + ("i." + k + " = a." + k);
     PGresult* res = Checked(
@@ -381,11 +389,17 @@ class TPgBulkInsert final : public ISqlBulkInsert {
   }
   // Each row begins with its number, which the ids come back with.
   void StartRow() {
+    fields_ = 0;
+    if (key_.empty()) return;
     char b[24];
     const auto r = std::to_chars(b, b + sizeof b, rows_);
     buffer_.append(b, r.ptr);
+    fields_ = 1;
   }
-  std::string& Field() { return buffer_ += '\t'; }
+  std::string& Field() {
+    if (fields_++ > 0) buffer_ += '\t';
+    return buffer_;
+  }
   // The rows ended so far go to the server.
   void Send() {
     if (rowStart_ == 0) return;
@@ -401,6 +415,7 @@ class TPgBulkInsert final : public ISqlBulkInsert {
   std::string staging_;
   std::string buffer_;
   size_t rowStart_ = 0;  // where the row being made begins
+  int fields_ = 0;       // of the row being made
   int64_t rows_ = 0;     // rows ended
   bool copying_ = false;
 };

@@ -38,8 +38,9 @@ class ISqlStatement {
 // server takes them in one stream rather than a request each). A row whose
 // key the table holds already is left out, as ON CONFLICT DO NOTHING does:
 // another program writing the same rows at the same time is waited for,
-// and each row is made by one of them only. Used inside a transaction;
-// keys are unique among the rows of one bulk. Dropped before Finish, it
+// and each row is made by one of them only; without a key every row is
+// added. Used inside a transaction; keys are unique among the rows of one
+// bulk. Dropped before Finish, it
 // writes nothing and leaves the transaction to be rolled back.
 class ISqlBulkInsert {
  public:
@@ -50,8 +51,9 @@ class ISqlBulkInsert {
   virtual void Add(std::string_view utf8) = 0;
   virtual void AddBytes(const uint8_t* data, size_t size) = 0;
   virtual void EndRow() = 0;
-  // Writes what is not written yet; for each row in the order added, the id
-  // of the row it made, or 0 for a row left out.
+  // Writes what is not written yet; with a key, for each row in the order
+  // added, the id of the row it made, or 0 for a row left out (without one,
+  // nothing).
   virtual std::vector<int64_t> Finish() = 0;
 };
 
@@ -70,7 +72,7 @@ class ISqlConnection {
   virtual void Exec(std::string_view sql) = 0;
   virtual std::unique_ptr<ISqlStatement> Prepare(std::string_view sql) = 0;
   // Rows for `table`'s `columns`; `key` names the unique key that leaves a
-  // known row out. The table's key column is "id".
+  // known row out, or is empty. The table's own id column is "id".
   virtual std::unique_ptr<ISqlBulkInsert> BulkInsert(std::string_view table, const std::vector<std::string>& columns,
                                                      const std::vector<std::string>& key) = 0;
   // Rows changed by the last INSERT, UPDATE or DELETE.

@@ -98,7 +98,8 @@ class TSqliteStatement final : public ISqlStatement {
 // every statement) and the new row's id read after it.
 class TSqliteBulkInsert final : public ISqlBulkInsert {
  public:
-  TSqliteBulkInsert(sqlite3* db, std::unique_ptr<ISqlStatement> insert) : db_(db), insert_(std::move(insert)) {}
+  TSqliteBulkInsert(sqlite3* db, std::unique_ptr<ISqlStatement> insert, bool keyed)
+      : db_(db), insert_(std::move(insert)), keyed_(keyed) {}
   void Add(int64_t value) override { insert_->Bind(++column_, value); }
   void Add(std::string_view utf8) override { insert_->Bind(++column_, utf8); }
   void AddBytes(const uint8_t* data, size_t size) override { insert_->BindBytes(++column_, data, size); }
@@ -106,13 +107,14 @@ class TSqliteBulkInsert final : public ISqlBulkInsert {
     column_ = 0;
     insert_->Step();
     insert_->Reset();
-    ids_.push_back(sqlite3_changes64(db_) > 0 ? sqlite3_last_insert_rowid(db_) : 0);
+    if (keyed_) ids_.push_back(sqlite3_changes64(db_) > 0 ? sqlite3_last_insert_rowid(db_) : 0);
   }
   std::vector<int64_t> Finish() override { return std::move(ids_); }
 
  private:
   sqlite3* db_;
   std::unique_ptr<ISqlStatement> insert_;
+  bool keyed_;
   int column_ = 0;
   std::vector<int64_t> ids_;
 };
@@ -145,9 +147,9 @@ class TSqliteConnection final : public ISqlConnection {
     };
     std::string values;
     for (size_t i = 1; i <= columns.size(); ++i) values += (i > 1 ? ", ?" : "?") + std::to_string(i);
-    const std::string sql = "INSERT INTO " + std::string(table) + " (" + list(columns) + ") VALUES (" + values +
-                            ") ON CONFLICT (" + list(key) + ") DO NOTHING";
-    return std::make_unique<TSqliteBulkInsert>(db_, Prepare(sql));
+    std::string sql = "INSERT INTO " + std::string(table) + " (" + list(columns) + ") VALUES (" + values + ")";
+    if (!key.empty()) sql += " ON CONFLICT (" + list(key) + ") DO NOTHING";
+    return std::make_unique<TSqliteBulkInsert>(db_, Prepare(sql), !key.empty());
   }
   int64_t Changes() const override { return sqlite3_changes64(db_); }
   const TSqlDialect& Dialect() const override {

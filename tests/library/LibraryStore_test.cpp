@@ -221,19 +221,13 @@ TEST_P(LibraryStore, SitesAndPointGoalsAreKept) {
   EXPECT_THROW(lib->Points("nowhere"), ELibraryError);
 }
 
-// Fails the n-th of the writes an import makes, as a full disk or a killed
-// connection would: counted are the rows of the bulk insert of results, its
-// end (where a server writes them) and the steps of the statements that
-// write comment history after it.
+// Fails the n-th of the rows an import writes in bulk or their end, as a
+// full disk or a killed connection would.
 class TFailingConnection final : public ISqlConnection {
  public:
   TFailingConnection(std::unique_ptr<ISqlConnection> db, int failAt) : db_(std::move(db)), left_(failAt) {}
   void Exec(std::string_view sql) override { db_->Exec(sql); }
-  std::unique_ptr<ISqlStatement> Prepare(std::string_view sql) override {
-    auto st = db_->Prepare(sql);
-    if (sql.substr(0, 27) != "INSERT INTO comment_history") return st;
-    return std::make_unique<TStatement>(std::move(st), left_);
-  }
+  std::unique_ptr<ISqlStatement> Prepare(std::string_view sql) override { return db_->Prepare(sql); }
   std::unique_ptr<ISqlBulkInsert> BulkInsert(std::string_view table, const std::vector<std::string>& columns,
                                              const std::vector<std::string>& key) override {
     return std::make_unique<TBulk>(db_->BulkInsert(table, columns, key), left_);
@@ -252,29 +246,6 @@ class TFailingConnection final : public ISqlConnection {
   static void Count(int& left) {
     if (--left == 0) throw EInOutError("disk full", TError(TFailure::TooLarge, "test", "disk full"));
   }
-  class TStatement final : public ISqlStatement {
-   public:
-    TStatement(std::unique_ptr<ISqlStatement> st, int& left) : st_(std::move(st)), left_(left) {}
-    void Bind(int i, int64_t v) override { st_->Bind(i, v); }
-    void Bind(int i, double v) override { st_->Bind(i, v); }
-    void Bind(int i, std::string_view v) override { st_->Bind(i, v); }
-    void BindBytes(int i, const uint8_t* d, size_t n) override { st_->BindBytes(i, d, n); }
-    void BindNull(int i) override { st_->BindNull(i); }
-    bool Step() override {
-      Count(left_);
-      return st_->Step();
-    }
-    void Reset() override { st_->Reset(); }
-    bool IsNull(int c) const override { return st_->IsNull(c); }
-    int64_t Int(int c) const override { return st_->Int(c); }
-    double Real(int c) const override { return st_->Real(c); }
-    std::string Text(int c) const override { return st_->Text(c); }
-    std::vector<uint8_t> Bytes(int c) const override { return st_->Bytes(c); }
-
-   private:
-    std::unique_ptr<ISqlStatement> st_;
-    int& left_;
-  };
   class TBulk final : public ISqlBulkInsert {
    public:
     TBulk(std::unique_ptr<ISqlBulkInsert> bulk, int& left) : bulk_(std::move(bulk)), left_(left) {}
@@ -300,11 +271,11 @@ class TFailingConnection final : public ISqlConnection {
 
 TEST_P(LibraryStore, AnImportThatFailsMidwayLeavesNothing) {
   // Three results, the first with a comment: rows 1-3, their end 4, the
-  // first's comment history 5.
+  // history of the comment 5, its end 6.
   const struct {
     const char* Name;
     int FailAt;
-  } cases[] = {{"InTheRows", 2}, {"AtTheirEnd", 4}, {"InTheCommentHistory", 5}};
+  } cases[] = {{"InTheRows", 2}, {"AtTheirEnd", 4}, {"InTheCommentHistory", 5}, {"AtItsEnd", 6}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TScratch scratch;
