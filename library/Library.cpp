@@ -399,6 +399,13 @@ std::vector<TSiteRow> TLibrary::Sites() {
   return rows;
 }
 
+TSite TLibrary::SiteDetails(const std::string& name) {
+  auto st = db_->Prepare("SELECT name, address, customer, notes FROM sites WHERE name = ?1");
+  st->Bind(1, std::string_view(name));
+  if (!st->Step()) throw ELibraryError(TLibraryFault::UnknownSite, db_->Where(), name);
+  return {st->Text(0), st->Text(1), st->Text(2), st->Text(3)};
+}
+
 std::vector<TPointRow> TLibrary::Points(const std::string& site) {
   const int64_t s = IdOfSite(site, false);
   std::vector<TPointRow> rows;

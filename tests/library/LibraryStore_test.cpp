@@ -219,6 +219,8 @@ TEST_P(LibraryStore, SitesAndPointGoalsAreKept) {
   EXPECT_EQ(points[0].GoalMin, 8.0);
   EXPECT_EQ(points[0].GoalMax, 12.5);
   EXPECT_THROW(lib->Points("nowhere"), ELibraryError);
+  EXPECT_EQ(lib->SiteDetails("Дом"), sites[0].Site);
+  EXPECT_THROW(lib->SiteDetails("nowhere"), ELibraryError);
 }
 
 // Fails the n-th of the rows an import writes in bulk or their end, as a
