@@ -447,8 +447,9 @@ TSiteLog SiteLogOf(const TCliOptions& o) {
   auto lib = OpenLibrary(o, false);
   try {
     log.Log = BuildDryingLog(lib->SiteReadings(o.site), log.Goals);
-    for (const TSiteRow& row : lib->Sites())
-      if (row.Site.Name == o.site) log.Site = row.Site;
+    // Only the site's details: counting every site's results would cost
+    // more than the log itself in a large library.
+    log.Site = lib->SiteDetails(o.site);
   } catch (const EInOutError& e) {
     Fail(e, o.lang);
   }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <type_traits>
+#include <unordered_set>
 #include <system_error>
 
 #include "archive/ResultFilter.h"
@@ -273,11 +274,6 @@ TImportCounts TLibrary::Import(const TImportSource& source, const std::vector<TA
   counts.DownloadId = download->Int(0);
   Run(*download);
 
-  auto insert = db_->Prepare(
-      "INSERT INTO results (meter_id, taken, num, idx, data, flags, mat_name, material, crc, comment, download_id)"
-      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) ON CONFLICT (meter_id, taken, num) DO NOTHING"
-      " RETURNING id");
-  auto history = db_->Prepare("INSERT INTO comment_history (result_id, changed_at, comment) VALUES (?1, ?2, ?3)");
   // A known result takes a comment that differs from its own and that it
   // never had: an old file read again does not bring back an old comment.
   auto comment = db_->Prepare(
@@ -286,46 +282,80 @@ TImportCounts TLibrary::Import(const TImportSource& source, const std::vector<TA
   auto historyOfKey = db_->Prepare(
       "INSERT INTO comment_history (result_id, changed_at, comment)"
       " SELECT id, ?4, ?5 FROM results WHERE meter_id = ?1 AND taken = ?2 AND num = ?3");
-  insert->Bind(11, counts.DownloadId);
-  history->Bind(2, source.When);
   historyOfKey->Bind(4, source.When);
-  // A meter holds few names: each one's text is made once.
-  std::map<std::array<uint8_t, TBaseResult::kNameSize>, std::string> materials;
-  for (const TArchResult& a : results) {
-    const TBaseResult& r = a.data;
-    const std::string text = a.Comment.empty() ? std::string() : ToUtf8(a.Comment);
-    auto material = materials.find(r.MatName);
-    if (material == materials.end()) material = materials.emplace(r.MatName, ToUtf8(r.MaterialName())).first;
-    BindResultKey(*insert, 1, m, r);
-    insert->Bind(4, int64_t(r.Idx));
-    insert->Bind(5, int64_t(r.data));
-    insert->Bind(6, int64_t(r.flags));
-    insert->BindBytes(7, r.MatName.data(), r.MatName.size());
-    insert->Bind(8, std::string_view(material->second));
-    insert->Bind(9, int64_t(r.CRC));
-    insert->Bind(10, std::string_view(text));
-    if (insert->Step()) {
-      const int64_t rid = insert->Int(0);
-      Run(*insert);
-      ++counts.New;
-      if (!text.empty()) {
-        history->Bind(1, rid);
-        history->Bind(3, std::string_view(text));
-        Run(*history);
-      }
-      continue;
-    }
-    insert->Reset();
-    ++counts.Known;
-    if (text.empty()) continue;
+  const auto takeComment = [&](const TBaseResult& r, const std::string& text) {
     BindResultKey(*comment, 1, m, r);
     comment->Bind(4, std::string_view(text));
     Run(*comment);
-    if (db_->Changes() == 0) continue;
+    if (db_->Changes() == 0) return;
     ++counts.CommentsChanged;
     BindResultKey(*historyOfKey, 1, m, r);
     historyOfKey->Bind(5, std::string_view(text));
     Run(*historyOfKey);
+  };
+
+  // All results go in at once, each key once; a key met again in the same
+  // batch is known by then, and is taken as such after the rest.
+  auto insert = db_->BulkInsert(
+      "results",
+      {"meter_id", "taken", "num", "idx", "data", "flags", "mat_name", "material", "crc", "comment", "download_id"},
+      {"meter_id", "taken", "num"});
+  std::unordered_set<uint64_t> keys;
+  keys.reserve(results.size());
+  std::vector<const TArchResult*> written, again;
+  written.reserve(results.size());
+  std::vector<std::string> texts;  // the comments of those written, as UTF-8
+  texts.reserve(results.size());
+  // A meter holds few names: each one's text is made once.
+  std::map<std::array<uint8_t, TBaseResult::kNameSize>, std::string> materials;
+  for (const TArchResult& a : results) {
+    const TBaseResult& r = a.data;
+    if (!keys.insert(uint64_t(r.datetime) << 16 | r.Num).second) {
+      again.push_back(&a);
+      continue;
+    }
+    auto material = materials.find(r.MatName);
+    if (material == materials.end()) material = materials.emplace(r.MatName, ToUtf8(r.MaterialName())).first;
+    texts.push_back(a.Comment.empty() ? std::string() : ToUtf8(a.Comment));
+    insert->Add(m);
+    insert->Add(int64_t(r.datetime));
+    insert->Add(int64_t(r.Num));
+    insert->Add(int64_t(r.Idx));
+    insert->Add(int64_t(r.data));
+    insert->Add(int64_t(r.flags));
+    insert->AddBytes(r.MatName.data(), r.MatName.size());
+    insert->Add(std::string_view(material->second));
+    insert->Add(int64_t(r.CRC));
+    insert->Add(std::string_view(texts.back()));
+    insert->Add(counts.DownloadId);
+    insert->EndRow();
+    written.push_back(&a);
+  }
+  const std::vector<int64_t> ids = insert->Finish();
+  insert.reset();
+  // The comments of the new results begin their history, also in bulk.
+  std::unique_ptr<ISqlBulkInsert> histories;
+  for (size_t i = 0; i < written.size(); ++i) {
+    const std::string& text = texts[i];
+    if (ids[i] != 0) {
+      ++counts.New;
+      if (text.empty()) continue;
+      if (!histories) histories = db_->BulkInsert("comment_history", {"result_id", "changed_at", "comment"}, {});
+      histories->Add(ids[i]);
+      histories->Add(source.When);
+      histories->Add(std::string_view(text));
+      histories->EndRow();
+      continue;
+    }
+    ++counts.Known;
+  }
+  if (histories) histories->Finish();
+  histories.reset();
+  for (size_t i = 0; i < written.size(); ++i)
+    if (ids[i] == 0 && !texts[i].empty()) takeComment(written[i]->data, texts[i]);
+  for (const TArchResult* a : again) {
+    ++counts.Known;
+    if (!a->Comment.empty()) takeComment(a->data, ToUtf8(a->Comment));
   }
   auto total = db_->Prepare("UPDATE downloads SET new_count = ?2, known_count = ?3 WHERE id = ?1");
   total->Bind(1, counts.DownloadId);
@@ -367,6 +397,13 @@ std::vector<TSiteRow> TLibrary::Sites() {
   while (st->Step())
     rows.push_back({st->Int(0), {st->Text(1), st->Text(2), st->Text(3), st->Text(4)}, st->Int(5), st->Int(6)});
   return rows;
+}
+
+TSite TLibrary::SiteDetails(const std::string& name) {
+  auto st = db_->Prepare("SELECT name, address, customer, notes FROM sites WHERE name = ?1");
+  st->Bind(1, std::string_view(name));
+  if (!st->Step()) throw ELibraryError(TLibraryFault::UnknownSite, db_->Where(), name);
+  return {st->Text(0), st->Text(1), st->Text(2), st->Text(3)};
 }
 
 std::vector<TPointRow> TLibrary::Points(const std::string& site) {

@@ -148,6 +148,9 @@ class TLibrary {
   std::vector<TDownloadRow> Downloads();
   std::vector<TSiteRow> Sites();
   std::vector<TPointRow> Points(const std::string& site);
+  // One site's details, without counting its results as Sites() does;
+  // UnknownSite when there is no such site.
+  TSite SiteDetails(const std::string& name);
 
   // Newest first.
   std::vector<TLibraryResult> Query(const TLibraryQuery& q);

@@ -34,6 +34,29 @@ class ISqlStatement {
   virtual std::vector<uint8_t> Bytes(int column) const = 0;
 };
 
+// Many rows written to one table at once, the engine's fastest way (a
+// server takes them in one stream rather than a request each). A row whose
+// key the table holds already is left out, as ON CONFLICT DO NOTHING does:
+// another program writing the same rows at the same time is waited for,
+// and each row is made by one of them only; without a key every row is
+// added. Used inside a transaction; keys are unique among the rows of one
+// bulk. Dropped before Finish, it
+// writes nothing and leaves the transaction to be rolled back.
+class ISqlBulkInsert {
+ public:
+  virtual ~ISqlBulkInsert() = default;
+  // The next column of the row being added, in the order the columns were
+  // named.
+  virtual void Add(int64_t value) = 0;
+  virtual void Add(std::string_view utf8) = 0;
+  virtual void AddBytes(const uint8_t* data, size_t size) = 0;
+  virtual void EndRow() = 0;
+  // Writes what is not written yet; with a key, for each row in the order
+  // added, the id of the row it made, or 0 for a row left out (without one,
+  // nothing).
+  virtual std::vector<int64_t> Finish() = 0;
+};
+
 // What differs between engines in the schema's words: each engine fills
 // the placeholders of the shared schema text.
 struct TSqlDialect {
@@ -48,6 +71,10 @@ class ISqlConnection {
   // Runs statements that return no rows; several may be separated by ';'.
   virtual void Exec(std::string_view sql) = 0;
   virtual std::unique_ptr<ISqlStatement> Prepare(std::string_view sql) = 0;
+  // Rows for `table`'s `columns`; `key` names the unique key that leaves a
+  // known row out, or is empty. The table's own id column is "id".
+  virtual std::unique_ptr<ISqlBulkInsert> BulkInsert(std::string_view table, const std::vector<std::string>& columns,
+                                                     const std::vector<std::string>& key) = 0;
   // Rows changed by the last INSERT, UPDATE or DELETE.
   virtual int64_t Changes() const = 0;
   virtual const TSqlDialect& Dialect() const = 0;

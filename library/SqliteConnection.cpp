@@ -93,6 +93,32 @@ class TSqliteStatement final : public ISqlStatement {
   std::string where_;
 };
 
+// A file is written in place: each row is one step of a prepared INSERT,
+// with no RETURNING (which makes SQLite keep a journal of its own for
+// every statement) and the new row's id read after it.
+class TSqliteBulkInsert final : public ISqlBulkInsert {
+ public:
+  TSqliteBulkInsert(sqlite3* db, std::unique_ptr<ISqlStatement> insert, bool keyed)
+      : db_(db), insert_(std::move(insert)), keyed_(keyed) {}
+  void Add(int64_t value) override { insert_->Bind(++column_, value); }
+  void Add(std::string_view utf8) override { insert_->Bind(++column_, utf8); }
+  void AddBytes(const uint8_t* data, size_t size) override { insert_->BindBytes(++column_, data, size); }
+  void EndRow() override {
+    column_ = 0;
+    insert_->Step();
+    insert_->Reset();
+    if (keyed_) ids_.push_back(sqlite3_changes64(db_) > 0 ? sqlite3_last_insert_rowid(db_) : 0);
+  }
+  std::vector<int64_t> Finish() override { return std::move(ids_); }
+
+ private:
+  sqlite3* db_;
+  std::unique_ptr<ISqlStatement> insert_;
+  bool keyed_;
+  int column_ = 0;
+  std::vector<int64_t> ids_;
+};
+
 class TSqliteConnection final : public ISqlConnection {
  public:
   TSqliteConnection(sqlite3* db, std::string where, bool readOnly)
@@ -111,6 +137,19 @@ class TSqliteConnection final : public ISqlConnection {
     const int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) Fail(db_, rc, where_);
     return std::make_unique<TSqliteStatement>(db_, st, where_);
+  }
+  std::unique_ptr<ISqlBulkInsert> BulkInsert(std::string_view table, const std::vector<std::string>& columns,
+                                             const std::vector<std::string>& key) override {
+    const auto list = [](const std::vector<std::string>& names) {
+      std::string out;
+      for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+      return out;
+    };
+    std::string values;
+    for (size_t i = 1; i <= columns.size(); ++i) values += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    std::string sql = "INSERT INTO " + std::string(table) + " (" + list(columns) + ") VALUES (" + values + ")";
+    if (!key.empty()) sql += " ON CONFLICT (" + list(key) + ") DO NOTHING";
+    return std::make_unique<TSqliteBulkInsert>(db_, Prepare(sql), !key.empty());
   }
   int64_t Changes() const override { return sqlite3_changes64(db_); }
   const TSqlDialect& Dialect() const override {

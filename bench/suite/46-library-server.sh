@@ -4,7 +4,10 @@
 # against psql \copy of the same rows from CSV in one transaction into a
 # table with the same columns, unique key and indexes. A server of the
 # benchmark's own in a scratch folder; interleaved runs, best of five each.
-# Then the drying log of one site among them.
+# Then, in that library: the drying log of one site of ten points (a result
+# in a hundred placed), process start included; and a search by material
+# and a date range finding about 10,000 results, against psql running the
+# same query.
 # BENCH_LIBRARY_RESULTS sets a smaller count for a quick try.
 set -euo pipefail
 b=${BENCH_BUILD:?}
@@ -22,6 +25,8 @@ rounds=${BENCH_ROUNDS:-5}
 n=${BENCH_LIBRARY_RESULTS:-1000000}
 command -v psql >/dev/null || { echo "46-library-server: psql missing (scripts/setup installs it)" >&2; exit 1; }
 pg_cluster_init "$pg" && pg_cluster_start "$pg" || { echo "46-library-server: no PostgreSQL server" >&2; exit 1; }
+# shellcheck source=library_query.bash
+source "$root/bench/suite/library_query.bash"
 sql() { psql "host=$pg user=tarn2 dbname=$1" -qAtX -v ON_ERROR_STOP=1 "${@:2}"; }
 
 "$bb/tarn2-bench-archive" "$work/results.tarn2" 0 "$n" desc >/dev/null
@@ -53,19 +58,38 @@ done
 held=$(sql tool -c "SELECT count(*) FROM results")
 [ "$held" = "$n" ] || { echo "46-library-server: the library holds $held results, not $n" >&2; exit 1; }
 [ "$(sql floor -c "SELECT count(*) FROM results")" = "$n" ] || { echo "46-library-server: the floor's \\copy failed" >&2; exit 1; }
-# The drying log of one site of ten points among them, a result in a
-# hundred placed, process start included.
-sql tool -c "INSERT INTO sites (name, address, customer, notes) VALUES ('Bench', '', '', '')" \
-  -c "INSERT INTO points (site_id, label) SELECT s.id, 'p' || g FROM sites s, generate_series(1, 10) g" \
-  -c "UPDATE results SET point_id = (SELECT min(id) FROM points) + id % 10 WHERE id % 100 = 0"
-best_log=999999
-for _ in $(seq "$rounds"); do
-  l=$(seconds "$ctl" library log --site Bench --library "host=$pg user=tarn2 dbname=tool")
-  best_log=$(echo "if ($l < $best_log) $l else $best_log" | bc -l)
-done
 ratio=$(echo "$best_tool / $best_floor" | bc -l)
 printf 'RATIO library-server-import %.2fx goal <= 1.5x  (tarn2ctl %.2f s, psql \\copy %.2f s, %d results)\n' \
   "$ratio" "$best_tool" "$best_floor" "$n"
 printf 'FIGURE library-server-import-seconds %.2f s\n' "$best_tool"
-printf 'FIGURE library-server-log-ms %.0f ms goal < 50 ms (tarn2ctl library log, process start included)\n' \
-  "$(echo "$best_log * 1000" | bc -l)"
+
+lib="host=$pg user=tarn2 dbname=tool"
+sql tool -c "$library_place_sql"
+best_log=999999
+for _ in $(seq "$rounds"); do
+  l=$(seconds "$ctl" library log --site Bench --library "$lib")
+  best_log=$(echo "if ($l < $best_log) $l else $best_log" | bc -l)
+done
+printf 'FIGURE library-server-log-ms %.0f ms goal < 50 ms (tarn2ctl library log, process start included, %d results)\n' \
+  "$(echo "$best_log * 1000" | bc -l)" "$n"
+
+# The days of the search: back from the material's last day until they
+# hold 10,000 of its results.
+IFS='|' read -r material first last < <(sql tool -c "$library_query_days_sql")
+[ -n "$last" ] || { echo "46-library-server: no material holds 10,000 results; BENCH_LIBRARY_RESULTS is too small" >&2; exit 1; }
+from=$(library_day "$first")
+to=$(library_day "$last")
+query=$(library_query_sql "$material" "$first" "$last")
+found=$(sql tool -c "SELECT count(*) FROM ($query) q")
+listed=$("$ctl" library query --material "$material" --from "$from" --to "$to" --format csv --library "$lib" | wc -l)
+[ "$listed" = $((found + 1)) ] || { echo "46-library-server: tarn2ctl listed $listed lines, psql found $found" >&2; exit 1; }
+best_query=999999
+best_tool_query=999999
+for _ in $(seq "$rounds"); do
+  t=$(seconds "$ctl" library query --material "$material" --from "$from" --to "$to" --format csv --library "$lib")
+  f=$(seconds psql "$lib" -X --csv -c "$query")
+  best_tool_query=$(echo "if ($t < $best_tool_query) $t else $best_tool_query" | bc -l)
+  best_query=$(echo "if ($f < $best_query) $f else $best_query" | bc -l)
+done
+printf 'RATIO library-server-query %.2fx goal <= 2x  (tarn2ctl library query %.3f s, psql %.3f s, %d results of %d)\n' \
+  "$(echo "$best_tool_query / $best_query" | bc -l)" "$best_tool_query" "$best_query" "$found" "$n"

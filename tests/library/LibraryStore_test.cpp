@@ -81,6 +81,10 @@ const TImportCase kImportCases[] = {
     {"TwoMetersWithTheSameResultNumbersKeepBoth",
      {{kA005, {Result(100, 1, u"a")}, {1, 0, 0, 0}}, {kB005, {Result(100, 1, u"b")}, {1, 0, 0, 0}}},
      2, u"a", {u"a"}},
+    {"AResultTwiceInOneImportIsNewOnceThenKnown",
+     {{kA005, {Result(100, 1, u"first"), Result(200, 1), Result(100, 1, u"second")}, {2, 1, 1, 0}},
+      {kA005, {Result(100, 1), Result(100, 1)}, {0, 2, 0, 0}}},
+     2, u"second", {u"first", u"second"}},
     {"TheSameSecondWithAnotherNumberIsAnotherResult",
      {{kA005, {Result(100, 1), Result(100, 2), Result(101, 1)}, {3, 0, 0, 0}}}, 3, u"", {}},
 };
@@ -114,7 +118,7 @@ TEST_P(LibraryStore, ImportsCountNewAndKnownAndKeepComments) {
 
 TEST_P(LibraryStore, KeepsEveryFieldOfTheFileAndTheDownloadThatBroughtIt) {
   auto lib = Make();
-  TArchResult r = Result(123456, 77, u"line 1\nline 2", "\xC1\xE5\xF2\xEE\xED");  // "Бетон"
+  TArchResult r = Result(123456, 77, u"line 1\nline 2\tC:\\N\\x\r", "\xC1\xE5\xF2\xEE\xED");  // "Бетон"
   r.data.flags = uint8_t(1 | (3 << 1) | (31 << 3));
   r.data.data = -1234;
   const TImportCounts first = lib->Import(From(kA005, 1700000000), {r});
@@ -273,18 +277,20 @@ TEST_P(LibraryStore, SitesAndPointGoalsAreKept) {
   EXPECT_EQ(points[0].GoalMin, 8.0);
   EXPECT_EQ(points[0].GoalMax, 12.5);
   EXPECT_THROW(lib->Points("nowhere"), ELibraryError);
+  EXPECT_EQ(lib->SiteDetails("Дом"), sites[0].Site);
+  EXPECT_THROW(lib->SiteDetails("nowhere"), ELibraryError);
 }
 
-// Fails the n-th step of the statements that insert results, as a full
-// disk or a killed connection would.
+// Fails the n-th of the rows an import writes in bulk or their end, as a
+// full disk or a killed connection would.
 class TFailingConnection final : public ISqlConnection {
  public:
   TFailingConnection(std::unique_ptr<ISqlConnection> db, int failAt) : db_(std::move(db)), left_(failAt) {}
   void Exec(std::string_view sql) override { db_->Exec(sql); }
-  std::unique_ptr<ISqlStatement> Prepare(std::string_view sql) override {
-    auto st = db_->Prepare(sql);
-    if (sql.substr(0, 19) != "INSERT INTO results") return st;
-    return std::make_unique<TStatement>(std::move(st), left_);
+  std::unique_ptr<ISqlStatement> Prepare(std::string_view sql) override { return db_->Prepare(sql); }
+  std::unique_ptr<ISqlBulkInsert> BulkInsert(std::string_view table, const std::vector<std::string>& columns,
+                                             const std::vector<std::string>& key) override {
+    return std::make_unique<TBulk>(db_->BulkInsert(table, columns, key), left_);
   }
   int64_t Changes() const override { return db_->Changes(); }
   const TSqlDialect& Dialect() const override { return db_->Dialect(); }
@@ -297,27 +303,26 @@ class TFailingConnection final : public ISqlConnection {
   void AllowConcurrentReaders() override { db_->AllowConcurrentReaders(); }
 
  private:
-  class TStatement final : public ISqlStatement {
+  static void Count(int& left) {
+    if (--left == 0) throw EInOutError("disk full", TError(TFailure::TooLarge, "test", "disk full"));
+  }
+  class TBulk final : public ISqlBulkInsert {
    public:
-    TStatement(std::unique_ptr<ISqlStatement> st, int& left) : st_(std::move(st)), left_(left) {}
-    void Bind(int i, int64_t v) override { st_->Bind(i, v); }
-    void Bind(int i, double v) override { st_->Bind(i, v); }
-    void Bind(int i, std::string_view v) override { st_->Bind(i, v); }
-    void BindBytes(int i, const uint8_t* d, size_t n) override { st_->BindBytes(i, d, n); }
-    void BindNull(int i) override { st_->BindNull(i); }
-    bool Step() override {
-      if (--left_ == 0) throw EInOutError("disk full", TError(TFailure::TooLarge, "test", "disk full"));
-      return st_->Step();
+    TBulk(std::unique_ptr<ISqlBulkInsert> bulk, int& left) : bulk_(std::move(bulk)), left_(left) {}
+    void Add(int64_t v) override { bulk_->Add(v); }
+    void Add(std::string_view v) override { bulk_->Add(v); }
+    void AddBytes(const uint8_t* d, size_t n) override { bulk_->AddBytes(d, n); }
+    void EndRow() override {
+      Count(left_);
+      bulk_->EndRow();
     }
-    void Reset() override { st_->Reset(); }
-    bool IsNull(int c) const override { return st_->IsNull(c); }
-    int64_t Int(int c) const override { return st_->Int(c); }
-    double Real(int c) const override { return st_->Real(c); }
-    std::string Text(int c) const override { return st_->Text(c); }
-    std::vector<uint8_t> Bytes(int c) const override { return st_->Bytes(c); }
+    std::vector<int64_t> Finish() override {
+      Count(left_);
+      return bulk_->Finish();
+    }
 
    private:
-    std::unique_ptr<ISqlStatement> st_;
+    std::unique_ptr<ISqlBulkInsert> bulk_;
     int& left_;
   };
   std::unique_ptr<ISqlConnection> db_;
@@ -325,19 +330,33 @@ class TFailingConnection final : public ISqlConnection {
 };
 
 TEST_P(LibraryStore, AnImportThatFailsMidwayLeavesNothing) {
-  {
-    TLibrary lib(GetParam().Fresh(scratch_.Path()));
-    lib.Import(From(kA005, 1000), {Result(100, 1, u"kept")});
+  // Three results, the first with a comment: rows 1-3, their end 4, the
+  // history of the comment 5, its end 6.
+  const struct {
+    const char* Name;
+    int FailAt;
+  } cases[] = {{"InTheRows", 2}, {"AtTheirEnd", 4}, {"InTheCommentHistory", 5}, {"AtItsEnd", 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScratch scratch;
+    {
+      TLibrary lib(GetParam().Fresh(scratch.Path()));
+      lib.Import(From(kA005, 1000), {Result(100, 1, u"kept")});
+    }
+    {
+      TLibrary lib(std::make_unique<TFailingConnection>(GetParam().Fresh(scratch.Path()), c.FailAt));
+      EXPECT_THROW(lib.Import(From(kB005, 2000), {Result(100, 1, u"lost"), Result(200, 1), Result(300, 1)}),
+                   EInOutError);
+      // The same connection goes on after the rollback.
+      EXPECT_EQ(lib.Query({}).size(), 1u);
+    }
+    TLibrary lib(GetParam().Fresh(scratch.Path()));
+    EXPECT_EQ(lib.Query({}).size(), 1u);
+    EXPECT_EQ(lib.Meters().size(), 1u);
+    EXPECT_EQ(lib.Downloads().size(), 1u);
+    EXPECT_EQ(lib.Check(enUS), std::vector<std::u16string>{});
+    EXPECT_EQ(lib.Import(From(kB005, 3000), {Result(100, 1, u"lost"), Result(200, 1), Result(300, 1)}).New, 3);
   }
-  {
-    TLibrary lib(std::make_unique<TFailingConnection>(GetParam().Fresh(scratch_.Path()), 3));
-    EXPECT_THROW(lib.Import(From(kB005, 2000), {Result(100, 1), Result(200, 1), Result(300, 1)}), EInOutError);
-  }
-  TLibrary lib(GetParam().Fresh(scratch_.Path()));
-  EXPECT_EQ(lib.Query({}).size(), 1u);
-  EXPECT_EQ(lib.Meters().size(), 1u);
-  EXPECT_EQ(lib.Downloads().size(), 1u);
-  EXPECT_EQ(lib.Check(enUS), std::vector<std::u16string>{});
 }
 
 TEST_P(LibraryStore, ALibraryOpenedAgainHoldsWhatWasWritten) {

@@ -167,14 +167,15 @@ expect_eq "$(count --library "$pair")" $((m1 + m2)) "results of two downloads at
 sql postgres -c "CREATE DATABASE faults"
 faults="host=$pg user=tarn2 dbname=faults"
 "$ctl" library import a.tarn2 --library "$faults" >/dev/null
-"$sim" --results 20000 --seed 21 --serial 0x1009 --save big.tarn2
+"$sim" --results 60000 --seed 21 --serial 0x1009 --save big.tarn2
 big_unique=$(unique big.tarn2)
 "$ctl" library import big.tarn2 --library "$faults" >kill.out 2>kill.err &
 importer=$!
-# Killed once the import's transaction has begun writing results.
+# Killed once the import's transaction has begun writing results: sending
+# them in bulk or adding them to the table.
 for _ in $(seq 400); do
   writing=$(sql faults -c "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'tarn2-connect'
-                           AND backend_xid IS NOT NULL AND query LIKE 'INSERT INTO results%'")
+                           AND backend_xid IS NOT NULL AND (query LIKE 'COPY %' OR query LIKE '%INSERT INTO results%')")
   [ "$writing" = 0 ] || break
   sleep 0.05
 done
