@@ -16,6 +16,7 @@
 
 #include "FakeMeters.h"
 #include "app/LibraryPlaceDialog.h"
+#include "app/LibrarySearch.h"
 #include "app/LibraryWindow.h"
 #include "base/AtomicFile.h"
 #include "library/LibraryEngines.h"
