@@ -221,10 +221,12 @@ bool TDryingLogWindow::SavePdf() {
 }
 
 bool TDryingLogWindow::WritePdf(const QString& file) {
-  QString why;
-  if (!report::ExportDryingLogPdf(file, Report(), &why)) {
+  try {
+    report::ExportDryingLogPdf(file, Report());
+  } catch (const EInOutError& e) {
     if (env_.dialogs)
-      env_.dialogs->Error(this, ToQString(msg::CannotWrite[lang_]) + file + QStringLiteral("\n\n") + why);
+      env_.dialogs->Error(this, ToQString(msg::CannotWrite[lang_]) + file + QStringLiteral("\n\n") +
+                                    ToQString(FileErrorText(e.Error, lang_)));
     return false;
   }
   if (env_.remember) env_.remember(file);

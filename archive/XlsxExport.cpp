@@ -164,8 +164,13 @@ std::optional<TError> ExportXlsx(const std::vector<TArchResult>& store, const st
   const auto fail = [&](TFailure kind, std::string why) { return TError(kind, PathText(file), std::move(why)); };
   if (moistureRows.size() > kMaxDataRows || gradRows.size() > kMaxDataRows)
     return fail(TFailure::TooManyRows, "more than " + std::to_string(kMaxDataRows) + " rows on a sheet");
-  const TXlsxLibrary x;
-  if (!x.Loaded()) return fail(TFailure::IoError, x.Error());
+  std::optional<TXlsxLibrary> loaded;
+  try {
+    loaded.emplace();
+  } catch (const EInOutError& e) {
+    return fail(e.Error.Kind, e.Error.SystemText);
+  }
+  const TXlsxLibrary& x = *loaded;
   TTempFolder temp;
   if (temp.Path().empty()) return fail(TFailure::IoError, "no temporary folder");
   const std::filesystem::path draft = temp.Path() / "book.xlsx";

@@ -1,5 +1,7 @@
 #include "archive/XlsxLibrary.h"
 
+#include "base/Errors.h"
+
 namespace tarn2 {
 namespace {
 
@@ -15,8 +17,11 @@ bool Find(void* address, const char* name, F& f, std::string& error) {
 TXlsxLibrary::TXlsxLibrary() : TXlsxLibrary(TARN2_XLSXWRITER_SONAME) {}
 
 TXlsxLibrary::TXlsxLibrary(const char* file) {
+  const auto fail = [&] {
+    return EInOutError("Cannot load \"" + std::string(file) + "\": " + error_, TError(TFailure::IoError, file, error_));
+  };
   handle_ = Open(file);
-  if (!handle_) return;
+  if (!handle_) throw fail();
   // Each function by its own name, into the member of that name.
 #define TARN2_FIND(name) all &= Find(Symbol(#name), #name, name, error_)
   bool all = true;
@@ -25,7 +30,10 @@ TXlsxLibrary::TXlsxLibrary(const char* file) {
   TARN2_FIND(worksheet_write_string), TARN2_FIND(worksheet_write_number), TARN2_FIND(worksheet_write_datetime);
   TARN2_FIND(worksheet_set_column), TARN2_FIND(worksheet_freeze_panes), TARN2_FIND(lxw_strerror);
 #undef TARN2_FIND
-  loaded_ = all;
+  if (!all) {
+    Close();  // the destructor does not run for a throwing constructor
+    throw fail();
+  }
 }
 
 TXlsxLibrary::~TXlsxLibrary() {

@@ -12,16 +12,14 @@ namespace tarn2 {
 
 class TXlsxLibrary {
  public:
-  // Loads the library the program was built with, or the one named; on
-  // failure Loaded() is false and Error() says why.
+  // Loads the library the program was built with, or the one named. Throws
+  // EInOutError naming the file, with the system's words, when it cannot be
+  // loaded or is not the workbook library.
   TXlsxLibrary();
   explicit TXlsxLibrary(const char* file);
   ~TXlsxLibrary();
   TXlsxLibrary(const TXlsxLibrary&) = delete;
   TXlsxLibrary& operator=(const TXlsxLibrary&) = delete;
-
-  bool Loaded() const { return loaded_; }
-  const std::string& Error() const { return error_; }
 
   decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
   decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
@@ -44,8 +42,7 @@ class TXlsxLibrary {
   void Close();
 
   void* handle_ = nullptr;
-  bool loaded_ = false;
-  std::string error_;
+  std::string error_;  // why Open failed
 };
 
 }  // namespace tarn2

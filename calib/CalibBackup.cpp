@@ -23,7 +23,7 @@ constexpr size_t kGroupSize = 4 + TCoeffGroup::kMaterials * TCoeffGroup::kBlockS
 
 size_t SizeOf(TCalibKind kind) { return kind == TCalibKind::Names ? kNamesBackupSize : kCoeffsBackupSize; }
 
-[[noreturn]] void Bad(const std::string& why) { throw EInOutError(why); }
+[[noreturn]] void Bad(const std::string& why) { throw EInOutError(why, TError(TFailure::Damaged, {}, why)); }
 
 // The copy number in a backup's name: N of "...T143015-N", else 1.
 int CopyNumber(const std::filesystem::path& file) {
@@ -142,22 +142,27 @@ std::filesystem::path WriteBackup(const std::filesystem::path& dataFolder, const
 }
 
 TCalibBackup ReadBackup(const std::filesystem::path& file) {
-  const auto fail = [&](const std::string& why) -> EInOutError {
-    return EInOutError("Cannot read backup \"" + PathText(file) + "\": " + why);
+  const auto fail = [&](TFailure kind, const std::string& why) -> EInOutError {
+    return EInOutError("Cannot read backup \"" + PathText(file) + "\": " + why, TError(kind, PathText(file), why));
+  };
+  const auto failed = [&](int code) {
+    const std::error_code ec(code, std::generic_category());
+    return fail(FailureOf(ec), ec.message());
   };
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw fail(ec ? ec.message() : "not a regular file");
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw ec ? fail(FailureOf(ec), ec.message()) : fail(TFailure::NotAFile, "not a regular file");
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw fail(std::strerror(errno));
+  if (!in) throw failed(errno);
   // One byte more than the largest backup shows a file that is too long.
   std::vector<uint8_t> bytes(kCoeffsBackupSize + 1);
   in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (in.bad()) throw fail(std::strerror(errno));
+  if (in.bad()) throw failed(errno);
   bytes.resize(size_t(in.gcount()));
   try {
     return DecodeBackup(bytes.data(), bytes.size());
   } catch (const EInOutError& e) {
-    throw fail(e.what());
+    throw fail(e.Error.Kind, e.what());
   }
 }
 

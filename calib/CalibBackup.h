@@ -58,7 +58,9 @@ std::filesystem::path BackupFolder(const std::filesystem::path& dataFolder);
 // Writes the backup under a name no file has yet, creating the folder.
 // Returns the file written; throws EInOutError.
 std::filesystem::path WriteBackup(const std::filesystem::path& dataFolder, const TCalibBackup& b);
-// Throws EInOutError naming the file and the reason.
+// Throws EInOutError naming the file and the reason; its Error tells a file
+// that is missing, not permitted or no file from one that is no backup
+// (Damaged).
 TCalibBackup ReadBackup(const std::filesystem::path& file);
 
 struct TBackupEntry {

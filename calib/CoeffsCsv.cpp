@@ -110,18 +110,45 @@ std::string CoeffsToCsv(const TMatCoeffs& coeffs, const TMatNames& names, TLang 
   return out;
 }
 
-std::vector<std::u16string> ApplyCoeffsCsv(std::string_view csv, TMatCoeffs& coeffs, TLang lang) {
+std::u16string CsvProblemText(const TCsvProblem& p, TLang lang) {
+  std::u16string why;
+  switch (p.Fault) {
+    case TCsvFault::Header: why = msg::CsvHeader[lang] + FromUtf8(kCoeffsCsvHeader); break;
+    case TCsvFault::FieldCount: why = msg::CsvFields[lang] + p.Detail; break;
+    case TCsvFault::NoSuchIndex: why = msg::CsvIndex[lang]; break;
+    case TCsvFault::Twice: why = msg::CsvTwice[lang] + p.Detail; break;
+    case TCsvFault::NotANumber: why = msg::CsvNumber[lang] + p.Detail; break;
+    case TCsvFault::NotFinite: why = msg::NotFinite[lang] + p.Detail; break;
+    case TCsvFault::ReadOnly: why = msg::CsvReadOnly[lang]; break;
+    case TCsvFault::NotUtf8: why = msg::NotUtf8[lang]; break;
+    case TCsvFault::NotStorable: why = NameStoreProblem(p.Detail, lang).value_or(std::u16string()); break;
+    case TCsvFault::NameCount: return msg::NamesCount[lang] + p.Detail + u".";
+  }
+  return msg::CsvLine[lang] + Num(p.Line) + why;
+}
+
+std::vector<std::u16string> CsvProblemLines(const std::vector<TCsvProblem>& problems, TLang lang) {
+  std::vector<std::u16string> lines;
+  for (const TCsvProblem& p : problems) {
+    // Past the ones shown only the count matters.
+    lines.push_back(lines.size() < kShownProblems ? CsvProblemText(p, lang) : std::u16string());
+  }
+  CapProblems(lines, lang);
+  return lines;
+}
+
+std::vector<TCsvProblem> ApplyCoeffsCsv(std::string_view csv, TMatCoeffs& coeffs) {
   if (csv.starts_with("\xEF\xBB\xBF")) csv.remove_prefix(3);
-  std::vector<std::u16string> problems;
+  std::vector<TCsvProblem> problems;
   const std::vector<TRecord> records = ParseRecords(csv);
-  const auto problem = [&](int line, std::u16string text) {
-    problems.push_back(msg::CsvLine[lang] + Num(line) + text);
+  const auto problem = [&](int line, TCsvFault fault, std::u16string detail = {}) {
+    problems.push_back({line, fault, std::move(detail)});
   };
   std::string header;
   if (!records.empty())
     for (const std::string& f : records[0].fields) header += (header.empty() ? "" : ",") + f;
   if (header != kCoeffsCsvHeader) {
-    problem(records.empty() ? 1 : records[0].line, msg::CsvHeader[lang] + FromUtf8(kCoeffsCsvHeader));
+    problem(records.empty() ? 1 : records[0].line, TCsvFault::Header);
     return problems;
   }
   TMatCoeffs result = coeffs;
@@ -129,17 +156,17 @@ std::vector<std::u16string> ApplyCoeffsCsv(std::string_view csv, TMatCoeffs& coe
   for (size_t i = 1; i < records.size(); ++i) {
     const TRecord& r = records[i];
     if (r.fields.size() != 8) {
-      problem(r.line, msg::CsvFields[lang] + Num(long(r.fields.size())));
+      problem(r.line, TCsvFault::FieldCount, Num(long(r.fields.size())));
       continue;
     }
     int g = 0, s = 0, m = 0;
     if (!ParseIndex(r.fields[0], kCoeffGroups, g) || !ParseIndex(r.fields[1], TCoeffGroup::kSensors, s) ||
         !ParseIndex(r.fields[2], Held(coeffs[size_t(g)]), m)) {
-      problem(r.line, msg::CsvIndex[lang]);
+      problem(r.line, TCsvFault::NoSuchIndex);
       continue;
     }
     if (const auto [it, fresh] = seen.emplace(std::make_tuple(g, s, m), r.line); !fresh) {
-      problem(r.line, msg::CsvTwice[lang] + Num(it->second));
+      problem(r.line, TCsvFault::Twice, Num(it->second));
       continue;
     }
     TCoeffGroup& group = result[size_t(g)];
@@ -147,12 +174,12 @@ std::vector<std::u16string> ApplyCoeffsCsv(std::string_view csv, TMatCoeffs& coe
     for (int j = 0; j < 4 && numbers; ++j) {
       float v = 0;
       if (!ParseFloat(r.fields[size_t(4 + j)], v)) {
-        problem(r.line, msg::CsvNumber[lang] + FromUtf8(r.fields[size_t(4 + j)]));
+        problem(r.line, TCsvFault::NotANumber, FromUtf8(r.fields[size_t(4 + j)]));
         numbers = false;
         break;
       }
       if (!std::isfinite(v)) {
-        problem(r.line, msg::NotFinite[lang] + FromUtf8(r.fields[size_t(4 + j)]));
+        problem(r.line, TCsvFault::NotFinite, FromUtf8(r.fields[size_t(4 + j)]));
         numbers = false;
         break;
       }
@@ -165,16 +192,16 @@ std::vector<std::u16string> ApplyCoeffsCsv(std::string_view csv, TMatCoeffs& coe
       else
         readOnlyChanged = true;
     }
-    if (numbers && readOnlyChanged) problem(r.line, msg::CsvReadOnly[lang]);
+    if (numbers && readOnlyChanged) problem(r.line, TCsvFault::ReadOnly);
   }
   if (problems.empty()) coeffs = result;
-  CapProblems(problems, lang);
   return problems;
 }
 
-std::vector<std::u16string> NamesFromText(std::string_view text, std::vector<std::u16string>& names, TLang lang) {
+std::vector<TCsvProblem> NamesFromText(std::string_view text, std::vector<std::u16string>& names) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::u16string> lines, problems;
+  std::vector<std::u16string> lines;
+  std::vector<TCsvProblem> problems;
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
@@ -182,16 +209,16 @@ std::vector<std::u16string> NamesFromText(std::string_view text, std::vector<std
     std::string_view line = text.substr(at, end - at);
     if (line.ends_with('\r')) line.remove_suffix(1);
     lines.push_back(FromUtf8(line));
+    const int number = int(lines.size());
     // Valid UTF-8 alone comes back byte for byte.
     if (ToUtf8(lines.back()) != line)
-      problems.push_back(msg::CsvLine[lang] + Num(long(lines.size())) + msg::NotUtf8[lang]);
-    else if (const auto why = NameStoreProblem(lines.back(), lang))
-      problems.push_back(msg::CsvLine[lang] + Num(long(lines.size())) + *why);
+      problems.push_back({number, TCsvFault::NotUtf8, {}});
+    else if (NameStoreProblem(lines.back(), enUS))
+      problems.push_back({number, TCsvFault::NotStorable, lines.back()});
     at = end + 1;
   }
   if (lines.size() != size_t(TMatNames::kEntries))
-    problems.insert(problems.begin(), msg::NamesCount[lang] + Num(long(lines.size())) + u".");
-  CapProblems(problems, lang);
+    problems.insert(problems.begin(), {0, TCsvFault::NameCount, Num(long(lines.size()))});
   if (problems.empty()) names = std::move(lines);
   return problems;
 }

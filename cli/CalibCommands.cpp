@@ -134,8 +134,8 @@ void WriteCoeffs(const TCliOptions& o, TMeterSession& s, const TMatCoeffs& value
 void RunNames(const TCliOptions& o) {
   std::vector<std::u16string> names;
   if (!o.writeFile.empty()) {
-    const std::vector<std::u16string> problems = NamesFromText(ReadTextFile(o.writeFile, o.lang), names, o.lang);
-    if (!problems.empty()) Fail(problems);
+    const std::vector<TCsvProblem> problems = NamesFromText(ReadTextFile(o.writeFile, o.lang), names);
+    if (!problems.empty()) Fail(CsvProblemLines(problems, o.lang));
     for (const std::u16string& w : LongNameWarnings(names, o.lang)) PrintError(w);
   }
   const TCalibBackup restore = o.restoreFile.empty() ? TCalibBackup{} : ReadBackupFile(o, TCalibKind::Names);
@@ -181,8 +181,8 @@ void RunCoeffs(const TCliOptions& o) {
     std::fwrite(text.data(), 1, text.size(), stdout);
   } else if (!o.writeFile.empty()) {
     TMatCoeffs values = link.MatCoeffs();
-    const std::vector<std::u16string> problems = ApplyCoeffsCsv(csv, values, o.lang);
-    if (!problems.empty()) Fail(problems);  // nothing is written
+    const std::vector<TCsvProblem> problems = ApplyCoeffsCsv(csv, values);
+    if (!problems.empty()) Fail(CsvProblemLines(problems, o.lang));  // nothing is written
     CheckCoeffs(values, link.MatNames(), o.lang);
     WriteCoeffs(o, s, values, BackUp(o, link, TCalibKind::Coeffs));
   } else if (!o.restoreFile.empty()) {

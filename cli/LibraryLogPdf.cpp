@@ -29,9 +29,11 @@ void RunLogPdf(const TCliOptions& o) {
   r.Made = QDateTime::currentDateTime();
   WriteThroughPath(output, o.lang, [&](const std::filesystem::path& path) {
     const QString file = IsStdStream(output) ? QString::fromStdU16String(path.u16string()) : QString::fromStdString(output);
-    QString why;
-    if (!report::ExportDryingLogPdf(file, r, &why))
-      throw TCliFailure{msg::CannotWrite[o.lang] + FromUtf8(output) + u"\n" + why.toStdU16String()};
+    try {
+      report::ExportDryingLogPdf(file, r);
+    } catch (const EInOutError& e) {
+      throw TCliFailure{msg::CannotWrite[o.lang] + FromUtf8(output) + u"\n" + FileErrorText(e.Error, o.lang)};
+    }
   });
 }
 

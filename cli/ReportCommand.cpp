@@ -57,15 +57,18 @@ void RunReport(const TCliOptions& o) {
   // -o - (pdf, html, txt) writes through a scratch file to stdout.
   WriteThroughPath(o.output, o.lang, [&](const std::filesystem::path& path) {
     const QString file = IsStdStream(o.output) ? QString::fromStdU16String(path.u16string()) : out;
-    QString why;
-    bool ok = false;
-    if (o.format == "pdf")
-      ok = report::ExportPdf(file, made, layout, {}, &why);
-    else if (images)
-      ok = !report::ExportImages(file, QString::fromStdString(o.format), made, layout, {}, &why).isEmpty();
-    else
-      ok = report::ExportText(file, o.format == "html", made, layout, {}, &why);
-    if (!ok) throw TCliFailure{msg::CannotWrite[o.lang] + FromUtf8(o.output) + u"\n" + why.toStdU16String()};
+    bool written = false;
+    try {
+      if (o.format == "pdf")
+        written = report::ExportPdf(file, made, layout);
+      else if (images)
+        written = !report::ExportImages(file, QString::fromStdString(o.format), made, layout).isEmpty();
+      else
+        written = report::ExportText(file, o.format == "html", made, layout);
+    } catch (const EInOutError& e) {
+      throw TCliFailure{msg::CannotWrite[o.lang] + FromUtf8(o.output) + u"\n" + FileErrorText(e.Error, o.lang)};
+    }
+    if (!written) throw TCliFailure{msg::CannotWrite[o.lang] + FromUtf8(o.output)};
   });
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/Errors.h"
@@ -37,12 +38,10 @@ class TComPort {
   virtual void Close() = 0;
   virtual bool Connected() const = 0;
   virtual void Write(const uint8_t* data, size_t size) = 0;
-  // Opens the named port exclusively and closes it again: false while it is
-  // absent or another program holds it; LastError then says why.
-  virtual bool Probe(const std::string& name) = 0;
-
-  // The last failure of Open, Write or Probe, or of the open port.
-  const TPortError& LastError() const { return lastError_; }
+  // Opens the named port exclusively and closes it again: why not while it
+  // is absent or another program holds it, nothing when it can be taken.
+  // A probe raises no event.
+  virtual std::optional<TPortError> Probe(const std::string& name) = 0;
 
   // Bytes received: everything queued when the event fired.
   std::function<void(const uint8_t* data, size_t size)> OnRxBuf;
@@ -53,23 +52,16 @@ class TComPort {
   std::function<void()> OnRxIdle;
 
  protected:
-  // Records the failure and reports it; implementations close first.
+  // Reports the failure, naming the port; implementations close first.
   void Report(TPortError error) {
     if (error.Where.empty()) error.Where = port_;
-    lastError_ = std::move(error);
     if (OnException) {
       const auto handler = OnException;  // the handler may destroy this port
-      handler(TPortError(lastError_));
+      handler(error);
     }
-  }
-  // Records why a probe failed, without an event.
-  bool Refuse(TPortError error) {
-    lastError_ = std::move(error);
-    return false;
   }
 
   std::string port_;
-  TPortError lastError_;
 };
 
 }  // namespace tarn2

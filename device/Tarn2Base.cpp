@@ -58,8 +58,8 @@ bool TTarn2Base::Connect(const std::string& Port) {
     return true;
   }
   fDevInfo.DevType = 0;
-  if (!fComPort->Probe(Port)) {
-    fLastPortError = fComPort->LastError();
+  if (std::optional<TPortError> refused = fComPort->Probe(Port)) {
+    fLastPortError = std::move(refused);
     return false;
   }
   fAssembler.Clear();

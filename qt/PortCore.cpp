@@ -85,10 +85,9 @@ void TPortCore::Write(const uint8_t* data, size_t size) {
   }
 }
 
-bool TPortCore::Probe(const std::string& name) {
-  if (name.empty()) return Refuse({TPortFailure::NotFound, name, "no port name"});
-  if (auto error = ProbeDevice(name)) return Refuse(std::move(*error));
-  return true;
+std::optional<TPortError> TPortCore::Probe(const std::string& name) {
+  if (name.empty()) return TPortError(TPortFailure::NotFound, name, "no port name");
+  return ProbeDevice(name);
 }
 
 void TPortCore::InputReady() {
@@ -126,9 +125,8 @@ void TPortCore::OnIdleTimeout() {
 
 void TPortCore::Fail(TPortError error) {
   CloseQuietly();
-  lastError_ = std::move(error);
   if (!OnException) return;
-  RunEvent(OnException, TPortError(lastError_));
+  RunEvent(OnException, std::move(error));
 }
 
 void TPortCore::Later(int ms, std::function<void()> work) {

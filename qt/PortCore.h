@@ -36,7 +36,7 @@ class TPortCore : public TComPort {
   void Open() final;
   void Close() final;
   void Write(const uint8_t* data, size_t size) final;
-  bool Probe(const std::string& name) final;
+  std::optional<TPortError> Probe(const std::string& name) final;
 
   // Longest wait of one synchronous write: 1000 ms plus 100 ms per byte,
   // capped so that a stuck device cannot freeze the window for long.

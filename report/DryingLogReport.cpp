@@ -334,7 +334,7 @@ int PaintDryingLog(QPainter& p, QPagedPaintDevice& device, double dpi, const TDr
   return flow.Pages();
 }
 
-bool ExportDryingLogPdf(const QString& fileName, const TDryingLogReport& r, QString* why) {
+void ExportDryingLogPdf(const QString& fileName, const TDryingLogReport& r) {
   const QString title = ToQString(msg::LogTitle[r.Lang]) + QStringLiteral(": ") + QString::fromStdString(r.Site.Name);
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -350,17 +350,8 @@ bool ExportDryingLogPdf(const QString& fileName, const TDryingLogReport& r, QStr
   const std::u16string t = title.toStdU16String();
   const std::optional<std::string> withInfo =
       WithPdfInfo(buffer.data().toStdString(), {t, u"TARN-2.Connect", t, u"TARN-2.Connect"});
-  if (!withInfo) {
-    if (why) *why = QStringLiteral("PDF");
-    return false;
-  }
-  try {
-    WriteWholeFile(std::filesystem::path(fileName.toStdU16String()), *withInfo);
-    return true;
-  } catch (const EInOutError& e) {
-    if (why) *why = ToQString(FileErrorText(e.Error, r.Lang));
-    return false;
-  }
+  if (!withInfo) throw PdfFailure(fileName);
+  WriteWholeFile(std::filesystem::path(fileName.toStdU16String()), *withInfo);
 }
 
 }  // namespace tarn2::report

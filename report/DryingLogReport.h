@@ -47,8 +47,8 @@ int PaintDryingLog(QPainter& p, QPagedPaintDevice& device, double dpi, const TDr
 // the goal bands behind and a legend under it.
 void PaintDryingLogChart(QPainter& p, const QRectF& area, double dpi, const TDryingLogReport& r);
 
-// The report as a landscape A4 PDF. False with why (the reason in the
-// report's language, without the file's name) when it could not be written.
-bool ExportDryingLogPdf(const QString& fileName, const TDryingLogReport& r, QString* why);
+// The report as a landscape A4 PDF. Throws EInOutError when it could not be
+// written, its Error naming the file and the kind.
+void ExportDryingLogPdf(const QString& fileName, const TDryingLogReport& r);
 
 }  // namespace tarn2::report

@@ -2,7 +2,10 @@
 
 #include <gif_lib.h>
 
+#include <string>
 #include <vector>
+
+#include "base/Errors.h"
 
 namespace tarn2::report {
 namespace {
@@ -15,7 +18,7 @@ int AppendBytes(GifFileType* gif, const GifByteType* data, int size) {
 
 }  // namespace
 
-QByteArray GifBytes(const QImage& image, QString* why) {
+QByteArray GifBytes(const QImage& image, const QString& fileName) {
   // Qt's own reduction to an indexed image: a report page is black text on
   // white with few greys, which a palette holds without loss that shows.
   const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
@@ -42,8 +45,12 @@ QByteArray GifBytes(const QImage& image, QString* why) {
   }
   if (gif && EGifCloseFile(gif, &error) == GIF_ERROR) ok = false;
   GifFreeMapObject(map);
-  if (!ok && why) *why = QString::fromUtf8(GifErrorString(error) ? GifErrorString(error) : "GIF error");
-  return ok ? bytes : QByteArray();
+  if (!ok) {
+    const std::string where = fileName.toStdString();
+    const std::string why = GifErrorString(error) ? GifErrorString(error) : "GIF error";
+    throw EInOutError("Cannot write file \"" + where + "\": " + why, TError(TFailure::IoError, where, why));
+  }
+  return bytes;
 }
 
 }  // namespace tarn2::report

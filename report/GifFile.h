@@ -6,8 +6,9 @@
 
 namespace tarn2::report {
 
-// The image reduced to a 256-colour palette, as the bytes of a GIF file;
-// empty with why on failure.
-QByteArray GifBytes(const QImage& image, QString* why);
+// The image reduced to a 256-colour palette, as the bytes of a GIF file.
+// Throws EInOutError naming fileName, the file the bytes are for, with
+// giflib's words when it fails.
+QByteArray GifBytes(const QImage& image, const QString& fileName);
 
 }  // namespace tarn2::report

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImageWriter>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
@@ -15,7 +16,6 @@
 
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
-#include "i18n/Messages.h"
 
 #include "printout/CommentLines.h"
 #include "printout/PdfInfo.h"
@@ -71,16 +71,9 @@ void LeftText(QPainter& p, const TMmRect& r, double dpi, const QString& text, bo
 }
 
 // Every report file goes through the atomic writer: a file is replaced only
-// when complete, and a device, a pipe or a folder is never replaced. why is
-// the reason in the report's language; the caller names the file.
-bool WriteFile(const QString& fileName, std::string_view bytes, TLang lang, QString* why) {
-  try {
-    WriteWholeFile(std::filesystem::path(fileName.toStdU16String()), bytes);
-    return true;
-  } catch (const EInOutError& e) {
-    if (why) *why = ToQString(FileErrorText(e.Error, lang));
-    return false;
-  }
+// when complete, and a device, a pipe or a folder is never replaced.
+void WriteFile(const QString& fileName, std::string_view bytes) {
+  WriteWholeFile(std::filesystem::path(fileName.toStdU16String()), bytes);
 }
 
 }  // namespace
@@ -203,7 +196,7 @@ QImage RenderPage(const TPreparedReport& report, const TReportLayout& layout, in
 }
 
 bool ExportPdf(const QString& fileName, const TPreparedReport& report, const TReportLayout& layout,
-               const TPageProgress& progress, QString* why) {
+               const TPageProgress& progress) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   {
@@ -219,60 +212,59 @@ bool ExportPdf(const QString& fileName, const TPreparedReport& report, const TRe
       PaintPage(p, report, layout, page, writer.resolution());
       if (progress && !progress(page + 1, layout.PageCount())) {
         p.end();
-        if (why) why->clear();
         return false;
       }
     }
   }
   const std::optional<std::string> withInfo =
       WithPdfInfo(buffer.data().toStdString(), {report.title, u"TARN-2.Connect", report.title, u"TARN-2.Connect"});
-  if (!withInfo) {
-    if (why) *why = QStringLiteral("PDF");
-    return false;
-  }
-  return WriteFile(fileName, *withInfo, report.lang, why);
+  if (!withInfo) throw PdfFailure(fileName);
+  WriteFile(fileName, *withInfo);
+  return true;
+}
+
+EInOutError PdfFailure(const QString& fileName) {
+  const std::string where = fileName.toStdString();
+  return EInOutError("Cannot write file \"" + where + "\": PDF", TError(TFailure::IoError, where, "PDF"));
 }
 
 QStringList ExportImages(const QString& fileName, const QString& format, const TPreparedReport& report,
-                         const TReportLayout& layout, const TPageProgress& progress, QString* why) {
+                         const TReportLayout& layout, const TPageProgress& progress) {
   QStringList written;
   for (int page = 0; page < layout.PageCount(); ++page) {
     const QString name = PageFileName(fileName, page);
     const QImage image = RenderPage(report, layout, page, kImageDpi);
     QByteArray bytes;
     if (format == QLatin1String("gif")) {
-      bytes = GifBytes(image, why);
+      bytes = GifBytes(image, name);
     } else {
       QBuffer buffer(&bytes);
       buffer.open(QIODevice::WriteOnly);
-      if (!image.save(&buffer, format.toLatin1().constData(), 90)) bytes.clear();
+      QImageWriter encoder(&buffer, format.toLatin1());
+      encoder.setQuality(90);
+      if (!encoder.write(image)) {
+        const std::string where = name.toStdString(), why = encoder.errorString().toStdString();
+        throw EInOutError("Cannot write file \"" + where + "\": " + why, TError(TFailure::IoError, where, why));
+      }
     }
-    if (bytes.isEmpty() || !WriteFile(name, std::string_view(bytes.constData(), size_t(bytes.size())), report.lang, why)) {
-      if (why && why->isEmpty()) *why = name;
-      return {};
-    }
+    WriteFile(name, std::string_view(bytes.constData(), size_t(bytes.size())));
     written << name;
-    if (progress && !progress(page + 1, layout.PageCount())) {
-      if (why) why->clear();
-      return {};
-    }
+    if (progress && !progress(page + 1, layout.PageCount())) return {};
   }
   return written;
 }
 
 bool ExportText(const QString& fileName, bool html, const TPreparedReport& report, const TReportLayout& layout,
-                const TPageProgress& progress, QString* why) {
+                const TPageProgress& progress) {
   bool stopped = false;
   const TPageProgress watch = [&](int done, int pages) {
     stopped = progress && !progress(done, pages);
     return !stopped;
   };
   const std::string text = html ? ReportHtml(report, layout, watch) : ReportText(report, layout, watch);
-  if (stopped) {
-    if (why) why->clear();
-    return false;
-  }
-  return WriteFile(fileName, text, report.lang, why);
+  if (stopped) return false;
+  WriteFile(fileName, text);
+  return true;
 }
 
 }  // namespace tarn2::report

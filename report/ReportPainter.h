@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/Errors.h"
 #include "printout/ReportDataSet.h"
 #include "printout/ReportExport.h"
 #include "printout/ReportLayout.h"
@@ -33,23 +34,26 @@ void PaintPage(QPainter& painter, const TPreparedReport& report, const TReportLa
 QImage RenderPage(const TPreparedReport& report, const TReportLayout& layout, int page, double dpi);
 
 // The report as an A4 PDF with vector text and embedded fonts, its author
-// "TARN-2.Connect". False with why when it could not be written (the reason
-// in the report's language, without the file's name) or was stopped (why
-// then empty).
+// "TARN-2.Connect". False when progress stopped it; throws EInOutError when
+// it could not be written, its Error naming the file and the kind.
 bool ExportPdf(const QString& fileName, const TPreparedReport& report, const TReportLayout& layout,
-               const TPageProgress& progress, QString* why);
+               const TPageProgress& progress = {});
+
+// A PDF the writer made but could not finish, as the export throws it.
+EInOutError PdfFailure(const QString& fileName);
 
 // The file of a page (from 0) of an image export: name.bmp gives name.1.bmp.
 QString PageFileName(const QString& fileName, int page);
 
 // One image per page: "name.bmp" becomes name.1.bmp, name.2.bmp, ... The
-// format is "bmp", "jpeg" or "gif". The files written, or none on failure.
+// format is "bmp", "jpeg" or "gif". The files written, none when progress
+// stopped it; throws EInOutError for the page that could not be written.
 QStringList ExportImages(const QString& fileName, const QString& format, const TPreparedReport& report,
-                         const TReportLayout& layout, const TPageProgress& progress, QString* why);
+                         const TReportLayout& layout, const TPageProgress& progress = {});
 
-// Text and HTML, written as UTF-8.
+// Text and HTML, written as UTF-8; stopped and failures as ExportPdf.
 bool ExportText(const QString& fileName, bool html, const TPreparedReport& report, const TReportLayout& layout,
-                const TPageProgress& progress, QString* why);
+                const TPageProgress& progress = {});
 
 // The images' resolution: sharp enough to read, small enough to keep.
 inline constexpr double kImageDpi = 150;

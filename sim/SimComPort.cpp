@@ -5,9 +5,9 @@ namespace tarn2 {
 TSimComPort::TSimComPort(std::shared_ptr<TMeterSim> meter, std::string name, TFaults faults)
     : meter_(std::move(meter)), names_{std::move(name)}, faults_(faults), line_(faults.Seed) {}
 
-bool TSimComPort::Probe(const std::string& name) {
-  if (present_ && names_.count(name) != 0) return true;
-  return Refuse({TPortFailure::NotFound, name, "no such port"});
+std::optional<TPortError> TSimComPort::Probe(const std::string& name) {
+  if (present_ && names_.count(name) != 0) return std::nullopt;
+  return TPortError(TPortFailure::NotFound, name, "no such port");
 }
 
 void TSimComPort::Open() {

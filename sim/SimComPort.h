@@ -40,7 +40,7 @@ class TSimComPort : public TComPort {
   void Close() override;
   bool Connected() const override { return open_; }
   void Write(const uint8_t* data, size_t size) override;
-  bool Probe(const std::string& name) override;
+  std::optional<TPortError> Probe(const std::string& name) override;
 
   // Hands queued replies and errors to the events, in order, including
   // those caused by requests written meanwhile, until none are left or

@@ -321,7 +321,7 @@ bool TReportPreview::Find(const QString& text) {
   return false;
 }
 
-bool TReportPreview::Export(TFormat format, const QString& fileName) {
+void TReportPreview::Export(TFormat format, const QString& fileName) {
   std::unique_ptr<QProgressDialog> box;
   if (layout_.PageCount() > 1) {
     box = std::make_unique<QProgressDialog>(ToQString(msg::PreviewExporting[lang_]),
@@ -335,25 +335,19 @@ bool TReportPreview::Export(TFormat format, const QString& fileName) {
     QApplication::processEvents();
     return !box->wasCanceled();
   };
-  QString why;
-  bool ok = false;
-  switch (format) {
-    case TFormat::Pdf: ok = ExportPdf(fileName, report_, layout_, progress, &why); break;
-    case TFormat::Bmp:
-      ok = !ExportImages(fileName, QStringLiteral("bmp"), report_, layout_, progress, &why).isEmpty();
-      break;
-    case TFormat::Jpeg:
-      ok = !ExportImages(fileName, QStringLiteral("jpeg"), report_, layout_, progress, &why).isEmpty();
-      break;
-    case TFormat::Gif:
-      ok = !ExportImages(fileName, QStringLiteral("gif"), report_, layout_, progress, &why).isEmpty();
-      break;
-    case TFormat::Html: ok = ExportText(fileName, true, report_, layout_, progress, &why); break;
-    case TFormat::Text: ok = ExportText(fileName, false, report_, layout_, progress, &why); break;
+  try {
+    switch (format) {
+      case TFormat::Pdf: ExportPdf(fileName, report_, layout_, progress); break;
+      case TFormat::Bmp: ExportImages(fileName, QStringLiteral("bmp"), report_, layout_, progress); break;
+      case TFormat::Jpeg: ExportImages(fileName, QStringLiteral("jpeg"), report_, layout_, progress); break;
+      case TFormat::Gif: ExportImages(fileName, QStringLiteral("gif"), report_, layout_, progress); break;
+      case TFormat::Html: ExportText(fileName, true, report_, layout_, progress); break;
+      case TFormat::Text: ExportText(fileName, false, report_, layout_, progress); break;
+    }
+  } catch (const EInOutError& e) {
+    dialogs_.Error(this, ToQString(msg::PreviewExportFailed[lang_]) + fileName + QStringLiteral(": ") +
+                             ToQString(FileErrorText(e.Error, lang_)));
   }
-  if (!ok && !why.isEmpty())
-    dialogs_.Error(this, ToQString(msg::PreviewExportFailed[lang_]) + fileName + QStringLiteral(": ") + why);
-  return ok;
 }
 
 void TReportPreview::ExportAsked(TFormat format) {

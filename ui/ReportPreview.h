@@ -47,8 +47,8 @@ class TReportPreview : public QMainWindow {
 
   enum class TFormat { Pdf, Bmp, Jpeg, Gif, Html, Text };
   // Exports under the name given (no overwrite question), with a progress
-  // box for long reports; false after an error box or a cancel.
-  bool Export(TFormat format, const QString& fileName);
+  // box for long reports; a failure is told in an error box.
+  void Export(TFormat format, const QString& fileName);
   // Finds the text from the page after the last find; false says so in
   // the status bar.
   bool Find(const QString& text);

@@ -46,8 +46,7 @@ void BM_ReportPdf(benchmark::State& state) {
   const QString file = Dir().filePath(QStringLiteral("r.pdf"));
   for (auto _ : state) {
     const TReportLayout layout(kRows);
-    QString why;
-    if (!ExportPdf(file, Report(), layout, {}, &why)) state.SkipWithError("export failed");
+    if (!ExportPdf(file, Report(), layout)) state.SkipWithError("export failed");
   }
 }
 BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -84,8 +83,7 @@ void BM_ReportTextFile(benchmark::State& state) {
   const QString file = Dir().filePath(QStringLiteral("r.txt"));
   for (auto _ : state) {
     const TReportLayout layout(kRows);
-    QString why;
-    if (!ExportText(file, false, Report(), layout, {}, &why)) state.SkipWithError("export failed");
+    if (!ExportText(file, false, Report(), layout)) state.SkipWithError("export failed");
   }
 }
 BENCHMARK(BM_ReportTextFile)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -89,9 +89,10 @@ void TFakeMeterPort::FailLater(const std::string& message, TPortFailure kind) {
   Later([this, message, kind] { Report({kind, port_, message}); });
 }
 
-bool TFakeMeterPort::Probe(const std::string& name) {
+std::optional<TPortError> TFakeMeterPort::Probe(const std::string& name) {
   const auto m = meters_.Meter(name);
-  return m && m->plugged;
+  if (m && m->plugged) return std::nullopt;
+  return TPortError(TPortFailure::NotFound, name, "not plugged in");
 }
 
 void TFakeMeterPort::Open() {

@@ -105,7 +105,7 @@ class TFakeMeterPort : public TComPort {
   void Close() override;
   bool Connected() const override { return meter_ != nullptr; }
   void Write(const uint8_t* data, size_t size) override;
-  bool Probe(const std::string& name) override;
+  std::optional<TPortError> Probe(const std::string& name) override;
 
   // The meter is pulled out under the open port.
   void Vanish();

@@ -139,7 +139,6 @@ TEST_F(XlsxExportTest, FailuresLeaveTheOldFileAndSayWhy) {
 // missing, or is not the workbook library, is reported, not called.
 TEST(XlsxLibrary, LoadsOnlyTheWorkbookLibrary) {
   const TXlsxLibrary built;
-  EXPECT_TRUE(built.Loaded()) << built.Error();
   EXPECT_NE(built.workbook_new_opt, nullptr);
   const struct {
     const char* file;
@@ -149,9 +148,13 @@ TEST(XlsxLibrary, LoadsOnlyTheWorkbookLibrary) {
       {test::kSomeSystemLibrary, "no workbook_new_opt"},
   };
   for (const auto& w : wrong) {
-    const TXlsxLibrary lib(w.file);
-    EXPECT_FALSE(lib.Loaded()) << w.file;
-    EXPECT_NE(lib.Error().find(w.said), std::string::npos) << lib.Error();
+    try {
+      const TXlsxLibrary lib(w.file);
+      ADD_FAILURE() << "loaded " << w.file;
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Error.Where, w.file);
+      EXPECT_NE(e.Error.SystemText.find(w.said), std::string::npos) << e.Error.SystemText;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "base/AtomicFile.h"
 #include "base/Errors.h"
 #include "calib/CalibBackup.h"
 
@@ -166,6 +167,33 @@ TEST_F(BackupFolderTest, NoFolderMeansNoBackupsAndAnUnwritableOneFails) {
   std::ofstream(data / "backups") << "a file where the folder should be";
   EXPECT_THROW(WriteBackup(data, Sample(TCalibKind::Names)), EInOutError);
   EXPECT_THROW(ReadBackup(data / "missing.tarn2cal"), EInOutError);
+}
+
+// A backup that cannot be read says which file and what kind of failure:
+// what the user can mend (a wrong name, a folder) apart from a spoilt file.
+TEST_F(BackupFolderTest, AnUnreadableBackupNamesItsFileAndKind) {
+  fs::create_directories(data / "folder.tarn2cal");
+  std::ofstream(data / "broken.tarn2cal") << "not a backup";
+  const struct {
+    const char* file;
+    TFailure kind;
+    const char* said;
+  } cases[] = {
+      {"missing.tarn2cal", TFailure::NotFound, "Cannot read backup"},
+      {"folder.tarn2cal", TFailure::NotAFile, "not a regular file"},
+      {"broken.tarn2cal", TFailure::Damaged, "not a TARN-2 backup"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      ReadBackup(data / c.file);
+      ADD_FAILURE() << "read";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Error.Kind, c.kind);
+      EXPECT_EQ(e.Error.Where, PathText(data / c.file));
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -52,14 +52,14 @@ TEST(CoeffsCsv, EveryHeldValueReadsBackExactly) {
   TMatCoeffs other = meter;
   other[1].At(0, 1, 0) = 5;
   other[4].At(1, 3, 3) = 0;
-  EXPECT_TRUE(ApplyCoeffsCsv(csv, other, enUS).empty());
+  EXPECT_TRUE(ApplyCoeffsCsv(csv, other).empty());
   EXPECT_EQ(other, meter);
 
   // CR LF line ends and a byte order mark are read as well.
   std::string crlf = "\xEF\xBB\xBF";
   for (char ch : csv) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   TMatCoeffs again = meter;
-  EXPECT_TRUE(ApplyCoeffsCsv(crlf, again, ruRU).empty());
+  EXPECT_TRUE(ApplyCoeffsCsv(crlf, again).empty());
   EXPECT_EQ(again, meter);
 }
 
@@ -67,7 +67,7 @@ TEST(CoeffsCsv, RowsLeftOutKeepTheMetersValues) {
   TMatCoeffs c = Meter();
   const TMatCoeffs before = c;
   ASSERT_TRUE(
-      ApplyCoeffsCsv(Lines({"0,1,0,Birch,0.000212,0.00649,0.000255,0", "4,3,1,,1,2,3,-4e-05"}), c, enUS).empty());
+      ApplyCoeffsCsv(Lines({"0,1,0,Birch,0.000212,0.00649,0.000255,0", "4,3,1,,1,2,3,-4e-05"}), c).empty());
   EXPECT_EQ(c[0].At(0, 1, 1), 0.00649f);
   EXPECT_EQ(c[4].At(1, 3, 3), -4e-05f);
   c[0].At(0, 1, 0) = before[0].At(0, 1, 0);
@@ -109,9 +109,9 @@ TEST(CoeffsCsv, ProblemsChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TMatCoeffs coeffs = meter;
-    const auto problems = ApplyCoeffsCsv(c.csv, coeffs, enUS);
+    const auto problems = ApplyCoeffsCsv(c.csv, coeffs);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(ToUtf8(problems[0]), ToUtf8(c.problem));
+    EXPECT_EQ(ToUtf8(CsvProblemText(problems[0], enUS)), ToUtf8(c.problem));
     EXPECT_EQ(coeffs, meter);
   }
 }
@@ -122,12 +122,15 @@ TEST(CoeffsCsv, ManyProblemsAreCountedNotAllListed) {
   std::string csv = std::string(kCoeffsCsvHeader) + "\n";
   for (int i = 0; i < 1000; ++i) csv += "x\n";
   TMatCoeffs coeffs = meter;
-  const auto problems = ApplyCoeffsCsv(csv, coeffs, enUS);
-  ASSERT_EQ(problems.size(), kShownProblems + 1);
-  EXPECT_EQ(ToUtf8(problems[0]), "Line 2: 8 fields are needed, there are 1");
-  EXPECT_EQ(ToUtf8(problems.back()), "... and 990 more");
-  TMatCoeffs again = meter;
-  EXPECT_EQ(ToUtf8(ApplyCoeffsCsv(csv, again, ruRU).back()), "... и еще 990");
+  const auto problems = ApplyCoeffsCsv(csv, coeffs);
+  ASSERT_EQ(problems.size(), 1000u);
+  EXPECT_EQ(problems[999], (TCsvProblem{1001, TCsvFault::FieldCount, u"1"}));
+  const std::vector<std::u16string> lines = CsvProblemLines(problems, enUS);
+  ASSERT_EQ(lines.size(), kShownProblems + 1);
+  EXPECT_EQ(ToUtf8(lines[0]), "Line 2: 8 fields are needed, there are 1");
+  EXPECT_EQ(ToUtf8(lines[kShownProblems - 1]), "Line 11: 8 fields are needed, there are 1");
+  EXPECT_EQ(ToUtf8(lines.back()), "... and 990 more");
+  EXPECT_EQ(ToUtf8(CsvProblemLines(problems, ruRU).back()), "... и еще 990");
   EXPECT_EQ(coeffs, meter);
 }
 
@@ -137,7 +140,7 @@ TEST(CoeffsCsv, ReadOnlyRowsMayRepeatTheHeldValues) {
   const TMatCoeffs before = c;
   std::string row = "0,0,0,Birch";
   for (int j = 0; j < 4; ++j) row += "," + (j == 1 ? std::string("0") : ExactFloat(c[0].At(0, 0, j)));
-  ASSERT_TRUE(ApplyCoeffsCsv(Lines({row.c_str()}), c, enUS).empty());
+  ASSERT_TRUE(ApplyCoeffsCsv(Lines({row.c_str()}), c).empty());
   EXPECT_TRUE(std::signbit(c[0].At(0, 0, 1))) << "a plain 0 keeps the meter's -0";
   EXPECT_EQ(c, before);
 }
@@ -173,8 +176,8 @@ TEST(NamesFile, TwentyLinesMakeTheNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::u16string> names;
-    const auto problems = NamesFromText(c.text, names, enUS);
-    EXPECT_EQ(ToUtf8(problems.empty() ? u"" : problems.front()), ToUtf8(c.problem));
+    const auto problems = NamesFromText(c.text, names);
+    EXPECT_EQ(ToUtf8(problems.empty() ? u"" : CsvProblemText(problems.front(), enUS)), ToUtf8(c.problem));
     EXPECT_LE(problems.size(), 1u);
     if (c.problem.empty()) {
       ASSERT_EQ(names.size(), 20u);

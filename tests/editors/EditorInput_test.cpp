@@ -313,12 +313,12 @@ TEST_F(EditorInput, ClosingWhileTheMeterIsAwayOffersAFileOfTheEdits) {
     const std::string text = f.readAll().toStdString();
     if (k.names) {
       std::vector<std::u16string> names;
-      EXPECT_TRUE(NamesFromText(text, names, ruRU).empty());
+      EXPECT_TRUE(NamesFromText(text, names).empty());
       ASSERT_EQ(names.size(), 20u);
       EXPECT_EQ(names[1], u"Ель сухая");
     } else {
       TMatCoeffs values = read;
-      EXPECT_TRUE(ApplyCoeffsCsv(text, values, ruRU).empty());
+      EXPECT_TRUE(ApplyCoeffsCsv(text, values).empty());
       EXPECT_EQ(values[0].At(0, 1, 0), 0.95f);
     }
   }

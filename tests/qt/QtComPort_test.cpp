@@ -142,8 +142,6 @@ TEST_F(QtComPortTest, DeviceGoneIsReportedOnceAndClosesThePort) {
   EXPECT_NE(errors[0].find(pty.Path()), std::string::npos) << errors[0];
   EXPECT_FALSE(port->Connected());
   EXPECT_EQ(idles, 0) << "a closed port has no more events";
-  EXPECT_EQ(port->LastError().Kind, kinds[0]);
-  EXPECT_EQ(port->LastError().Where, pty.Path());
 
   // Writing to the closed port is one more failure, reported once.
   const auto frame = Pattern(12);
@@ -330,12 +328,12 @@ TEST_F(QtComPortProbe, FailsWhileTheHolderKeepsThePort) {
   TQtComPort prober;
   for (const auto& h : holders) {
     SCOPED_TRACE(h.holder);
-    ASSERT_TRUE(prober.Probe(path));
+    ASSERT_EQ(prober.Probe(path), std::nullopt);
     ASSERT_TRUE(h.take());
-    EXPECT_FALSE(prober.Probe(path));
-    EXPECT_FALSE(prober.Probe(path)) << "a failed probe takes nothing from the holder";
+    EXPECT_NE(prober.Probe(path), std::nullopt);
+    EXPECT_NE(prober.Probe(path), std::nullopt) << "a failed probe takes nothing from the holder";
     h.release();
-    EXPECT_TRUE(prober.Probe(path));
+    EXPECT_EQ(prober.Probe(path), std::nullopt);
   }
   EXPECT_TRUE(errors.empty());
 }
@@ -350,7 +348,7 @@ TEST_F(QtComPortProbe, PassesAStaleLockFile) {
       0);
   ASSERT_EQ(::access(lockPath.c_str(), F_OK), 0);
   TQtComPort prober;
-  EXPECT_TRUE(prober.Probe(pty.Path()));
+  EXPECT_EQ(prober.Probe(pty.Path()), std::nullopt);
   port->Open();
   EXPECT_TRUE(port->Connected());
   port->Close();
@@ -362,8 +360,10 @@ TEST_F(QtComPortProbe, FailsForAMissingPort) {
   TQtComPort prober;
   for (const std::string name : {"/dev/pts/tarn2-no-such-port", "tarn2-no-such-port", ""}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(prober.Probe(name));
-    EXPECT_EQ(prober.LastError().Kind, TPortFailure::NotFound);
+    const std::optional<TPortError> refused = prober.Probe(name);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Kind, TPortFailure::NotFound);
+    EXPECT_EQ(refused->Where, name);
   }
 }
 
@@ -381,8 +381,9 @@ TEST_F(QtComPortProbe, FailsWhileAnotherProgramHoldsThePort) {
   ASSERT_TRUE(holder.waitForReadyRead(10000));
   ASSERT_EQ(holder.readLine().trimmed().toStdString(), "held");
   TQtComPort prober;
-  EXPECT_FALSE(prober.Probe(pty.Path()));
-  EXPECT_EQ(prober.LastError().Kind, TPortFailure::Busy);
+  const std::optional<TPortError> refused = prober.Probe(pty.Path());
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->Kind, TPortFailure::Busy);
   port->Open();
   RunFor(50);
   EXPECT_FALSE(port->Connected());
@@ -390,7 +391,7 @@ TEST_F(QtComPortProbe, FailsWhileAnotherProgramHoldsThePort) {
   EXPECT_EQ(kinds[0], TPortFailure::Busy) << errors[0];
   holder.closeWriteChannel();
   ASSERT_TRUE(holder.waitForFinished(5000));
-  EXPECT_TRUE(prober.Probe(pty.Path()));
+  EXPECT_EQ(prober.Probe(pty.Path()), std::nullopt);
 }
 
 }  // namespace

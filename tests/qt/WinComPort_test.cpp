@@ -53,8 +53,9 @@ TEST(WinComPort, AMissingPortIsReportedOnceAsNotFound) {
   EXPECT_EQ(got.Where, "COM231");
   EXPECT_FALSE(got.SystemText.empty());
 
-  EXPECT_FALSE(port.Probe("COM231"));
-  EXPECT_EQ(port.LastError().Kind, TPortFailure::NotFound);
+  const std::optional<TPortError> refused = port.Probe("COM231");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->Kind, TPortFailure::NotFound);
   EXPECT_EQ(reports, 1);  // a probe reports nothing
 
   const uint8_t byte = 0x55;

@@ -65,8 +65,7 @@ TEST(ReportPdf, ACommentWiderThanItsCellPrintsWhole) {
   EXPECT_GT(r.commentLines.at(1).size(), 1u);
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("comments.pdf"));
-  QString why;
-  ASSERT_TRUE(ExportPdf(pdf, r, LayoutOf(r), {}, &why)) << why.toStdString();
+  ASSERT_TRUE(ExportPdf(pdf, r, LayoutOf(r)));
   const QString text = tarn2::test::PopplerOutput("pdftotext", {pdf, QStringLiteral("-")});
   for (const char* word : {"Комментарий", "стяжка", "окна", "вторая", "строка"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();
@@ -78,8 +77,7 @@ TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
   const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
   const TPreparedReport r = SampleReport(60);
   const TReportLayout layout(60);
-  QString why;
-  ASSERT_TRUE(ExportPdf(pdf, r, layout, {}, &why)) << why.toStdString();
+  ASSERT_TRUE(ExportPdf(pdf, r, layout));
   const QString info = tarn2::test::PopplerOutput("pdfinfo", {pdf});
   const auto field = [&](const char* name) {
     const QRegularExpressionMatch m =
@@ -111,9 +109,7 @@ TEST(ReportPdf, OtherProgramsReadItsPagesTextsAndAuthor) {
   }
   // A stopped export writes nothing.
   const QString stopped = dir.filePath(QStringLiteral("stopped.pdf"));
-  EXPECT_FALSE(ExportPdf(
-      stopped, r, layout, [](int, int) { return false; }, &why));
-  EXPECT_TRUE(why.isEmpty());
+  EXPECT_FALSE(ExportPdf(stopped, r, layout, [](int, int) { return false; }));
   EXPECT_FALSE(QFile::exists(stopped));
 }
 
@@ -123,11 +119,9 @@ TEST(ReportImages, OneFilePerPageOfA4Proportions) {
   const TReportLayout layout(60);
   for (const QString& format : {QStringLiteral("bmp"), QStringLiteral("jpeg"), QStringLiteral("gif")}) {
     SCOPED_TRACE(format.toStdString());
-    QString why;
-    const QStringList files = ExportImages(dir.filePath(QStringLiteral("page.") + format), format, r, layout, {}, &why);
+    const QStringList files = ExportImages(dir.filePath(QStringLiteral("page.") + format), format, r, layout);
     ASSERT_EQ(files, (QStringList{dir.filePath(QStringLiteral("page.1.") + format),
-                                  dir.filePath(QStringLiteral("page.2.") + format)}))
-        << why.toStdString();
+                                  dir.filePath(QStringLiteral("page.2.") + format)}));
     for (const QString& f : files) {
       const QImage image(f);
       ASSERT_FALSE(image.isNull()) << f.toStdString();
@@ -205,8 +199,7 @@ TEST(ReportPdf, DetailsCommentsAndSummaryAreOnTheirPages) {
   r.summary->titles = {u"Материал", u"Результатов", u"В пределах", u"Ниже", u"Выше", u"Диапазон"};
   r.summary->rows = {{u"Сосна & <ель>", u"60", u"50", u"4", u"6", u"8 – 12"}};
   const TReportLayout layout = LayoutOf(r);
-  QString why;
-  ASSERT_TRUE(ExportPdf(pdf, r, layout, {}, &why)) << why.toStdString();
+  ASSERT_TRUE(ExportPdf(pdf, r, layout));
   const auto page = [&](int n) {
     return tarn2::test::PopplerOutput(
         "pdftotext", {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
@@ -242,12 +235,11 @@ TEST(ReportFiles, NewFilesFollowTheUmask) {
       const QString format = QString::fromLatin1(c.format);
       const QString out = dir.filePath(QStringLiteral("r.") + format);
       QFile::remove(dir.filePath(QString::fromLatin1(c.written)));
-      QString why;
-      const bool ok = format == QLatin1String("pdf")    ? ExportPdf(out, r, layout, {}, &why)
-                      : format == QLatin1String("txt")  ? ExportText(out, false, r, layout, {}, &why)
-                      : format == QLatin1String("html") ? ExportText(out, true, r, layout, {}, &why)
-                                                        : !ExportImages(out, format, r, layout, {}, &why).isEmpty();
-      ASSERT_TRUE(ok) << why.toStdString();
+      const bool ok = format == QLatin1String("pdf")    ? ExportPdf(out, r, layout)
+                      : format == QLatin1String("txt")  ? ExportText(out, false, r, layout)
+                      : format == QLatin1String("html") ? ExportText(out, true, r, layout)
+                                                        : !ExportImages(out, format, r, layout).isEmpty();
+      ASSERT_TRUE(ok);
       struct stat st {};
       ASSERT_EQ(::stat(dir.filePath(QString::fromLatin1(c.written)).toLocal8Bit().constData(), &st), 0);
       EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
@@ -258,40 +250,41 @@ TEST(ReportFiles, NewFilesFollowTheUmask) {
 
 // Whatever asks for a report (the preview's export, tarn2ctl), a pipe or a
 // device in the place of its file is never replaced by a regular file; the
-// reason reads in the report's language, the caller names the file.
+// failure names the file that could not be written, the second page's too.
 TEST(ReportFiles, NoWriterReplacesWhatIsNoRegularFile) {
   QTemporaryDir dir;
-  TPreparedReport r = SampleReport(60);
+  const TPreparedReport r = SampleReport(60);
   const TReportLayout layout(60);
   const QStringList pipes = {dir.filePath(QStringLiteral("pipe.out")), dir.filePath(QStringLiteral("page.2.bmp")),
                              dir.filePath(QStringLiteral("page.2.gif"))};
   for (const QString& p : pipes)
     if (!tarn2::test::MakeFifo(TextPath(p.toStdString()))) GTEST_SKIP() << "no named pipes in this file system";
   const QString& pipe = pipes[0];
-  const auto images = [&](const char* format, QString* why) {
+  const auto images = [&](const char* format) {
     const QString f = QString::fromLatin1(format);
-    return !ExportImages(dir.filePath(QStringLiteral("page.") + f), f, r, layout, {}, why).isEmpty();
+    ExportImages(dir.filePath(QStringLiteral("page.") + f), f, r, layout);
   };
   struct Case {
     const char* name;
-    std::function<bool(QString*)> write;
+    std::function<void()> write;
+    QString failed;
   } cases[] = {
-      {"pdf", [&](QString* why) { return ExportPdf(pipe, r, layout, {}, why); }},
-      {"text", [&](QString* why) { return ExportText(pipe, false, r, layout, {}, why); }},
-      {"html", [&](QString* why) { return ExportText(pipe, true, r, layout, {}, why); }},
-      {"second page, bmp", [&](QString* why) { return images("bmp", why); }},
-      {"second page, gif", [&](QString* why) { return images("gif", why); }},
+      {"pdf", [&] { ExportPdf(pipe, r, layout); }, pipe},
+      {"text", [&] { ExportText(pipe, false, r, layout); }, pipe},
+      {"html", [&] { ExportText(pipe, true, r, layout); }, pipe},
+      {"second page, bmp", [&] { images("bmp"); }, pipes[1]},
+      {"second page, gif", [&] { images("gif"); }, pipes[2]},
   };
-  for (const TLang lang : {ruRU, enUS}) {
-    r.lang = lang;
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      QString why;
-      EXPECT_FALSE(c.write(&why));
-      EXPECT_EQ(why, lang == ruRU ? QStringLiteral("Это папка или устройство, а не файл.")
-                                  : QStringLiteral("This is a folder or a device, not a file."));
-      for (const QString& p : pipes) EXPECT_FALSE(QFileInfo(p).isFile()) << p.toStdString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.write();
+      ADD_FAILURE() << "written";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Error.Kind, TFailure::NotAFile);
+      EXPECT_EQ(QString::fromStdString(e.Error.Where), c.failed);
     }
+    for (const QString& p : pipes) EXPECT_FALSE(QFileInfo(p).isFile()) << p.toStdString();
   }
 }
 

@@ -32,9 +32,10 @@ class FakeComPort : public TComPort {
   }
   bool Connected() const override { return s_.open; }
   void Write(const uint8_t* data, size_t size) override { s_.writes.emplace_back(data, data + size); }
-  bool Probe(const std::string& name) override {
+  std::optional<TPortError> Probe(const std::string& name) override {
     s_.log.push_back("probe " + name);
-    return !s_.busy.count(name) || Refuse({TPortFailure::Busy, name, "in use"});
+    if (!s_.busy.count(name)) return std::nullopt;
+    return TPortError(TPortFailure::Busy, name, "in use");
   }
 
   void Receive(const std::vector<uint8_t>& bytes) {

@@ -75,12 +75,16 @@ TEST_F(Preview, SpeaksTheLanguageItIsGiven) {
 
 TEST_F(Preview, ExportWritesOrSaysWhyNot) {
   const QString txt = dir.filePath(QStringLiteral("r.txt"));
-  EXPECT_TRUE(preview->Export(TReportPreview::TFormat::Text, txt));
+  preview->Export(TReportPreview::TFormat::Text, txt);
   EXPECT_GT(QFile(txt).size(), 0);
   EXPECT_TRUE(dialogs.Errors().isEmpty());
-  EXPECT_FALSE(preview->Export(TReportPreview::TFormat::Pdf, dir.filePath(QStringLiteral("no/such/r.pdf"))));
+  const QString missing = dir.filePath(QStringLiteral("no/such/r.pdf"));
+  preview->Export(TReportPreview::TFormat::Pdf, missing);
+  EXPECT_FALSE(QFile::exists(missing));
   ASSERT_EQ(dialogs.Errors().size(), 1);
-  EXPECT_TRUE(dialogs.Errors().front().startsWith(QStringLiteral("Не удалось записать отчет: ")));
+  // What failed, then why, in the window's language.
+  EXPECT_EQ(dialogs.Errors().front(),
+            QStringLiteral("Не удалось записать отчет: ") + missing + QStringLiteral(": Файл не найден."));
 }
 
 // Printing paints the same pages on the printer.
