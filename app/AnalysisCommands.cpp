@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include "app/ChartForm.h"
+#include "app/FailureText.h"
 #include "app/MainFormEnv.h"
 #include "app/ResultFilterBar.h"
 #include "app/ResultsPane.h"
@@ -140,8 +141,7 @@ void TAnalysisCommands::Export() {
   }
   if (error) {
     // The message names the file; the reason goes under it.
-    dialogs.Error(window, ToQString(msg::CannotWrite[lang]) + name + QStringLiteral("\n\n") +
-                              ToQString(FileErrorText(*error, lang)));
+    dialogs.Error(window, FileFailureText(msg::CannotWrite, name, *error, lang));
     return;
   }
   parts_.settings->RememberFolder(name);

@@ -16,6 +16,7 @@
 
 #include "app/AnalysisCommands.h"
 #include "app/ConnectDownloads.h"
+#include "app/FailureText.h"
 #include "app/FileCommands.h"
 #include "app/FileDrop.h"
 #include "app/FirstPaint.h"
@@ -443,8 +444,13 @@ void TMainForm::LoadConfig() {
 
 void TMainForm::SaveConfig() {
   if (const int height = Results->CommentHeight(); height > 0) Config.HorizSplitter = height;
-  const QString error = Settings->Save(*this);
-  if (!error.isEmpty() && env_.dialogs) env_.dialogs->Error(this, error);
+  try {
+    Settings->Save(*this);
+  } catch (const EInOutError& e) {
+    if (env_.dialogs)
+      env_.dialogs->Error(
+          this, FileFailureText(msg::CannotWrite, QString::fromStdString(e.Error.Where), e.Error, TLang(CurLang)));
+  }
 }
 
 // --- language -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "app/LibrarySearch.h"
 
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/AtomicFile.h"
@@ -14,39 +15,31 @@ namespace tarn2 {
 namespace {
 
 // The search on a connection of its own; why it failed, in the language.
-QString SearchOnce(const std::filesystem::path& file, const TLibraryQuery& query, TLang lang,
-                   std::vector<TLibraryResult>& found) {
-  QString why;
+std::optional<QString> SearchOnce(const std::filesystem::path& file, const TLibraryQuery& query, TLang lang,
+                                  std::vector<TLibraryResult>& found) {
   try {
-    if (std::unique_ptr<TLibrary> library = OpenLibraryFile(file, TOpenMode::ReadOnly, lang, why))
-      found = library->Query(query);
+    auto opened = OpenLibraryFile(file, TOpenMode::ReadOnly, lang);
+    if (QString* why = std::get_if<QString>(&opened)) return std::move(*why);
+    found = std::get<std::unique_ptr<TLibrary>>(opened)->Query(query);
   } catch (const EInOutError& e) {
     return ToQString(LibraryErrorText(e, lang));
   } catch (const std::bad_alloc&) {
     found.clear();
     return ToQString(msg::LibraryWord[lang] + FromUtf8(PathText(file)) + u": " + msg::LibraryTooMany[lang]);
   }
-  return why;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::unique_ptr<TLibrary> OpenLibraryFile(const std::filesystem::path& file, TOpenMode mode, TLang lang,
-                                          QString& why) {
+std::variant<std::unique_ptr<TLibrary>, QString> OpenLibraryFile(const std::filesystem::path& file, TOpenMode mode,
+                                                                 TLang lang) {
   std::error_code ec;
-  if (file.empty()) {
-    why = ToQString(msg::LibraryNone[lang]);
-  } else if (!std::filesystem::exists(file, ec)) {
-    why = ToQString(msg::LibraryWord[lang] + FromUtf8(PathText(file)) + u": " + msg::LibraryMissing[lang]);
-  } else {
-    try {
-      // Another program writing is waited for briefly: a window waits for it.
-      return std::make_unique<TLibrary>(OpenSqlite(file, mode, std::chrono::seconds(1)));
-    } catch (const EInOutError& e) {
-      why = ToQString(LibraryErrorText(e, lang));
-    }
-  }
-  return nullptr;
+  if (file.empty()) return ToQString(msg::LibraryNone[lang]);
+  if (!std::filesystem::exists(file, ec))
+    return ToQString(msg::LibraryWord[lang] + FromUtf8(PathText(file)) + u": " + msg::LibraryMissing[lang]);
+  // Another program writing is waited for briefly: a window waits for it.
+  return std::make_unique<TLibrary>(OpenSqlite(file, mode, std::chrono::seconds(1)));
 }
 
 // The search threads outlive nothing they do not own: they reach the
@@ -72,7 +65,7 @@ void TLibrarySearch::Start(const TLibraryQuery& query, TLang lang) {
   running_ = true;
   std::thread([mailbox = mailbox_, file = file_, query, lang, generation] {
     auto found = std::make_shared<std::vector<TLibraryResult>>();
-    const QString why = SearchOnce(file, query, lang, *found);
+    const std::optional<QString> why = SearchOnce(file, query, lang, *found);
     const std::lock_guard<std::mutex> hold(mailbox->lock);
     if (TLibrarySearch* owner = mailbox->owner)
       QMetaObject::invokeMethod(
@@ -86,11 +79,11 @@ void TLibrarySearch::Cancel() {
 }
 
 void TLibrarySearch::Deliver(uint64_t generation, std::shared_ptr<std::vector<TLibraryResult>> found,
-                             const QString& why) {
+                             const std::optional<QString>& why) {
   if (generation != generation_) return;  // cancelled, or a newer search is on its way
   running_ = false;
-  if (!why.isEmpty()) {
-    emit Failed(why);
+  if (why) {
+    emit Failed(*why);
     return;
   }
   found_ = std::move(*found);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "i18n/Lang.h"
@@ -17,10 +19,11 @@
 
 namespace tarn2 {
 
-// The library on its file, for the windows that read it; none, with why
-// in the language, when no file is set, it is not there or it cannot be
-// read.
-std::unique_ptr<TLibrary> OpenLibraryFile(const std::filesystem::path& file, TOpenMode mode, TLang lang, QString& why);
+// The library on its file, for the windows that read it, or why not in the
+// language when no file is set or it is not there. Throws EInOutError when
+// it cannot be read.
+std::variant<std::unique_ptr<TLibrary>, QString> OpenLibraryFile(const std::filesystem::path& file, TOpenMode mode,
+                                                                 TLang lang);
 
 class TLibrarySearch : public QObject {
   Q_OBJECT
@@ -41,7 +44,8 @@ class TLibrarySearch : public QObject {
 
  private:
   struct TMailbox;
-  void Deliver(uint64_t generation, std::shared_ptr<std::vector<TLibraryResult>> found, const QString& why);
+  void Deliver(uint64_t generation, std::shared_ptr<std::vector<TLibraryResult>> found,
+               const std::optional<QString>& why);
 
   std::filesystem::path file_;
   std::shared_ptr<TMailbox> mailbox_;
