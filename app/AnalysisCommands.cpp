@@ -8,6 +8,7 @@
 #include "app/ChartForm.h"
 #include "app/FailureText.h"
 #include "app/MainFormEnv.h"
+#include "app/ResultDocument.h"
 #include "app/ResultFilterBar.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
@@ -31,7 +32,7 @@ TAnalysisCommands::TAnalysisCommands(const TWindowParts& parts, const QAction* e
 // The panel is empty while no filter holds results back, as it always was.
 void TAnalysisCommands::ShowShownCount() {
   const TShownRows& shown = parts_.results->Shown();
-  if (!parts_.Link() || !shown.Filtered()) {
+  if (!parts_.document->Held() || !shown.Filtered()) {
     parts_.panels->SetCount({});
     return;
   }
@@ -45,14 +46,11 @@ void TAnalysisCommands::FollowResults() {
   if (!ChartForm) return;
   // A hidden chart is filled when shown again; it lets go of closed results now.
   if (!ChartForm->isVisible()) {
-    if (!parts_.Link()) ChartForm->SetResults(nullptr, 0, {});
+    if (!parts_.document->Held()) ChartForm->SetResults(nullptr, 0, {});
     return;
   }
-  // The chart holds the store through the link, so it lives while shown.
-  std::shared_ptr<const TResultStore> store;
-  if (const std::shared_ptr<ITarn2>& link = parts_.Link())
-    store = std::shared_ptr<const TResultStore>(link, &link->Store());
-  ChartForm->SetResults(std::move(store), parts_.results->Grad(), parts_.results->Shown().AllPlaces());
+  // The chart shares the store, so it lives while shown.
+  ChartForm->SetResults(parts_.document->Store(), parts_.results->Grad(), parts_.results->Shown().AllPlaces());
   FollowSelection();
 }
 
@@ -94,7 +92,7 @@ void TAnalysisCommands::SetLanguage(TLang lang) {
 }
 
 void TAnalysisCommands::Export() {
-  if (!parts_.Link() || parts_.Link()->Store().empty()) {
+  if (parts_.document->Count() == 0) {
     parts_.SetStatus(msg::NothingToExport[parts_.Lang()]);
     return;
   }
@@ -116,7 +114,7 @@ void TAnalysisCommands::Export() {
   if (suffix != want) name += QLatin1Char('.') + want;
   if (QFileInfo::exists(name) && !dialogs.Question(window, ToQString(msg::OverwriteQuestion[lang]))) return;
 
-  const std::vector<TArchResult>& store = parts_.Link()->Store().Results();
+  const std::vector<TArchResult>& store = *parts_.document->Results();
   const TResultFilter filter = results->FilterBar()->Filter();
   size_t count = 0;
   const std::filesystem::path file = TextPath(name.toStdString());

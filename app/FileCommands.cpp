@@ -112,7 +112,7 @@ bool TFileCommands::OpenArchiveFiles(const QStringList& names) {
 }
 
 bool TFileCommands::Save() {
-  if (!parts_.Link()) {
+  if (!parts_.document->Held()) {
     parts_.SetStatus(msg::NothingToSave[parts_.Lang()]);
     return false;
   }
@@ -121,7 +121,7 @@ bool TFileCommands::Save() {
 }
 
 void TFileCommands::SaveAs() {
-  if (!parts_.Link()) {
+  if (!parts_.document->Held()) {
     parts_.SetStatus(msg::NothingToSave[parts_.Lang()]);
     return;
   }

@@ -197,7 +197,7 @@ void TMeterCommands::sDevSelectBoxChange() {
 // The merge question, asked only while results are held: Yes keeps them,
 // No replaces them, Cancel (Escape too) leaves the pick undone.
 TChoice TMeterCommands::AskMerge() {
-  if (!parts_.Link()) return TChoice::No;
+  if (!parts_.document->Held()) return TChoice::No;
   return parts_.Dialogs().YesNoCancel(parts_.window, ToQString(msg::MergeQuestion[parts_.Lang()]));
 }
 

@@ -18,6 +18,11 @@ const std::vector<TArchResult>* TResultDocument::Results() const {
   return DeviceLink ? &DeviceLink->Store().Results() : nullptr;
 }
 
+std::shared_ptr<const TResultStore> TResultDocument::Store() const {
+  if (!DeviceLink) return nullptr;
+  return std::shared_ptr<const TResultStore>(DeviceLink, &DeviceLink->Store());
+}
+
 void TResultDocument::Adopt(std::shared_ptr<ITarn2> link) {
   emit AboutToChange();
   DeviceLink = std::move(link);

@@ -29,6 +29,9 @@ class TResultDocument : public QObject {
   bool Held() const { return DeviceLink != nullptr; }
   size_t Count() const;  // results held
   const std::vector<TArchResult>* Results() const;
+  // The store of the results held, which the link keeps; none while nothing
+  // is held. Shared with the link: a view keeps it alive while it shows it.
+  std::shared_ptr<const TResultStore> Store() const;
 
   // A new link replaces the results held, with their file, changes and deletion.
   void Adopt(std::shared_ptr<ITarn2> link);
