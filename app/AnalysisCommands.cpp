@@ -43,25 +43,25 @@ void TAnalysisCommands::ShowShownCount() {
 }
 
 void TAnalysisCommands::FollowResults() {
-  if (!ChartForm) return;
+  if (!chartForm_) return;
   // A hidden chart is filled when shown again; it lets go of closed results now.
-  if (!ChartForm->isVisible()) {
-    if (!parts_.document->Held()) ChartForm->SetResults(nullptr, 0, {});
+  if (!chartForm_->isVisible()) {
+    if (!parts_.document->Held()) chartForm_->SetResults(nullptr, 0, {});
     return;
   }
   // The chart shares the store, so it lives while shown.
-  ChartForm->SetResults(parts_.document->Store(), parts_.results->Grad(), parts_.results->Shown().AllPlaces());
+  chartForm_->SetResults(parts_.document->Store(), parts_.results->Grad(), parts_.results->Shown().AllPlaces());
   FollowSelection();
 }
 
 void TAnalysisCommands::FollowSelection() {
-  if (!ChartForm || !ChartForm->isVisible()) return;
+  if (!chartForm_ || !chartForm_->isVisible()) return;
   const auto [top, bottom] = parts_.results->SelectedRows();
-  ChartForm->SetSelection(bottom > top ? parts_.results->SelectedPlaces() : std::vector<size_t>{});
+  chartForm_->SetSelection(bottom > top ? parts_.results->SelectedPlaces() : std::vector<size_t>{});
 }
 
 void TAnalysisCommands::Chart() {
-  if (!ChartForm) {
+  if (!chartForm_) {
     TChartForm::TEnv env;
     env.dialogs = parts_.env->dialogs;
     env.translateSink = parts_.env->translateSink;
@@ -70,25 +70,25 @@ void TAnalysisCommands::Chart() {
     env.remember = [settings](const QString& file) { settings->RememberFolder(file); };
     TResultsPane* results = parts_.results;
     env.pick = [results](size_t place) { results->PickPlace(place); };
-    ChartForm = new TChartForm(std::move(env), parts_.window);
-    ChartForm->SetLanguage(lang_);
-    ChartForm->SetGoals(goals_);
-    PlaceOnScreen(ChartForm, parts_.window);
+    chartForm_ = new TChartForm(std::move(env), parts_.window);
+    chartForm_->SetLanguage(lang_);
+    chartForm_->SetGoals(goals_);
+    PlaceOnScreen(chartForm_, parts_.window);
   }
-  ChartForm->show();
-  ChartForm->raise();
-  ChartForm->activateWindow();
+  chartForm_->show();
+  chartForm_->raise();
+  chartForm_->activateWindow();
   FollowResults();
 }
 
 void TAnalysisCommands::SetGoals(std::shared_ptr<const TDryingGoals> goals) {
   goals_ = std::move(goals);
-  if (ChartForm) ChartForm->SetGoals(goals_);
+  if (chartForm_) chartForm_->SetGoals(goals_);
 }
 
 void TAnalysisCommands::SetLanguage(TLang lang) {
   lang_ = lang;
-  if (ChartForm) ChartForm->SetLanguage(lang);
+  if (chartForm_) chartForm_->SetLanguage(lang);
 }
 
 void TAnalysisCommands::Export() {
