@@ -6,7 +6,9 @@
 #include <QMainWindow>
 
 #include "app/ChartForm.h"
+#include "app/FailureText.h"
 #include "app/MainFormEnv.h"
+#include "app/ResultDocument.h"
 #include "app/ResultFilterBar.h"
 #include "app/ResultsPane.h"
 #include "app/StatusPanels.h"
@@ -30,7 +32,7 @@ TAnalysisCommands::TAnalysisCommands(const TWindowParts& parts, const QAction* e
 // The panel is empty while no filter holds results back, as it always was.
 void TAnalysisCommands::ShowShownCount() {
   const TShownRows& shown = parts_.results->Shown();
-  if (!parts_.Link() || !shown.Filtered()) {
+  if (!parts_.document->Held() || !shown.Filtered()) {
     parts_.panels->SetCount({});
     return;
   }
@@ -41,28 +43,25 @@ void TAnalysisCommands::ShowShownCount() {
 }
 
 void TAnalysisCommands::FollowResults() {
-  if (!ChartForm) return;
+  if (!chartForm_) return;
   // A hidden chart is filled when shown again; it lets go of closed results now.
-  if (!ChartForm->isVisible()) {
-    if (!parts_.Link()) ChartForm->SetResults(nullptr, 0, {});
+  if (!chartForm_->isVisible()) {
+    if (!parts_.document->Held()) chartForm_->SetResults(nullptr, 0, {});
     return;
   }
-  // The chart holds the store through the link, so it lives while shown.
-  std::shared_ptr<const TResultStore> store;
-  if (const std::shared_ptr<ITarn2>& link = parts_.Link())
-    store = std::shared_ptr<const TResultStore>(link, &link->Store());
-  ChartForm->SetResults(std::move(store), parts_.results->Grad(), parts_.results->Shown().AllPlaces());
+  // The chart shares the store, so it lives while shown.
+  chartForm_->SetResults(parts_.document->Store(), parts_.results->Grad(), parts_.results->Shown().AllPlaces());
   FollowSelection();
 }
 
 void TAnalysisCommands::FollowSelection() {
-  if (!ChartForm || !ChartForm->isVisible()) return;
+  if (!chartForm_ || !chartForm_->isVisible()) return;
   const auto [top, bottom] = parts_.results->SelectedRows();
-  ChartForm->SetSelection(bottom > top ? parts_.results->SelectedPlaces() : std::vector<size_t>{});
+  chartForm_->SetSelection(bottom > top ? parts_.results->SelectedPlaces() : std::vector<size_t>{});
 }
 
 void TAnalysisCommands::Chart() {
-  if (!ChartForm) {
+  if (!chartForm_) {
     TChartForm::TEnv env;
     env.dialogs = parts_.env->dialogs;
     env.translateSink = parts_.env->translateSink;
@@ -71,29 +70,29 @@ void TAnalysisCommands::Chart() {
     env.remember = [settings](const QString& file) { settings->RememberFolder(file); };
     TResultsPane* results = parts_.results;
     env.pick = [results](size_t place) { results->PickPlace(place); };
-    ChartForm = new TChartForm(std::move(env), parts_.window);
-    ChartForm->SetLanguage(lang_);
-    ChartForm->SetGoals(goals_);
-    PlaceOnScreen(ChartForm, parts_.window);
+    chartForm_ = new TChartForm(std::move(env), parts_.window);
+    chartForm_->SetLanguage(lang_);
+    chartForm_->SetGoals(goals_);
+    PlaceOnScreen(chartForm_, parts_.window);
   }
-  ChartForm->show();
-  ChartForm->raise();
-  ChartForm->activateWindow();
+  chartForm_->show();
+  chartForm_->raise();
+  chartForm_->activateWindow();
   FollowResults();
 }
 
 void TAnalysisCommands::SetGoals(std::shared_ptr<const TDryingGoals> goals) {
   goals_ = std::move(goals);
-  if (ChartForm) ChartForm->SetGoals(goals_);
+  if (chartForm_) chartForm_->SetGoals(goals_);
 }
 
 void TAnalysisCommands::SetLanguage(TLang lang) {
   lang_ = lang;
-  if (ChartForm) ChartForm->SetLanguage(lang);
+  if (chartForm_) chartForm_->SetLanguage(lang);
 }
 
 void TAnalysisCommands::Export() {
-  if (!parts_.Link() || parts_.Link()->Store().empty()) {
+  if (parts_.document->Count() == 0) {
     parts_.SetStatus(msg::NothingToExport[parts_.Lang()]);
     return;
   }
@@ -115,7 +114,7 @@ void TAnalysisCommands::Export() {
   if (suffix != want) name += QLatin1Char('.') + want;
   if (QFileInfo::exists(name) && !dialogs.Question(window, ToQString(msg::OverwriteQuestion[lang]))) return;
 
-  const std::vector<TArchResult>& store = parts_.Link()->Store().Results();
+  const std::vector<TArchResult>& store = *parts_.document->Results();
   const TResultFilter filter = results->FilterBar()->Filter();
   size_t count = 0;
   const std::filesystem::path file = TextPath(name.toStdString());
@@ -140,8 +139,7 @@ void TAnalysisCommands::Export() {
   }
   if (error) {
     // The message names the file; the reason goes under it.
-    dialogs.Error(window, ToQString(msg::CannotWrite[lang]) + name + QStringLiteral("\n\n") +
-                              ToQString(FileErrorText(*error, lang)));
+    dialogs.Error(window, FileFailureText(msg::CannotWrite, name, *error, lang));
     return;
   }
   parts_.settings->RememberFolder(name);

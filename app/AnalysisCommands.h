@@ -33,7 +33,7 @@ class TAnalysisCommands : public QObject {
   const TWindowParts& parts_;
   const QAction* export_;
   TLang lang_ = ruRU;  // the window's, which the chart speaks
-  TChartForm* ChartForm = nullptr;  // made when first asked for
+  TChartForm* chartForm_ = nullptr;  // made when first asked for
   std::shared_ptr<const TDryingGoals> goals_;
 };
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 
+#include "app/FailureText.h"
 #include "app/ResultPlot.h"
 #include "app/StatsPanel.h"
 #include "app/SvgPicture.h"
@@ -305,10 +306,16 @@ void TChartForm::SaveAs(bool svg) {
   const QString suffix = svg ? QStringLiteral("svg") : QStringLiteral("png");
   if (QFileInfo(name).suffix().compare(suffix, Qt::CaseInsensitive) != 0) name += QLatin1Char('.') + suffix;
   if (QFileInfo::exists(name) && !env_.dialogs->Question(this, ToQString(msg::OverwriteQuestion[lang]))) return;
-  if (SavePicture(name) && env_.remember) env_.remember(name);
+  try {
+    SavePicture(name);
+  } catch (const EInOutError& e) {
+    env_.dialogs->Error(this, FileFailureText(msg::CannotWrite, name, e.Error, lang));
+    return;
+  }
+  if (env_.remember) env_.remember(name);
 }
 
-bool TChartForm::SavePicture(const QString& file) {
+void TChartForm::SavePicture(const QString& file) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -324,19 +331,12 @@ bool TChartForm::SavePicture(const QString& file) {
     painter.end();
     image.save(&buffer, "PNG");
   }
-  // Written whole or not at all.
-  std::optional<TError> error;
-  if (bytes.isEmpty()) error = TError(TFailure::IoError, file.toStdString(), "the picture could not be drawn");
-  try {
-    if (!error) WriteWholeFile(TextPath(file.toStdString()), std::string_view(bytes.constData(), size_t(bytes.size())));
-  } catch (const EInOutError& e) {
-    error = e.Error;
+  if (bytes.isEmpty()) {
+    const std::string text = "the picture could not be drawn";
+    throw EInOutError(text, TError(TFailure::IoError, file.toStdString(), text));
   }
-  const bool ok = !error;
-  if (error && env_.dialogs)
-    env_.dialogs->Error(this, ToQString(msg::CannotWrite[TLang(lang_)]) + file + QStringLiteral("\n\n") +
-                                  ToQString(FileErrorText(*error, TLang(lang_))));
-  return ok;
+  // Written whole or not at all.
+  WriteWholeFile(TextPath(file.toStdString()), std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 }  // namespace tarn2

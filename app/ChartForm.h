@@ -55,7 +55,8 @@ class TChartForm : public QWidget {
   int64_t PlaceAt(QPoint at) const;
   // The pointer resting at a place of the view: the point's text shows.
   void HoverAt(QPoint at);
-  bool SavePicture(const QString& file);  // PNG or SVG by the name's suffix; false after an error box
+  // PNG or SVG by the name's suffix. Throws EInOutError when it cannot be written.
+  void SavePicture(const QString& file);
   void ResetZoom();
 
   TResultPlot* View() const { return view_; }

@@ -105,7 +105,11 @@ void TDryingLogWindow::Load() {
   details_ = {};
   std::vector<TSiteRow> sites;
   try {
-    if (std::unique_ptr<TLibrary> library = OpenLibraryFile(env_.file, TOpenMode::ReadOnly, lang_, problem_)) {
+    auto opened = OpenLibraryFile(env_.file, TOpenMode::ReadOnly, lang_);
+    if (QString* why = std::get_if<QString>(&opened)) {
+      problem_ = *why;
+    } else {
+      const std::unique_ptr<TLibrary>& library = std::get<std::unique_ptr<TLibrary>>(opened);
       sites = library->Sites();
       const auto named = [&] {
         return std::find_if(sites.begin(), sites.end(), [&](const TSiteRow& s) { return s.Site.Name == site_; });

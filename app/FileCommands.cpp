@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 
+#include "app/FailureText.h"
 #include "app/MeterSession.h"
 #include "app/ResultDocument.h"
 #include "app/ResultsPane.h"
@@ -63,19 +64,17 @@ bool TFileCommands::OpenArchiveFile(const QString& FileName, bool mergeInto) {
   if (choice == TChoice::Cancel) return false;
   const bool merge = choice == TChoice::Yes;
   if (!merge && !KeepOrSaveChanges()) return false;
-  std::optional<TError> why;
-  const std::optional<TArchDupStat> st = parts_.document->Open(FileName, merge, &why);
-  if (!st) {
-    // The message names the file; the reason goes under it.
-    dialogs.Error(parts_.window,
-                  why ? unreadable + QStringLiteral("\n\n") + ToQString(FileErrorText(*why, lang)) : unreadable);
+  const TResultDocument::TOpened opened = parts_.document->Open(FileName, merge);
+  if (const TError* why = std::get_if<TError>(&opened)) {
+    dialogs.Error(parts_.window, FileFailureText(msg::FileUnreadable, FileName, *why, lang));
     return false;
   }
+  const TArchDupStat& st = std::get<TArchDupStat>(opened);
   if (!merge) parts_.session->Forget();
-  shown_ = *st;
+  shown_ = st;
   parts_.deviceBox->setCurrentIndex(-1);
-  parts_.SetStatus(StatLine(msg::FileOpened, st->Duplicates, st->Uniquie, st->New, lang) +
-                   JoinedCommentsText(st->Joined, lang));
+  parts_.SetStatus(StatLine(msg::FileOpened, st.Duplicates, st.Uniquie, st.New, lang) +
+                   JoinedCommentsText(st.Joined, lang));
   parts_.results->Reload(parts_.results->Grid()->FixedRows());
   parts_.settings->isLoadTypeFile = true;
   parts_.ShowTableView();
@@ -113,16 +112,16 @@ bool TFileCommands::OpenArchiveFiles(const QStringList& names) {
 }
 
 bool TFileCommands::Save() {
-  if (!parts_.Link()) {
+  if (!parts_.document->Held()) {
     parts_.SetStatus(msg::NothingToSave[parts_.Lang()]);
     return false;
   }
   if (parts_.document->FileName().isEmpty()) return SaveDialogPath();
-  return SaveTo(parts_.document->FileName());
+  return SaveToOrSayWhy(parts_.document->FileName());
 }
 
 void TFileCommands::SaveAs() {
-  if (!parts_.Link()) {
+  if (!parts_.document->Held()) {
     parts_.SetStatus(msg::NothingToSave[parts_.Lang()]);
     return;
   }
@@ -137,14 +136,15 @@ bool TFileCommands::SaveDialogPath() {
   if (QFileInfo(name).suffix().isEmpty()) name += GetFilterExtension(kFilterSpec, 1);
   if (QFileInfo::exists(name) && !dialogs.Question(parts_.window, ToQString(msg::OverwriteQuestion[parts_.Lang()])))
     return false;
-  return SaveTo(name);
+  return SaveToOrSayWhy(name);
 }
 
-bool TFileCommands::SaveTo(const QString& name) {
+bool TFileCommands::SaveToOrSayWhy(const QString& name) {
   parts_.results->StoreComment();
-  const QString error = parts_.document->Save(name);
-  if (!error.isEmpty()) {
-    parts_.Dialogs().Error(parts_.window, error);
+  try {
+    parts_.document->Save(name);
+  } catch (const EInOutError& e) {
+    parts_.Dialogs().Error(parts_.window, FileFailureText(msg::CannotWrite, name, e.Error, parts_.Lang()));
     return false;
   }
   parts_.SetStatus(msg::FileSaved[parts_.Lang()]);

@@ -20,8 +20,9 @@ class TFileCommands : public QObject {
   TFileCommands(const TWindowParts& parts, const QAction* open, const QAction* saveAs, QObject* parent);
 
   void Open();
-  // False after an error box, or when the user cancelled. mergeInto: the
-  // file joins the results held without the question.
+  // True once the file is open. A refused file is said in a box and is
+  // false, as is the user's cancel. mergeInto: the file joins the results
+  // held without the question.
   bool OpenArchiveFile(const QString& FileName, bool mergeInto = false);
   // Files dropped on the window together: the first opens as above, the
   // others are merged into it. A name Open would refuse refuses them all
@@ -40,8 +41,9 @@ class TFileCommands : public QObject {
   static bool IsArchiveName(const QString& FileName);  // ends in ".tarn2", in that case
 
  private:
-  bool SaveDialogPath();             // true once the file is written
-  bool SaveTo(const QString& name);  // true once written; an error box otherwise
+  bool SaveDialogPath();  // true once the file is written
+  // True once written; otherwise the box says why, and false.
+  bool SaveToOrSayWhy(const QString& name);
 
   const TWindowParts& parts_;
   const QAction* open_;

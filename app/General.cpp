@@ -16,6 +16,7 @@
 
 #include "app/AnalysisCommands.h"
 #include "app/ConnectDownloads.h"
+#include "app/FailureText.h"
 #include "app/FileCommands.h"
 #include "app/FileDrop.h"
 #include "app/FirstPaint.h"
@@ -62,9 +63,9 @@ constexpr int kCommentHeight = 98;
 TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
     : QMainWindow(parent),
       env_(std::move(env)),
-      Settings(new TWindowSettings(env_.documents, this)),
-      Config(Settings->Config),
-      Library(std::make_unique<TWindowLibrary>(env_.libraryFile)) {
+      settings_(new TWindowSettings(env_.documents, this)),
+      Config(settings_->Config),
+      library_(std::make_unique<TWindowLibrary>(env_.libraryFile)) {
   InitResources();
   setWindowTitle(QStringLiteral("TARN-2.Connect"));
   // Rendering the icon's sizes for the window manager would hold up the
@@ -76,19 +77,19 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   if (env_.programDir.isEmpty()) env_.programDir = QCoreApplication::applicationDirPath();
 
   // The session outlives the document: the links the document holds report to it.
-  Document = new TResultDocument([this] { return Session->NewLink(); }, this);
-  Session = new TMeterSession({{env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs, env_.watchPorts},
-                               [this] { return Config.Lang; }},
-                              Document, this);
+  document_ = new TResultDocument([this] { return session_->NewLink(); }, this);
+  session_ = new TMeterSession({{env_.listPorts, env_.meterPorts, env_.makePort, env_.probeTimeoutMs, env_.watchPorts},
+                                [this] { return Config.Lang; }},
+                               document_, this);
   CreateActions();
   CreateMenus();
   CreateToolBar();
   CreateCentralArea();
-  Panels = new TStatusPanels(this);
-  parts_ = {this, &env_, Settings, Document, Results, Session, Panels, sDevSelectBox};
-  parts_.library = Library.get();
+  panels_ = new TStatusPanels(this);
+  parts_ = {this, &env_, settings_, document_, results_, session_, panels_, sDevSelectBox};
+  parts_.library = library_.get();
   CreateCommands();
-  Drop = new TFileDrop(this, [this](const QStringList& names) { OpenArchiveFiles(names); });
+  drop_ = new TFileDrop(this, [this](const QStringList& names) { OpenArchiveFiles(names); });
 
   // Designed placement: top left corner, client 800 x 541 below the menu.
   setMinimumSize(kDesignedClientWidth, kDesignedClientHeight);
@@ -97,19 +98,19 @@ TMainForm::TMainForm(TMainFormEnv env, QWidget* parent)
   if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().topLeft());
 
   LoadConfig();
-  LibraryPlace->ApplySaved();
-  Goals->Load();
+  libraryPlace_->ApplySaved();
+  goals_->Load();
   ActionDownloadOnConnect->setChecked(Config.DownloadOnConnect);
   parts_.ShowProgressView();
   // The hidden editors wait for Start, once the window is on screen.
 }
 
 TMainForm::~TMainForm() {
-  delete Reports;  // its preview is a window of its own, outside the language walk
+  delete reports_;  // its preview is a window of its own, outside the language walk
   if (!configWritten_) SaveConfig();
   // The grid goes with the widgets, after this form is gone: it must not call
   // back. Its signals reach this window only while it is whole.
-  delete Results;
+  delete results_;
 }
 
 // The meters are asked first. The hidden editors and the filter's fields are
@@ -117,18 +118,18 @@ TMainForm::~TMainForm() {
 // way: nothing can ask for them before a meter is selected, and the first
 // table after a download still finds them made.
 void TMainForm::Start() {
-  Session->Start();
-  if (env_.archiveFile.isEmpty() || Files->OpenArchiveFile(env_.archiveFile)) Meters->ScanDevices();
-  OnConnect->TakeListed();
-  Meters->CreateEditors();
-  Results->FilterBar()->Build();
-  Drop->WatchChildren();  // the filter's fields are made by now
-  LibraryPlace->WarnShare();
+  session_->Start();
+  if (env_.archiveFile.isEmpty() || files_->OpenArchiveFile(env_.archiveFile)) meters_->ScanDevices();
+  onConnect_->TakeListed();
+  meters_->CreateEditors();
+  results_->FilterBar()->Build();
+  drop_->WatchChildren();  // the filter's fields are made by now
+  libraryPlace_->WarnShare();
 }
 
-void TMainForm::OpenArchiveFiles(const QStringList& names) { Files->OpenArchiveFiles(names); }
+void TMainForm::OpenArchiveFiles(const QStringList& names) { files_->OpenArchiveFiles(names); }
 
-const std::shared_ptr<ITarn2>& TMainForm::DeviceLink() const { return Document->Link(); }
+const std::shared_ptr<ITarn2>& TMainForm::DeviceLink() const { return document_->Link(); }
 
 // --- layout -------------------------------------------------------------------
 
@@ -290,83 +291,83 @@ void TMainForm::CreateCentralArea() {
   auto* central = new QWidget(this);
   auto* outer = new QVBoxLayout(central);
   outer->setContentsMargins(0, 0, 0, 0);
-  Results = new TResultsPane(*Document, kCommentHeight, central);
-  outer->addWidget(Results, 1);
+  results_ = new TResultsPane(*document_, kCommentHeight, central);
+  outer->addWidget(results_, 1);
   setCentralWidget(central);
-  Results->Grid()->addAction(ActionRemove);  // Delete while the table has the focus
+  results_->Grid()->addAction(ActionRemove);  // Delete while the table has the focus
 }
 
 // Each group of commands gets the parts it works on; the actions and the
 // parts' signals reach the groups here.
 void TMainForm::CreateCommands() {
-  Files = new TFileCommands(parts_, ActionOpen, ActionSaveAs, this);
-  Meters = new TMeterCommands(parts_, *Files, this);
-  Rows = new TResultCommands(parts_, this);
-  Analysis = new TAnalysisCommands(parts_, ActionExport, this);
-  Reports = new TReportCommands(parts_, this);
-  Look = new TLookCommands(parts_, smParams, this);
-  Goals = new TGoalCommands(parts_, this);
-  Imports = new TImportCommands(parts_, this);
+  files_ = new TFileCommands(parts_, ActionOpen, ActionSaveAs, this);
+  meters_ = new TMeterCommands(parts_, *files_, this);
+  rows_ = new TResultCommands(parts_, this);
+  analysis_ = new TAnalysisCommands(parts_, ActionExport, this);
+  reports_ = new TReportCommands(parts_, this);
+  look_ = new TLookCommands(parts_, smParams, this);
+  goals_ = new TGoalCommands(parts_, this);
+  imports_ = new TImportCommands(parts_, this);
   const auto on = [this](QAction* action, auto command) { connect(action, &QAction::triggered, this, command); };
-  on(ActionImportLibrary, [this] { Imports->Import(ActionImportLibrary->text()); });
-  Placing = new TPlaceCommands(parts_, this);
-  on(ActionAssignPlace, [this] { Placing->Assign(); });
-  connect(ActionPlaceColumns, &QAction::toggled, this, [this](bool on) { Results->SetPlaceColumns(on); });
-  OnConnect = new TConnectDownloads(parts_, this);
+  on(ActionImportLibrary, [this] { imports_->Import(ActionImportLibrary->text()); });
+  placing_ = new TPlaceCommands(parts_, this);
+  on(ActionAssignPlace, [this] { placing_->Assign(); });
+  connect(ActionPlaceColumns, &QAction::toggled, this, [this](bool on) { results_->SetPlaceColumns(on); });
+  onConnect_ = new TConnectDownloads(parts_, this);
   smParams->addAction(ActionDownloadOnConnect);
   ActionDownloadOnConnect->setCheckable(true);
   connect(ActionDownloadOnConnect, &QAction::toggled, this, [this](bool on) {
     Config.DownloadOnConnect = on;
-    OnConnect->SetEnabled(on);
+    onConnect_->SetEnabled(on);
   });
-  on(ActionOpen, [this] { Files->Open(); });
-  on(ActionSave, [this] { Files->Save(); });
-  on(ActionSaveAs, [this] { Files->SaveAs(); });
-  on(ActionCloseFile, [this] { Files->CloseFile(); });
+  on(ActionOpen, [this] { files_->Open(); });
+  on(ActionSave, [this] { files_->Save(); });
+  on(ActionSaveAs, [this] { files_->SaveAs(); });
+  on(ActionCloseFile, [this] { files_->CloseFile(); });
   connect(ActionExit, &QAction::triggered, this, &QWidget::close);
-  on(ActionRead, [this] { Meters->Read(); });
-  on(ActionClock, [this] { Meters->Clock(); });
-  on(ActionMatNames, [this] { Meters->MatNames(); });
-  on(ActionMatCoeffs, [this] { Meters->MatCoeffs(); });
-  on(ActionRemove, [this] { Rows->Remove(); });
-  on(ActionUndoDelete, [this] { Rows->UndoDelete(); });
-  on(ActionCopyTable, [this] { Rows->CopyTable(); });
-  on(ActionCopySelected, [this] { Rows->CopySelected(); });
-  on(ActionChart, [this] { Analysis->Chart(); });
-  on(ActionExport, [this] { Analysis->Export(); });
-  on(ActionReport, [this] { Reports->Report(); });
-  on(ActionReportSel, [this] { Reports->ReportSel(); });
-  on(ActionHelp, [this] { Look->Help(); });
-  on(ActionAbout, [this] { Look->About(); });
-  on(ActionSetSkin, [this] { Look->SetSkin(); });
-  on(ActionGoals, [this] { Goals->Edit(); });
-  LibraryWindows = new TLibraryCommands(parts_, *Files, this);
-  on(ActionLibrary, [this] { LibraryWindows->Library(); });
-  on(ActionDryingLog, [this] { LibraryWindows->DryingLog({}); });
-  LibraryPlace = new TLibraryPlaceCommands(
-      parts_, *LibraryWindows, [this] { return Imports->Running() || Session->Downloading(); }, this);
+  on(ActionRead, [this] { meters_->Read(); });
+  on(ActionClock, [this] { meters_->Clock(); });
+  on(ActionMatNames, [this] { meters_->MatNames(); });
+  on(ActionMatCoeffs, [this] { meters_->MatCoeffs(); });
+  on(ActionRemove, [this] { rows_->Remove(); });
+  on(ActionUndoDelete, [this] { rows_->UndoDelete(); });
+  on(ActionCopyTable, [this] { rows_->CopyTable(); });
+  on(ActionCopySelected, [this] { rows_->CopySelected(); });
+  on(ActionChart, [this] { analysis_->Chart(); });
+  on(ActionExport, [this] { analysis_->Export(); });
+  on(ActionReport, [this] { reports_->Report(); });
+  on(ActionReportSel, [this] { reports_->ReportSel(); });
+  on(ActionHelp, [this] { look_->Help(); });
+  on(ActionAbout, [this] { look_->About(); });
+  on(ActionSetSkin, [this] { look_->SetSkin(); });
+  on(ActionGoals, [this] { goals_->Edit(); });
+  libraryWindows_ = new TLibraryCommands(parts_, *files_, this);
+  on(ActionLibrary, [this] { libraryWindows_->Library(); });
+  on(ActionDryingLog, [this] { libraryWindows_->DryingLog({}); });
+  libraryPlace_ = new TLibraryPlaceCommands(
+      parts_, *libraryWindows_, [this] { return imports_->Running() || session_->Downloading(); }, this);
   smParams->addAction(ActionLibraryPlace);
-  on(ActionLibraryPlace, [this] { LibraryPlace->Choose(); });
-  connect(Goals, &TGoalCommands::GoalsChanged, this, [this] { LibraryWindows->SetGoals(Goals->Goals()); });
-  connect(Goals, &TGoalCommands::GoalsChanged, this, [this] {
-    Results->SetGoals(Goals->Goals());
-    Analysis->SetGoals(Goals->Goals());
-    Reports->SetGoals(Goals->Goals());
+  on(ActionLibraryPlace, [this] { libraryPlace_->Choose(); });
+  connect(goals_, &TGoalCommands::GoalsChanged, this, [this] { libraryWindows_->SetGoals(goals_->Goals()); });
+  connect(goals_, &TGoalCommands::GoalsChanged, this, [this] {
+    results_->SetGoals(goals_->Goals());
+    analysis_->SetGoals(goals_->Goals());
+    reports_->SetGoals(goals_->Goals());
   });
 
-  connect(Results, &TResultsPane::Refilled, this, [this] {
-    Analysis->ShowShownCount();
-    Analysis->FollowResults();
+  connect(results_, &TResultsPane::Refilled, this, [this] {
+    analysis_->ShowShownCount();
+    analysis_->FollowResults();
   });
-  connect(Results, &TResultsPane::TabChanged, this, [this](int grad) {
+  connect(results_, &TResultsPane::TabChanged, this, [this](int grad) {
     ActionReport->setEnabled(grad == 0);
     ActionReportSel->setEnabled(grad == 0);
   });
-  connect(Results, &TResultsPane::SelectionChanged, this, [this] { Analysis->FollowSelection(); });
-  connect(Results, &TResultsPane::ContextMenuRequested, this, [this](const QPoint& at) { BasicPopupMenu->popup(at); });
-  connect(Results, &TResultsPane::CommentHeightChanged, this, [this](int height) { Config.HorizSplitter = height; });
-  connect(Document, &TResultDocument::TitleChanged, this, [this] { parts_.UpdateTitle(); });
-  connect(Document, &TResultDocument::UndoChanged, ActionUndoDelete, &QAction::setEnabled);
+  connect(results_, &TResultsPane::SelectionChanged, this, [this] { analysis_->FollowSelection(); });
+  connect(results_, &TResultsPane::ContextMenuRequested, this, [this](const QPoint& at) { BasicPopupMenu->popup(at); });
+  connect(results_, &TResultsPane::CommentHeightChanged, this, [this](int height) { Config.HorizSplitter = height; });
+  connect(document_, &TResultDocument::TitleChanged, this, [this] { parts_.UpdateTitle(); });
+  connect(document_, &TResultDocument::UndoChanged, ActionUndoDelete, &QAction::setEnabled);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* e) {
@@ -382,7 +383,7 @@ bool TMainForm::event(QEvent* e) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
-  if (!Files->KeepOrSaveChanges()) {
+  if (!files_->KeepOrSaveChanges()) {
     e->ignore();
     return;
   }
@@ -402,17 +403,17 @@ void TMainForm::EndOnSignal(int signal, const std::string& signalName) {
 std::filesystem::path TMainForm::WriteBeforeEnding(const std::string& signalName) {
   const TLang lang = Config.Lang;
   std::fprintf(stderr, "tarn2-connect: %s%s\n", ToUtf8(msg::EndingOnSignal[lang]).c_str(), signalName.c_str());
-  Results->StoreComment();
+  results_->StoreComment();
   std::filesystem::path kept;
-  if (Document->Changed()) {
+  if (document_->Changed()) {
     // Never over a file of the user's: a name of its own beside the settings.
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHHmmss"));
-    const std::filesystem::path folder = Settings->DataFolder();
+    const std::filesystem::path folder = settings_->DataFolder();
     const std::filesystem::path file = folder / ("unsaved-" + stamp.toStdString() + ".tarn2");
     try {
       std::error_code ec;
       std::filesystem::create_directories(folder, ec);
-      Document->Link()->SaveToFile(file);
+      document_->Link()->SaveToFile(file);
       kept = file;
       std::fprintf(stderr, "tarn2-connect: %s%s\n", ToUtf8(msg::UnsavedKeptIn[lang]).c_str(), PathText(file).c_str());
     } catch (const EInOutError& e) {
@@ -429,30 +430,35 @@ std::filesystem::path TMainForm::WriteBeforeEnding(const std::string& signalName
 // --- configuration ------------------------------------------------------------
 
 void TMainForm::LoadConfig() {
-  if (Settings->Load()) {
-    Results->SetCommentHeight(Config.HorizSplitter);
-    Settings->ApplyPlacement(*this);
+  if (settings_->Load()) {
+    results_->SetCommentHeight(Config.HorizSplitter);
+    settings_->ApplyPlacement(*this);
   } else {
-    Look->ApplySkin();  // the default look, for the first-run language question too
+    look_->ApplySkin();  // the default look, for the first-run language question too
     Config.Lang = env_.chooseLanguage ? TLang(env_.chooseLanguage() == 1 ? enUS : ruRU) : ruRU;
   }
   // The designed size on a screen too small for it (or at a large scale)
   // is fitted into the screen, status bar and all; a saved one was fitted
   // as it was applied.
   if (!Config.Placement) FitOnScreen(this);
-  Look->ApplySkin();
+  look_->ApplySkin();
   smRU->setChecked(Config.Lang == ruRU);
   smEN->setChecked(Config.Lang == enUS);
   SetLanguage(Config.Lang);
   parts_.SetStatus(msg::Ready[Config.Lang]);
-  Panels->SetCount({});
-  Settings->InstallTranslators(Config.Lang);
+  panels_->SetCount({});
+  settings_->InstallTranslators(Config.Lang);
 }
 
 void TMainForm::SaveConfig() {
-  if (const int height = Results->CommentHeight(); height > 0) Config.HorizSplitter = height;
-  const QString error = Settings->Save(*this);
-  if (!error.isEmpty() && env_.dialogs) env_.dialogs->Error(this, error);
+  if (const int height = results_->CommentHeight(); height > 0) Config.HorizSplitter = height;
+  try {
+    settings_->Save(*this);
+  } catch (const EInOutError& e) {
+    if (env_.dialogs)
+      env_.dialogs->Error(
+          this, FileFailureText(msg::CannotWrite, QString::fromStdString(e.Error.Where), e.Error, TLang(CurLang)));
+  }
 }
 
 // --- language -----------------------------------------------------------------
@@ -463,23 +469,23 @@ void TMainForm::SetLanguage(int32_t value) {
   SetFormLanguage(this, CurLang, value, env_.translateSink, [this](TLang lang) {
     CurLang = lang;
     smLang->setIcon(LangIcon(lang));
-    Results->SetLanguage(lang);
-    Panels->SetLanguage(lang);
-    Analysis->ShowShownCount();
+    results_->SetLanguage(lang);
+    panels_->SetLanguage(lang);
+    analysis_->ShowShownCount();
   });
-  Reports->SetLanguage(TLang(CurLang));
-  Analysis->SetLanguage(TLang(CurLang));
-  LibraryWindows->SetLanguage(TLang(CurLang));
+  reports_->SetLanguage(TLang(CurLang));
+  analysis_->SetLanguage(TLang(CurLang));
+  libraryWindows_->SetLanguage(TLang(CurLang));
   parts_.UpdateTitle();
 }
 
 void TMainForm::ActionLangSelectExecute() {
   Config.Lang = smEN->isChecked() ? enUS : ruRU;
   smRU->setChecked(!smEN->isChecked());
-  Meters->Retitle(Config.Lang);
+  meters_->Retitle(Config.Lang);
   SetLanguage(Config.Lang);
-  Meters->SetEditorsLanguage(Config.Lang);
-  Look->SetLanguage(Config.Lang);
-  Settings->InstallTranslators(Config.Lang);
+  meters_->SetEditorsLanguage(Config.Lang);
+  look_->SetLanguage(Config.Lang);
+  settings_->InstallTranslators(Config.Lang);
   parts_.SetStatus(msg::LanguageChanged[Config.Lang]);
 }

@@ -86,39 +86,39 @@ class TMainForm : public QMainWindow {
   // --- state
   TMainFormEnv env_;
   int32_t CurLang = 0;
-  tarn2::TWindowSettings* Settings = nullptr;
+  tarn2::TWindowSettings* settings_ = nullptr;
   tarn2::TConfig& Config;                      // the settings' record, as the window reads and changes it
-  tarn2::TResultDocument* Document = nullptr;  // the results held, their file and changes
+  tarn2::TResultDocument* document_ = nullptr;  // the results held, their file and changes
   // The link object: it holds the results and talks to the meter.
   const std::shared_ptr<tarn2::ITarn2>& DeviceLink() const;
-  tarn2::TMeterSession* Session = nullptr;  // the plugged meters, the connection, downloads
-  tarn2::TResultsPane* Results = nullptr;   // tabs, filter, grid and comment box
-  tarn2::TStatusPanels* Panels = nullptr;
+  tarn2::TMeterSession* session_ = nullptr;  // the plugged meters, the connection, downloads
+  tarn2::TResultsPane* results_ = nullptr;   // tabs, filter, grid and comment box
+  tarn2::TStatusPanels* panels_ = nullptr;
   tarn2::TWindowParts parts_;  // what the groups of commands share
   bool configWritten_ = false;
 
   // --- the groups of commands
-  tarn2::TFileCommands* Files = nullptr;
-  tarn2::TMeterCommands* Meters = nullptr;
-  tarn2::TResultCommands* Rows = nullptr;
-  tarn2::TAnalysisCommands* Analysis = nullptr;
-  tarn2::TReportCommands* Reports = nullptr;
-  tarn2::TLookCommands* Look = nullptr;
-  tarn2::TGoalCommands* Goals = nullptr;
-  tarn2::TLibraryCommands* LibraryWindows = nullptr;
+  tarn2::TFileCommands* files_ = nullptr;
+  tarn2::TMeterCommands* meters_ = nullptr;
+  tarn2::TResultCommands* rows_ = nullptr;
+  tarn2::TAnalysisCommands* analysis_ = nullptr;
+  tarn2::TReportCommands* reports_ = nullptr;
+  tarn2::TLookCommands* look_ = nullptr;
+  tarn2::TGoalCommands* goals_ = nullptr;
+  tarn2::TLibraryCommands* libraryWindows_ = nullptr;
 
   // --- the results library
-  std::unique_ptr<tarn2::TWindowLibrary> Library;
-  tarn2::TImportCommands* Imports = nullptr;
-  tarn2::TPlaceCommands* Placing = nullptr;
-  tarn2::TLibraryPlaceCommands* LibraryPlace = nullptr;
+  std::unique_ptr<tarn2::TWindowLibrary> library_;
+  tarn2::TImportCommands* imports_ = nullptr;
+  tarn2::TPlaceCommands* placing_ = nullptr;
+  tarn2::TLibraryPlaceCommands* libraryPlace_ = nullptr;
   QAction* ActionImportLibrary = nullptr;
   QAction* ActionAssignPlace = nullptr;
   QAction* ActionPlaceColumns = nullptr;
-  tarn2::TConnectDownloads* OnConnect = nullptr;
+  tarn2::TConnectDownloads* onConnect_ = nullptr;
   QAction* ActionDownloadOnConnect = nullptr;
 
-  tarn2::TFileDrop* Drop = nullptr;
+  tarn2::TFileDrop* drop_ = nullptr;
 
   // --- controls
   QMenu* smFile = nullptr;

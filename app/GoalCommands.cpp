@@ -5,6 +5,7 @@
 
 #include "app/GoalsDialog.h"
 #include "app/MainFormEnv.h"
+#include "app/ResultDocument.h"
 #include "app/WindowSettings.h"
 #include "archive/MaterialNames.h"
 #include "archive/ResultFilter.h"
@@ -21,12 +22,12 @@ namespace {
 
 // The names a goal may be for: those of the results held, then the meter's
 // own, each once.
-std::vector<std::u16string> OfferedMaterials(const std::shared_ptr<ITarn2>& link) {
+std::vector<std::u16string> OfferedMaterials(const std::vector<TArchResult>* results, const TMatNames& meterNames) {
   std::vector<std::u16string> names;
-  if (!link) return names;
-  names = MaterialsPresent(link->Store().Results());
+  if (!results) return names;
+  names = MaterialsPresent(*results);
   for (int i = 0; i < TMatNames::kEntries; ++i) {
-    std::u16string name = FromCp1251(link->MatNames().EntryText(i));
+    std::u16string name = FromCp1251(meterNames.EntryText(i));
     if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
   }
   return names;
@@ -55,7 +56,11 @@ void TGoalCommands::Load() {
 
 void TGoalCommands::Edit() {
   const TLang lang = parts_.Lang();
-  TGoalsDialog dialog(goals_ ? *goals_ : TDryingGoals{}, OfferedMaterials(parts_.Link()), problems_,
+  // The results come from the document; the names table is the meter's,
+  // held by the link beside the results.
+  const std::shared_ptr<ITarn2>& meter = parts_.Link();
+  TGoalsDialog dialog(goals_ ? *goals_ : TDryingGoals{},
+                      OfferedMaterials(parts_.document->Results(), meter ? meter->MatNames() : TMatNames{}), problems_,
                       parts_.Dialogs(), lang, parts_.window);
   if (dialog.exec() != QDialog::Accepted) return;
   try {

@@ -69,14 +69,14 @@ void TImportCommands::ImportNext() {
     link->RemoveDuplicates();
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    const TWindowLibrary::TRecorded r =
+    const TWindowLibrary::TRecordResult r =
         parts_.library->Record(link->DevInfo(), PathText(ec ? path : absolute), link->Store().Results(), lang);
-    if (r.ok) {
-      ++done_;
-      fresh_ += r.fresh;
-      known_ += r.known;
+    if (const std::u16string* why = std::get_if<std::u16string>(&r)) {
+      failures_ << QDir::toNativeSeparators(file) + QStringLiteral(": ") + ToQString(*why);
     } else {
-      failures_ << QDir::toNativeSeparators(file) + QStringLiteral(": ") + ToQString(r.failure);
+      ++done_;
+      fresh_ += std::get<TWindowLibrary::TRecorded>(r).fresh;
+      known_ += std::get<TWindowLibrary::TRecorded>(r).known;
     }
   }
   parts_.panels->SetProgress(int32_t(next_), int32_t(files_.size()));

@@ -10,25 +10,17 @@
 
 namespace tarn2 {
 
-std::unique_ptr<TLibrary> OpenLibraryFile(const std::filesystem::path& place, TOpenMode mode, TLang lang,
-                                          QString& why) {
+std::variant<std::unique_ptr<TLibrary>, QString> OpenLibraryFile(const std::filesystem::path& place, TOpenMode mode,
+                                                                 TLang lang) {
   const std::string name = PathText(place);
   const bool server = IsServerLibrary(name);
   std::error_code ec;
-  if (place.empty()) {
-    why = ToQString(msg::LibraryNone[lang]);
-  } else if (!server && !std::filesystem::exists(place, ec)) {
-    why = ToQString(msg::LibraryWord[lang] + FromUtf8(name) + u": " + msg::LibraryMissing[lang]);
-  } else {
-    try {
-      // Another program writing a file is waited for briefly: a window waits for it.
-      if (server) return std::make_unique<TLibrary>(OpenLibraryDatabase(name, mode));
-      return std::make_unique<TLibrary>(OpenSqlite(place, mode, std::chrono::seconds(1)));
-    } catch (const EInOutError& e) {
-      why = ToQString(LibraryErrorText(e, lang));
-    }
-  }
-  return nullptr;
+  if (place.empty()) return ToQString(msg::LibraryNone[lang]);
+  if (!server && !std::filesystem::exists(place, ec))
+    return ToQString(msg::LibraryWord[lang] + FromUtf8(name) + u": " + msg::LibraryMissing[lang]);
+  if (server) return std::make_unique<TLibrary>(OpenLibraryDatabase(name, mode));
+  // Another program writing a file is waited for briefly: a window waits for it.
+  return std::make_unique<TLibrary>(OpenSqlite(place, mode, std::chrono::seconds(1)));
 }
 
 std::filesystem::path ChosenLibraryPlace(const TLibraryChoice& choice, const std::filesystem::path& dataFile) {

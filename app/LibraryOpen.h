@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <variant>
 
 #include "config/Config.h"
 #include "i18n/Lang.h"
@@ -12,11 +13,12 @@
 
 namespace tarn2 {
 
-// The library at its place; none, with why in the language, when no place
-// is set, a file is not there or the library cannot be read. A server's
-// place may carry a password asked for in this run: it is never said.
-std::unique_ptr<TLibrary> OpenLibraryFile(const std::filesystem::path& place, TOpenMode mode, TLang lang,
-                                          QString& why);
+// The library at its place, or why not in the language when no place is
+// set or a file is not there. Throws EInOutError when it cannot be read. A
+// server's place may carry a password asked for in this run: it is never
+// said.
+std::variant<std::unique_ptr<TLibrary>, QString> OpenLibraryFile(const std::filesystem::path& place, TOpenMode mode,
+                                                                 TLang lang);
 
 // The place a choice names: the data folder's file, the other file, or the
 // server's connection string (without a password).

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/AtomicFile.h"
@@ -62,12 +63,13 @@ namespace {
 
 // The search on a connection of its own, read in chunks into found;
 // sent(progress) after each, false to stop. Why it failed, in the language.
-QString SearchOnce(const std::filesystem::path& file, const TLibraryQuery& query, TLang lang, size_t chunkRows,
-                   TFoundResults& found, int64_t& read, const std::function<bool(const TQueryProgress&)>& sent) {
-  QString why;
+std::optional<QString> SearchOnce(const std::filesystem::path& file, const TLibraryQuery& query, TLang lang, size_t chunkRows,
+                                  TFoundResults& found, int64_t& read,
+                                  const std::function<bool(const TQueryProgress&)>& sent) {
   try {
-    std::unique_ptr<TLibrary> library = OpenLibraryFile(file, TOpenMode::ReadOnly, lang, why);
-    if (!library) return why;
+    auto opened = OpenLibraryFile(file, TOpenMode::ReadOnly, lang);
+    if (QString* why = std::get_if<QString>(&opened)) return std::move(*why);
+    const std::unique_ptr<TLibrary>& library = std::get<std::unique_ptr<TLibrary>>(opened);
     std::map<std::pair<std::string, std::string>, uint32_t> places;
     library->Query(query, chunkRows, [&](std::vector<TLibraryResult>& chunk, const TQueryProgress& progress) {
       read = progress.Read;
@@ -99,7 +101,7 @@ QString SearchOnce(const std::filesystem::path& file, const TLibraryQuery& query
     return ToQString(msg::LibraryWord[lang] + FromUtf8(ShownLibraryName(PathText(file))) + u": " +
                      msg::LibraryTooMany[lang]);
   }
-  return why;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -141,7 +143,7 @@ void TLibrarySearch::Start(const TLibraryQuery& query, TLang lang) {
     };
     auto found = std::make_shared<TFoundResults>();
     int64_t read = 0;
-    const QString why = SearchOnce(file, query, lang, chunkRows, *found, read, [&](const TQueryProgress& progress) {
+    const std::optional<QString> why = SearchOnce(file, query, lang, chunkRows, *found, read, [&](const TQueryProgress& progress) {
       if (run->Cancelled() || !post([run, progress](TLibrarySearch* owner) { owner->Told(run, progress); }))
         return false;
       return run->Sent();
@@ -169,15 +171,15 @@ void TLibrarySearch::Told(const std::shared_ptr<TRun>& run, TQueryProgress progr
 }
 
 void TLibrarySearch::Deliver(const std::shared_ptr<TRun>& run, std::shared_ptr<TFoundResults> found,
-                             const QString& why, int64_t read) {
+                             const std::optional<QString>& why, int64_t read) {
   if (run != running_) {  // cancelled, or a newer search is on its way
     emit Stopped(read);
     return;
   }
   running_.reset();
-  if (!why.isEmpty()) {
+  if (why) {
     found_.Clear();
-    emit Failed(why);
+    emit Failed(*why);
     return;
   }
   found_ = std::move(*found);

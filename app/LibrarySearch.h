@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "app/LibraryOpen.h"
@@ -68,7 +70,7 @@ class TLibrarySearch : public QObject {
   struct TMailbox;
   struct TRun;
   void Told(const std::shared_ptr<TRun>& run, TQueryProgress progress);
-  void Deliver(const std::shared_ptr<TRun>& run, std::shared_ptr<TFoundResults> found, const QString& why,
+  void Deliver(const std::shared_ptr<TRun>& run, std::shared_ptr<TFoundResults> found, const std::optional<QString>& why,
                int64_t read);
 
   std::filesystem::path file_;

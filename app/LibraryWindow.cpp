@@ -280,7 +280,11 @@ void TLibraryWindow::Refresh() {
   try {
     // Opened for writing where it may be: a library of an older version is
     // upgraded here, once, rather than refused by every search.
-    if (std::unique_ptr<TLibrary> library = OpenLibraryFile(env_.file, TOpenMode::Existing, lang_, problem_)) {
+    auto opened = OpenLibraryFile(env_.file, TOpenMode::Existing, lang_);
+    if (QString* why = std::get_if<QString>(&opened)) {
+      problem_ = *why;
+    } else {
+      const std::unique_ptr<TLibrary>& library = std::get<std::unique_ptr<TLibrary>>(opened);
       meterRows_ = library->Meters();
       siteRows_ = library->Sites();
       downloadRows_ = library->Downloads();
@@ -318,7 +322,7 @@ void TLibraryWindow::Refresh() {
   if (!problem_.isEmpty()) Say(problem_);
 }
 
-std::optional<TLibraryQuery> TLibraryWindow::QueryOfFields(QString* why) const {
+std::variant<TLibraryQuery, QString> TLibraryWindow::QueryOfFields() const {
   TLibraryQuery q;
   const auto given = [this](const QComboBox* box) {
     const QString t = box->currentText().trimmed();
@@ -326,10 +330,7 @@ std::optional<TLibraryQuery> TLibraryWindow::QueryOfFields(QString* why) const {
   };
   if (const QString serial = given(meter_); !serial.isEmpty()) {
     q.Serial = ParseSerial(serial.toStdString());
-    if (!q.Serial) {
-      if (why) *why = ToQString(msg::LibraryBadSerial[lang_]) + serial;
-      return std::nullopt;
-    }
+    if (!q.Serial) return ToQString(msg::LibraryBadSerial[lang_]) + serial;
   }
   if (const QString site = given(site_); !site.isEmpty()) q.Site = site.toStdString();
   if (const QString point = point_->text().trimmed(); !point.isEmpty()) q.Point = point.toStdString();
@@ -337,10 +338,7 @@ std::optional<TLibraryQuery> TLibraryWindow::QueryOfFields(QString* why) const {
     q.Material = material.toStdU16String();
   if (useFrom_->isChecked()) q.From = DaySecs(from_->date(), false);
   if (useTo_->isChecked()) q.To = DaySecs(to_->date(), true);
-  if (q.From && q.To && *q.From > *q.To) {
-    if (why) *why = ToQString(msg::LibraryFromAfterTo[lang_]);
-    return std::nullopt;
-  }
+  if (q.From && q.To && *q.From > *q.To) return ToQString(msg::LibraryFromAfterTo[lang_]);
   q.Text = text_->text().toStdU16String();
   return q;
 }
@@ -350,18 +348,18 @@ void TLibraryWindow::Search() {
     Say(ToQString(msg::LibraryNone[lang_]));
     return;
   }
-  QString why;
-  const std::optional<TLibraryQuery> q = QueryOfFields(&why);
-  if (!q) {
-    Say(why);
+  const std::variant<TLibraryQuery, QString> asked = QueryOfFields();
+  if (const QString* why = std::get_if<QString>(&asked)) {
+    Say(*why);
     return;
   }
+  const TLibraryQuery& q = std::get<TLibraryQuery>(asked);
   // The earlier answer goes before the search starts: Open in table never
   // takes results of another search.
   model_->SetResults(nullptr);
   open_->setEnabled(false);
   handedOver_ = 0;
-  search_->Start(*q, lang_);
+  search_->Start(q, lang_);
   SetBusy(true);
   Say(ToQString(msg::LibrarySearching[lang_]));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "i18n/Lang.h"
@@ -66,9 +67,9 @@ class TLibraryWindow : public QWidget {
   // The lists read again from the library; its state said under them.
   void Refresh();
 
-  // The search as the fields ask for it; none, and why in the window's
-  // language, when a field cannot be read.
-  std::optional<TLibraryQuery> QueryOfFields(QString* why) const;
+  // The search as the fields ask for it, or why not in the window's
+  // language when a field cannot be read.
+  std::variant<TLibraryQuery, QString> QueryOfFields() const;
   void Search();
   void CancelSearch();
   void OpenInTable();

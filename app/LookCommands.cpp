@@ -31,19 +31,19 @@ void TLookCommands::ApplySkin() {
 }
 
 void TLookCommands::About() {
-  if (!AboutBox) {
+  if (!aboutBox_) {
     TAboutBoxEnv about;
     about.translateSink = parts_.env->translateSink;
     about.openUrl = parts_.env->openUrl;
     about.dialogs = parts_.env->dialogs;
-    AboutBox = new TAboutBox(std::move(about), parts_.window);
+    aboutBox_ = new TAboutBox(std::move(about), parts_.window);
   }
-  AboutBox->SetLanguage(parts_.Lang());
-  AboutBox->exec();
+  aboutBox_->SetLanguage(parts_.Lang());
+  aboutBox_->exec();
 }
 
 void TLookCommands::SetLanguage(TLang lang) {
-  if (AboutBox) AboutBox->SetLanguage(lang);
+  if (aboutBox_) aboutBox_->SetLanguage(lang);
 }
 
 void TLookCommands::SetSkin() {

@@ -35,7 +35,7 @@ class TLookCommands : public QObject {
   const QMenu* themeMenu_;
   TSkinManager* sSkinManager1 = nullptr;
   TSkinSelector* sSkinSelector1 = nullptr;
-  TAboutBox* AboutBox = nullptr;  // made when first asked for: the window shows sooner without it
+  TAboutBox* aboutBox_ = nullptr;  // made when first asked for: the window shows sooner without it
 };
 
 }  // namespace tarn2

@@ -73,7 +73,7 @@ TMeterCommands::TMeterCommands(const TWindowParts& parts, TFileCommands& files, 
 }
 
 void TMeterCommands::CreateEditors() {
-  if (Editors) return;
+  if (editors_) return;
   TCalibrationEnv env;
   env.dialogs = parts_.env->dialogs;
   env.translateSink = parts_.env->translateSink;
@@ -82,7 +82,7 @@ void TMeterCommands::CreateEditors() {
   env.lang = [this] { return parts_.Lang(); };
   env.setStatus = [this](const std::u16string& text) { parts_.SetStatus(text); };
   env.exchangeStarted = [this] { parts_.session->ExchangeStarted(false); };
-  Editors = new TCalibrationEditors(std::move(env), parts_.window);
+  editors_ = new TCalibrationEditors(std::move(env), parts_.window);
 }
 
 // --- the meter list -------------------------------------------------------------
@@ -157,7 +157,7 @@ bool TMeterCommands::TakeBack(int index) {
 void TMeterCommands::DeviceRemoved(int index) { RemoveEntry(parts_.deviceBox, index); }
 
 void TMeterCommands::MeterGone(bool duringDownload) {
-  if (Editors) Editors->MeterGone();
+  if (editors_) editors_->MeterGone();
   // Known again by its title when it comes back, while its link holds the results.
   if (const std::shared_ptr<ITarn2>& link = parts_.Link())
     gone_ = TGoneMeter{link.get(), link->GetDeviceTitle(), connectedPort_, parts_.settings->isLoadTypeFile};
@@ -197,7 +197,7 @@ void TMeterCommands::sDevSelectBoxChange() {
 // The merge question, asked only while results are held: Yes keeps them,
 // No replaces them, Cancel (Escape too) leaves the pick undone.
 TChoice TMeterCommands::AskMerge() {
-  if (!parts_.Link()) return TChoice::No;
+  if (!parts_.document->Held()) return TChoice::No;
   return parts_.Dialogs().YesNoCancel(parts_.window, ToQString(msg::MergeQuestion[parts_.Lang()]));
 }
 
@@ -272,13 +272,13 @@ void TMeterCommands::SetIncompleteStatus(const TTextPair& why) {
 // The session has stopped the download of a meter that stays silent, with
 // what did arrive.
 void TMeterCommands::NotResponding() {
-  if (Editors) Editors->ExchangeFailed();
+  if (editors_) editors_->ExchangeFailed();
   parts_.SetStatus(msg::DeviceNotResponding[parts_.Lang()]);
 }
 
 void TMeterCommands::CmdComplete(TOperationType CMD) {
   if (CMD == otArchReadComplete) parts_.panels->StopProgress();
-  if (Editors && Editors->CmdComplete(CMD)) return;  // editors opened, writes checked
+  if (editors_ && editors_->CmdComplete(CMD)) return;  // editors opened, writes checked
   const TLang lang = parts_.Lang();
   switch (CMD) {
     case otDevConnect:
@@ -341,7 +341,7 @@ void TMeterCommands::Retitle(TLang lang) {
 }
 
 void TMeterCommands::SetEditorsLanguage(TLang lang) {
-  if (Editors) Editors->SetLanguage(lang);
+  if (editors_) editors_->SetLanguage(lang);
 }
 
 }  // namespace tarn2

@@ -69,7 +69,7 @@ class TMeterCommands : public QObject {
 
   const TWindowParts& parts_;
   TFileCommands& files_;
-  TCalibrationEditors* Editors = nullptr;  // the coefficient and names editors
+  TCalibrationEditors* editors_ = nullptr;  // the coefficient and names editors
   // The connected meter that was pulled out, while its link holds the results.
   struct TGoneMeter {
     const ITarn2* link;

@@ -76,10 +76,10 @@ bool TPlaceCommands::AssignSelection(const QString& site, const QString& point) 
   chosen.reserve(places.size());
   for (size_t p : places)
     if (p < held->size()) chosen.push_back((*held)[p]);
-  const TPlaced placed =
+  const std::variant<int64_t, std::u16string> placed =
       PlaceResults(*parts_.library, meter, chosen, site.trimmed().toStdString(), point.trimmed().toStdString(), lang);
-  if (!placed.ok) {
-    parts_.SetStatus(msg::PlaceFailed[lang] + placed.failure);
+  if (const std::u16string* why = std::get_if<std::u16string>(&placed)) {
+    parts_.SetStatus(msg::PlaceFailed[lang] + *why);
     return false;
   }
   // The columns and the filter show the new places; the same rows stay selected.
@@ -87,7 +87,7 @@ bool TPlaceCommands::AssignSelection(const QString& site, const QString& point) 
   parts_.results->Refill();
   parts_.results->FitColumns();
   parts_.results->SelectPlaces(places);
-  parts_.SetStatus(msg::PlaceDone[lang] + FromAscii(std::to_string(placed.placed)) + u" (" +
+  parts_.SetStatus(msg::PlaceDone[lang] + FromAscii(std::to_string(std::get<int64_t>(placed))) + u" (" +
                    site.trimmed().toStdU16String() + u", " + point.trimmed().toStdU16String() + u").");
   return true;
 }

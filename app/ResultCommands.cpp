@@ -22,7 +22,7 @@ void TResultCommands::Remove() {
   TResultsPane* results = parts_.results;
   const auto [top, bottom] = results->SelectedRows();
   // Row 0 is the header: a table without results has nothing to remove.
-  if (!parts_.Link() || top < 1 || bottom < top) return;
+  if (!parts_.document->Held() || top < 1 || bottom < top) return;
   const size_t removed = parts_.document->Remove(results->Grad(), results->SelectedPlaces());
   // The result the box showed may be gone: show the one now at the top row.
   results->Reload(top);

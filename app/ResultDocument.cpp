@@ -2,8 +2,6 @@
 
 #include "base/AtomicFile.h"
 #include "base/Errors.h"
-#include "i18n/Messages.h"
-#include "qt/QtText.h"
 
 namespace tarn2 {
 
@@ -18,6 +16,11 @@ size_t TResultDocument::Count() const {
 
 const std::vector<TArchResult>* TResultDocument::Results() const {
   return DeviceLink ? &DeviceLink->Store().Results() : nullptr;
+}
+
+std::shared_ptr<const TResultStore> TResultDocument::Store() const {
+  if (!DeviceLink) return nullptr;
+  return std::shared_ptr<const TResultStore>(DeviceLink, &DeviceLink->Store());
 }
 
 void TResultDocument::Adopt(std::shared_ptr<ITarn2> link) {
@@ -38,12 +41,9 @@ void TResultDocument::AdoptResults(std::vector<TArchResult> results, const TText
   SetChanged(true);
 }
 
-std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merge, std::optional<TError>* why) {
+TResultDocument::TOpened TResultDocument::Open(const QString& path, bool merge) {
   const std::shared_ptr<ITarn2> target = merge && DeviceLink ? DeviceLink : makeLink_();
-  if (std::optional<TError> refused = target->LoadResults(TextPath(path.toStdString()))) {
-    if (why) *why = std::move(refused);
-    return std::nullopt;
-  }
+  if (std::optional<TError> refused = target->LoadResults(TextPath(path.toStdString()))) return std::move(*refused);
   const bool merged = target == DeviceLink;
   if (merged) {
     // The file's results were appended; removing duplicates reorders them all.
@@ -63,19 +63,11 @@ std::optional<TArchDupStat> TResultDocument::Open(const QString& path, bool merg
   return st;
 }
 
-QString TResultDocument::Save(const QString& path) {
-  try {
-    DeviceLink->SaveToFile(TextPath(path.toStdString()));
-  } catch (const EInOutError& e) {
-    // In the window's language, which the link follows, as every file
-    // failure reads: the file, then why.
-    const TLang lang = DeviceLink->GetLang();
-    return ToQString(msg::CannotWrite[lang]) + path + QStringLiteral("\n\n") + ToQString(FileErrorText(e.Error, lang));
-  }
+void TResultDocument::Save(const QString& path) {
+  DeviceLink->SaveToFile(TextPath(path.toStdString()));
   fileName_ = path;
   origin_.reset();
   SetChanged(false);
-  return {};
 }
 
 TArchDupStat TResultDocument::DownloadEnded() {

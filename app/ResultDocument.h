@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "device/Tarn2Base.h"
@@ -28,6 +29,9 @@ class TResultDocument : public QObject {
   bool Held() const { return DeviceLink != nullptr; }
   size_t Count() const;  // results held
   const std::vector<TArchResult>* Results() const;
+  // The store of the results held, which the link keeps; none while nothing
+  // is held. Shared with the link: a view keeps it alive while it shows it.
+  std::shared_ptr<const TResultStore> Store() const;
 
   // A new link replaces the results held, with their file, changes and deletion.
   void Adopt(std::shared_ptr<ITarn2> link);
@@ -38,16 +42,17 @@ class TResultDocument : public QObject {
   void AdoptResults(std::vector<TArchResult> results, const TTextPair& origin);
   // What the results are while they have no file; none for a file or a meter.
   const std::optional<TTextPair>& Origin() const { return origin_; }
+  // What Open gives: the counts of a file read, or why it was refused.
+  using TOpened = std::variant<TArchDupStat, TError>;
   // Reads an archive file, into the results held (merge) or in place of
   // them; all or nothing: a refused file changes nothing and gives no
-  // counts, and says why in why when given. Duplicates go: the counts say
-  // how many. The file becomes the document's file unless it was merged in:
-  // new results merged in are unsaved changes of the file held.
-  std::optional<TArchDupStat> Open(const QString& path, bool merge, std::optional<TError>* why = nullptr);
-  // Writes the results to a file, which becomes the document's file; when
-  // it cannot be written, the file and the reason in the link's language,
-  // empty on success.
-  QString Save(const QString& path);
+  // counts, only why. Duplicates go: the counts say how many. The file
+  // becomes the document's file unless it was merged in: new results merged
+  // in are unsaved changes of the file held.
+  TOpened Open(const QString& path, bool merge);
+  // Writes the results to a file, which becomes the document's file. Throws
+  // EInOutError when it cannot be written; the document stays as it was.
+  void Save(const QString& path);
   // A download into the held link has ended: duplicates go.
   TArchDupStat DownloadEnded();
 

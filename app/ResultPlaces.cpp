@@ -60,13 +60,12 @@ std::vector<std::u16string> TResultPlaces::Points(const std::u16string& site) co
   return {points.begin(), points.end()};
 }
 
-TPlaced PlaceResults(TWindowLibrary& library, const TDeviceInfo& meter, const std::vector<TArchResult>& results,
-                     const std::string& site, const std::string& point, TLang lang) {
-  TPlaced placed;
+std::variant<int64_t, std::u16string> PlaceResults(TWindowLibrary& library, const TDeviceInfo& meter,
+                                                   const std::vector<TArchResult>& results, const std::string& site,
+                                                   const std::string& point, TLang lang) {
   if (!library.Get()) {
     library.TakeNote(lang);  // said here
-    placed.failure = library.FailureText(lang, false);
-    return placed;
+    return library.FailureText(lang, false);
   }
   TLibrary& lib = *library.Get();
   try {
@@ -76,11 +75,8 @@ TPlaced PlaceResults(TWindowLibrary& library, const TDeviceInfo& meter, const st
     for (const TArchResult& r : results)
       if (!ids.count(key(r))) missing.push_back(r);
     if (!missing.empty()) {
-      const TWindowLibrary::TRecorded r = library.Record(meter, "TARN-2.Connect", missing, lang);
-      if (!r.ok) {
-        placed.failure = r.failure;
-        return placed;
-      }
+      TWindowLibrary::TRecordResult r = library.Record(meter, "TARN-2.Connect", missing, lang);
+      if (std::u16string* why = std::get_if<std::u16string>(&r)) return std::move(*why);
       ids = IdsOf(lib, meter.SerialNumber);
     }
     std::vector<int64_t> chosen;
@@ -88,12 +84,10 @@ TPlaced PlaceResults(TWindowLibrary& library, const TDeviceInfo& meter, const st
       if (const auto it = ids.find(key(r)); it != ids.end()) chosen.push_back(it->second);
     std::sort(chosen.begin(), chosen.end());
     chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
-    placed.placed = lib.Assign(site, point, chosen);
-    placed.ok = true;
+    return lib.Assign(site, point, chosen);
   } catch (const EInOutError& e) {
-    placed.failure = LibraryErrorText(e, lang);
+    return LibraryErrorText(e, lang);
   }
-  return placed;
 }
 
 }  // namespace tarn2

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "archive/Tarn2Records.h"
@@ -40,13 +41,9 @@ class TResultPlaces {
 
 // Places the results at a point of a site, making both when missing; the
 // results the library does not hold yet go in first, as the meter's. How
-// many were placed, or why not in `failure` (the window's language).
-struct TPlaced {
-  bool ok = false;
-  int64_t placed = 0;
-  std::u16string failure;
-};
-TPlaced PlaceResults(TWindowLibrary& library, const TDeviceInfo& meter, const std::vector<TArchResult>& results,
-                     const std::string& site, const std::string& point, TLang lang);
+// many were placed, or why not in the window's language.
+std::variant<int64_t, std::u16string> PlaceResults(TWindowLibrary& library, const TDeviceInfo& meter,
+                                                   const std::vector<TArchResult>& results, const std::string& site,
+                                                   const std::string& point, TLang lang);
 
 }  // namespace tarn2

@@ -62,9 +62,9 @@ TResultsPane::TResultsPane(TResultDocument& document, int commentHeight, QWidget
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(2, 2, 2, 2);
   col->setSpacing(0);
-  Filter = new TResultFilterBar(this);
-  Filter->Changed = [this] { FilterChanged(); };
-  col->addWidget(Filter);
+  filter_ = new TResultFilterBar(this);
+  filter_->Changed = [this] { FilterChanged(); };
+  col->addWidget(filter_);
   TabControlTable = new QTabBar(this);
   TabControlTable->setObjectName(QStringLiteral("TabControlTable"));
   TabControlTable->addTab(ToQString(msg::KindNames[0].ru));
@@ -119,7 +119,7 @@ TResultsPane::~TResultsPane() {
 
 void TResultsPane::SetGoals(std::shared_ptr<const TDryingGoals> goals) {
   goals_ = std::move(goals);
-  Filter->SetGoals(goals_);  // a change of the filter refills the table
+  filter_->SetGoals(goals_);  // a change of the filter refills the table
   BasicGrid->viewport()->update();
 }
 
@@ -161,7 +161,7 @@ void TResultsPane::SetCommentHeight(int height) {
 
 void TResultsPane::SetLanguage(TLang lang) {
   for (int i = 0; i < 2; ++i) TabControlTable->setTabText(i, ToQString(msg::KindNames[i][lang]));
-  Filter->SetLanguage(lang);
+  filter_->SetLanguage(lang);
   // The headers and sensor names are those of the language the table was
   // made in: made again, with the same rows selected and the same result
   // in the comment box.
@@ -204,19 +204,19 @@ void TResultsPane::Refill() {
     shown_ = TShownRows();
   } else {
     const std::shared_ptr<ITarn2>& link = document_.Link();
-    Filter->SetMaterials(MaterialsPresent(*results));
-    Filter->SetDateSpan(DayOf(*results, false), DayOf(*results, true));
+    filter_->SetMaterials(MaterialsPresent(*results));
+    filter_->SetDateSpan(DayOf(*results, false), DayOf(*results, true));
     if (placesStale_ && ReadPlaces) places_ = ReadPlaces(link->DevInfo().SerialNumber);
     placesStale_ = false;
-    Filter->SetPlaces(places_->Sites(), [this](const std::u16string& site) { return places_->Points(site); });
+    filter_->SetPlaces(places_->Sites(), [this](const std::u16string& site) { return places_->Points(site); });
     // One look-up in the map per result: the places were read once.
     std::function<bool(const TBaseResult&)> keep;
-    if (const std::optional<std::pair<std::u16string, std::optional<std::u16string>>> at = Filter->Place())
+    if (const std::optional<std::pair<std::u16string, std::optional<std::u16string>>> at = filter_->Place())
       keep = [this, at](const TBaseResult& r) {
         const TResultPlaces::TPlace* p = places_->Of(r);
         return p && p->site == at->first && (!at->second || p->point == *at->second);
       };
-    shown_ = TShownRows::Make(*results, grad, FilterFor(Filter->Filter(), grad), link->GetLang(), keep);
+    shown_ = TShownRows::Make(*results, grad, FilterFor(filter_->Filter(), grad), link->GetLang(), keep);
     std::optional<TPlaceColumns> withPlaces;
     if (placeColumns_)
       withPlaces.emplace(

@@ -34,7 +34,7 @@ class TResultsPane : public QWidget {
   ~TResultsPane() override;
 
   TStringGridView* Grid() const { return BasicGrid; }
-  TResultFilterBar* FilterBar() const { return Filter; }
+  TResultFilterBar* FilterBar() const { return filter_; }
   int Grad() const;  // the kind on the selected tab
   void SetGrad(int grad);
   const TShownRows& Shown() const { return shown_; }
@@ -121,7 +121,7 @@ class TResultsPane : public QWidget {
   bool placesStale_ = true;
   bool placeColumns_ = false;
 
-  TResultFilterBar* Filter = nullptr;
+  TResultFilterBar* filter_ = nullptr;
   QTabBar* TabControlTable = nullptr;
   QSplitter* CommentSplitter = nullptr;  // the grid above the comment box
   TStringGridView* BasicGrid = nullptr;

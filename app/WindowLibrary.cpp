@@ -119,14 +119,12 @@ std::u16string TWindowLibrary::FailureText(TLang lang, bool titled) const {
   return {};
 }
 
-TWindowLibrary::TRecorded TWindowLibrary::Record(const TDeviceInfo& identity, const std::string& source,
-                                                 const std::vector<TArchResult>& results, TLang lang) {
-  TRecorded r;
+TWindowLibrary::TRecordResult TWindowLibrary::Record(const TDeviceInfo& identity, const std::string& source,
+                                                     const std::vector<TArchResult>& results, TLang lang) {
   TLibrary* library = Get();
   if (!library) {
     failureDue_ = false;  // said here
-    r.failure = FailureText(lang, false);
-    return r;
+    return FailureText(lang, false);
   }
   TImportSource from;
   from.Identity = identity;
@@ -135,18 +133,15 @@ TWindowLibrary::TRecorded TWindowLibrary::Record(const TDeviceInfo& identity, co
   from.Source = source;
   try {
     const TImportCounts c = library->Import(from, results);
-    r.ok = true;
-    r.fresh = c.New;
-    r.known = c.Known;
+    return TRecorded{c.New, c.Known};
   } catch (const EInOutError& e) {
-    r.failure = LibraryErrorText(e, lang);
+    return LibraryErrorText(e, lang);
   }
-  return r;
 }
 
-std::u16string RecordedText(const TWindowLibrary::TRecorded& r, TLang lang) {
-  if (!r.ok) return msg::LibraryNotSaved[lang] + r.failure;
-  return msg::LibraryNewCount[lang] + Number(r.fresh) + u".";
+std::u16string RecordedText(const TWindowLibrary::TRecordResult& r, TLang lang) {
+  if (const std::u16string* why = std::get_if<std::u16string>(&r)) return msg::LibraryNotSaved[lang] + *why;
+  return msg::LibraryNewCount[lang] + Number(std::get<TWindowLibrary::TRecorded>(r).fresh) + u".";
 }
 
 }  // namespace tarn2

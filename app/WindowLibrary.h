@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "archive/Tarn2Records.h"
@@ -54,14 +55,13 @@ class TWindowLibrary {
   std::u16string TakeNote(TLang lang);
 
   // Adds a batch of results from a meter or a file, in one transaction.
-  // The counts, or nullopt with why in `failure` (the window's language).
+  // The counts, or why not in the window's language.
   struct TRecorded {
-    bool ok = false;
     int64_t fresh = 0, known = 0;
-    std::u16string failure;
   };
-  TRecorded Record(const TDeviceInfo& identity, const std::string& source, const std::vector<TArchResult>& results,
-                   TLang lang);
+  using TRecordResult = std::variant<TRecorded, std::u16string>;
+  TRecordResult Record(const TDeviceInfo& identity, const std::string& source, const std::vector<TArchResult>& results,
+                       TLang lang);
 
   // Why the library could not be opened the last time it was tried:
   // "/path/library.sqlite: why", after "Results library: " when titled.
@@ -83,6 +83,6 @@ class TWindowLibrary {
 
 // "Новых в библиотеке: 12." / "New to the library: 12."; or why the results
 // were not written.
-std::u16string RecordedText(const TWindowLibrary::TRecorded& r, TLang lang);
+std::u16string RecordedText(const TWindowLibrary::TRecordResult& r, TLang lang);
 
 }  // namespace tarn2

@@ -57,7 +57,7 @@ bool TWindowSettings::Load() {
 }
 
 // Keys of the file that the program does not know are kept.
-QString TWindowSettings::Save(const QWidget& window) {
+void TWindowSettings::Save(const QWidget& window) {
   const std::filesystem::path file = ConfigFilePath(documents_);
   TIniFile ini;
   try {
@@ -67,12 +67,7 @@ QString TWindowSettings::Save(const QWidget& window) {
   } catch (const EInOutError&) {
   }
   WriteConfig(ini, Config, CurrentPlacement(window));
-  try {
-    ini.Save(file);
-  } catch (const EInOutError& e) {
-    return QString::fromUtf8(e.what());
-  }
-  return {};
+  ini.Save(file);
 }
 
 void TWindowSettings::RememberFolder(const QString& file) {

@@ -29,9 +29,9 @@ class TWindowSettings : public QObject {
   // defaults hold then and the data folder is made. An unreadable file
   // reads as defaults; it is written anew at exit.
   bool Load();
-  // Writes the settings with the window's placement; the error's text when
-  // the file cannot be written, empty on success.
-  QString Save(const QWidget& window);
+  // Writes the settings with the window's placement. Throws EInOutError
+  // when the file cannot be written.
+  void Save(const QWidget& window);
 
   std::filesystem::path DataFolder() const;
   // Where the file dialogs open: the last file's folder, while it exists;

@@ -14,6 +14,12 @@
 namespace tarn2::test {
 namespace {
 
+// The counts of a file opened; none when it was refused.
+std::optional<TArchDupStat> Counts(const TResultDocument::TOpened& opened) {
+  if (const TArchDupStat* st = std::get_if<TArchDupStat>(&opened)) return *st;
+  return std::nullopt;
+}
+
 class Document : public ::testing::Test {
  protected:
   FakeComPort::State port;
@@ -51,14 +57,14 @@ TEST_F(Document, OpenThenMergeCountsTheResultsAndKeepsTheFirstFile) {
   for (const TBaseResult& r : MakeResults(3, {0}, 100, 900000000)) b_results.push_back(r);
   const QString b = File(QStringLiteral("b.tarn2"), b_results);
 
-  const std::optional<TArchDupStat> first = doc.Open(a, false);
+  const std::optional<TArchDupStat> first = Counts(doc.Open(a, false));
   ASSERT_TRUE(first);
   EXPECT_EQ(doc.Count(), 6u);
   EXPECT_EQ(doc.FileName(), a);
   EXPECT_FALSE(doc.Changed());
 
   const int before = warned;
-  const std::optional<TArchDupStat> merged = doc.Open(b, true);
+  const std::optional<TArchDupStat> merged = Counts(doc.Open(b, true));
   ASSERT_TRUE(merged);
   EXPECT_EQ(merged->Duplicates, 2);
   EXPECT_EQ(doc.Count(), 9u);
@@ -81,16 +87,16 @@ TEST_F(Document, MergeJoiningCommentsIsAChangeAndSavesBothTexts) {
   };
   const QString a = file(QStringLiteral("a.tarn2"), u"'Comment B (other copy)'");
   const QString b = file(QStringLiteral("b.tarn2"), u"'The longer comment of the other copy'");
-  ASSERT_TRUE(doc.Open(a, false));
-  const std::optional<TArchDupStat> merged = doc.Open(b, true);
+  ASSERT_TRUE(Counts(doc.Open(a, false)));
+  const std::optional<TArchDupStat> merged = Counts(doc.Open(b, true));
   ASSERT_TRUE(merged);
   EXPECT_EQ(*merged, (TArchDupStat{1, 1, 0, 1}));
   EXPECT_TRUE(doc.Changed());
   const std::vector<std::u16string> joined{u"'The longer comment of the other copy'\r'Comment B (other copy)'"};
   EXPECT_EQ(Comments(), joined);
 
-  EXPECT_TRUE(doc.Save(a).isEmpty());
-  ASSERT_TRUE(doc.Open(a, false));
+  doc.Save(a);
+  ASSERT_TRUE(Counts(doc.Open(a, false)));
   EXPECT_EQ(Comments(), joined);
   EXPECT_FALSE(doc.Changed());
 }
@@ -107,12 +113,14 @@ TEST_F(Document, ARefusedFileChangesNothing) {
   for (const bool merge : {false, true}) {
     for (const QString& bad : {garbage, missing}) {
       SCOPED_TRACE((merge ? "merge " : "open ") + bad.toStdString());
-      ASSERT_TRUE(doc.Open(good, false));
+      ASSERT_TRUE(Counts(doc.Open(good, false)));
       doc.SetComment(1, u"typed");
       const std::shared_ptr<ITarn2> held = doc.Link();
       const std::vector<std::u16string> comments = Comments();
       const int before = warned;
-      EXPECT_FALSE(doc.Open(bad, merge));
+      const TResultDocument::TOpened refused = doc.Open(bad, merge);
+      ASSERT_TRUE(std::holds_alternative<TError>(refused));
+      EXPECT_EQ(std::get<TError>(refused).Where, bad.toStdString());
       EXPECT_EQ(doc.Link(), held);
       EXPECT_EQ(Comments(), comments);
       EXPECT_EQ(doc.FileName(), good);
@@ -123,7 +131,7 @@ TEST_F(Document, ARefusedFileChangesNothing) {
 }
 
 TEST_F(Document, CommentsAreAddressedByPlace) {
-  ASSERT_TRUE(doc.Open(File(QStringLiteral("a.tarn2"), MakeResults(3, {0, 1})), false));
+  ASSERT_TRUE(Counts(doc.Open(File(QStringLiteral("a.tarn2"), MakeResults(3, {0, 1})), false)));
   doc.SetComment(1, doc.Comment(1));
   EXPECT_FALSE(doc.Changed()) << "an unchanged text is no change";
   doc.SetComment(3, u"past the end");
@@ -135,7 +143,7 @@ TEST_F(Document, CommentsAreAddressedByPlace) {
 }
 
 TEST_F(Document, UndoPutsTheDeletedResultsBackOnce) {
-  ASSERT_TRUE(doc.Open(File(QStringLiteral("a.tarn2"), MakeResults(6, {0, 0, 1})), false));
+  ASSERT_TRUE(Counts(doc.Open(File(QStringLiteral("a.tarn2"), MakeResults(6, {0, 0, 1})), false)));
   const std::vector<std::u16string> all = Comments();
   int before = warned;
   EXPECT_EQ(doc.Remove(0, {1, 3}), 2u);
@@ -155,7 +163,7 @@ TEST_F(Document, UndoPutsTheDeletedResultsBackOnce) {
 
   // A deletion is forgotten once the results change otherwise.
   EXPECT_EQ(doc.Remove(0, {0}), 1u);
-  ASSERT_TRUE(doc.Open(File(QStringLiteral("b.tarn2"), MakeResults(2, {0}, 50, 800000000)), true));
+  ASSERT_TRUE(Counts(doc.Open(File(QStringLiteral("b.tarn2"), MakeResults(2, {0}, 50, 800000000)), true)));
   EXPECT_FALSE(doc.CanUndo());
   EXPECT_FALSE(doc.Undo());
   EXPECT_EQ(doc.Remove(0, {}), 0u);
@@ -163,42 +171,45 @@ TEST_F(Document, UndoPutsTheDeletedResultsBackOnce) {
 }
 
 // A save that fails keeps the changes marked and the file as it was, and
-// says why in the window's language, which the link follows.
-TEST_F(Document, SaveFailsWithTheReasonInTheLanguageOrClearsTheChanges) {
+// throws what went wrong with which file.
+TEST_F(Document, SaveFailsWithTheReasonOrClearsTheChanges) {
   const QString a = File(QStringLiteral("a.tarn2"), MakeResults(3));
-  ASSERT_TRUE(doc.Open(a, false));
+  ASSERT_TRUE(Counts(doc.Open(a, false)));
   doc.SetComment(0, u"typed");
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.tarn2")));
   const QString folder = dir.filePath(QStringLiteral("folder.tarn2"));
   const QString missing = dir.filePath(QStringLiteral("missing/a.tarn2"));
   const struct {
-    TLang lang;
-    QString path, text;
+    QString path;
+    TFailure kind;
   } cases[] = {
-      {ruRU, folder, QStringLiteral("Не удалось записать файл: ") + folder +
-                         QStringLiteral("\n\nЭто папка или устройство, а не файл.")},
-      {ruRU, missing, QStringLiteral("Не удалось записать файл: ") + missing + QStringLiteral("\n\nФайл не найден.")},
-      {enUS, folder, QStringLiteral("Cannot write the file: ") + folder +
-                         QStringLiteral("\n\nThis is a folder or a device, not a file.")},
+      {folder, TFailure::NotAFile},
+      {missing, TFailure::NotFound},
   };
   for (const auto& c : cases) {
-    doc.Link()->SetLang(c.lang);
-    EXPECT_EQ(doc.Save(c.path), c.text);
+    SCOPED_TRACE(c.path.toStdString());
+    try {
+      doc.Save(c.path);
+      ADD_FAILURE() << "saved";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Error.Kind, c.kind);
+      EXPECT_EQ(e.Error.Where, c.path.toStdString());
+    }
+    EXPECT_TRUE(doc.Changed());
+    EXPECT_EQ(doc.FileName(), a);
   }
-  EXPECT_TRUE(doc.Changed());
-  EXPECT_EQ(doc.FileName(), a);
 
   const QString saved = dir.filePath(QStringLiteral("saved.tarn2"));
-  EXPECT_EQ(doc.Save(saved), QString());
+  doc.Save(saved);
   EXPECT_FALSE(doc.Changed());
   EXPECT_EQ(doc.FileName(), saved);
   TResultDocument again([this] { return Link(); });
-  ASSERT_TRUE(again.Open(saved, false));
+  ASSERT_TRUE(Counts(again.Open(saved, false)));
   EXPECT_EQ(again.Comment(0), u"typed");
 }
 
 TEST_F(Document, CloseLetsTheResultsGo) {
-  ASSERT_TRUE(doc.Open(File(QStringLiteral("a.tarn2"), MakeResults(3)), false));
+  ASSERT_TRUE(Counts(doc.Open(File(QStringLiteral("a.tarn2"), MakeResults(3)), false)));
   doc.SetComment(0, u"typed");
   const int before = warned;
   doc.Close();

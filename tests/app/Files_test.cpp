@@ -356,15 +356,25 @@ TEST_F(Files, OverwriteAnsweredNoWritesNothing) {
   EXPECT_EQ(w.Status(), QStringLiteral("Файл сохранен"));
 }
 
+// The box names the file and says why under it, in the window's language.
 TEST_F(Files, SaveIntoAMissingFolderShowsTheErrorAndKeepsTheStatus) {
   StartWithDownload();
-  FormAccess::SetStatus(f(), QStringLiteral("before"));
-  dialogs().File(dir + QStringLiteral("no/such/folder/x.tarn2"));
-  w.Action("ActionSaveAs")->trigger();
-  ASSERT_EQ(dialogs().Errors().size(), 1);
-  EXPECT_FALSE(dialogs().Errors().front().isEmpty());
-  EXPECT_EQ(w.Status(), QStringLiteral("before"));
-  EXPECT_TRUE(FormAccess::CurrentFileName(f()).isEmpty());
+  const QString name = dir + QStringLiteral("no/such/folder/x.tarn2");
+  for (const auto& [menu, text] :
+       {std::pair{"smRU", QStringLiteral("Не удалось записать файл: ") + name + QStringLiteral("\n\nФайл не найден.")},
+        std::pair{"smEN",
+                  QStringLiteral("Cannot write the file: ") + name + QStringLiteral("\n\nThe file does not exist.")}}) {
+    SCOPED_TRACE(menu);
+    w.Action(menu)->trigger();
+    const qsizetype before = dialogs().Errors().size();
+    FormAccess::SetStatus(f(), QStringLiteral("before"));
+    dialogs().File(name);
+    w.Action("ActionSaveAs")->trigger();
+    ASSERT_EQ(dialogs().Errors().size(), before + 1);
+    EXPECT_EQ(dialogs().Errors().constLast(), text);
+    EXPECT_EQ(w.Status(), QStringLiteral("before"));
+    EXPECT_TRUE(FormAccess::CurrentFileName(f()).isEmpty());
+  }
 }
 
 TEST_F(Files, CloseThenSaveHasNothingToSave) {

@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QKeyEvent>
@@ -194,6 +195,35 @@ TEST(ShellConfig, LanguageAloneStartsEnglishWithTheDesignedRest) {
   ShowWithTable(form);
   EXPECT_EQ(Child<QPlainTextEdit>(form, "CommentMemo")->height(), 98);
   EXPECT_TRUE(env.untranslated.isEmpty()) << env.untranslated.join(QLatin1Char('|')).toStdString();
+}
+
+// A settings file that cannot be written is said at exit in the window's
+// language: the file, and why under it.
+TEST(ShellConfig, UnwritableSettingsAreSaidAtExit) {
+  const struct {
+    const char* menu;
+    QString headline, reason;
+  } cases[] = {
+      {"smRU", QStringLiteral("Не удалось записать файл: "),
+       QStringLiteral("\n\nЭто папка или устройство, а не файл.")},
+      {"smEN", QStringLiteral("Cannot write the file: "),
+       QStringLiteral("\n\nThis is a folder or a device, not a file.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu);
+    TWindowEnv env;
+    env.WriteConfig("[Settings]\r\nLanguage=0\r\n");
+    ASSERT_TRUE(QFile::remove(env.DataFile("TARN5.ini")));
+    ASSERT_TRUE(QDir().mkpath(env.DataFile("TARN5.ini")));
+    {
+      TMainForm form(env.Env());
+      Child<QAction>(form, c.menu)->trigger();
+    }
+    const QStringList errors = env.dialogs.Errors();
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(errors.front().startsWith(c.headline)) << errors.front().toStdString();
+    EXPECT_TRUE(errors.front().endsWith(QStringLiteral("TARN5.ini") + c.reason)) << errors.front().toStdString();
+  }
 }
 
 // Values the window does not use itself go back to the file as they came.

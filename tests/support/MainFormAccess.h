@@ -19,21 +19,21 @@
 
 struct TMainFormTestAccess {
   static const tarn2::TConfig& Config(const TMainForm& f) { return f.Config; }
-  static bool LoadTypeFile(const TMainForm& f) { return f.Settings->isLoadTypeFile; }
+  static bool LoadTypeFile(const TMainForm& f) { return f.settings_->isLoadTypeFile; }
   static const std::shared_ptr<tarn2::ITarn2>& DeviceLink(const TMainForm& f) { return f.DeviceLink(); }
-  static const QString& CurrentFileName(const TMainForm& f) { return f.Document->FileName(); }
-  static QString StatusText(const TMainForm& f) { return f.Panels->Status(); }
+  static const QString& CurrentFileName(const TMainForm& f) { return f.document_->FileName(); }
+  static QString StatusText(const TMainForm& f) { return f.panels_->Status(); }
   static void SetStatus(TMainForm& f, const QString& text) { f.parts_.SetStatus(text.toStdU16String()); }
-  static bool PrepareLink(TMainForm& f, tarn2::TDevVersion generation) { return f.Meters->PrepareLink(generation); }
+  static bool PrepareLink(TMainForm& f, tarn2::TDevVersion generation) { return f.meters_->PrepareLink(generation); }
   static void ShowTableView(TMainForm& f) { f.parts_.ShowTableView(); }
   // The user's pick in the meter list, as the list reports it.
-  static void sDevSelectBoxChange(TMainForm& f) { f.Meters->sDevSelectBoxChange(); }
+  static void sDevSelectBoxChange(TMainForm& f) { f.meters_->sDevSelectBoxChange(); }
   // The report last made, while its preview is open.
-  static tarn2::report::TReportPreview* ReportPreview(const TMainForm& f) { return f.Reports->Preview(); }
+  static tarn2::report::TReportPreview* ReportPreview(const TMainForm& f) { return f.reports_->Preview(); }
   // The results library: where the window keeps it, its place's commands and its windows.
-  static tarn2::TWindowLibrary& Library(const TMainForm& f) { return *f.Library; }
-  static tarn2::TLibraryPlaceCommands& LibraryPlace(const TMainForm& f) { return *f.LibraryPlace; }
-  static tarn2::TLibraryCommands& LibraryWindows(const TMainForm& f) { return *f.LibraryWindows; }
+  static tarn2::TWindowLibrary& Library(const TMainForm& f) { return *f.library_; }
+  static tarn2::TLibraryPlaceCommands& LibraryPlace(const TMainForm& f) { return *f.libraryPlace_; }
+  static tarn2::TLibraryCommands& LibraryWindows(const TMainForm& f) { return *f.libraryWindows_; }
 };
 
 namespace tarn2::test {
