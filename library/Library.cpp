@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "archive/ResultFilter.h"
+#include "archive/ResultOrder.h"
 #include "base/Utf.h"
 #include "library/LibrarySchema.h"
 #include "library/PgError.h"
@@ -310,7 +311,7 @@ TImportCounts TLibrary::Import(const TImportSource& source, const std::vector<TA
   std::map<std::array<uint8_t, TBaseResult::kNameSize>, std::string> materials;
   for (const TArchResult& a : results) {
     const TBaseResult& r = a.data;
-    if (!keys.insert(uint64_t(r.datetime) << 16 | r.Num).second) {
+    if (!keys.insert(ResultKey(r)).second) {
       again.push_back(&a);
       continue;
     }

@@ -286,12 +286,12 @@ class TPgBulkInsert final : public ISqlBulkInsert {
  public:
   TPgBulkInsert(TPgConnection& db, std::string table, std::vector<std::string> columns, std::vector<std::string> key)
       : db_(db), table_(std::move(table)), columns_(std::move(columns)), key_(std::move(key)) {
-    std::string copy = "COPY " + table_ + " (" + List(columns_) + ") FROM STDIN";
+    std::string copy = "COPY " + table_ + " (" + SqlNameList(columns_) + ") FROM STDIN";
     if (!key_.empty()) {
       staging_ = db.NextName();
       db_.Exec("CREATE TEMPORARY TABLE " + staging_ + " ON COMMIT DROP AS SELECT 0::bigint AS tarn2_seq, " +
-               List(columns_) + " FROM " + table_ + " WITH NO DATA");
-      copy = "COPY " + staging_ + " (tarn2_seq, " + List(columns_) + ") FROM STDIN";
+               SqlNameList(columns_) + " FROM " + table_ + " WITH NO DATA");
+      copy = "COPY " + staging_ + " (tarn2_seq, " + SqlNameList(columns_) + ") FROM STDIN";
     }
     PGconn* conn = db_.Conn();
     PGresult* res = PQexec(conn, copy.c_str());
@@ -362,9 +362,9 @@ class TPgBulkInsert final : public ISqlBulkInsert {
     for (const std::string& k : key_) on += (on.empty() ? "" : " AND ") + ("i." + k + " = a." + k);
     PGresult* res = Checked(
         conn,
-        PQexec(conn, ("WITH a AS (INSERT INTO " + table_ + " (" + List(columns_) + ") SELECT " +
-                      List(columns_) + " FROM " + staging_ + " ON CONFLICT (" + List(key_) +
-                      ") DO NOTHING RETURNING id, " + List(key_) + ") SELECT i.tarn2_seq, a.id FROM a JOIN " +
+        PQexec(conn, ("WITH a AS (INSERT INTO " + table_ + " (" + SqlNameList(columns_) + ") SELECT " +
+                      SqlNameList(columns_) + " FROM " + staging_ + " ON CONFLICT (" + SqlNameList(key_) +
+                      ") DO NOTHING RETURNING id, " + SqlNameList(key_) + ") SELECT i.tarn2_seq, a.id FROM a JOIN " +
                       staging_ + " i ON " + on)
                          .c_str()),
         db_.WhereText());
@@ -382,11 +382,6 @@ class TPgBulkInsert final : public ISqlBulkInsert {
 
  private:
   static constexpr size_t kChunk = 1 << 20;
-  static std::string List(const std::vector<std::string>& names) {
-    std::string out;
-    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-    return out;
-  }
   // Each row begins with its number, which the ids come back with.
   void StartRow() {
     fields_ = 0;

@@ -13,6 +13,13 @@
 
 namespace tarn2 {
 
+// Names for a statement's column or key list: "a, b, c".
+inline std::string SqlNameList(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
 class ISqlStatement {
  public:
   virtual ~ISqlStatement() = default;

@@ -140,15 +140,10 @@ class TSqliteConnection final : public ISqlConnection {
   }
   std::unique_ptr<ISqlBulkInsert> BulkInsert(std::string_view table, const std::vector<std::string>& columns,
                                              const std::vector<std::string>& key) override {
-    const auto list = [](const std::vector<std::string>& names) {
-      std::string out;
-      for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
-      return out;
-    };
     std::string values;
     for (size_t i = 1; i <= columns.size(); ++i) values += (i > 1 ? ", ?" : "?") + std::to_string(i);
-    std::string sql = "INSERT INTO " + std::string(table) + " (" + list(columns) + ") VALUES (" + values + ")";
-    if (!key.empty()) sql += " ON CONFLICT (" + list(key) + ") DO NOTHING";
+    std::string sql = "INSERT INTO " + std::string(table) + " (" + SqlNameList(columns) + ") VALUES (" + values + ")";
+    if (!key.empty()) sql += " ON CONFLICT (" + SqlNameList(key) + ") DO NOTHING";
     return std::make_unique<TSqliteBulkInsert>(db_, Prepare(sql), !key.empty());
   }
   int64_t Changes() const override { return sqlite3_changes64(db_); }
